@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "math/Vector3.h"
+
+struct Bone;
+struct Model;
+
+namespace platform {
+struct Window;
+}
+
+// What a left-button drag does to the selected bone.
+enum DragMode : int { Heading = 0, Pitch = 1, Roll = 2, ScreenAligned = 3, TwoBoneIK = 4 };
+
+// The name of each drag mode, indexed by its value.
+extern const char* const dragModeNames[5];
+
+// The one record of what the user has selected and how the scene is shown.
+struct InteractionState {
+  Model* currentModel = nullptr;
+  int currentModelIndex = 0;
+  Bone* selectedBone = nullptr;
+  int selectedBoneIndex = 0;
+  DragMode dragMode = Heading;
+  double cameraYaw = 0.0;    // degrees
+  double cameraPitch = 0.0;  // degrees
+  double cameraDistance = 500.0;
+  Vector3 clipPlanePosition{0.0, 0.0, -400.0};
+  double clipPlaneAngleX = 0.0;  // radians
+  double clipPlaneAngleZ = 0.0;  // radians
+  bool supersampling = false;
+  bool clipPlaneMode = false;
+  bool softShadows = false;
+  bool moveModelMode = false;
+  bool wireframe = false;
+  bool dragging = false;
+  bool dragStartedWithRight = false;
+  int lastMouseX = 0;
+  int lastMouseY = 0;
+  double ikDistance = 0.0;
+  char statusMessage[1024] = {};
+};
+
+// The program-wide interaction state.
+extern InteractionState interaction;
+
+// The shell's program-wide objects, alive for the whole run.
+extern std::vector<uint8_t> archiveBytes;
+extern std::vector<Model> models;
+extern platform::Window* mainWindow;
+extern int viewportWidth;
+extern int viewportHeight;
+
+// Puts the interaction state back to its start values (for tests and a fresh replay).
+void resetInteractionState();

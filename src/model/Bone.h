@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "math/Quaternion.h"
+#include "model/MeshPart.h"
+
+// One node of a character's skeleton: a joint turned relative to its parent, a length
+// along its own +z axis at whose end its children sit, and an optional mesh part.
+struct Bone {
+  std::vector<MeshVertex> vertices;
+  std::vector<Primitive> primitives;
+  std::vector<Bone*> children;  // in storage order, no duplicates; not owned
+  std::string name;
+  Bone* parent = nullptr;  // not owned; null for the root
+  double length = 0.0;
+  double scale = 1.0;
+  Quaternion orientation = identity;
+
+  // Adds this bone to parent's children (once) and sets its parent and length.
+  void setParent(Bone& newParent, double newLength);
+  // Turns the bone about its own z axis by angleUnits 4096ths of a turn, then renormalises.
+  void rotateLocalZ(double angleUnits);
+  // Multiplies the current GL matrix by the transform from this bone's frame to the model's:
+  // at the joint when atJoint is true, else at the bone's tip.
+  void applyTransform(bool atJoint) const;
+  // applyTransform(true): the origin becomes this bone's joint, the axes its rotated axes.
+  void applyJointTransform() const;
+  // The product of the orientations from the root down to this bone, not normalised.
+  Quaternion worldOrientation() const;
+  // The parent's world orientation, or identity for the root.
+  Quaternion parentWorldOrientation() const;
+
+  // Replaces vertices and primitives with the mesh part of size bytes at data.
+  // The bytes must have passed the archive check.
+  void loadMesh(const uint8_t* data, size_t size);
+  // Writes the bone's pose line "x y z w name\n" with '.' as the decimal separator.
+  // Returns false when the write failed.
+  bool writePoseLine(std::FILE* file) const;
+
+  // Drawing of this bone and all its descendants (see render/).
+  void drawSolid(const uint32_t* textures, bool texturedPass, double uScale, double vScale) const;
+  void drawWireframe() const;
+  void drawGeometry() const;
+  void emitVertex(const Primitive& primitive, int corner) const;
+  void emitColoredVertex(const Primitive& primitive, int corner) const;
+  void emitTranslucentVertex(const Primitive& primitive, int corner) const;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "math/Vector3.h"
+#include "model/Bone.h"
+
+struct ModelArchive;
+
+// One loaded character: its bones, its place in the scene, its textures and its name.
+// Bones refer to each other by address, so a loaded model is never copied or moved.
+struct Model {
+  std::vector<Bone> bones;  // sized once before any bone is linked; bone 0 is the root
+  Vector3 position;
+  std::vector<uint32_t> textures;  // one GL texture name per palette
+  double uScale = 0.0;
+  double vScale = 0.0;
+  std::string name;
+
+  // The bone with that index; index must lie in 0 .. number of bones - 1.
+  Bone& bone(int index) { return bones[static_cast<size_t>(index)]; }
+  const Bone& bone(int index) const { return bones[static_cast<size_t>(index)]; }
+  int boneCount() const { return static_cast<int>(bones.size()); }
+
+  // glTranslated by position on the current GL matrix.
+  void translateToPosition() const;
+
+  // Writes one pose line per bone, in index order. Returns false when a write failed.
+  bool writePose(std::FILE* file) const;
+  // Applies every usable line of a pose file to the bone it names.
+  void readPose(std::FILE* file);
+
+  // Drawing of the whole model at its position (see render/).
+  void drawSolid() const;
+  void drawWireframe() const;
+  void drawGeometry() const;
+};

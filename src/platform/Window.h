@@ -1,0 +1,94 @@
+#pragma once
+
+#include <string>
+
+// The window services the program runs on: one window with a double-buffered OpenGL
+// context, its messages, its title, mouse capture and modal message boxes.
+// This is the only module that talks to the window system; it makes no GL call.
+namespace platform {
+
+// Virtual-key codes of the keys the program reacts to.
+inline constexpr int keyBackspace = 0x08;
+inline constexpr int keyReturn = 0x0D;
+inline constexpr int keyEscape = 0x1B;
+inline constexpr int keySpace = 0x20;
+inline constexpr int keyF1 = 0x70;  // F1 .. F12 are keyF1 + 0 .. 11
+inline constexpr int keyF2 = 0x71;
+inline constexpr int keyF3 = 0x72;
+
+// Button and Shift states as of one message.
+struct KeyStates {
+  bool leftButton = false;
+  bool rightButton = false;
+  bool shift = false;
+};
+
+enum class MessageType { Size, Paint, Close, Destroy, KeyDown, Char, ButtonDown, ButtonUp, MouseMove };
+
+// One window message, translated from the window system's events.
+struct WindowMessage {
+  MessageType type = MessageType::Paint;
+  int virtualKey = 0;        // KeyDown
+  int character = 0;         // Char: printable ASCII
+  bool rightButton = false;  // ButtonDown, ButtonUp
+  int x = 0;                 // ButtonDown, ButtonUp, MouseMove: client pixels, negative
+  int y = 0;                 //   left of or above the client area while captured
+  KeyStates keys;            // ButtonDown, ButtonUp, MouseMove
+};
+
+enum class WindowKind {
+  OnScreen,   // a person's window on the desktop
+  Offscreen,  // no display: a real GL context on the offscreen video driver
+};
+
+struct WindowOptions {
+  WindowKind kind = WindowKind::OnScreen;
+  std::string title = "GLIlvan";
+  int width = 640;   // outer size where the window manager draws a frame
+  int height = 480;
+  bool visible = true;
+};
+
+struct Window;  // opaque
+
+// Why createWindow failed.
+enum class WindowError { None, Video, Window, PixelFormat, Context };
+
+// Opens the window and makes its GL context current. On failure returns null and sets
+// error and message (message is the window system's own explanation).
+Window* createWindow(const WindowOptions& options, WindowError& error, std::string& message);
+// Deletes the GL context (if still held); the window stays open.
+void releaseContext(Window& window);
+// Destroys the window and its context; the pointer is invalid afterwards.
+void destroyWindow(Window* window);
+
+// Takes the next pending message without waiting. Returns false when none is pending.
+bool pollMessage(Window& window, WindowMessage& message);
+// Shows the back buffer.
+void swapBuffers(Window& window);
+// The client area in pixels.
+void clientSize(const Window& window, int& width, int& height);
+// Replaces the window's title.
+void setTitle(Window& window, const std::string& title);
+// The window's current title.
+std::string title(const Window& window);
+// Keeps mouse messages coming while the pointer is outside the window (true) or stops it.
+void captureMouse(Window& window, bool capture);
+
+// Renderer-independent address of a GL function, for extensions; null when unknown.
+void* glProcAddress(const char* name);
+
+enum class BoxButtons { Ok, OkCancel };
+enum class BoxAnswer { Ok, Cancel };
+
+// Answers message boxes instead of showing them (the replay driver and tests use one).
+using BoxResponder = BoxAnswer (*)(const std::string& caption, const std::string& text, BoxButtons buttons);
+// Installs a responder; null shows real boxes again.
+void setBoxResponder(BoxResponder responder);
+// A modal box owned by owner (may be null). Enter answers OK, Escape Cancel.
+BoxAnswer showMessageBox(Window* owner, const std::string& caption, const std::string& text, BoxButtons buttons);
+
+// One line of text for an attached developer (stderr here).
+void debugOutput(const std::string& text);
+
+}  // namespace platform
