@@ -1,0 +1,21 @@
+#pragma once
+
+#include "math/Vector3.h"
+
+// The plane y = 0 that receives the shadows.
+inline constexpr Vector3 shadowPlaneNormal{0.0, 1.0, 0.0};
+// The direction along which shadows fall (not normalised).
+inline constexpr Vector3 shadowLightDirection{1.0, -1.0, 2.0};
+
+// Draws the shadow of every model on the plane y = 0: hard and black, or soft.
+// Expects GL_MODELVIEW with the camera transform; leaves the matrix as found.
+void drawShadowPass();
+// Draws every model solid, as fogged wireframe, or split by the clip plane with its axes.
+void drawModelPass();
+// Model::drawSolid for every model, in list order.
+void drawSolidPass();
+// Every model as a fogged wireframe.
+void drawWireframePass();
+// Multiplies the current matrix by the projection along lightDirection onto the plane
+// normal · p + offset = 0.
+void applyShadowProjection(const Vector3& normal, double offset, const Vector3& lightDirection);
