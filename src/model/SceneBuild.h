@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Model;
+
+// Whether the model build uploads its textures to GL (needs a current context) or only
+// works out their size (for tools and tests without a context).
+enum class TextureUpload { Gl, None };
+
+// The archive the program reads from its current directory.
+inline constexpr const char* archiveFileName = "ilvan2.bin";
+
+// Reads the whole file at path into bytes. Returns false, with bytes empty and error saying
+// why (the file cannot be opened, cannot be read, or is empty).
+bool readArchiveFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// Checks the archive and builds the scene's one model "Ilvan" into models: skeleton, mesh
+// parts, textures, bone names and bind pose. On a damaged archive returns false, leaves
+// models empty and sets error to one message that says what is wrong and where.
+bool buildSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, TextureUpload upload,
+                     std::string& error);
