@@ -1,9 +1,34 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Ticks of the cycle counter per reported millisecond.
 inline constexpr int64_t cyclesPerMillisecond = 733000;
+// Edge length in pixels of the square texture the averaged image is drawn through.
+inline constexpr int tileSize = 256;
+
+// The texture object of the tiles: 0 until the first supersampled render creates it.
+extern uint32_t tileTexture;
+
+// One tile of the averaged image: its place in the window and where its first pixel lies
+// in the image buffer.
+struct ImageTile {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  size_t byteOffset = 0;
+};
+
+// The row width in pixels of a read-back image of the given width: rounded up to even.
+int paddedRowWidth(int width);
+// The tiles covering a width × height image, bottom row first, left to right within a row.
+std::vector<ImageTile> imageTiles(int width, int height);
+// The window title reporting the read and write tick counts in milliseconds.
+std::string timingTitle(int64_t readTicks, int64_t writeTicks);
 
 // Renders the scene 64 times with sub-pixel jitter, averages the read-back images, draws
 // the average over the window and reports the read and write times in the window title.

@@ -1,0 +1,209 @@
+#include "render/Supersampled.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "app/state/InteractionState.h"
+#include "platform/Window.h"
+#include "render/Accumulate.h"
+#include "render/ScenePasses.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#else
+#include <chrono>
+#endif
+
+uint32_t tileTexture = 0;
+
+namespace {
+
+// Offsets of the 8 × 8 sample grid, in sixteenths of a pixel on each axis.
+constexpr int jitterFirst = -7;
+constexpr int jitterLast = 7;
+constexpr int jitterStep = 2;
+
+// The read-back image layout: four bytes per pixel, rows padded to an even pixel count,
+// which the pack and unpack alignment of 8 gives.
+constexpr int bytesPerPixel = 4;
+constexpr GLint rowAlignment = 8;
+
+void setPixelStore() {
+  glPixelStorei(GL_PACK_ALIGNMENT, rowAlignment);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+// One jittered rendering of the scene, with the projection matrix current on entry and exit.
+void renderSample(const GLdouble* savedProjection, double offsetX, double offsetY) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glLoadIdentity();
+  glTranslated(offsetX, offsetY, 0.0);
+  glMultMatrixd(savedProjection);
+  glMatrixMode(GL_MODELVIEW);
+  drawShadowPass();
+  drawModelPass();
+  glMatrixMode(GL_PROJECTION);
+}
+
+// Renders, reads back and accumulates all 64 samples; returns the ticks spent reading.
+int64_t accumulateSamples(const GLdouble* savedProjection, int width, int height, std::vector<uint16_t>& sums,
+                          std::vector<uint8_t>& image) {
+  // One sixteenth of a pixel in normalised device coordinates is 1 / (8 × size); an empty
+  // viewport has no pixels to shift.
+  const double unitX = width > 0 ? 1.0 / (8.0 * width) : 0.0;
+  const double unitY = height > 0 ? 1.0 / (8.0 * height) : 0.0;
+  uint64_t readTicks = 0;
+  for (int jy = jitterFirst; jy <= jitterLast; jy += jitterStep) {
+    for (int jx = jitterFirst; jx <= jitterLast; jx += jitterStep) {
+      renderSample(savedProjection, jx * unitX, jy * unitY);
+      const uint64_t t0 = readCycleCounter();
+      if (!image.empty()) {
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, image.data());
+      }
+      const uint64_t t1 = readCycleCounter();
+      readTicks += t1 - t0;
+      accumulateSample(sums.data(), image.data(), image.size());
+    }
+  }
+  return static_cast<int64_t>(readTicks);
+}
+
+void createTileTexture() {
+  const std::vector<uint8_t> zeros(static_cast<size_t>(tileSize) * tileSize * bytesPerPixel);
+  glGenTextures(1, &tileTexture);
+  glBindTexture(GL_TEXTURE_2D, tileTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tileSize, tileSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, zeros.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+// Uploads and draws every tile as a full square of the whole texture; the parts of edge
+// tiles beyond the image fall outside the viewport.
+void drawTiles(const std::vector<uint8_t>& image, int width, int height) {
+  if (tileTexture == 0) {
+    createTileTexture();
+  }
+  glEnable(GL_TEXTURE_2D);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+  glBindTexture(GL_TEXTURE_2D, tileTexture);
+  glColor4d(1.0, 1.0, 1.0, 1.0);
+  for (const ImageTile& tile : imageTiles(width, height)) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tile.width, tile.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                    image.data() + tile.byteOffset);
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2i(0, 0);
+    glVertex2i(tile.x, tile.y);
+    glTexCoord2i(1, 0);
+    glVertex2i(tile.x + tileSize, tile.y);
+    glTexCoord2i(0, 1);
+    glVertex2i(tile.x, tile.y + tileSize);
+    glTexCoord2i(1, 1);
+    glVertex2i(tile.x + tileSize, tile.y + tileSize);
+    glEnd();
+  }
+}
+
+// Averages the samples and draws the result pixel for pixel; returns the ticks spent on
+// the tile upload and drawing.
+int64_t displayAverage(std::vector<uint8_t>& image, const std::vector<uint16_t>& sums, int width, int height) {
+  glLoadIdentity();
+  if (width > 0 && height > 0) {
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+
+  averageSamples(image.data(), sums.data(), image.size());
+
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_DITHER);
+  glDepthMask(GL_FALSE);
+
+  const uint64_t t2 = readCycleCounter();
+  drawTiles(image, width, height);
+  const uint64_t t3 = readCycleCounter();
+  return static_cast<int64_t>(t3 - t2);
+}
+
+}  // namespace
+
+int paddedRowWidth(int width) { return (width + 1) & ~1; }
+
+std::vector<ImageTile> imageTiles(int width, int height) {
+  std::vector<ImageTile> tiles;
+  const size_t rowWidth = static_cast<size_t>(paddedRowWidth(width));
+  for (int ty = 0; ty < height; ty += tileSize) {
+    for (int tx = 0; tx < width; tx += tileSize) {
+      ImageTile tile;
+      tile.x = tx;
+      tile.y = ty;
+      tile.width = std::min(tx + tileSize, width) - tx;
+      tile.height = std::min(ty + tileSize, height) - ty;
+      tile.byteOffset = bytesPerPixel * (static_cast<size_t>(ty) * rowWidth + static_cast<size_t>(tx));
+      tiles.push_back(tile);
+    }
+  }
+  return tiles;
+}
+
+std::string timingTitle(int64_t readTicks, int64_t writeTicks) {
+  char text[64];
+  std::snprintf(text, sizeof text, "read %" PRId64 " ms, write %" PRId64 " ms\n", readTicks / cyclesPerMillisecond,
+                writeTicks / cyclesPerMillisecond);
+  return text;
+}
+
+void renderSupersampled() {
+  const int width = std::max(viewportWidth, 0);
+  const int height = std::max(viewportHeight, 0);
+  const size_t bytes = static_cast<size_t>(bytesPerPixel) * static_cast<size_t>(paddedRowWidth(width)) *
+                       static_cast<size_t>(height);
+  std::vector<uint16_t> sums(bytes);
+  std::vector<uint8_t> image(bytes);
+
+  setPixelStore();
+  glMatrixMode(GL_PROJECTION);
+  GLdouble savedProjection[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, savedProjection);
+
+  const int64_t readTicks = accumulateSamples(savedProjection, width, height, sums, image);
+  const int64_t writeTicks = displayAverage(image, sums, width, height);
+
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixd(savedProjection);
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+
+  if (mainWindow != nullptr) {
+    platform::setTitle(*mainWindow, timingTitle(readTicks, writeTicks));
+  }
+}
+
+uint64_t readCycleCounter() {
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
+  __cpuid(0, eax, ebx, ecx, edx);
+  return __rdtsc();
+#else
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+#endif
+}
