@@ -2,28 +2,25 @@
 
 #include <cstdio>
 
+#include "platform/SdlWindowState.h"
 #include "platform/Window.h"
 
 namespace platform {
 
-struct Window {
-  SDL_Window* sdlWindow = nullptr;
-  SDL_GLContext context = nullptr;
-  std::string title;
-  bool offscreen = false;
-};
-
 namespace {
 
-BoxResponder boxResponder = nullptr;
+// The least the drawing needs: a 5/5/5 colour buffer, a 16-bit depth buffer, two buffers.
+constexpr int minimumColourBits = 5;
+constexpr int minimumDepthBits = 16;
 
 bool startVideo(WindowKind kind, std::string& message) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-  const char* driver = kind == WindowKind::Offscreen ? "offscreen" : nullptr;
-  if (kind == WindowKind::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (kind == WindowKind::Offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  // Closing the window asks to close; only a signal (Ctrl-C, SIGTERM) arrives as a quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    message = std::string("cannot start the video subsystem") + (driver ? " (offscreen)" : "") + ": " +
-              SDL_GetError();
+    message = std::string("cannot start the video subsystem") + (kind == WindowKind::Offscreen ? " (offscreen)" : "") +
+              ": " + SDL_GetError();
     return false;
   }
   return true;
@@ -32,11 +29,42 @@ bool startVideo(WindowKind kind, std::string& message) {
 void requestContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, minimumColourBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, minimumColourBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, minimumColourBits);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, minimumDepthBits);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+// Checks the current context against the requested attributes; some drivers hand out a
+// context that falls short instead of refusing.
+bool contextMeetsAttributes(std::string& message) {
+  int red = 0, green = 0, blue = 0, depth = 0, doubleBuffer = 0;
+  SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
+  SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
+  SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+  SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+  if (red >= minimumColourBits && green >= minimumColourBits && blue >= minimumColourBits &&
+      depth >= minimumDepthBits && doubleBuffer != 0) {
+    return true;
+  }
+  message = "no double-buffered RGB format with 16 depth bits (got " + std::to_string(red) + "/" +
+            std::to_string(green) + "/" + std::to_string(blue) + " colour, " + std::to_string(depth) + " depth" +
+            (doubleBuffer != 0 ? "" : ", single-buffered") + ")";
+  return false;
+}
+
+// Where the window manager draws a frame, the requested size is the outer size, so the
+// client area shrinks by the frame; without one the client keeps the whole size.
+void fitOuterSize(SDL_Window* sdlWindow, int width, int height) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) != 0) return;
+  if (top + left + bottom + right == 0) return;
+  const int clientWidth = width - left - right;
+  const int clientHeight = height - top - bottom;
+  if (clientWidth > 0 && clientHeight > 0) SDL_SetWindowSize(sdlWindow, clientWidth, clientHeight);
 }
 
 }  // namespace
@@ -53,7 +81,8 @@ Window* createWindow(const WindowOptions& options, WindowError& error, std::stri
   SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                            options.width, options.height, flags);
   if (sdlWindow == nullptr) {
-    // A window that cannot offer the pixel format is refused at creation on this platform.
+    // The window's visual or surface is chosen at creation, so a format that cannot be
+    // offered makes creation fail.
     message = SDL_GetError();
     error = WindowError::PixelFormat;
     return nullptr;
@@ -66,11 +95,26 @@ Window* createWindow(const WindowOptions& options, WindowError& error, std::stri
     error = WindowError::Context;
     return nullptr;
   }
+  if (!contextMeetsAttributes(message)) {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(sdlWindow);
+    error = WindowError::PixelFormat;
+    return nullptr;
+  }
+  // Frames follow one another as fast as they are drawn.
+  SDL_GL_SetSwapInterval(0);
+  if (options.visible) fitOuterSize(sdlWindow, options.width, options.height);
+  SDL_StartTextInput();
+
   auto* window = new Window;
   window->sdlWindow = sdlWindow;
   window->context = context;
   window->title = options.title;
-  window->offscreen = options.kind == WindowKind::Offscreen;
+  window->shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+  // The caller sets its viewport from the first message, before it draws a frame.
+  WindowMessage size;
+  size.type = MessageType::Size;
+  window->pending.push_back(size);
   return window;
 }
 
@@ -88,19 +132,6 @@ void destroyWindow(Window* window) {
   delete window;
 }
 
-bool pollMessage(Window& window, WindowMessage& message) {
-  (void)window;
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
-    if (event.type == SDL_QUIT) {
-      message = {};
-      message.type = MessageType::Close;
-      return true;
-    }
-  }
-  return false;
-}
-
 void swapBuffers(Window& window) { SDL_GL_SwapWindow(window.sdlWindow); }
 
 void clientSize(const Window& window, int& width, int& height) {
@@ -115,36 +146,11 @@ void setTitle(Window& window, const std::string& newTitle) {
 std::string title(const Window& window) { return window.title; }
 
 void captureMouse(Window& window, bool capture) {
-  (void)window;
+  (void)window;  // SDL captures for the window that has the focus, which is this one
   SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
 }
 
 void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
-
-void setBoxResponder(BoxResponder responder) { boxResponder = responder; }
-
-BoxAnswer showMessageBox(Window* owner, const std::string& caption, const std::string& text, BoxButtons buttons) {
-  if (boxResponder != nullptr) return boxResponder(caption, text, buttons);
-  SDL_MessageBoxButtonData buttonData[2] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
-  };
-  if (buttons == BoxButtons::Ok) buttonData[0].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-  SDL_MessageBoxData data{};
-  data.flags = SDL_MESSAGEBOX_INFORMATION;
-  data.window = owner != nullptr ? owner->sdlWindow : nullptr;
-  data.title = caption.c_str();
-  data.message = text.c_str();
-  data.numbuttons = buttons == BoxButtons::Ok ? 1 : 2;
-  data.buttons = buttonData;
-  int pressed = 0;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-    // No box can be shown (no display): say so where a developer sees it and do not go on.
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
-  }
-  return pressed == 1 ? BoxAnswer::Ok : BoxAnswer::Cancel;
-}
 
 void debugOutput(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 

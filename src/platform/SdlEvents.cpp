@@ -1,0 +1,138 @@
+#include <SDL.h>
+
+#include "platform/SdlWindowState.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+namespace {
+
+// Events carry the id of the window they happened in; pushed events may carry none.
+bool belongsTo(const Window& window, Uint32 windowId) {
+  return windowId == 0 || windowId == SDL_GetWindowID(window.sdlWindow);
+}
+
+void post(Window& window, MessageType type) {
+  WindowMessage message;
+  message.type = type;
+  window.pending.push_back(message);
+}
+
+// The virtual-key code of an SDL key, or 0 for keys the program has no code for.
+int virtualKeyOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return keyF1 + (key - SDLK_F1);
+  switch (key) {
+    case SDLK_BACKSPACE: return keyBackspace;
+    case SDLK_RETURN: return keyReturn;
+    case SDLK_ESCAPE: return keyEscape;
+    case SDLK_SPACE: return keySpace;
+    default: return 0;
+  }
+}
+
+KeyStates keyStatesOf(const Window& window) {
+  KeyStates keys;
+  keys.leftButton = (window.buttons & SDL_BUTTON_LMASK) != 0;
+  keys.rightButton = (window.buttons & SDL_BUTTON_RMASK) != 0;
+  keys.shift = window.shift;
+  return keys;
+}
+
+void postMouse(Window& window, MessageType type, bool rightButton, int x, int y) {
+  WindowMessage message;
+  message.type = type;
+  message.rightButton = rightButton;
+  message.x = x;
+  message.y = y;
+  message.keys = keyStatesOf(window);
+  window.pending.push_back(message);
+}
+
+void translateWindowEvent(Window& window, const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: post(window, MessageType::Size); break;
+    case SDL_WINDOWEVENT_EXPOSED: post(window, MessageType::Paint); break;
+    case SDL_WINDOWEVENT_CLOSE: post(window, MessageType::Close); break;
+    default: break;
+  }
+}
+
+void translateKey(Window& window, const SDL_KeyboardEvent& event) {
+  window.shift = (event.keysym.mod & KMOD_SHIFT) != 0;
+  if (event.type != SDL_KEYDOWN) return;
+  const int virtualKey = virtualKeyOf(event.keysym.sym);
+  if (virtualKey == 0) return;
+  WindowMessage message;
+  message.type = MessageType::KeyDown;
+  message.virtualKey = virtualKey;
+  window.pending.push_back(message);
+}
+
+// One character message per printable ASCII character; the bytes of other UTF-8
+// characters all lie above 127 and are dropped with them.
+void translateText(Window& window, const SDL_TextInputEvent& event) {
+  for (const char* c = event.text; *c != '\0'; ++c) {
+    const int character = static_cast<unsigned char>(*c);
+    if (character < 32 || character > 126) continue;
+    WindowMessage message;
+    message.type = MessageType::Char;
+    message.character = character;
+    window.pending.push_back(message);
+  }
+}
+
+void translateButton(Window& window, const SDL_MouseButtonEvent& event) {
+  if (event.button != SDL_BUTTON_LEFT && event.button != SDL_BUTTON_RIGHT) return;
+  const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  if (down) {
+    window.buttons |= SDL_BUTTON(event.button);
+  } else {
+    window.buttons &= ~SDL_BUTTON(event.button);
+  }
+  postMouse(window, down ? MessageType::ButtonDown : MessageType::ButtonUp, event.button == SDL_BUTTON_RIGHT,
+            event.x, event.y);
+}
+
+void translateMotion(Window& window, const SDL_MouseMotionEvent& event) {
+  window.buttons = event.state;
+  postMouse(window, MessageType::MouseMove, false, event.x, event.y);
+}
+
+}  // namespace
+
+void translateEvent(Window& window, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: post(window, MessageType::Close); break;
+    case SDL_WINDOWEVENT:
+      if (belongsTo(window, event.window.windowID)) translateWindowEvent(window, event.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (belongsTo(window, event.key.windowID)) translateKey(window, event.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (belongsTo(window, event.text.windowID)) translateText(window, event.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (belongsTo(window, event.button.windowID)) translateButton(window, event.button);
+      break;
+    case SDL_MOUSEMOTION:
+      if (belongsTo(window, event.motion.windowID)) translateMotion(window, event.motion);
+      break;
+    default: break;
+  }
+}
+
+bool pollMessage(Window& window, WindowMessage& message) {
+  SDL_Event event;
+  while (window.pending.empty() && SDL_PollEvent(&event) != 0) translateEvent(window, event);
+  if (window.pending.empty()) return false;
+  message = window.pending.front();
+  window.pending.pop_front();
+  return true;
+}
+
+}  // namespace platform
