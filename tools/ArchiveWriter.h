@@ -1,9 +1,41 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "tools/ArchiveDescription.h"
 
-// Writes the archive bytes that the model build reads back as the described model.
+// Number of entries in the section table: the starts of sections 0 .. 95 and the file's end.
+inline constexpr int archiveTableEntries = 97;
+
+// Where one bone's mesh part went, as byte offsets from the start of the file.
+struct MeshPartLayout {
+  size_t start = 0;  // the part's first byte (its vertex table size); 0 when the bone has none
+  size_t end = 0;    // one past the part's last byte
+  std::vector<size_t> groupHeaders;  // each group's count field
+  std::vector<size_t> records;       // each primitive record, numbered across the whole part
+};
+
+// Where the writer put each field, as byte offsets from the start of the file, so that tests
+// can damage a good archive at exact places.
+struct ArchiveLayout {
+  std::array<size_t, archiveTableEntries> sectionStarts{};  // entry 96 is the file size
+  std::vector<size_t> boneRecords;       // per bone; 0 for the root, which has no record
+  std::vector<MeshPartLayout> meshParts;  // per bone
+  size_t bindAngles = 0;     // the first byte of the packed bind-pose angles
+  size_t paletteCount = 0;   // P
+  size_t imageUnitsWide = 0;  // W
+  size_t imageRows = 0;      // H
+  size_t image = 0;          // the first image byte
+};
+
+// Writes the archive bytes that the model build reads back as the described model. The image
+// and the primitive codes are written as given, so a description can also make a damaged
+// archive (a record with an unknown code is written in the 20-byte layout). Returns no bytes
+// when the description cannot be stored: more than 65536 bones, or a mesh part that would
+// start past byte 65535 of the skeleton section.
 std::vector<uint8_t> writeArchive(const ArchiveDescription& description);
+// The same, also reporting where each field went.
+std::vector<uint8_t> writeArchive(const ArchiveDescription& description, ArchiveLayout& layout);

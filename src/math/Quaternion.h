@@ -14,8 +14,8 @@ struct Quaternion {
   double w = 1.0;
 
   constexpr Quaternion() = default;
-  constexpr Quaternion(double x, double y, double z, double w) : x(x), y(y), z(z), w(w) {}
-  constexpr Quaternion(const Vector3& v, double w) : x(v.x), y(v.y), z(v.z), w(w) {}
+  constexpr Quaternion(double qx, double qy, double qz, double qw) : x(qx), y(qy), z(qz), w(qw) {}
+  constexpr Quaternion(const Vector3& vector, double scalar) : x(vector.x), y(vector.y), z(vector.z), w(scalar) {}
 
   // The rotation of angle a (radians) about the unit axis n.
   static Quaternion axisAngle(const Vector3& n, double a);

@@ -7,7 +7,7 @@ struct Vector3 {
   double z = 0.0;
 
   constexpr Vector3() = default;
-  constexpr Vector3(double x, double y, double z) : x(x), y(y), z(z) {}
+  constexpr Vector3(double vx, double vy, double vz) : x(vx), y(vy), z(vz) {}
 
   // Component-wise sum, as a new value.
   constexpr Vector3 operator+(const Vector3& o) const { return {x + o.x, y + o.y, z + o.z}; }

@@ -1,0 +1,109 @@
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string_view>
+
+#include "model/Bone.h"
+#include "model/Model.h"
+
+namespace {
+
+// Lines are read in pieces of at most this many characters, each piece scanned on its own.
+constexpr int lineBufferSize = 1024;
+// Longest name token that can match a bone; longer tokens match nothing.
+constexpr size_t maxNameLength = 127;
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// The "C" locale, so numbers read the same whatever the process locale says.
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+// Reads one floating-point number at text as a C scan would (leading white space, decimal or
+// hexadecimal forms) and advances text past it. False when there is none or it is not finite.
+bool scanFiniteNumber(const char*& text, double& value) {
+  char* end = nullptr;
+  value = strtod_l(text, &end, cLocale());
+  if (end == text) return false;
+  text = end;
+  return std::isfinite(value);
+}
+
+// Reads the next white-space-delimited token at text; empty at the end of the text.
+std::string_view scanToken(const char* text) {
+  while (isSpace(*text)) ++text;
+  const char* start = text;
+  while (*text != '\0' && !isSpace(*text)) ++text;
+  return {start, static_cast<size_t>(text - start)};
+}
+
+// A pose line: four numbers and a name token, anything after the name ignored.
+struct PoseLine {
+  Quaternion orientation;
+  std::string_view name;
+};
+
+bool scanPoseLine(const char* text, PoseLine& line) {
+  double values[4];
+  for (double& value : values) {
+    if (!scanFiniteNumber(text, value)) return false;
+  }
+  line.orientation = Quaternion(values[0], values[1], values[2], values[3]);
+  line.name = scanToken(text);
+  return !line.name.empty();
+}
+
+bool writeText(std::FILE* file, const char* text, size_t size) {
+  return size == 0 || std::fwrite(text, 1, size, file) == size;
+}
+
+// Writes value with six digits after the decimal point and '.' as the separator.
+bool writeFixed(std::FILE* file, double value) {
+  char text[400];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+  return result.ec == std::errc() && writeText(file, text, static_cast<size_t>(result.ptr - text));
+}
+
+}  // namespace
+
+bool Bone::writePoseLine(std::FILE* file) const {
+  const double values[4] = {orientation.x, orientation.y, orientation.z, orientation.w};
+  for (const double value : values) {
+    if (!writeFixed(file, value) || !writeText(file, " ", 1)) return false;
+  }
+  return writeText(file, name.data(), name.size()) && writeText(file, "\n", 1) && !std::ferror(file);
+}
+
+bool Model::writePose(std::FILE* file) const {
+  bool allWritten = true;
+  for (const Bone& b : bones) allWritten = b.writePoseLine(file) && allWritten;
+  return allWritten;
+}
+
+void Model::readPose(std::FILE* file) {
+  const int count = boneCount();
+  char buffer[lineBufferSize];
+  while (std::fgets(buffer, lineBufferSize, file) != nullptr) {
+    PoseLine line;
+    if (!scanPoseLine(buffer, line) || line.name.size() > maxNameLength) continue;
+    for (int i = 0; i < count; ++i) {
+      if (equalIgnoringAsciiCase(bone(i).name, line.name)) {
+        bone(i).orientation = line.orientation;
+        break;
+      }
+    }
+  }
+}
