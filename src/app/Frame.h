@@ -9,8 +9,12 @@ struct StatusLine {
   std::string text;
 };
 
-// Draws one complete frame into the back buffer and presents it.
+// Draws one complete frame into the back buffer and presents it (no swap while mainWindow
+// is null). With no current model only the background is drawn.
 void renderFrame();
+
+// Loads the camera transform of the interaction state onto the modelview matrix.
+void applyCameraTransform();
 
 // The status lines the last frame drew, top to bottom (empty after a supersampled frame).
 const std::vector<StatusLine>& lastStatusLines();

@@ -6,6 +6,8 @@
 inline constexpr Vector3 shadowPlaneNormal{0.0, 1.0, 0.0};
 // The direction along which shadows fall (not normalised).
 inline constexpr Vector3 shadowLightDirection{1.0, -1.0, 2.0};
+// The number of jittered shadows that make up the soft shadow.
+inline constexpr int softShadowPassCount = 128;
 
 // Draws the shadow of every model on the plane y = 0: hard and black, or soft.
 // Expects GL_MODELVIEW with the camera transform; leaves the matrix as found.
@@ -19,3 +21,9 @@ void drawWireframePass();
 // Multiplies the current matrix by the projection along lightDirection onto the plane
 // normal · p + offset = 0.
 void applyShadowProjection(const Vector3& normal, double offset, const Vector3& lightDirection);
+
+// The unit light direction of soft shadow pass k (0 .. softShadowPassCount - 1): tilted by
+// k * 0.0005 rad away from shadowLightDirection, about an axis that turns k * pi/16 around it.
+const Vector3& softShadowLightDirection(int k);
+// The keep factor of soft shadow pass k: 0.98 + 0.00015625 * (128 - k) in single precision.
+float softShadowAlpha(int k);

@@ -1,0 +1,207 @@
+// One frame: background, camera, shadow and model passes, the selection marker, the world
+// axes and the two-dimensional overlay with the orientation marker and the status text.
+
+#include "app/Frame.h"
+
+#include <GL/gl.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "app/state/InteractionState.h"
+#include "model/Bone.h"
+#include "model/Model.h"
+#include "platform/Window.h"
+#include "posing/TwoBoneIk.h"
+#include "render/BoneMarkers.h"
+#include "render/ScenePasses.h"
+#include "render/Supersampled.h"
+
+namespace {
+
+// Mirrors y and z: model +y points down the screen and model +z away from the viewer.
+constexpr GLfloat axisFlip[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f,
+                                  0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+
+constexpr int statusTextLeft = 16;
+constexpr GLuint glyphListBase = 1000;  // character c calls the glyph list 1000 + c
+constexpr size_t maximumStatusLines = 5;
+
+// Each formatted status line; snprintf keeps a long model or bone name inside it.
+char overlayLine[256];
+
+// The status lines of the last frame. Their strings are handed back and forth with a spare
+// set, so that once every line has been shown its text storage is reused on every frame.
+struct StatusLineRecord {
+  std::vector<StatusLine> lines;
+  std::array<std::string, maximumStatusLines> spareTexts;
+
+  void clear() {
+    for (size_t i = 0; i < lines.size(); ++i) spareTexts[i].swap(lines[i].text);
+    lines.clear();
+  }
+
+  void add(int y, const char* text, size_t length) {
+    if (lines.size() == maximumStatusLines) return;
+    if (lines.capacity() < maximumStatusLines) lines.reserve(maximumStatusLines);
+    StatusLine& line = lines.emplace_back();
+    line.y = y;
+    line.text.swap(spareTexts[lines.size() - 1]);
+    line.text.assign(text, length);
+  }
+};
+
+StatusLineRecord statusRecord;
+
+void present() {
+  if (mainWindow != nullptr) platform::swapBuffers(*mainWindow);
+}
+
+void setSharedPassState() {
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glAlphaFunc(GL_GREATER, 0.0f);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+// The selected bone's marker at the current model's position; in the two-bone IK mode the
+// markers of the chain's joints instead.
+void drawSelectionMarker(const Model& model) {
+  if (interaction.selectedBone == nullptr) return;
+  glPushMatrix();
+  model.translateToPosition();
+  if (interaction.dragMode == TwoBoneIK) {
+    drawIkChainMarkers();
+  } else {
+    drawBoneMarker(*interaction.selectedBone);
+  }
+  glPopMatrix();
+}
+
+// The model axes as the camera sees them, 48 pixels long, flattened onto the overlay's near
+// plane 64 pixels from the lower left corner.
+void drawOrientationMarker() {
+  glTranslated(64.0, 64.0, 0.0);
+  glScaled(48.0, 48.0, 0.0);
+  glRotatef(static_cast<float>(interaction.cameraPitch), 1.0f, 0.0f, 0.0f);
+  glRotatef(static_cast<float>(interaction.cameraYaw), 0.0f, 1.0f, 0.0f);
+  glMultMatrixf(axisFlip);
+  glBegin(GL_LINES);
+  glColor3f(1.0f, 0.0f, 0.0f);
+  glVertex3i(0, 0, 0);
+  glVertex3i(1, 0, 0);
+  glColor3f(0.0f, 1.0f, 0.0f);
+  glVertex3i(0, 0, 0);
+  glVertex3i(0, 1, 0);
+  glColor3f(0.0f, 0.0f, 1.0f);
+  glVertex3i(0, 0, 0);
+  glVertex3i(0, 0, 1);
+  glEnd();
+}
+
+// Draws one line of text at (16, y) with the glyph lists; a line whose raster position lies
+// outside the viewport is not drawn and not recorded.
+void drawStatusLine(int y, const char* text, size_t length) {
+  glRasterPos2i(statusTextLeft, y);
+  GLboolean onScreen = GL_FALSE;
+  glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &onScreen);
+  if (onScreen != GL_TRUE) return;
+  glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, text);
+  statusRecord.add(y, text, length);
+}
+
+void drawOverlayLine(int y) { drawStatusLine(y, overlayLine, std::strlen(overlayLine)); }
+
+const char* dragModeName(DragMode mode) {
+  return mode >= Heading && mode <= TwoBoneIK ? dragModeNames[mode] : "";
+}
+
+void drawStatusText(const Model& model) {
+  glLoadIdentity();
+  glColor3f(0.0f, 0.0f, 0.0f);
+  glListBase(glyphListBase);
+  std::snprintf(overlayLine, sizeof overlayLine, "Current model: %s", model.name.c_str());
+  drawOverlayLine(208);
+  if (interaction.moveModelMode) {
+    std::snprintf(overlayLine, sizeof overlayLine, "Current position: %.2f, %.2f, %.2f", model.position.x,
+                  model.position.y, model.position.z);
+    drawOverlayLine(192);
+  } else if (interaction.clipPlaneMode) {
+    const Vector3& plane = interaction.clipPlanePosition;
+    std::snprintf(overlayLine, sizeof overlayLine, "Current clip plane position: %.2f, %.2f, %.2f", plane.x, plane.y,
+                  plane.z);
+    drawOverlayLine(192);
+  } else {
+    const Bone* bone = interaction.selectedBone;
+    std::snprintf(overlayLine, sizeof overlayLine, "Current bone: %s", bone != nullptr ? bone->name.c_str() : "");
+    drawOverlayLine(192);
+    std::snprintf(overlayLine, sizeof overlayLine, "Current mode: %s", dragModeName(interaction.dragMode));
+    drawOverlayLine(176);
+  }
+  if (interaction.dragMode == TwoBoneIK) {
+    std::snprintf(overlayLine, sizeof overlayLine, "IK distance: %.2f", interaction.ikDistance);
+    drawOverlayLine(160);
+  }
+  // The free status text is drawn from its own buffer as it stands; an empty one draws nothing.
+  const size_t messageLength = strnlen(interaction.statusMessage, sizeof interaction.statusMessage);
+  if (messageLength > 0) drawStatusLine(144, interaction.statusMessage, messageLength);
+}
+
+// The orientation marker and the status text under a pixel-exact orthographic projection.
+void drawOverlay(const Model& model) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0.0, viewportWidth, 0.0, viewportHeight, 0.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  drawOrientationMarker();
+  drawStatusText(model);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+}  // namespace
+
+void applyCameraTransform() {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(0.0f, 0.0f, -10.0f);
+  glScalef(0.0078125f, 0.0078125f, 0.0078125f);
+  glRotatef(static_cast<float>(interaction.cameraPitch), 1.0f, 0.0f, 0.0f);
+  glRotatef(static_cast<float>(interaction.cameraYaw), 0.0f, 1.0f, 0.0f);
+  glMultMatrixf(axisFlip);
+  glTranslated(0.0, 0.0, interaction.cameraDistance);
+}
+
+void renderFrame() {
+  statusRecord.clear();
+  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  const Model* model = interaction.currentModel;
+  if (model == nullptr) {
+    glMatrixMode(GL_MODELVIEW);
+    present();
+    return;
+  }
+  glShadeModel(GL_SMOOTH);
+  applyCameraTransform();
+  setSharedPassState();
+  if (interaction.supersampling) {
+    renderSupersampled();
+    glMatrixMode(GL_MODELVIEW);
+    present();
+    return;
+  }
+  drawShadowPass();
+  drawModelPass();
+  drawSelectionMarker(*model);
+  drawAxes();
+  drawOverlay(*model);
+  present();
+}
+
+const std::vector<StatusLine>& lastStatusLines() { return statusRecord.lines; }
