@@ -1,0 +1,148 @@
+#include "posing/TwoBoneIk.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/state/InteractionState.h"
+#include "model/Bone.h"
+#include "posing/UnitQuaternion.h"
+#include "render/BoneMarkers.h"
+
+IkChain ikChain;
+
+namespace {
+
+// A unit vector part shorter than this is rounding left over from a turn back to no turn,
+// not a turn whose axis means anything.
+constexpr double noTurnLength = 1e-9;
+
+// The wanted root-to-end distance is held one model unit away from fully folded and fully
+// straight; when the two bounds cross (lengths under 1) the upper one wins.
+struct DistanceRange {
+  double min = 0.0;
+  double max = 0.0;
+};
+
+DistanceRange distanceRange(double rootLength, double middleLength) {
+  return {std::fabs(rootLength - middleLength) + 1.0, rootLength + middleLength - 1.0};
+}
+
+double clampDistance(double d, const DistanceRange& range) {
+  if (!(d >= range.min)) d = range.min;  // also catches a distance that is not a number
+  if (d > range.max) d = range.max;
+  return d;
+}
+
+// The distance between the root bone's joint and the end bone's joint as the chain stands:
+// the middle bone's tip seen from the root bone's frame.
+double jointDistance(const Bone& root, const Bone& middle) {
+  const Vector3 middleTip = unitOrIdentity(middle.orientation).rotate({0.0, 0.0, middle.length});
+  return (Vector3(0.0, 0.0, root.length) + middleTip).length();
+}
+
+// The middle bone's turn for a root-to-end distance d: the bend whose cosine the law of
+// cosines gives, about the hinge axis. With a bone of length 0 the distance does not depend
+// on the bend, so the middle bone keeps its saved turn.
+Quaternion middleTurn(double d, double rootLength, double middleLength, const Quaternion& savedMiddle) {
+  const double denominator = 2.0 * rootLength * middleLength;
+  if (!(denominator > 0.0)) return savedMiddle;
+  const double c = std::clamp((d * d - rootLength * rootLength - middleLength * middleLength) / denominator, -1.0, 1.0);
+  const double s = std::sqrt(std::max(0.0, 0.5 - 0.5 * c));
+  const double cw = std::sqrt(std::max(0.0, (c + 1.0) * 0.5));
+  return {ikChain.axis * s, cw};
+}
+
+// Half of the turn ed, the shorter way round: D with D * D the same rotation as ed.
+// cosHalf receives D's scalar part.
+Quaternion halfTurn(Quaternion ed, double& cosHalf) {
+  // ed and -ed are the same rotation; the one with w >= 0 turns by at most 180 degrees, so
+  // its half is the change the root and end bones share, not that change plus a half turn.
+  if (ed.w < 0.0) ed = {-ed.x, -ed.y, -ed.z, -ed.w};
+  cosHalf = std::sqrt((std::min(ed.w, 1.0) + 1.0) * 0.5);
+  const double sinHalf = std::sqrt(std::max(0.0, 1.0 - cosHalf * cosHalf));
+  // With no vector part ed is no turn at all, and neither is its half.
+  const double vectorLength = ed.v().length();
+  const Vector3 axis = vectorLength > 0.0 ? ed.v() * (1.0 / vectorLength) : Vector3();
+  if (!(vectorLength > 0.0) || !std::isfinite(axis.x + axis.y + axis.z)) {
+    cosHalf = 1.0;
+    return identity;
+  }
+  return {axis * sinHalf, cosHalf};
+}
+
+void drawJointMarker(const Bone& bone, const Vector3& turnAxis) {
+  glPushMatrix();
+  bone.applyJointTransform();
+  if (turnAxis.length() > 0.0) glRotated(90.0, turnAxis.x, turnAxis.y, turnAxis.z);
+  drawAxes();
+  drawRotationDisc();
+  glPopMatrix();
+}
+
+}  // namespace
+
+Vector3 hingeAxis(const Quaternion& middleOrientation) {
+  const Vector3 v = unitOrIdentity(middleOrientation).v();
+  const double length = v.length();
+  if (!(length > noTurnLength)) return {1.0, 0.0, 0.0};
+  // The sign of the scalar part decides which way the axis points: for a non-negative one
+  // the turn about it lies in 0 to 180 degrees.
+  const double sign = middleOrientation.w < 0.0 ? -1.0 : 1.0;
+  return v * (sign / length);
+}
+
+void startTwoBoneIk() {
+  Bone* end = interaction.selectedBone;
+  if (!end || !end->parent || !end->parent->parent) return;
+  Bone* middle = end->parent;
+  Bone* root = middle->parent;
+  ikChain.rootBone = root;
+  ikChain.middleBone = middle;
+  ikChain.endBone = end;
+  ikChain.axis = hingeAxis(middle->orientation);
+  ikChain.savedRootOrientation = root->orientation;
+  ikChain.savedMiddleOrientation = middle->orientation;
+  ikChain.savedEndOrientation = end->orientation;
+  // The chain starts from the distance it really has, held in the range the solver allows,
+  // so the first step bends it only by the mouse motion.
+  const DistanceRange range = distanceRange(std::fabs(root->length), std::fabs(middle->length));
+  interaction.ikDistance = clampDistance(jointDistance(*root, *middle), range);
+  interaction.dragMode = TwoBoneIK;
+}
+
+void solveTwoBoneIk(int dyUp) {
+  if (!ikChain.rootBone || !ikChain.middleBone || !ikChain.endBone) return;
+  const double rootLength = std::fabs(ikChain.rootBone->length);
+  const double middleLength = std::fabs(ikChain.middleBone->length);
+  const double d = clampDistance(interaction.ikDistance + dyUp, distanceRange(rootLength, middleLength));
+  interaction.ikDistance = d;
+
+  // Unit copies of the saved pose keep every square root below defined, whatever norms a
+  // pose file gave the bones.
+  const Quaternion savedMiddle = unitOrIdentity(ikChain.savedMiddleOrientation);
+  const Quaternion middle = middleTurn(d, rootLength, middleLength, savedMiddle);
+  double cosHalf = 1.0;
+  const Quaternion share = halfTurn(savedMiddle * middle.conjugate(), cosHalf);
+  std::snprintf(interaction.statusMessage, sizeof interaction.statusMessage, "angle: %g\n", std::acos(cosHalf));
+
+  ikChain.endBone->orientation = unitOrIdentity(ikChain.savedEndOrientation) * share;
+  ikChain.middleBone->orientation = middle;
+  ikChain.rootBone->orientation = unitOrIdentity(ikChain.savedRootOrientation) * share;
+}
+
+Vector3 ikMarkerTurnAxis(const Vector3& hinge) {
+  const Vector3 r = Vector3(0.0, 0.0, -1.0).cross(hinge);
+  const double length = r.length();
+  if (!(length > noTurnLength)) return {};
+  return r * (1.0 / length);
+}
+
+void drawIkChainMarkers() {
+  if (!ikChain.middleBone || !ikChain.rootBone) return;
+  const Vector3 turnAxis = ikMarkerTurnAxis(ikChain.axis);
+  drawJointMarker(*ikChain.middleBone, turnAxis);
+  drawJointMarker(*ikChain.rootBone, turnAxis);
+}
