@@ -1,0 +1,131 @@
+#include "app/InputControls.h"
+
+#include "app/PoseDialogs.h"
+#include "app/state/InteractionState.h"
+#include "model/Model.h"
+#include "posing/RotationDrag.h"
+#include "posing/TwoBoneIk.h"
+
+namespace {
+
+// The motion factors are single-precision constants; the products are added to doubles.
+constexpr float cameraDistancePerPixel = 0.3f;
+constexpr float cameraYawPerPixel = 0.3f;
+constexpr float cameraPitchPerPixel = 0.1f;
+constexpr float clipAngleXPerPixel = 0.01f;
+constexpr float clipAngleZPerPixel = 0.03f;
+
+double scaled(int pixels, float factor) { return static_cast<double>(static_cast<float>(pixels) * factor); }
+
+void selectBone(int index) {
+  interaction.selectedBoneIndex = wrapIndex(index, interaction.currentModel->boneCount());
+  interaction.selectedBone = &interaction.currentModel->bone(interaction.selectedBoneIndex);
+  // Selecting another bone leaves the two-bone IK mode; the rotation modes stay.
+  interaction.dragMode = static_cast<DragMode>(interaction.dragMode % 4);
+}
+
+void selectModel(int index) {
+  interaction.currentModelIndex = wrapIndex(index, static_cast<int>(models.size()));
+  interaction.selectedBoneIndex = 0;
+  interaction.currentModel = &models[static_cast<size_t>(interaction.currentModelIndex)];
+  interaction.selectedBone = &interaction.currentModel->bone(0);
+  interaction.dragMode = Heading;
+}
+
+// A left-button drag in clip plane mode: Shift turns the plane, the buttons move it.
+void dragClipPlane(int dx, int dy, platform::KeyStates keys) {
+  if (keys.shift) {
+    interaction.clipPlaneAngleX -= scaled(dy, clipAngleXPerPixel);
+    interaction.clipPlaneAngleZ += scaled(dx, clipAngleZPerPixel);
+  } else if (keys.leftButton && keys.rightButton) {
+    interaction.clipPlanePosition.z -= dy;
+  } else if (keys.leftButton) {
+    interaction.clipPlanePosition.x += dx;
+    interaction.clipPlanePosition.y += dy;
+  }
+}
+
+// A left-button drag in move-model mode: with the right button too it moves in depth.
+void dragModel(int dx, int dy, platform::KeyStates keys) {
+  Vector3& position = interaction.currentModel->position;
+  if (keys.rightButton) {
+    position.z -= dy;
+  } else {
+    position.x += dx;
+    position.y += dy;
+  }
+}
+
+}  // namespace
+
+void handleKeyDown(int virtualKey) {
+  switch (virtualKey) {
+    case platform::keyF2: savePose(); break;
+    case platform::keyF3: loadPose(); break;
+    case platform::keyBackspace: resetBoneOrientation(); break;
+    default: break;
+  }
+}
+
+void handleChar(int character) {
+  switch (character) {
+    case ' ': interaction.dragMode = static_cast<DragMode>((interaction.dragMode + 1) % 4); break;
+    case '[': selectBone(interaction.selectedBoneIndex - 1); break;
+    case ']': selectBone(interaction.selectedBoneIndex + 1); break;
+    case 'a': interaction.supersampling = !interaction.supersampling; break;
+    case 'c': interaction.clipPlaneMode = !interaction.clipPlaneMode; break;
+    case 'i': startTwoBoneIk(); break;
+    case 's': interaction.softShadows = !interaction.softShadows; break;
+    case 't': interaction.moveModelMode = !interaction.moveModelMode; break;
+    case 'w': interaction.wireframe = !interaction.wireframe; break;
+    case '{': selectModel(interaction.currentModelIndex - 1); break;
+    case '}': selectModel(interaction.currentModelIndex + 1); break;
+    default: break;
+  }
+}
+
+void handleButtonDown(bool rightButton, int x, int y) {
+  // A second button during a drag neither restarts it nor moves its last position.
+  if (interaction.dragging) return;
+  interaction.dragStartedWithRight = rightButton;
+  interaction.dragging = true;
+  interaction.lastMouseX = x;
+  interaction.lastMouseY = y;
+  if (mainWindow != nullptr) platform::captureMouse(*mainWindow, true);
+}
+
+void handleButtonUp() {
+  interaction.dragging = false;
+  if (mainWindow != nullptr) platform::captureMouse(*mainWindow, false);
+}
+
+void handleMouseMove(int x, int y, platform::KeyStates keys) {
+  if (!interaction.dragging) return;
+  const int dx = x - interaction.lastMouseX;
+  const int dy = y - interaction.lastMouseY;
+  if (interaction.dragStartedWithRight) {
+    if (keys.leftButton) {
+      interaction.cameraDistance += scaled(dy, cameraDistancePerPixel);
+    } else {
+      interaction.cameraYaw += scaled(dx, cameraYawPerPixel);
+      interaction.cameraPitch += scaled(dy, cameraPitchPerPixel);
+    }
+  } else if (interaction.clipPlaneMode) {
+    dragClipPlane(dx, dy, keys);
+  } else if (!keys.leftButton) {
+    // The left button is no longer down (released outside the window): nothing moves.
+  } else if (interaction.moveModelMode) {
+    dragModel(dx, dy, keys);
+  } else if (!keys.rightButton) {
+    // dragRotateBone reads the previous position and then stores this one itself.
+    dragRotateBone(x, y);
+    return;
+  }
+  interaction.lastMouseX = x;
+  interaction.lastMouseY = y;
+}
+
+int wrapIndex(int a, int n) {
+  const int r = a % n;  // truncating division's remainder
+  return r < 0 ? r + n : r;
+}

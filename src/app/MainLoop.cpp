@@ -1,0 +1,98 @@
+#include "app/MainLoop.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "app/Frame.h"
+#include "app/WindowProc.h"
+#include "app/state/InteractionState.h"
+#include "model/Model.h"
+#include "model/SceneBuild.h"
+
+namespace {
+
+constexpr const char* errorCaption = "Error";
+
+void reportFailure(const std::string& programName, const std::string& boxText, const std::string& detail) {
+  std::fprintf(stderr, "%s: %s\n", programName.c_str(), detail.c_str());
+  platform::showMessageBox(mainWindow, errorCaption, boxText, platform::BoxButtons::Ok);
+}
+
+// The box a window failure shows; an empty text means none (no window system to show one).
+std::string windowFailureBox(platform::WindowError error) {
+  switch (error) {
+    case platform::WindowError::PixelFormat: return "ChoosePixelFormat failed";
+    case platform::WindowError::Context: return "SetPixelFormat failed";
+    default: return "";
+  }
+}
+
+bool openWindow(platform::WindowKind kind, const std::string& programName) {
+  platform::WindowOptions options;
+  options.kind = kind;
+  options.visible = kind == platform::WindowKind::OnScreen;
+  platform::WindowError error = platform::WindowError::None;
+  std::string message;
+  mainWindow = platform::createWindow(options, error, message);
+  if (mainWindow != nullptr) return true;
+  const std::string box = windowFailureBox(error);
+  const std::string detail = box.empty() ? message : box + ": " + message;
+  if (box.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), detail.c_str());
+  } else {
+    reportFailure(programName, box, detail);
+  }
+  return false;
+}
+
+void announceRenderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer != nullptr) platform::debugOutput(renderer);
+}
+
+}  // namespace
+
+bool startApplication(platform::WindowKind kind, const std::string& programName) {
+  std::string error;
+  if (!readArchiveFile(archiveFileName, archiveBytes, error)) {
+    reportFailure(programName, error, error);
+    return false;
+  }
+  if (!openWindow(kind, programName)) return false;
+  announceRenderer();
+  int width = 0;
+  int height = 0;
+  platform::clientSize(*mainWindow, width, height);
+  if (!initScene(width, height, error)) {
+    reportFailure(programName, error, error);
+    shutDownApplication();
+    return false;
+  }
+  // Showing the window delivers its size before the first frame.
+  handlePendingMessages();
+  return true;
+}
+
+bool handlePendingMessages() {
+  platform::WindowMessage message;
+  while (!quitPosted() && platform::pollMessage(*mainWindow, message)) windowProc(*mainWindow, message);
+  return !quitPosted();
+}
+
+bool runIdleTurn() {
+  if (!handlePendingMessages()) return false;
+  renderFrame();
+  return true;
+}
+
+void runMainLoop() {
+  while (runIdleTurn()) {
+  }
+}
+
+void shutDownApplication() {
+  if (mainWindow == nullptr) return;
+  platform::destroyWindow(mainWindow);
+  mainWindow = nullptr;
+}

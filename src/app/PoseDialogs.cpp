@@ -1,0 +1,48 @@
+#include "app/PoseDialogs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/PoseFileSave.h"
+#include "app/state/InteractionState.h"
+#include "model/Model.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr const char* confirmationCaption = "GLIlvan";
+
+std::string poseFilePath() { return interaction.currentModel->name + ".txt"; }
+
+bool confirmed(const std::string& question) {
+  return platform::showMessageBox(mainWindow, confirmationCaption, question, platform::BoxButtons::OkCancel) ==
+         platform::BoxAnswer::Ok;
+}
+
+void showError(const std::string& text) {
+  platform::showMessageBox(mainWindow, "Error", text, platform::BoxButtons::Ok);
+}
+
+}  // namespace
+
+void savePose() {
+  const std::string path = poseFilePath();
+  if (!confirmed("Save to " + path + "?")) return;
+  std::string reason;
+  if (!savePoseFile(*interaction.currentModel, path, reason)) showError("Could not save " + path + ": " + reason);
+}
+
+void loadPose() {
+  const std::string path = poseFilePath();
+  if (!confirmed("Load from " + path + "?")) return;
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) {
+    // No pose saved yet is the usual case and needs no message; any other reason does.
+    if (errno != ENOENT) showError("Could not load " + path + ": " + std::strerror(errno));
+    return;
+  }
+  interaction.currentModel->readPose(file);
+  std::fclose(file);
+}

@@ -1,0 +1,185 @@
+#include "app/ReplayRunner.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/MainLoop.h"
+#include "app/ReplayScript.h"
+#include "app/ReplayState.h"
+#include "app/WindowProc.h"
+#include "app/state/InteractionState.h"
+#include "platform/PngFile.h"
+#include "platform/Window.h"
+
+namespace {
+
+platform::BoxAnswer scriptAnswer = platform::BoxAnswer::Ok;
+std::vector<AnsweredBox> answeredBoxes;
+
+platform::BoxAnswer answerBox(const std::string& caption, const std::string& text, platform::BoxButtons buttons) {
+  // A box with only OK can be answered with nothing else.
+  const platform::BoxAnswer answer = buttons == platform::BoxButtons::Ok ? platform::BoxAnswer::Ok : scriptAnswer;
+  answeredBoxes.push_back({caption, text, answer == platform::BoxAnswer::Ok ? "ok" : "cancel"});
+  return answer;
+}
+
+// The frame last presented, top row first, opaque as the window shows it.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// Reads the frame just presented. The buffer read is the front one: after the swap it
+// holds what the window shows (the offscreen surface has one buffer, so it is also the
+// one drawn into).
+void capturePresentedFrame(Screenshot& shot) {
+  shot.width = viewportWidth;
+  shot.height = viewportHeight;
+  const size_t stride = static_cast<size_t>(shot.width) * 4;
+  std::vector<uint8_t> bottomUp(stride * static_cast<size_t>(shot.height));
+  GLint readBuffer = GL_BACK;
+  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+  glReadBuffer(GL_FRONT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(0, 0, shot.width, shot.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glReadBuffer(static_cast<GLenum>(readBuffer));
+  shot.rgba.resize(bottomUp.size());
+  for (int row = 0; row < shot.height; ++row) {
+    const uint8_t* source = bottomUp.data() + stride * static_cast<size_t>(shot.height - 1 - row);
+    uint8_t* target = shot.rgba.data() + stride * static_cast<size_t>(row);
+    for (size_t i = 0; i < stride; i += 4) {
+      target[i] = source[i];
+      target[i + 1] = source[i + 1];
+      target[i + 2] = source[i + 2];
+      target[i + 3] = 255;
+    }
+  }
+}
+
+// The script's view of the input devices, kept between lines.
+struct ReplayInput {
+  platform::KeyStates keys;
+  Screenshot lastFrame;
+  int surfaceWidth = 0;
+  int surfaceHeight = 0;
+};
+
+platform::WindowMessage messageOf(platform::MessageType type) {
+  platform::WindowMessage message;
+  message.type = type;
+  return message;
+}
+
+void sendCharacters(const std::string& text) {
+  for (char c : text) {
+    platform::WindowMessage message = messageOf(platform::MessageType::Char);
+    message.character = static_cast<unsigned char>(c);
+    windowProc(*mainWindow, message);
+  }
+}
+
+void sendButton(const ReplayCommand& command, ReplayInput& input) {
+  const bool down = command.type == ReplayCommandType::ButtonDown;
+  (command.rightButton ? input.keys.rightButton : input.keys.leftButton) = down;
+  platform::WindowMessage message = messageOf(down ? platform::MessageType::ButtonDown : platform::MessageType::ButtonUp);
+  message.rightButton = command.rightButton;
+  message.x = command.x;
+  message.y = command.y;
+  message.keys = input.keys;
+  windowProc(*mainWindow, message);
+}
+
+void sendMove(const ReplayCommand& command, const ReplayInput& input) {
+  platform::WindowMessage message = messageOf(platform::MessageType::MouseMove);
+  message.x = command.x;
+  message.y = command.y;
+  message.keys = input.keys;
+  windowProc(*mainWindow, message);
+}
+
+void runFrames(int count, ReplayInput& input) {
+  for (int turn = 0; turn < count; ++turn) {
+    if (!runIdleTurn()) return;
+    capturePresentedFrame(input.lastFrame);
+  }
+}
+
+// Carries out one command. Returns "" or what went wrong; status is the exit status then.
+std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostream& out, int& status) {
+  switch (command.type) {
+    case ReplayCommandType::Key: {
+      platform::WindowMessage message = messageOf(platform::MessageType::KeyDown);
+      message.virtualKey = command.virtualKey;
+      windowProc(*mainWindow, message);
+      break;
+    }
+    case ReplayCommandType::Char:
+    case ReplayCommandType::Type: sendCharacters(command.text); break;
+    case ReplayCommandType::ButtonDown:
+    case ReplayCommandType::ButtonUp: sendButton(command, input); break;
+    case ReplayCommandType::Move: sendMove(command, input); break;
+    case ReplayCommandType::Shift: input.keys.shift = command.pressed; break;
+    case ReplayCommandType::Answer: scriptAnswer = command.answer; break;
+    case ReplayCommandType::Frame: runFrames(command.count, input); break;
+    case ReplayCommandType::Resize:
+      // The offscreen surface keeps the size it was made with, so the window cannot report
+      // a new client size: the size message's work is done with the script's size, which
+      // must fit in the surface for the frames to be read back whole.
+      if (command.x > input.surfaceWidth || command.y > input.surfaceHeight) {
+        status = 2;
+        return "resize: the offscreen window is " + std::to_string(input.surfaceWidth) + " by " +
+               std::to_string(input.surfaceHeight) + "; W and H must not exceed that";
+      }
+      resizeViewport(command.x, command.y);
+      break;
+    case ReplayCommandType::Screenshot: {
+      if (input.lastFrame.rgba.empty()) {
+        status = 2;
+        return "screenshot: no frame to write (none drawn yet, or the window has no area)";
+      }
+      std::string error;
+      if (!platform::writePng(command.text, input.lastFrame.width, input.lastFrame.height, input.lastFrame.rgba.data(), error)) {
+        status = 1;
+        return "screenshot: " + error;
+      }
+      break;
+    }
+    case ReplayCommandType::State:
+      out << replayStateJson(answeredBoxes) << '\n' << std::flush;
+      answeredBoxes.clear();
+      break;
+    case ReplayCommandType::Close: windowProc(*mainWindow, messageOf(platform::MessageType::Close)); break;
+  }
+  return "";
+}
+
+}  // namespace
+
+void installReplayBoxResponder() {
+  scriptAnswer = platform::BoxAnswer::Ok;
+  answeredBoxes.clear();
+  platform::setBoxResponder(answerBox);
+}
+
+int runReplayScript(std::istream& script, std::ostream& out, std::ostream& err) {
+  ReplayInput input;
+  platform::clientSize(*mainWindow, input.surfaceWidth, input.surfaceHeight);
+  std::string text;
+  for (int lineNumber = 1; !quitPosted() && std::getline(script, text); ++lineNumber) {
+    const ReplayLine line = parseReplayLine(text);
+    if (line.kind == ReplayLine::Skip) continue;
+    int status = 2;
+    std::string error = line.kind == ReplayLine::Bad ? line.error : execute(line.command, input, out, status);
+    if (!error.empty()) {
+      err << "glilvan-replay: line " << lineNumber << ": " << error << '\n';
+      return status;
+    }
+  }
+  if (!quitPosted()) windowProc(*mainWindow, messageOf(platform::MessageType::Close));
+  return 0;
+}

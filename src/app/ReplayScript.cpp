@@ -1,0 +1,133 @@
+#include "app/ReplayScript.h"
+
+#include <charconv>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int coordinateMin = -32768;  // client positions arrive as signed 16-bit values
+constexpr int coordinateMax = 32767;
+constexpr int sizeMax = 16384;
+constexpr int frameCountMax = 1000000;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> splitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  std::string word;
+  while (stream >> word) words.push_back(word);
+  return words;
+}
+
+bool parseInt(const std::string& text, int low, int high, int& value) {
+  const char* end = text.data() + text.size();
+  auto [stop, code] = std::from_chars(text.data(), end, value);
+  return code == std::errc{} && stop == end && value >= low && value <= high;
+}
+
+bool parseKeyName(const std::string& name, int& virtualKey) {
+  if (name == "BACKSPACE") virtualKey = platform::keyBackspace;
+  else if (name == "RETURN") virtualKey = platform::keyReturn;
+  else if (name == "ESCAPE") virtualKey = platform::keyEscape;
+  else if (name == "SPACE") virtualKey = platform::keySpace;
+  else if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') virtualKey = name[0];
+  else if (name.size() >= 2 && name[0] == 'F' && parseInt(name.substr(1), 1, 12, virtualKey)) virtualKey += platform::keyF1 - 1;
+  else if (!name.empty() && name[0] >= '0' && name[0] <= '9') return parseInt(name, 1, 254, virtualKey);
+  else return false;
+  return true;
+}
+
+bool isPrintable(char c) { return c >= 32 && c <= 126; }
+
+// Parses the arguments of one command into command; returns what is wrong, or "".
+std::string parseArguments(const std::string& word, const std::vector<std::string>& arguments,
+                           const std::string& rest, ReplayCommand& command) {
+  auto expectCount = [&](size_t count, const char* usage) -> std::string {
+    return arguments.size() == count ? "" : word + ": expected " + usage;
+  };
+  auto position = [&](size_t first, int low, int high, const char* names) -> std::string {
+    if (!parseInt(arguments[first], low, high, command.x) || !parseInt(arguments[first + 1], low, high, command.y)) {
+      return word + ": " + names + " must be whole numbers from " + std::to_string(low) + " to " +
+             std::to_string(high);
+    }
+    return "";
+  };
+  if (word == "key") {
+    command.type = ReplayCommandType::Key;
+    if (auto wrong = expectCount(1, "one key name"); !wrong.empty()) return wrong;
+    if (!parseKeyName(arguments[0], command.virtualKey)) {
+      return "key: unknown key '" + arguments[0] + "' (F1..F12, BACKSPACE, RETURN, ESCAPE, SPACE, A..Z or a code 1..254)";
+    }
+  } else if (word == "char") {
+    command.type = ReplayCommandType::Char;
+    if (auto wrong = expectCount(1, "one character or 'space'"); !wrong.empty()) return wrong;
+    if (arguments[0] == "space") command.text = " ";
+    else if (arguments[0].size() == 1 && isPrintable(arguments[0][0])) command.text = arguments[0];
+    else return "char: expected one printable character or 'space', got '" + arguments[0] + "'";
+  } else if (word == "type") {
+    command.type = ReplayCommandType::Type;
+    if (rest.empty()) return "type: expected the text to type";
+    for (char c : rest) {
+      if (!isPrintable(c)) return "type: the text may hold printable ASCII characters only";
+    }
+    command.text = rest;
+  } else if (word == "down" || word == "up") {
+    command.type = word == "down" ? ReplayCommandType::ButtonDown : ReplayCommandType::ButtonUp;
+    if (auto wrong = expectCount(3, "left or right, then X and Y"); !wrong.empty()) return wrong;
+    if (arguments[0] != "left" && arguments[0] != "right") return word + ": expected left or right, got '" + arguments[0] + "'";
+    command.rightButton = arguments[0] == "right";
+    return position(1, coordinateMin, coordinateMax, "X and Y");
+  } else if (word == "move") {
+    command.type = ReplayCommandType::Move;
+    if (auto wrong = expectCount(2, "X and Y"); !wrong.empty()) return wrong;
+    return position(0, coordinateMin, coordinateMax, "X and Y");
+  } else if (word == "shift") {
+    command.type = ReplayCommandType::Shift;
+    if (arguments.size() != 1 || (arguments[0] != "down" && arguments[0] != "up")) return "shift: expected down or up";
+    command.pressed = arguments[0] == "down";
+  } else if (word == "answer") {
+    command.type = ReplayCommandType::Answer;
+    if (arguments.size() != 1 || (arguments[0] != "ok" && arguments[0] != "cancel")) return "answer: expected ok or cancel";
+    command.answer = arguments[0] == "ok" ? platform::BoxAnswer::Ok : platform::BoxAnswer::Cancel;
+  } else if (word == "frame") {
+    command.type = ReplayCommandType::Frame;
+    if (arguments.size() > 1) return "frame: expected at most one count";
+    if (arguments.size() == 1 && !parseInt(arguments[0], 1, frameCountMax, command.count)) {
+      return "frame: the count must be a whole number from 1 to " + std::to_string(frameCountMax);
+    }
+  } else if (word == "resize") {
+    command.type = ReplayCommandType::Resize;
+    if (auto wrong = expectCount(2, "W and H"); !wrong.empty()) return wrong;
+    return position(0, 0, sizeMax, "W and H");
+  } else if (word == "screenshot") {
+    command.type = ReplayCommandType::Screenshot;
+    if (auto wrong = expectCount(1, "one file name"); !wrong.empty()) return wrong;
+    command.text = arguments[0];
+  } else if (word == "state" || word == "close") {
+    command.type = word == "state" ? ReplayCommandType::State : ReplayCommandType::Close;
+    if (!arguments.empty()) return word + ": expected no arguments";
+  } else {
+    return "unknown command '" + word + "'";
+  }
+  return "";
+}
+
+}  // namespace
+
+ReplayLine parseReplayLine(const std::string& rawLine) {
+  ReplayLine result;
+  std::string line = rawLine;
+  if (!line.empty() && line.back() == '\r') line.pop_back();  // scripts written with CRLF
+  std::vector<std::string> words = splitWords(line);
+  if (words.empty() || words[0][0] == '#') return result;
+  const std::string word = words[0];
+  words.erase(words.begin());
+  // type's text is everything after the command word and one separator, spaces included.
+  size_t start = line.find(word) + word.size();
+  std::string rest = start < line.size() && isBlank(line[start]) ? line.substr(start + 1) : "";
+  result.error = parseArguments(word, words, rest, result.command);
+  result.kind = result.error.empty() ? ReplayLine::Command : ReplayLine::Bad;
+  return result;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Window.h"
+
+// One command of a replay script.
+enum class ReplayCommandType { Key, Char, Type, ButtonDown, ButtonUp, Move, Shift, Answer, Frame, Resize, Screenshot, State, Close };
+
+struct ReplayCommand {
+  ReplayCommandType type = ReplayCommandType::State;
+  int virtualKey = 0;        // Key
+  std::string text;          // Char (one character), Type, Screenshot (the file)
+  bool rightButton = false;  // ButtonDown, ButtonUp
+  bool pressed = false;      // Shift: down (true) or up
+  int x = 0;                 // ButtonDown, ButtonUp, Move: client position; Resize: width
+  int y = 0;                 //   Resize: height
+  int count = 1;             // Frame: idle turns
+  platform::BoxAnswer answer = platform::BoxAnswer::Ok;  // Answer
+};
+
+// What one line of a script holds.
+struct ReplayLine {
+  enum Kind { Skip, Command, Bad };
+  Kind kind = Skip;
+  ReplayCommand command;  // Command
+  std::string error;      // Bad: what is wrong, for "line N: ..."
+};
+
+// Parses one line (without its line feed): blank lines and lines starting with '#' are
+// skipped, anything else is one command or says what is wrong with it.
+ReplayLine parseReplayLine(const std::string& line);

@@ -1,0 +1,77 @@
+#include "app/ReplayState.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+
+#include "app/Frame.h"
+#include "app/state/InteractionState.h"
+#include "model/Model.h"
+#include "platform/Window.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json vectorJson(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+
+Json quaternionJson(const Quaternion& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+
+Json bonesJson(const Model* model) {
+  Json bones = Json::array();
+  if (model == nullptr) return bones;
+  for (const Bone& bone : model->bones) bones.push_back({{"name", bone.name}, {"orientation", quaternionJson(bone.orientation)}});
+  return bones;
+}
+
+Json statusLinesJson() {
+  Json lines = Json::array();
+  for (const StatusLine& line : lastStatusLines()) lines.push_back({{"y", line.y}, {"text", line.text}});
+  return lines;
+}
+
+Json boxesJson(const std::vector<AnsweredBox>& boxes) {
+  Json list = Json::array();
+  for (const AnsweredBox& box : boxes) list.push_back({{"caption", box.caption}, {"text", box.text}, {"answer", box.answer}});
+  return list;
+}
+
+Json nameOrNull(const std::string* name) { return name != nullptr ? Json(*name) : Json(nullptr); }
+
+}  // namespace
+
+std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
+  const InteractionState& s = interaction;
+  const Model* model = s.currentModel;
+  Json state;
+  state["title"] = mainWindow != nullptr ? platform::title(*mainWindow) : std::string();
+  state["viewport"] = Json::array({viewportWidth, viewportHeight});
+  state["currentModelIndex"] = s.currentModelIndex;
+  state["currentModel"] = nameOrNull(model != nullptr ? &model->name : nullptr);
+  state["selectedBoneIndex"] = s.selectedBoneIndex;
+  state["selectedBone"] = nameOrNull(s.selectedBone != nullptr ? &s.selectedBone->name : nullptr);
+  state["dragMode"] = static_cast<int>(s.dragMode);
+  state["dragModeName"] = dragModeNames[s.dragMode];
+  state["cameraYaw"] = s.cameraYaw;
+  state["cameraPitch"] = s.cameraPitch;
+  state["cameraDistance"] = s.cameraDistance;
+  state["clipPlanePosition"] = vectorJson(s.clipPlanePosition);
+  state["clipPlaneAngleX"] = s.clipPlaneAngleX;
+  state["clipPlaneAngleZ"] = s.clipPlaneAngleZ;
+  state["supersampling"] = s.supersampling;
+  state["clipPlaneMode"] = s.clipPlaneMode;
+  state["softShadows"] = s.softShadows;
+  state["moveModelMode"] = s.moveModelMode;
+  state["wireframe"] = s.wireframe;
+  state["dragging"] = s.dragging;
+  state["dragStartedWithRight"] = s.dragStartedWithRight;
+  state["lastMouse"] = Json::array({s.lastMouseX, s.lastMouseY});
+  state["ikDistance"] = s.ikDistance;
+  state["statusMessage"] = std::string(s.statusMessage, strnlen(s.statusMessage, sizeof s.statusMessage));
+  state["modelPosition"] = model != nullptr ? vectorJson(model->position) : Json(nullptr);
+  state["bones"] = bonesJson(model);
+  state["statusLines"] = statusLinesJson();
+  state["messageBoxes"] = boxesJson(boxes);
+  // Names come from the archive; bytes that are not UTF-8 are replaced rather than refused.
+  return state.dump(-1, ' ', false, Json::error_handler_t::replace);
+}

@@ -1,0 +1,100 @@
+#include "app/WindowProc.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/InputControls.h"
+#include "app/state/InteractionState.h"
+#include "model/Model.h"
+#include "model/SceneBuild.h"
+#include "platform/GuiFont.h"
+#include "render/GlyphLists.h"
+
+namespace {
+
+constexpr int firstGlyph = 32;
+constexpr int glyphCount = 95;
+constexpr int firstGlyphList = 1032;
+
+bool quit = false;
+
+// The status text's glyphs; without a font the text draws nothing and the program goes on.
+void buildStatusGlyphs() {
+  std::vector<platform::GlyphBitmap> glyphs;
+  std::string reason;
+  if (!platform::rasterizeGuiFont(firstGlyph, glyphCount, glyphs, reason)) {
+    std::fprintf(stderr, "no status text: %s\n", reason.c_str());
+    return;
+  }
+  buildGlyphLists(glyphs, firstGlyphList);
+}
+
+void destroyMainWindow(platform::Window& window) {
+  platform::WindowMessage destroy;
+  destroy.type = platform::MessageType::Destroy;
+  windowProc(window, destroy);
+  platform::destroyWindow(&window);
+  mainWindow = nullptr;
+}
+
+}  // namespace
+
+int windowProc(platform::Window& window, const platform::WindowMessage& message) {
+  switch (message.type) {
+    case platform::MessageType::Size: {
+      int width = 0;
+      int height = 0;
+      platform::clientSize(window, width, height);
+      resizeViewport(width, height);
+      return 1;
+    }
+    case platform::MessageType::Paint: return 1;
+    case platform::MessageType::Close:
+      platform::releaseContext(window);
+      destroyMainWindow(window);
+      return 1;
+    case platform::MessageType::Destroy:
+      platform::releaseContext(window);
+      quit = true;
+      return 1;
+    case platform::MessageType::KeyDown: handleKeyDown(message.virtualKey); return 0;
+    case platform::MessageType::Char: handleChar(message.character); return 0;
+    case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y); return 1;
+    case platform::MessageType::ButtonUp: handleButtonUp(); return 1;
+    case platform::MessageType::MouseMove: handleMouseMove(message.x, message.y, message.keys); return 1;
+  }
+  return 1;
+}
+
+bool quitPosted() { return quit; }
+
+bool initScene(int width, int height, std::string& error) {
+  viewportWidth = width;
+  viewportHeight = height;
+  buildStatusGlyphs();
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  if (!buildSceneModel(models, archiveBytes, TextureUpload::Gl, error)) return false;
+  interaction.currentModel = &models.front();
+  interaction.currentModelIndex = 0;
+  interaction.selectedBone = &interaction.currentModel->bone(0);
+  interaction.selectedBoneIndex = 0;
+  return true;
+}
+
+void resizeViewport(int width, int height) {
+  glViewport(0, 0, width, height);
+  viewportHeight = height;
+  viewportWidth = width;
+  // A minimised window has no height (and a window may have no width): the aspect ratio
+  // would not be finite, so the last projection stays.
+  if (width <= 0 || height <= 0) return;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.5, 200.0);
+  glMatrixMode(GL_MODELVIEW);
+}
