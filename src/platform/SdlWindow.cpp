@@ -38,14 +38,16 @@ void requestContextAttributes() {
 }
 
 // Checks the current context against the requested attributes; some drivers hand out a
-// context that falls short instead of refusing.
-bool contextMeetsAttributes(std::string& message) {
+// context that falls short instead of refusing. The offscreen driver draws into a single
+// pixel buffer, which has no second buffer to swap.
+bool contextMeetsAttributes(WindowKind kind, std::string& message) {
   int red = 0, green = 0, blue = 0, depth = 0, doubleBuffer = 0;
   SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
   SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
   SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
   SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+  if (kind == WindowKind::Offscreen) doubleBuffer = 1;
   if (red >= minimumColourBits && green >= minimumColourBits && blue >= minimumColourBits &&
       depth >= minimumDepthBits && doubleBuffer != 0) {
     return true;
@@ -95,7 +97,7 @@ Window* createWindow(const WindowOptions& options, WindowError& error, std::stri
     error = WindowError::Context;
     return nullptr;
   }
-  if (!contextMeetsAttributes(message)) {
+  if (!contextMeetsAttributes(options.kind, message)) {
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(sdlWindow);
     error = WindowError::PixelFormat;
