@@ -7,6 +7,7 @@
 
 #include "math/Vector3.h"
 #include "model/Bone.h"
+#include "model/TextureUpload.h"
 
 struct ModelArchive;
 
@@ -27,6 +28,13 @@ struct Model {
 
   // glTranslated by position on the current GL matrix.
   void translateToPosition() const;
+
+  // Builds the bones, their links, lengths and mesh parts from section 0 of a checked archive,
+  // then the textures from section textureSection (see TextureUpload). Called once, on a
+  // freshly constructed model.
+  void load(const ModelArchive& archive, int textureSection, TextureUpload upload = TextureUpload::Gl);
+  // Sets every bone's orientation from the packed angles of section poseSection.
+  void applyBindPose(const ModelArchive& archive, int poseSection);
 
   // Writes one pose line per bone, in index order. Returns false when a write failed.
   bool writePose(std::FILE* file) const;

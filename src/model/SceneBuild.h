@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-struct Model;
+#include "model/TextureUpload.h"
 
-// Whether the model build uploads its textures to GL (needs a current context) or only
-// works out their size (for tools and tests without a context).
-enum class TextureUpload { Gl, None };
+struct Model;
 
 // The archive the program reads from its current directory.
 inline constexpr const char* archiveFileName = "ilvan2.bin";

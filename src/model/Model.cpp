@@ -1,0 +1,70 @@
+#include "model/Model.h"
+
+#include <GL/gl.h>
+
+#include "model/BindPose.h"
+#include "model/LittleEndian.h"
+#include "model/ModelArchive.h"
+#include "model/TextureDecode.h"
+
+namespace {
+
+constexpr size_t firstBoneRecord = 12;
+constexpr size_t boneRecordBytes = 8;
+
+const uint8_t* boneRecord(const ArchiveSection& skeleton, size_t bone) {
+  return skeleton.data + firstBoneRecord + boneRecordBytes * (bone - 1);
+}
+size_t meshOffset(const ArchiveSection& skeleton, size_t bone) { return readU16(boneRecord(skeleton, bone) + 4); }
+
+// A bone's mesh part ends where the next bone's part begins, the last one at the section's end.
+size_t meshPartEnd(const ArchiveSection& skeleton, size_t bone, size_t boneCount) {
+  for (size_t later = bone + 1; later < boneCount; ++later) {
+    const size_t start = meshOffset(skeleton, later);
+    if (start != 0) return start;
+  }
+  return static_cast<size_t>(skeleton.size);
+}
+
+}  // namespace
+
+void Model::translateToPosition() const { glTranslated(position.x, position.y, position.z); }
+
+void Model::load(const ModelArchive& archive, int textureSection, TextureUpload upload) {
+  const ArchiveSection skeleton = archive.section(skeletonSectionIndex);
+  const size_t boneCount = readU16(skeleton.data) + size_t{1};
+  // All bones exist before any link is made, so a parent may come later in the table; the
+  // storage is never resized again, so the links stay valid.
+  bones.clear();
+  bones.resize(boneCount);
+  bones[0].name = "root";
+  bones[0].length = 0.0;
+  for (size_t i = 1; i < boneCount; ++i) {
+    const uint8_t* record = boneRecord(skeleton, i);
+    const size_t start = meshOffset(skeleton, i);
+    if (start != 0) bones[i].loadMesh(skeleton.data + start, meshPartEnd(skeleton, i, boneCount) - start);
+    bones[i].setParent(bones[readU16(record)], readI16(record + 2));
+  }
+  int width = 0;
+  int height = 0;
+  decodeTextures(textures, archive.section(textureSection), width, height, upload);
+  uScale = 1.0 / width;
+  vScale = 1.0 / height;
+}
+
+void Model::applyBindPose(const ModelArchive& archive, int poseSection) {
+  const uint8_t* stream = archive.section(poseSection).data + bindPoseSkippedBytes;
+  for (size_t i = 0; i < bones.size(); ++i) {
+    const unsigned aboutX = packedAngle(stream, 3 * i);
+    const unsigned aboutY = packedAngle(stream, 3 * i + 1);
+    const unsigned aboutZ = packedAngle(stream, 3 * i + 2);
+    // Each turn is about the bone's own axis after the previous turns: y, then x, then z.
+    Bone& b = bones[i];
+    b.orientation = identity;
+    b.orientation.rotateY(aboutY * angleUnit);
+    b.orientation.normalize();
+    b.orientation.rotateX(aboutX * angleUnit);
+    b.orientation.normalize();
+    b.rotateLocalZ(aboutZ);
+  }
+}

@@ -1,0 +1,9 @@
+#include "model/ModelArchive.h"
+
+#include "model/LittleEndian.h"
+
+ArchiveSection ModelArchive::section(int index) const {
+  const uint32_t start = readU32(bytes + 4 + 4 * index);
+  const uint32_t end = readU32(bytes + 8 + 4 * index);
+  return {bytes + start, static_cast<int32_t>(end - start)};
+}
