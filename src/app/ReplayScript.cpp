@@ -103,8 +103,10 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     return position(0, 0, sizeMax, "W and H");
   } else if (word == "screenshot") {
     command.type = ReplayCommandType::Screenshot;
-    if (auto wrong = expectCount(1, "one file name"); !wrong.empty()) return wrong;
-    command.text = arguments[0];
+    // The file is the rest of the line, so its name may hold spaces.
+    const size_t first = rest.find_first_not_of(" \t");
+    if (first == std::string::npos) return "screenshot: expected the file name";
+    command.text = rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
   } else if (word == "state" || word == "close") {
     command.type = word == "state" ? ReplayCommandType::State : ReplayCommandType::Close;
     if (!arguments.empty()) return word + ": expected no arguments";
@@ -124,7 +126,8 @@ ReplayLine parseReplayLine(const std::string& rawLine) {
   if (words.empty() || words[0][0] == '#') return result;
   const std::string word = words[0];
   words.erase(words.begin());
-  // type's text is everything after the command word and one separator, spaces included.
+  // type's text (and screenshot's file) is everything after the command word and one
+  // separator, spaces included.
   size_t start = line.find(word) + word.size();
   std::string rest = start < line.size() && isBlank(line[start]) ? line.substr(start + 1) : "";
   result.error = parseArguments(word, words, rest, result.command);

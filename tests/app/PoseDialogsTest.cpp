@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "app/InputControls.h"
+#include "app/PoseDialogs.h"
+#include "app/state/InteractionState.h"
+#include "platform/Window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs each test in a fresh directory of its own, the working directory of the pose file.
+class PoseDialogsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    std::string pattern = (fs::temp_directory_path() / "glilvan-pose-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    previous = fs::current_path();
+    fs::current_path(directory);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(directory);
+    ShellTest::TearDown();
+  }
+
+  // Sets every bone of the model to a distinct orientation with many significant digits.
+  void poseModel(double seed) {
+    for (int i = 0; i < model().boneCount(); ++i) {
+      Quaternion q(seed * i, 0.25 - seed * i, 1.0 / (i + 3.0), 1.0);
+      q.normalize();
+      model().bone(i).orientation = q;
+    }
+  }
+
+  std::vector<Quaternion> orientations() {
+    std::vector<Quaternion> result;
+    for (const Bone& bone : model().bones) result.push_back(bone.orientation);
+    return result;
+  }
+
+  // The names in the test's directory, sorted.
+  std::vector<std::string> directoryEntries() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path directory;
+  fs::path previous;
+};
+
+std::string readWhole(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void writeWhole(const fs::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+}
+
+void expectBoxes(const std::vector<AnsweredBox>& actual, const std::vector<AnsweredBox>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i].caption, expected[i].caption) << "box " << i;
+    EXPECT_EQ(actual[i].text, expected[i].text) << "box " << i;
+    EXPECT_EQ(actual[i].answer, expected[i].answer) << "box " << i;
+  }
+}
+
+TEST_F(PoseDialogsTest, CancelWritesAndReadsNothing) {
+  answerBoxes(false);
+  handleKeyDown(platform::keyF2);
+  EXPECT_TRUE(directoryEntries().empty());
+  writeWhole("Ilvan.txt", "0 0 0 -1 root\n");
+  const Quaternion before = model().bone(0).orientation;
+  handleKeyDown(platform::keyF3);
+  EXPECT_EQ(model().bone(0).orientation.w, before.w);
+  expectBoxes(boxes(), {{"GLIlvan", "Save to Ilvan.txt?", "cancel"}, {"GLIlvan", "Load from Ilvan.txt?", "cancel"}});
+}
+
+TEST_F(PoseDialogsTest, SavedPoseLoadsBackToSixDecimals) {
+  poseModel(0.0123456789);
+  const std::vector<Quaternion> saved = orientations();
+  handleKeyDown(platform::keyF2);
+  // Only the pose file remains: the temporary file was renamed over it.
+  EXPECT_EQ(directoryEntries(), std::vector<std::string>{"Ilvan.txt"});
+  const std::string text = readWhole("Ilvan.txt");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), fixtureBoneCount);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "0.000000 0.230769 0.307692 0.923077 root");
+
+  poseModel(0.5);
+  handleKeyDown(platform::keyF3);
+  const std::vector<Quaternion> loaded = orientations();
+  for (size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_NEAR(loaded[i].x, saved[i].x, 5e-7) << i;
+    EXPECT_NEAR(loaded[i].y, saved[i].y, 5e-7) << i;
+    EXPECT_NEAR(loaded[i].z, saved[i].z, 5e-7) << i;
+    EXPECT_NEAR(loaded[i].w, saved[i].w, 5e-7) << i;
+  }
+  expectBoxes(boxes(), {{"GLIlvan", "Save to Ilvan.txt?", "ok"}, {"GLIlvan", "Load from Ilvan.txt?", "ok"}});
+}
+
+TEST_F(PoseDialogsTest, SaveReplacesALongerOldFileWhole) {
+  writeWhole("Ilvan.txt", std::string(20000, 'x'));
+  handleKeyDown(platform::keyF2);
+  const std::string text = readWhole("Ilvan.txt");
+  EXPECT_EQ(text.find('x'), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), fixtureBoneCount);
+}
+
+TEST_F(PoseDialogsTest, SavedFileGetsTheUsualPermissions) {
+  handleKeyDown(platform::keyF2);
+  std::FILE* reference = std::fopen("reference", "w");
+  ASSERT_NE(reference, nullptr);
+  std::fclose(reference);
+  EXPECT_EQ(fs::status("Ilvan.txt").permissions(), fs::status("reference").permissions());
+  fs::permissions("Ilvan.txt", fs::perms::owner_read | fs::perms::owner_write);
+  handleKeyDown(platform::keyF2);
+  EXPECT_EQ(fs::status("Ilvan.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(PoseDialogsTest, LoadWithoutAFileChangesNothingAndSaysNothing) {
+  poseModel(0.25);
+  const std::vector<Quaternion> before = orientations();
+  handleKeyDown(platform::keyF3);
+  const std::vector<Quaternion> after = orientations();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].x, before[i].x) << i;
+  expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"}});
+}
+
+TEST_F(PoseDialogsTest, LoadThatCannotOpenAnExistingPathSaysWhy) {
+  writeWhole("plain", "a file, not a directory");
+  model().name = "plain/Ilvan";
+  handleKeyDown(platform::keyF3);
+  expectBoxes(boxes(), {{"GLIlvan", "Load from plain/Ilvan.txt?", "ok"},
+                        {"Error", "Could not load plain/Ilvan.txt: Not a directory", "ok"}});
+}
+
+// Lets writes into files beyond limit bytes fail (with EFBIG instead of a signal) while alive.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit reduced = saved;
+    reduced.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &reduced);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+  }
+
+ private:
+  rlimit saved{};
+  void (*previousHandler)(int) = nullptr;
+};
+
+TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;  // makes the save fail
+    std::string modelName;
+    std::vector<std::string> entriesAfter;
+    std::string error;
+  };
+  const std::string oldPose = "0.000000 0.000000 0.000000 1.000000 root\n";
+  const Case cases[] = {
+      {"the pose file's name is taken by a directory", [] { fs::create_directories("Ilvan.txt/kept"); }, "Ilvan",
+       {"Ilvan.txt"}, "Could not save Ilvan.txt: Is a directory"},
+      {"the pose file's directory is a file", [] { writeWhole("plain", "x"); }, "plain/Ilvan", {"plain"},
+       "Could not save plain/Ilvan.txt: Not a directory"},
+      {"the disk takes no more than a few bytes", [&] { writeWhole("Ilvan.txt", oldPose); }, "Ilvan", {"Ilvan.txt"},
+       "Could not save Ilvan.txt: File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : directoryEntries()) fs::remove_all(directory / name);
+    clearBoxes();
+    c.prepare();
+    model().name = c.modelName;
+    const std::string before = fs::is_regular_file("Ilvan.txt") ? readWhole("Ilvan.txt") : "";
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.error.find("too large") != std::string::npos) limit.emplace(64);
+      savePose();
+    }
+    EXPECT_EQ(directoryEntries(), c.entriesAfter);
+    if (!before.empty()) {
+      EXPECT_EQ(readWhole("Ilvan.txt"), before);
+    }
+    if (fs::is_directory("Ilvan.txt")) {
+      EXPECT_TRUE(fs::exists("Ilvan.txt/kept"));
+    }
+    const std::string path = c.modelName + ".txt";
+    expectBoxes(boxes(), {{"GLIlvan", "Save to " + path + "?", "ok"}, {"Error", c.error, "ok"}});
+  }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ReplayScript.h"
+#include "platform/Window.h"
+
+namespace {
+
+ReplayCommand commandOf(const std::string& line) {
+  const ReplayLine parsed = parseReplayLine(line);
+  EXPECT_EQ(parsed.kind, ReplayLine::Command) << line << ": " << parsed.error;
+  return parsed.command;
+}
+
+TEST(ReplayScript, SkipsBlankAndCommentLines) {
+  for (const char* line : {"", "   ", "\t", "# a comment", "   # indented comment", "#key F2", "\r"}) {
+    EXPECT_EQ(parseReplayLine(line).kind, ReplayLine::Skip) << '"' << line << '"';
+  }
+}
+
+TEST(ReplayScript, KeyNamesGiveTheirVirtualKeyCodes) {
+  struct Case {
+    const char* line;
+    int virtualKey;
+  };
+  const Case cases[] = {{"key F1", platform::keyF1},       {"key F2", platform::keyF2},
+                        {"key F3", platform::keyF3},       {"key F12", platform::keyF1 + 11},
+                        {"key BACKSPACE", platform::keyBackspace}, {"key RETURN", platform::keyReturn},
+                        {"key ESCAPE", platform::keyEscape}, {"key SPACE", platform::keySpace},
+                        {"key A", 'A'},                     {"key F", 'F'},
+                        {"key Z", 'Z'},                     {"key 113", 113},
+                        {"  key   8  ", 8},                  {"key F2\r", platform::keyF2}};
+  for (const Case& c : cases) {
+    const ReplayCommand command = commandOf(c.line);
+    EXPECT_EQ(command.type, ReplayCommandType::Key) << c.line;
+    EXPECT_EQ(command.virtualKey, c.virtualKey) << c.line;
+  }
+}
+
+TEST(ReplayScript, CharactersAndTypedText) {
+  EXPECT_EQ(commandOf("char space").text, " ");
+  EXPECT_EQ(commandOf("char [").text, "[");
+  EXPECT_EQ(commandOf("char #").text, "#");
+  EXPECT_EQ(commandOf("char a").type, ReplayCommandType::Char);
+  const ReplayCommand typed = commandOf("type ]] w  a");
+  EXPECT_EQ(typed.type, ReplayCommandType::Type);
+  EXPECT_EQ(typed.text, "]] w  a");
+  EXPECT_EQ(commandOf("type  x").text, " x");
+}
+
+TEST(ReplayScript, MouseShiftAnswerFrameResizeScreenshotStateClose) {
+  ReplayCommand command = commandOf("down right -12 480");
+  EXPECT_EQ(command.type, ReplayCommandType::ButtonDown);
+  EXPECT_TRUE(command.rightButton);
+  EXPECT_EQ(command.x, -12);
+  EXPECT_EQ(command.y, 480);
+  command = commandOf("up left 3 4");
+  EXPECT_EQ(command.type, ReplayCommandType::ButtonUp);
+  EXPECT_FALSE(command.rightButton);
+  command = commandOf("move -32768 32767");
+  EXPECT_EQ(command.type, ReplayCommandType::Move);
+  EXPECT_EQ(command.x, -32768);
+  EXPECT_EQ(command.y, 32767);
+  EXPECT_TRUE(commandOf("shift down").pressed);
+  EXPECT_FALSE(commandOf("shift up").pressed);
+  EXPECT_EQ(commandOf("answer cancel").answer, platform::BoxAnswer::Cancel);
+  EXPECT_EQ(commandOf("answer ok").answer, platform::BoxAnswer::Ok);
+  EXPECT_EQ(commandOf("frame").count, 1);
+  EXPECT_EQ(commandOf("frame 64").count, 64);
+  command = commandOf("resize 320 0");
+  EXPECT_EQ(command.type, ReplayCommandType::Resize);
+  EXPECT_EQ(command.x, 320);
+  EXPECT_EQ(command.y, 0);
+  command = commandOf("screenshot out/first frame.png  ");
+  EXPECT_EQ(command.type, ReplayCommandType::Screenshot);
+  EXPECT_EQ(command.text, "out/first frame.png");
+  EXPECT_EQ(commandOf("screenshot shot.png").text, "shot.png");
+  EXPECT_EQ(commandOf("state").type, ReplayCommandType::State);
+  EXPECT_EQ(commandOf("close").type, ReplayCommandType::Close);
+}
+
+TEST(ReplayScript, BadLinesSayWhatIsWrong) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"jump 3", "unknown command 'jump'"},
+      {"Key F2", "unknown command 'Key'"},
+      {"key", "key: expected one key name"},
+      {"key F13", "key: unknown key 'F13'"},
+      {"key f2", "key: unknown key 'f2'"},
+      {"key 0", "key: unknown key '0'"},
+      {"key 255", "key: unknown key '255'"},
+      {"key F2 F3", "key: expected one key name"},
+      {"char", "char: expected one character or 'space'"},
+      {"char ab", "char: expected one printable character or 'space', got 'ab'"},
+      {"type", "type: expected the text to type"},
+      {"type caf\xc3\xa9", "type: the text may hold printable ASCII characters only"},
+      {"down middle 1 2", "down: expected left or right, got 'middle'"},
+      {"down left 1", "down: expected left or right, then X and Y"},
+      {"up left 1 2 3", "up: expected left or right, then X and Y"},
+      {"down left 1.5 2", "down: X and Y must be whole numbers from -32768 to 32767"},
+      {"move 40000 2", "move: X and Y must be whole numbers from -32768 to 32767"},
+      {"move 1 +2", "move: X and Y must be whole numbers from -32768 to 32767"},
+      {"move 1", "move: expected X and Y"},
+      {"shift", "shift: expected down or up"},
+      {"shift left", "shift: expected down or up"},
+      {"answer yes", "answer: expected ok or cancel"},
+      {"frame 0", "frame: the count must be a whole number from 1 to 1000000"},
+      {"frame -1", "frame: the count must be a whole number from 1 to 1000000"},
+      {"frame 2 3", "frame: expected at most one count"},
+      {"resize 640", "resize: expected W and H"},
+      {"resize -1 480", "resize: W and H must be whole numbers from 0 to 16384"},
+      {"screenshot", "screenshot: expected the file name"},
+      {"state now", "state: expected no arguments"},
+      {"close 1", "close: expected no arguments"},
+  };
+  for (const Case& c : cases) {
+    const ReplayLine parsed = parseReplayLine(c.line);
+    EXPECT_EQ(parsed.kind, ReplayLine::Bad) << c.line;
+    EXPECT_EQ(parsed.error.rfind(c.message, 0), 0u) << c.line << " gave: " << parsed.error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "app/ReplayState.h"
+#include "app/state/InteractionState.h"
+
+namespace {
+
+using ReplayStateTest = ShellTest;
+
+TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
+  const nlohmann::ordered_json state = nlohmann::ordered_json::parse(replayStateJson({}));
+  std::vector<std::string> keys;
+  for (const auto& item : state.items()) keys.push_back(item.key());
+  const std::vector<std::string> expected = {
+      "title",           "viewport",          "currentModelIndex", "currentModel",    "selectedBoneIndex",
+      "selectedBone",    "dragMode",          "dragModeName",      "cameraYaw",       "cameraPitch",
+      "cameraDistance",  "clipPlanePosition", "clipPlaneAngleX",   "clipPlaneAngleZ", "supersampling",
+      "clipPlaneMode",   "softShadows",       "moveModelMode",     "wireframe",       "dragging",
+      "dragStartedWithRight", "lastMouse",    "ikDistance",        "statusMessage",   "modelPosition",
+      "bones",           "statusLines",       "messageBoxes"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(state["currentModel"], "Ilvan");
+  EXPECT_EQ(state["selectedBone"], "root");
+  EXPECT_EQ(state["dragModeName"], "heading");
+  EXPECT_EQ(state["cameraDistance"], 500.0);
+  EXPECT_EQ(state["clipPlanePosition"], nlohmann::json::parse("[0.0, 0.0, -400.0]"));
+  EXPECT_EQ(state["bones"].size(), static_cast<size_t>(fixtureBoneCount));
+  EXPECT_EQ(state["bones"][3]["name"], "head");
+  EXPECT_TRUE(state["messageBoxes"].empty());
+}
+
+TEST_F(ReplayStateTest, NumbersReadBackExactlyAndNonFiniteOnesAreNull) {
+  interaction.cameraYaw = 0.1 + 0.2;
+  interaction.cameraPitch = -1.0 / 3.0;
+  interaction.ikDistance = 5e-324;
+  interaction.clipPlaneAngleX = std::numeric_limits<double>::quiet_NaN();
+  interaction.clipPlaneAngleZ = -std::numeric_limits<double>::infinity();
+  model().bone(1).orientation = {std::nextafter(1.0, 2.0), std::numeric_limits<double>::infinity(), 1e300, -0.0};
+  interaction.lastMouseX = -32768;
+  const nlohmann::json state = nlohmann::json::parse(replayStateJson({}));
+  EXPECT_EQ(state["cameraYaw"].get<double>(), 0.1 + 0.2);
+  EXPECT_EQ(state["cameraPitch"].get<double>(), -1.0 / 3.0);
+  EXPECT_EQ(state["ikDistance"].get<double>(), 5e-324);
+  EXPECT_TRUE(state["clipPlaneAngleX"].is_null());
+  EXPECT_TRUE(state["clipPlaneAngleZ"].is_null());
+  const nlohmann::json& orientation = state["bones"][1]["orientation"];
+  EXPECT_EQ(orientation[0].get<double>(), std::nextafter(1.0, 2.0));
+  EXPECT_TRUE(orientation[1].is_null());
+  EXPECT_EQ(orientation[2].get<double>(), 1e300);
+  EXPECT_TRUE(std::signbit(orientation[3].get<double>()));
+  EXPECT_EQ(state["lastMouse"][0], -32768);
+}
+
+TEST_F(ReplayStateTest, TextsAreEscapedAndBoxesListed) {
+  model().name = "Quote\"Back\\slash";
+  std::snprintf(interaction.statusMessage, sizeof interaction.statusMessage, "angle: %g\n", 0.5);
+  model().bone(2).name = "bad\xff byte";
+  const nlohmann::json state = nlohmann::json::parse(
+      replayStateJson({{"GLIlvan", "Save to Ilvan.txt?", "cancel"}, {"Error", "Could not save", "ok"}}));
+  EXPECT_EQ(state["currentModel"], "Quote\"Back\\slash");
+  EXPECT_EQ(state["statusMessage"], "angle: 0.5\n");
+  EXPECT_EQ(state["bones"][2]["name"], "bad\xef\xbf\xbd byte");
+  ASSERT_EQ(state["messageBoxes"].size(), 2u);
+  EXPECT_EQ(state["messageBoxes"][0]["caption"], "GLIlvan");
+  EXPECT_EQ(state["messageBoxes"][0]["text"], "Save to Ilvan.txt?");
+  EXPECT_EQ(state["messageBoxes"][0]["answer"], "cancel");
+  EXPECT_EQ(state["messageBoxes"][1]["caption"], "Error");
+}
+
+}  // namespace
