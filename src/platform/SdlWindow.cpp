@@ -58,6 +58,16 @@ bool contextMeetsAttributes(WindowKind kind, std::string& message) {
   return false;
 }
 
+// The window's visual or surface is chosen at its creation, so a GL window that cannot be
+// made fails either for its pixel format or for the window itself; a window without GL
+// tells the two apart.
+bool plainWindowPossible() {
+  SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_HIDDEN);
+  if (probe == nullptr) return false;
+  SDL_DestroyWindow(probe);
+  return true;
+}
+
 // Where the window manager draws a frame, the requested size is the outer size, so the
 // client area shrinks by the frame; without one the client keeps the whole size.
 void fitOuterSize(SDL_Window* sdlWindow, int width, int height) {
@@ -83,10 +93,8 @@ Window* createWindow(const WindowOptions& options, WindowError& error, std::stri
   SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                            options.width, options.height, flags);
   if (sdlWindow == nullptr) {
-    // The window's visual or surface is chosen at creation, so a format that cannot be
-    // offered makes creation fail.
     message = SDL_GetError();
-    error = WindowError::PixelFormat;
+    error = plainWindowPossible() ? WindowError::PixelFormat : WindowError::Window;
     return nullptr;
   }
   SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);

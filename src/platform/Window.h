@@ -54,8 +54,10 @@ struct Window;  // opaque
 // Why createWindow failed.
 enum class WindowError { None, Video, Window, PixelFormat, Context };
 
-// Opens the window and makes its GL context current. On failure returns null and sets
-// error and message (message is the window system's own explanation).
+// Opens the window and makes its GL context current; its first message is a Size with the
+// client size. On failure returns null and sets error and message (message is the window
+// system's own explanation): PixelFormat when no buffer meets the attributes, Context when
+// the context cannot be created or made current.
 Window* createWindow(const WindowOptions& options, WindowError& error, std::string& message);
 // Deletes the GL context (if still held); the window stays open.
 void releaseContext(Window& window);
@@ -63,6 +65,8 @@ void releaseContext(Window& window);
 void destroyWindow(Window* window);
 
 // Takes the next pending message without waiting. Returns false when none is pending.
+// A close request of the window and a termination signal (Ctrl-C, SIGTERM) both give Close;
+// Destroy never comes from here, since destroyWindow ends the window.
 bool pollMessage(Window& window, WindowMessage& message);
 // Shows the back buffer.
 void swapBuffers(Window& window);
