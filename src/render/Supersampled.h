@@ -21,6 +21,8 @@ struct ImageTile {
   int width = 0;
   int height = 0;
   size_t byteOffset = 0;
+
+  bool operator==(const ImageTile&) const = default;
 };
 
 // The row width in pixels of a read-back image of the given width: rounded up to even.
