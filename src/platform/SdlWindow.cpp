@@ -68,12 +68,26 @@ bool plainWindowPossible() {
   return true;
 }
 
+// A window manager reports its frame shortly after the window is mapped; without one
+// nothing is ever reported, so the wait is bounded.
+constexpr int frameWaitSteps = 20;
+constexpr Uint32 frameWaitStepMs = 10;
+
+bool frameBorders(SDL_Window* sdlWindow, int& top, int& left, int& bottom, int& right) {
+  for (int step = 0; step < frameWaitSteps; ++step) {
+    if (SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) != 0) return false;
+    if (top + left + bottom + right != 0) return true;
+    SDL_Delay(frameWaitStepMs);
+    SDL_PumpEvents();
+  }
+  return false;
+}
+
 // Where the window manager draws a frame, the requested size is the outer size, so the
 // client area shrinks by the frame; without one the client keeps the whole size.
 void fitOuterSize(SDL_Window* sdlWindow, int width, int height) {
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) != 0) return;
-  if (top + left + bottom + right == 0) return;
+  if (!frameBorders(sdlWindow, top, left, bottom, right)) return;
   const int clientWidth = width - left - right;
   const int clientHeight = height - top - bottom;
   if (clientWidth > 0 && clientHeight > 0) SDL_SetWindowSize(sdlWindow, clientWidth, clientHeight);
