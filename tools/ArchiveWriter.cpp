@@ -9,7 +9,6 @@ constexpr int bindPoseSection = 2;
 constexpr int textureSection = 95;
 constexpr size_t headerBytes = 4 + 4 * archiveTableEntries;
 constexpr size_t firstBoneRecord = 12;
-constexpr size_t boneRecordBytes = 8;
 constexpr size_t bindPoseSkippedBytes = 11;
 
 // Appends little-endian fields to a byte vector and patches earlier ones.
