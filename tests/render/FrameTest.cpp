@@ -1,0 +1,296 @@
+// Tests of the whole frame: camera, selection marker, orientation marker and status lines.
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Frame.h"
+#include "app/state/InteractionState.h"
+#include "math/Quaternion.h"
+#include "model/Model.h"
+#include "posing/TwoBoneIk.h"
+#include "render/RenderFixture.h"
+
+namespace {
+
+constexpr Rgb red{255, 0, 0};
+constexpr Rgb green{0, 255, 0};
+constexpr Rgb blue{0, 0, 255};
+
+bool isDisc(const Rgb& pixel) { return pixel.r > 150 && pixel.g > 150 && pixel.b < 100; }
+
+// A chain of three bones along the model's -y (up on the screen), 100 units each, named
+// "root", "middle" and "end"; a red square of 40 units at the root's joint, far from the
+// chain's other joints. The end bone is selected and the chain set up for the two-bone mode.
+Model& makeChainModel() {
+  const Quaternion zUp = Quaternion::axisAngle(Vector3(1.0, 0.0, 0.0), 1.5707963267948966);  // +z to -y
+  FixtureBone root;
+  root.orientation = zUp;
+  root.length = 100.0;
+  // The turn takes the local point (x, 0, z) to (x, -z, 0), facing the camera.
+  root.vertices = {vertexAt(-20, 0, -20), vertexAt(20, 0, -20), vertexAt(-20, 0, 20), vertexAt(20, 0, 20)};
+  root.primitives = {coloredPrimitive('8', {0, 1, 2, 3}, {red, red, red, red})};
+  FixtureBone middle;
+  middle.parent = 0;
+  middle.length = 100.0;
+  FixtureBone end;
+  end.parent = 1;
+  end.length = 100.0;
+  Model& model = makeSceneModel({root, middle, end}, "Chain");
+  model.bones[0].name = "root";
+  model.bones[1].name = "middle";
+  model.bones[2].name = "end";
+  interaction.selectedBone = &model.bones[2];
+  interaction.selectedBoneIndex = 2;
+  ikChain.rootBone = &model.bones[0];
+  ikChain.middleBone = &model.bones[1];
+  ikChain.endBone = &model.bones[2];
+  ikChain.axis = Vector3(1.0, 0.0, 0.0);
+  return model;
+}
+
+// The frame's perspective, as the viewport's resize sets it.
+void setFrameProjection(int width = 640, int height = 480) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, static_cast<double>(width) / height, 0.5, 200.0);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+class FrameTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    setFrameProjection();
+  }
+
+  // The window position of a point of the current model's frame under the frame's camera.
+  Vector3 onScreen(const Vector3& point) {
+    glPushMatrix();
+    applyCameraTransform();
+    const Vector3 window = windowPosition(point + interaction.currentModel->position);
+    glPopMatrix();
+    return window;
+  }
+};
+
+TEST_F(FrameTest, CameraPutsTheSceneOriginThirteenPointNineUnitsAhead) {
+  applyCameraTransform();
+  GLdouble m[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, m);
+  EXPECT_NEAR(m[12], 0.0, 1e-6);
+  EXPECT_NEAR(m[13], 0.0, 1e-6);
+  EXPECT_NEAR(m[14], -13.90625, 1e-5);
+  // Model +y points down the screen, +z away from the viewer.
+  EXPECT_NEAR(m[5], -0.0078125, 1e-9);
+  EXPECT_NEAR(m[10], -0.0078125, 1e-9);
+  interaction.cameraDistance = 628.0;
+  applyCameraTransform();
+  glGetDoublev(GL_MODELVIEW_MATRIX, m);
+  EXPECT_NEAR(m[14], -14.90625, 1e-5) << "a larger distance moves the scene away";
+}
+
+TEST_F(FrameTest, FrameDrawsTheModelAndTheSelectedBonesDiscAtItsJoint) {
+  Model& model = makeChainModel();
+  model.position = Vector3(-50.0, 0.0, 0.0);
+  interaction.dragMode = Heading;
+  interaction.selectedBone = &model.bones[1];
+  renderFrame();
+  const Vector3 square = onScreen({10.0, 10.0, 0.0});
+  EXPECT_TRUE(colorNear(pixelAt(static_cast<int>(square.x), static_cast<int>(square.y)), red, 1));
+  // The middle bone's joint is at (0, -100, 0); its heading disc, in the bone's xz plane,
+  // faces the camera with its gap along +x.
+  // Sampled off the axes' lines.
+  const Vector3 disc = onScreen({20.0, -120.0, 0.0});
+  EXPECT_TRUE(isDisc(pixelAt(static_cast<int>(disc.x), static_cast<int>(disc.y))));
+  const Vector3 elsewhere = onScreen({20.0, -220.0, 0.0});
+  EXPECT_FALSE(isDisc(pixelAt(static_cast<int>(elsewhere.x), static_cast<int>(elsewhere.y))));
+}
+
+TEST_F(FrameTest, TwoBoneModeMarksTheChainsJointsInsteadOfTheSelectedBone) {
+  makeChainModel();
+  interaction.dragMode = TwoBoneIK;
+  renderFrame();
+  // With the hinge axis +x the chain's discs lie in the model's yz plane, edge-on to the
+  // start camera: nothing yellow shows, and the end bone, selected, has no disc of its own.
+  const Vector3 endJoint = onScreen({0.0, -230.0, 0.0});
+  EXPECT_FALSE(isDisc(pixelAt(static_cast<int>(endJoint.x), static_cast<int>(endJoint.y))));
+  // Under a camera from the side (yaw 90) they show at the middle and root joints, their gaps
+  // along the chain; sampled off the axes' lines.
+  interaction.cameraYaw = 90.0;
+  renderFrame();
+  for (double jointY : {0.0, -100.0}) {
+    const Vector3 disc = onScreen({0.0, jointY + 20.0, 20.0});
+    EXPECT_TRUE(isDisc(pixelAt(static_cast<int>(disc.x), static_cast<int>(disc.y)))) << jointY;
+  }
+  const Vector3 end = onScreen({0.0, -180.0, 20.0});
+  EXPECT_FALSE(isDisc(pixelAt(static_cast<int>(end.x), static_cast<int>(end.y))));
+}
+
+struct MarkerLineCase {
+  double yaw;
+  double pitch;
+  int x;
+  int y;
+  Rgb color;
+};
+
+TEST_F(FrameTest, OrientationMarkerShowsTheModelAxesAsTheCameraSeesThem) {
+  const MarkerLineCase cases[] = {
+      // Start camera: red from (64, 64) to (112, 64), green from (64, 64) down to (64, 16).
+      {0, 0, 88, 64, red},      {0, 0, 108, 64, red},    {0, 0, 64, 40, green}, {0, 0, 64, 20, green},
+      {0, 0, 120, 64, backgroundGrey}, {0, 0, 64, 88, backgroundGrey}, {0, 0, 64, 8, backgroundGrey},
+      // From the side the blue z axis points left and red has no length.
+      {90, 0, 40, 64, blue},    {90, 0, 88, 64, backgroundGrey},
+      // From above the blue axis points up and green has no length.
+      {0, 90, 64, 88, blue},    {0, 90, 64, 40, backgroundGrey},
+  };
+  makeChainModel();
+  for (const MarkerLineCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "yaw " << c.yaw << ", pitch " << c.pitch << " at " << c.x << ", " << c.y);
+    interaction.cameraYaw = c.yaw;
+    interaction.cameraPitch = c.pitch;
+    renderFrame();
+    // A line on a pixel boundary may light the pixel on either side.
+    EXPECT_TRUE(colorNear(strongestAround(c.x, c.y, 1), c.color, 1));
+  }
+}
+
+struct StatusCase {
+  const char* name;
+  bool moveModelMode;
+  bool clipPlaneMode;
+  DragMode dragMode;
+  const char* statusMessage;
+  std::vector<StatusLine> expected;
+};
+
+void expectLines(const std::vector<StatusLine>& actual, const std::vector<StatusLine>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i].y, expected[i].y) << i;
+    EXPECT_EQ(actual[i].text, expected[i].text) << i;
+  }
+}
+
+TEST_F(FrameTest, StatusLinesFollowTheTogglesAndTheMode) {
+  const StatusCase cases[] = {
+      {"start state", false, false, Heading, "",
+       {{208, "Current model: Chain"}, {192, "Current bone: end"}, {176, "Current mode: heading"}}},
+      {"pitch mode", false, false, Pitch, "",
+       {{208, "Current model: Chain"}, {192, "Current bone: end"}, {176, "Current mode: pitch"}}},
+      {"moving the model", true, false, Heading, "",
+       {{208, "Current model: Chain"}, {192, "Current position: 1.50, -2.25, 3.00"}}},
+      {"clip plane", false, true, Roll, "",
+       {{208, "Current model: Chain"}, {192, "Current clip plane position: 0.00, 0.00, -400.00"}}},
+      {"both toggles: the position wins", true, true, Heading, "",
+       {{208, "Current model: Chain"}, {192, "Current position: 1.50, -2.25, 3.00"}}},
+      {"two-bone IK", false, false, TwoBoneIK, "angle: 0.5\n",
+       {{208, "Current model: Chain"},
+        {192, "Current bone: end"},
+        {176, "Current mode: two-bone IK"},
+        {160, "IK distance: 12.50"},
+        {144, "angle: 0.5\n"}}},
+      {"two-bone IK with the clip plane", false, true, TwoBoneIK, "angle: 0.5\n",
+       {{208, "Current model: Chain"},
+        {192, "Current clip plane position: 0.00, 0.00, -400.00"},
+        {160, "IK distance: 12.50"},
+        {144, "angle: 0.5\n"}}},
+      {"message kept after leaving the mode", false, false, Heading, "angle: 0.25\n",
+       {{208, "Current model: Chain"},
+        {192, "Current bone: end"},
+        {176, "Current mode: heading"},
+        {144, "angle: 0.25\n"}}},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model& model = makeChainModel();
+    model.position = Vector3(1.5, -2.25, 3.0);
+    interaction.moveModelMode = c.moveModelMode;
+    interaction.clipPlaneMode = c.clipPlaneMode;
+    interaction.dragMode = c.dragMode;
+    interaction.ikDistance = 12.5;
+    std::strcpy(interaction.statusMessage, c.statusMessage);
+    renderFrame();
+    expectLines(lastStatusLines(), c.expected);
+    resetInteractionState();
+  }
+}
+
+TEST_F(FrameTest, LongNamesAreCutToTheLineBuffer) {
+  Model& model = makeChainModel();
+  model.name = std::string(1000, 'n');
+  model.bones[2].name = std::string(600, 'b');
+  renderFrame();
+  const std::vector<StatusLine>& lines = lastStatusLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "Current model: " + std::string(255 - 15, 'n'));
+  EXPECT_EQ(lines[1].text, "Current bone: " + std::string(255 - 14, 'b'));
+  EXPECT_EQ(lines[2].text, "Current mode: heading");
+}
+
+TEST_F(FrameTest, LinesAboveASmallViewportAreNotDrawn) {
+  resetGlState(640, 150);
+  setFrameProjection(640, 150);
+  makeChainModel();
+  std::strcpy(interaction.statusMessage, "angle: 1\n");
+  renderFrame();
+  expectLines(lastStatusLines(), {{144, "angle: 1\n"}});
+}
+
+TEST_F(FrameTest, WithoutAModelOnlyTheBackgroundIsDrawn) {
+  interaction.currentModel = nullptr;
+  interaction.selectedBone = nullptr;
+  renderFrame();
+  for (int y : {5, 64, 240, 470}) {
+    for (int x : {5, 64, 88, 320, 630}) EXPECT_TRUE(colorNear(pixelAt(x, y), backgroundGrey, 0)) << x << ", " << y;
+  }
+  EXPECT_TRUE(lastStatusLines().empty());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(FrameTest, WithoutASelectedBoneTheMarkerIsLeftOut) {
+  makeChainModel();
+  interaction.selectedBone = nullptr;
+  renderFrame();
+  expectLines(lastStatusLines(), {{208, "Current model: Chain"}, {192, "Current bone: "}, {176, "Current mode: heading"}});
+}
+
+TEST_F(FrameTest, FrameLeavesTheProjectionAndTheMatrixModeAsFound) {
+  makeChainModel();
+  GLdouble before[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, before);
+  for (bool clipPlane : {false, true}) {
+    interaction.clipPlaneMode = clipPlane;
+    interaction.softShadows = clipPlane;
+    renderFrame();
+  }
+  GLdouble after[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, after);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  GLint depth = 0;
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+  EXPECT_EQ(depth, 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(FrameTest, SupersampledFrameDrawsNoOverlay) {
+  makeChainModel();
+  renderFrame();
+  ASSERT_FALSE(lastStatusLines().empty());
+  interaction.supersampling = true;
+  renderFrame();
+  EXPECT_TRUE(lastStatusLines().empty());
+  EXPECT_TRUE(colorNear(strongestAround(88, 64, 1), backgroundGrey, 0)) << "no orientation marker";
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+}  // namespace
