@@ -1,6 +1,7 @@
 #include "tools/ArchiveWriter.h"
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -64,7 +65,7 @@ void writeRecord(ByteSink& sink, const Primitive& primitive) {
 
 // Writes one bone's mesh part at the end of the skeleton section; false if a group is too big.
 // Offsets in layout count from the start of the sink.
-bool writeMeshPart(ByteSink& sink, const BoneDescription& bone, MeshPartLayout& layout) {
+bool writeMeshPart(ByteSink& sink, const BoneDescription& bone, MeshPartLayout& layout, std::string& refusal) {
   layout.start = sink.size();
   sink.u32(static_cast<uint32_t>(bone.vertices.size() * 8));
   for (const MeshVertex& vertex : bone.vertices) {
@@ -74,7 +75,10 @@ bool writeMeshPart(ByteSink& sink, const BoneDescription& bone, MeshPartLayout& 
     sink.i16(vertex.unused);
   }
   for (const std::vector<Primitive>& group : bone.groups) {
-    if (group.size() > std::numeric_limits<uint16_t>::max()) return false;
+    if (group.size() > std::numeric_limits<uint16_t>::max()) {
+      refusal = "a group of " + std::to_string(group.size()) + " primitives is more than a group count can hold";
+      return false;
+    }
     layout.groupHeaders.push_back(sink.size());
     sink.u16(static_cast<unsigned>(group.size()));
     sink.zeros(2);
@@ -104,10 +108,18 @@ bool writeSkeleton(ByteSink& sink, const ArchiveDescription& description, Archiv
   for (size_t i = 1; i < boneCount; ++i) {
     const BoneDescription& bone = description.bones[i];
     if (!bone.hasMesh) continue;
+    const std::string boneName = "bone " + std::to_string(i) + ": ";
     const size_t meshOffset = sink.size() - base;
-    if (meshOffset > std::numeric_limits<uint16_t>::max()) return false;
+    if (meshOffset > std::numeric_limits<uint16_t>::max()) {
+      layout.refusal = boneName + "its mesh part would start at byte " + std::to_string(meshOffset) +
+                       " of the skeleton section, past the 65535 a mesh offset can hold";
+      return false;
+    }
     sink.patchU16(layout.boneRecords[i] + 4, static_cast<unsigned>(meshOffset));
-    if (!writeMeshPart(sink, bone, layout.meshParts[i])) return false;
+    if (!writeMeshPart(sink, bone, layout.meshParts[i], layout.refusal)) {
+      layout.refusal = boneName + layout.refusal;
+      return false;
+    }
   }
   return true;
 }
@@ -134,6 +146,8 @@ void writeBindPose(ByteSink& sink, const ArchiveDescription& description, Archiv
 bool writeTexture(ByteSink& sink, const ArchiveDescription& description, ArchiveLayout& layout) {
   const int paletteCount = static_cast<int>(description.palettes.size());
   if (!fitsInt16(paletteCount) || !fitsInt16(description.imageUnitsWide) || !fitsInt16(description.imageRows)) {
+    layout.refusal = std::to_string(paletteCount) + " palettes of a " + std::to_string(description.imageUnitsWide) +
+                     " by " + std::to_string(description.imageRows) + " image do not fit their 16-bit fields";
     return false;
   }
   sink.zeros(18);
@@ -156,7 +170,10 @@ bool writeTexture(ByteSink& sink, const ArchiveDescription& description, Archive
 
 std::vector<uint8_t> writeArchive(const ArchiveDescription& description, ArchiveLayout& layout) {
   layout = ArchiveLayout{};
-  if (description.bones.empty() || description.bones.size() > 65536) return {};
+  if (description.bones.empty() || description.bones.size() > 65536) {
+    layout.refusal = std::to_string(description.bones.size()) + " bones: an archive holds 1 to 65536";
+    return {};
+  }
   std::vector<uint8_t> bytes(headerBytes, 0);
   ByteSink sink{bytes};
   // Sections without content start where the next one does, so they are empty.
@@ -186,7 +203,10 @@ std::vector<uint8_t> writeArchive(const ArchiveDescription& description, Archive
   startSection(bindPoseSection + 1, textureSection);
   if (!writeTexture(sink, description, layout)) return {};
   startSection(textureSection + 1, archiveTableEntries - 1);
-  if (bytes.size() > std::numeric_limits<uint32_t>::max()) return {};
+  if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
+    layout.refusal = "the archive would be " + std::to_string(bytes.size()) + " bytes, more than a section offset can hold";
+    return {};
+  }
   for (int i = 0; i < archiveTableEntries; ++i) {
     sink.patchU32(4 + 4 * static_cast<size_t>(i), static_cast<uint32_t>(layout.sectionStarts[static_cast<size_t>(i)]));
   }

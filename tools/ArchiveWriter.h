@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/ArchiveDescription.h"
@@ -29,6 +30,7 @@ struct ArchiveLayout {
   size_t imageUnitsWide = 0;  // W
   size_t imageRows = 0;      // H
   size_t image = 0;          // the first image byte
+  std::string refusal;       // why no bytes were written; empty when they were
 };
 
 // Writes the archive bytes that the model build reads back as the described model. The image
@@ -37,5 +39,5 @@ struct ArchiveLayout {
 // when the description cannot be stored: more than 65536 bones, or a mesh part that would
 // start past byte 65535 of the skeleton section.
 std::vector<uint8_t> writeArchive(const ArchiveDescription& description);
-// The same, also reporting where each field went.
+// The same, also reporting where each field went, or why the description cannot be stored.
 std::vector<uint8_t> writeArchive(const ArchiveDescription& description, ArchiveLayout& layout);

@@ -1,1 +1,139 @@
-int main() { return 0; }
+// ilvan-archive: writes the sample character, prints an archive's model as JSON, and dumps
+// its texture through one palette as a PNG.
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/ArchiveCheck.h"
+#include "model/Model.h"
+#include "model/ModelArchive.h"
+#include "model/SceneBuild.h"
+#include "model/TextureDecode.h"
+#include "platform/PngFile.h"
+#include "tools/ArchiveWriter.h"
+#include "tools/InspectJson.h"
+#include "tools/SampleCharacter.h"
+
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+int usage() {
+  std::fputs(
+      "usage: ilvan-archive sample OUT\n"
+      "       ilvan-archive inspect [--primitives] FILE\n"
+      "       ilvan-archive texture FILE PALETTE OUT.png\n",
+      stderr);
+  return exitUsage;
+}
+
+int failure(const std::string& message, int status = exitFailure) {
+  std::fprintf(stderr, "ilvan-archive: %s\n", message.c_str());
+  return status;
+}
+
+// Writes bytes to a temporary file beside path and renames it over path, so a failed write
+// never leaves a truncated archive behind.
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) {
+    error = path + ": cannot create " + temporary + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeErrno = errno;
+  if (std::fclose(file) != 0 || !written) {
+    error = path + ": cannot write: " + std::strerror(written ? errno : writeErrno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = path + ": cannot replace: " + std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Reads and checks the archive at path; on failure prints why.
+bool readCheckedArchive(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::string error;
+  if (!readArchiveFile(path, bytes, error)) {
+    failure(error);
+    return false;
+  }
+  if (!checkArchive(bytes.data(), bytes.size(), error)) {
+    failure(path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+int writeSample(const std::string& path) {
+  ArchiveLayout layout;
+  const std::vector<uint8_t> bytes = writeArchive(sampleCharacter(), layout);
+  if (bytes.empty()) return failure(path + ": the sample character cannot be stored: " + layout.refusal);
+  std::string error;
+  if (!writeFile(path, bytes, error)) return failure(error);
+  return 0;
+}
+
+int inspect(const std::string& path, bool withMesh) {
+  std::vector<uint8_t> bytes;
+  if (!readCheckedArchive(path, bytes)) return exitFailure;
+  std::vector<Model> models;
+  std::string error;
+  if (!buildSceneModel(models, bytes, TextureUpload::None, error)) return failure(path + ": " + error);
+  std::printf("%s\n", inspectJson(models[0], withMesh).dump(2).c_str());
+  return std::fflush(stdout) == 0 ? 0 : failure("cannot write the output");
+}
+
+bool parsePalette(std::string_view text, int& palette) {
+  const char* end = text.data() + text.size();
+  const std::from_chars_result result = std::from_chars(text.data(), end, palette);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+int dumpTexture(const std::string& path, std::string_view paletteText, const std::string& pngPath) {
+  int palette = 0;
+  if (!parsePalette(paletteText, palette)) {
+    failure("PALETTE must be a whole number, not \"" + std::string(paletteText) + "\"", exitUsage);
+    return usage();
+  }
+  std::vector<uint8_t> bytes;
+  if (!readCheckedArchive(path, bytes)) return exitFailure;
+  const ArchiveSection section = ModelArchive{bytes.data()}.section(textureSectionIndex);
+  const int paletteCount = textureSectionLayout(section).paletteCount;
+  if (palette < 0 || palette >= paletteCount) {
+    return failure(path + ": palette " + std::to_string(palette) + " is out of range (0.." +
+                       std::to_string(paletteCount - 1) + ")",
+                   exitUsage);
+  }
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> texels = decodeTextureImage(section, palette, width, height);
+  // The decoder makes blue, green, red, alpha; PNG wants red first.
+  for (size_t i = 0; i < texels.size(); i += 4) std::swap(texels[i], texels[i + 2]);
+  std::string error;
+  if (!platform::writePng(pngPath, width, height, texels.data(), error)) return failure(error);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "sample") return writeSample(args[1]);
+  if (args.size() == 2 && args[0] == "inspect") return inspect(args[1], false);
+  if (args.size() == 3 && args[0] == "inspect" && args[1] == "--primitives") return inspect(args[2], true);
+  if (args.size() == 4 && args[0] == "texture") return dumpTexture(args[1], args[2], args[3]);
+  return usage();
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/ArchiveWriter.h"
@@ -136,15 +137,23 @@ TEST(ArchiveWriter, TextureSectionHoldsPalettesSizeAndImage) {
   EXPECT_EQ(bytes[layout.image], 0x21);
 }
 
-TEST(ArchiveWriter, RefusesWhatTheFormatCannotHold) {
-  EXPECT_TRUE(writeArchive(ArchiveDescription{}).empty());  // not even a root
+TEST(ArchiveWriter, RefusesWhatTheFormatCannotHoldAndSaysWhy) {
+  ArchiveLayout layout;
+  EXPECT_TRUE(writeArchive(ArchiveDescription{}, layout).empty());  // not even a root
+  EXPECT_EQ(layout.refusal, "0 bones: an archive holds 1 to 65536");
   ArchiveDescription tooFar = twoBoneDescription();
   tooFar.bones[1].vertices.resize(9000);  // pushes bone 2's part past byte 65535
   tooFar.bones[2].hasMesh = true;
-  EXPECT_TRUE(writeArchive(tooFar).empty());
+  EXPECT_TRUE(writeArchive(tooFar, layout).empty());
+  EXPECT_EQ(layout.refusal,
+            "bone 2: its mesh part would start at byte 72096 of the skeleton section, past the 65535 a mesh offset "
+            "can hold");
   ArchiveDescription wide = twoBoneDescription();
   wide.imageUnitsWide = 40000;
-  EXPECT_TRUE(writeArchive(wide).empty());
+  EXPECT_TRUE(writeArchive(wide, layout).empty());
+  EXPECT_EQ(layout.refusal, "2 palettes of a 40000 by 3 image do not fit their 16-bit fields");
+  EXPECT_FALSE(writeArchive(twoBoneDescription(), layout).empty());
+  EXPECT_TRUE(layout.refusal.empty());
 }
 
 }  // namespace
