@@ -80,6 +80,11 @@ TEST(SoftShadowConstants, LightDirectionsSpiralAroundTheLight) {
     EXPECT_NEAR(d.length(), 1.0, 1e-12) << k;
     EXPECT_NEAR(std::acos(std::clamp(d.dot(light), -1.0, 1.0)), k * 0.0005, 1e-9) << k;
   }
+  // The tilt axis starts at A = (1, 2, 1) x L = (5, -1, -3), so after whole turns of the axis
+  // the light leans towards A x L = (-5, -13, -4).
+  const Vector3 firstLean = Vector3(-5.0, -13.0, -4.0).normalized();
+  EXPECT_NEAR(tiltDirection(32).dot(firstLean), 1.0, 1e-9);
+  EXPECT_NEAR(tiltDirection(96).dot(firstLean), 1.0, 1e-9);
   // The tilt axis turns pi/16 per pass: once around every 32 passes, half around in 16.
   EXPECT_NEAR(tiltDirection(8).dot(tiltDirection(40)), 1.0, 1e-9);
   EXPECT_NEAR(tiltDirection(8).dot(tiltDirection(24)), -1.0, 1e-9);
