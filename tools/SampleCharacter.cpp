@@ -1,0 +1,186 @@
+#include "tools/SampleCharacter.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "math/Quaternion.h"
+#include "tools/SampleBody.h"
+#include "tools/SampleTexture.h"
+
+namespace {
+
+constexpr int boneCount = 32;
+constexpr int hipBone = 1;
+constexpr double angleUnit = 0.0015339807878856412;  // one 4096th of a turn, in radians
+
+// One bone of the skeleton: its parent, its length and its bind-pose turns in degrees about
+// its own x, y and z axes (applied as y, then x, then z).
+struct BonePlan {
+  int parent;
+  int length;
+  double turnX;
+  double turnY;
+  double turnZ;
+};
+
+using namespace sampleLength;
+
+// Bone 1 (hip) rises from the ground to the pelvis; its length is set so that the soles rest
+// on y = 0. The elbows, knees and the tabard's upper piece are slightly bent, about their x
+// axes only, so each makes a two-bone chain with a clear hinge.
+constexpr std::array<BonePlan, boneCount> skeleton{{
+    {0, 0, 0, 0, 0},                  // 0 root
+    {0, 0, 90, 0, 0},                 // 1 hip: turned to point up
+    {1, torso, 0, 0, 0},              // 2 torso
+    {2, head, 0, 0, 0},               // 3 head
+    {3, hair[0], -120, 0, 0},         // 4 hair: back from the crown
+    {4, hair[1], -30, 0, 0},          // 5 hair1
+    {5, hair[2], -20, 0, 0},          // 6 hair2
+    {6, hair[3], -15, 0, 0},          // 7 hair3
+    {7, hair[4], -7, 0, 0},           // 8 hair4
+    {2, clavicle, 0, 100, 0},         // 9 l_arm1: out to the left, a little down
+    {9, shoulder, 0, -10, 0},         // 10 l_arm2
+    {10, upperArm, 0, 75, 0},         // 11 l_arm_upper: down, slightly away from the body
+    {11, forearm, 20, 0, 0},          // 12 l_arm_lower: elbow bent forward
+    {12, hand, 0, 0, 0},              // 13 l_hand
+    {2, clavicle, 0, -100, 0},        // 14 r_arm1
+    {14, shoulder, 0, 10, 0},         // 15 r_arm2
+    {15, upperArm, 0, -75, 0},        // 16 r_arm_upper
+    {16, forearm, 20, 0, 0},          // 17 r_arm_lower
+    {17, hand, 0, 0, 0},              // 18 r_hand
+    {1, hipSocket, 0, 90, 0},         // 19 l_leg: out to the left
+    {19, thigh, 8, 90, 0},            // 20 l_leg_upper: down, the knee a little forward
+    {20, shin, -16, 0, 0},            // 21 l_leg_lower: knee bent
+    {21, ankle, 8, 0, 0},             // 22 l_boot1: upright again
+    {22, foot, 90, 0, 0},             // 23 l_boot2: forward
+    {1, beltDepth, 90, 0, 0},         // 24 flap: forward to the belt
+    {24, tabardTop, 75, 0, 0},        // 25 flap1: hanging down the front
+    {25, tabardBottom, 10, 0, 0},     // 26 flap2
+    {1, hipSocket, 0, -90, 0},        // 27 r_leg
+    {27, thigh, 8, -90, 0},           // 28 r_leg_upper
+    {28, shin, -16, 0, 0},            // 29 r_leg_lower
+    {29, ankle, 8, 0, 0},             // 30 r_boot1
+    {30, foot, 90, 0, 0},             // 31 r_boot2
+}};
+
+// A turn in degrees as a 12-bit angle, negative turns counted back from a full turn.
+uint16_t angleUnits(double degrees) {
+  const long units = std::lround(degrees / 360.0 * 4096.0);
+  return static_cast<uint16_t>(((units % 4096) + 4096) % 4096);
+}
+
+// The bind-pose orientation the model build makes of a bone's angles.
+Quaternion bindTurn(const std::array<uint16_t, 3>& angles) {
+  Quaternion q = identity;
+  q.rotateY(angles[1] * angleUnit);
+  q.normalize();
+  q.rotateX(angles[0] * angleUnit);
+  q.normalize();
+  q.rotateZ(angles[2] * angleUnit);
+  q.normalize();
+  return q;
+}
+
+// Every bone's bind-pose orientation in the model's frame.
+std::vector<Quaternion> modelOrientations(const std::vector<BoneDescription>& bones) {
+  std::vector<Quaternion> world(bones.size());
+  for (size_t i = 0; i < bones.size(); ++i) {
+    const Quaternion own = bindTurn(bones[i].bindAngles);
+    world[i] = i == 0 ? own : world[static_cast<size_t>(bones[i].parent)] * own;
+  }
+  return world;
+}
+
+// The hip length that puts the lowest vertex of the bones hanging from the hip on y = 0.
+int standingHipLength(const std::vector<BoneDescription>& bones, const std::vector<Quaternion>& world) {
+  std::vector<Vector3> joints(bones.size());
+  double lowest = 0.0;
+  for (size_t i = 1; i < bones.size(); ++i) {
+    const auto parent = static_cast<size_t>(bones[i].parent);
+    const double parentLength = parent == hipBone ? 0.0 : bones[parent].length;
+    joints[i] = joints[parent] + world[parent].rotate({0.0, 0.0, parentLength});
+    if (i == hipBone) {
+      continue;
+    }
+    for (const MeshVertex& v : bones[i].vertices) {
+      lowest = std::max(lowest, (joints[i] + world[i].rotate({1.0 * v.x, 1.0 * v.y, 1.0 * v.z})).y);
+    }
+  }
+  return static_cast<int>(std::ceil(lowest - 1e-9));
+}
+
+// The part builder of every bone that has a mesh part, except the hip's.
+std::vector<std::pair<int, std::function<void(SampleMesh&)>>> partBuilders() {
+  std::vector<std::pair<int, std::function<void(SampleMesh&)>>> builders{
+      {2, buildTorso}, {3, buildHead}, {4, buildPonytailTie}, {24, buildBuckle}, {25, buildTabardTop},
+      {26, buildTabardBottom}};
+  for (int segment = 1; segment <= 4; ++segment) {
+    builders.emplace_back(4 + segment, [segment](SampleMesh& mesh) { buildPonytail(mesh, segment); });
+  }
+  for (const auto& [first, side] : {std::pair{9, Side::Left}, std::pair{14, Side::Right}}) {
+    builders.emplace_back(first, buildClavicle);
+    builders.emplace_back(first + 1, [side](SampleMesh& mesh) { buildPauldron(mesh, side); });
+    builders.emplace_back(first + 2, buildUpperArm);
+    builders.emplace_back(first + 3, [side](SampleMesh& mesh) { buildForearm(mesh, side); });
+    builders.emplace_back(first + 4, [side](SampleMesh& mesh) { buildHand(mesh, side); });
+  }
+  for (int first : {19, 27}) {
+    builders.emplace_back(first, buildHipSocket);
+    builders.emplace_back(first + 1, buildThigh);
+    builders.emplace_back(first + 2, buildShin);
+    builders.emplace_back(first + 3, buildAnkle);
+    builders.emplace_back(first + 4, buildFoot);
+  }
+  return builders;
+}
+
+// Stores a built mesh part in its bone: the coloured primitives in one group, the textured
+// ones in a second.
+void store(BoneDescription& bone, const SampleMesh& mesh) {
+  bone.hasMesh = true;
+  bone.vertices = mesh.vertices;
+  std::vector<Primitive> coloured;
+  std::vector<Primitive> textured;
+  for (const Primitive& primitive : mesh.primitives) {
+    (primitive.code == texturedTriangleCode ? textured : coloured).push_back(primitive);
+  }
+  bone.groups.clear();
+  for (std::vector<Primitive>* group : {&coloured, &textured}) {
+    if (!group->empty()) {
+      bone.groups.push_back(std::move(*group));
+    }
+  }
+}
+
+}  // namespace
+
+ArchiveDescription sampleCharacter() {
+  ArchiveDescription description;
+  description.bones.resize(boneCount);
+  for (size_t i = 0; i < skeleton.size(); ++i) {
+    const BonePlan& plan = skeleton[i];
+    BoneDescription& bone = description.bones[i];
+    bone.parent = plan.parent;
+    bone.length = static_cast<int16_t>(plan.length);
+    bone.bindAngles = {angleUnits(plan.turnX), angleUnits(plan.turnY), angleUnits(plan.turnZ)};
+  }
+  const std::vector<Quaternion> world = modelOrientations(description.bones);
+  for (const auto& [index, build] : partBuilders()) {
+    SampleMesh mesh(world[static_cast<size_t>(index)]);
+    build(mesh);
+    store(description.bones[static_cast<size_t>(index)], mesh);
+  }
+  const int hipLength = standingHipLength(description.bones, world);
+  description.bones[hipBone].length = static_cast<int16_t>(hipLength);
+  SampleMesh pelvis(world[hipBone]);
+  buildPelvis(pelvis, hipLength);
+  store(description.bones[hipBone], pelvis);
+
+  const SampleTexture texture = sampleTexture();
+  description.palettes = texture.palettes;
+  description.imageUnitsWide = texture.unitsWide;
+  description.imageRows = texture.rows;
+  description.image = texture.image;
+  return description;
+}
