@@ -1,5 +1,5 @@
-// Writes the fuzzer's seed corpus into the directory given as its argument: the small test
-// archives and variants of them.
+// Writes the fuzzer's seed corpus into the directory given as its argument: the sample
+// character, the small test archives and variants of them.
 
 #include <cstdio>
 #include <string>
@@ -7,11 +7,17 @@
 
 #include "model/TestArchives.h"
 #include "tools/ArchiveWriter.h"
+#include "tools/SampleCharacter.h"
 
 namespace {
 
 bool writeSeed(const std::string& directory, const std::string& name, const ArchiveDescription& description) {
-  const std::vector<uint8_t> bytes = writeArchive(description);
+  ArchiveLayout layout;
+  const std::vector<uint8_t> bytes = writeArchive(description, layout);
+  if (bytes.empty()) {
+    std::fprintf(stderr, "archive_fuzz_seeds: %s cannot be stored: %s\n", name.c_str(), layout.refusal.c_str());
+    return false;
+  }
   const std::string path = directory + "/" + name;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -39,7 +45,8 @@ int main(int argc, char** argv) {
   const std::string directory = argv[1];
   ArchiveDescription rootOnly = testarchives::smallCharacter();
   rootOnly.bones.resize(1);
-  const bool written = writeSeed(directory, "small.bin", testarchives::smallCharacter()) &&
+  const bool written = writeSeed(directory, "sample.bin", sampleCharacter()) &&
+                       writeSeed(directory, "small.bin", testarchives::smallCharacter()) &&
                        writeSeed(directory, "root-only.bin", rootOnly) &&
                        writeSeed(directory, "thirty-two-bones.bin", withChain(28));
   if (!written) {

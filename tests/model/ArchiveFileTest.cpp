@@ -25,7 +25,7 @@ struct TemporaryDirectory {
   std::string file(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const std::string full = (path / name).string();
     std::FILE* f = std::fopen(full.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     return full;
   }
