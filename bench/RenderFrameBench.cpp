@@ -23,7 +23,7 @@ namespace {
 
 constexpr int frameWidth = 640;
 constexpr int frameHeight = 480;
-constexpr int floorFrames = 200;
+constexpr int floorFrames = 500;
 
 // Opens the offscreen window and starts the scene on the sample character once, as the
 // program does on its own window.

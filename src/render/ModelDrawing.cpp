@@ -1,9 +1,6 @@
 // Immediate-mode drawing of a model's bone hierarchy: solid, wireframe and bare geometry.
-//
-// Vertex indices (vertexOffsets >> 3) and texture indices (texturePage >> 6) are used as the
-// mesh holds them, without range checks: the archive check refuses every mesh part whose
-// corners lie outside its vertex table and every textured record whose page selects a
-// texture the model does not have, so a built model never holds such an index.
+// The walk is the hot path of the soft shadow (128 walks a frame) and of the supersampled
+// render: it allocates nothing and does no per-vertex work beyond the table lookup.
 
 #include <GL/gl.h>
 
@@ -74,6 +71,7 @@ void drawUntexturedPrimitives(const Bone& bone) {
 void drawTexturedPrimitives(const Bone& bone, const uint32_t* textures, double uScale, double vScale) {
   for (const Primitive& primitive : bone.primitives) {
     if (primitive.code != texturedTriangleCode) continue;
+    // In range: the archive check refuses a page that selects a texture the model lacks.
     glBindTexture(GL_TEXTURE_2D, textures[primitive.texturePage >> 6]);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_ALPHA_TEST);
@@ -155,6 +153,8 @@ void drawAtPosition(const Model& model, const DrawRoot& drawRoot) {
 
 }  // namespace
 
+// No range check: the archive check refuses every mesh part with a corner outside its vertex
+// table, so a built bone never holds such an offset.
 void Bone::emitVertex(const Primitive& primitive, int corner) const {
   const MeshVertex& vertex = vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
   glVertex3i(vertex.x, vertex.y, vertex.z);
