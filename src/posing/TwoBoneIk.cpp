@@ -20,7 +20,7 @@ namespace {
 constexpr double noTurnLength = 1e-9;
 
 // The wanted root-to-end distance is held one model unit away from fully folded and fully
-// straight; when the two bounds cross (lengths under 1) the upper one wins.
+// straight; when the bounds cross (a bone shorter than 1) max wins.
 struct DistanceRange {
   double min = 0.0;
   double max = 0.0;
