@@ -7,7 +7,6 @@
 #include "app/Frame.h"
 #include "app/WindowProc.h"
 #include "app/state/InteractionState.h"
-#include "model/Model.h"
 #include "model/SceneBuild.h"
 
 namespace {
@@ -37,11 +36,10 @@ bool openWindow(platform::WindowKind kind, const std::string& programName) {
   mainWindow = platform::createWindow(options, error, message);
   if (mainWindow != nullptr) return true;
   const std::string box = windowFailureBox(error);
-  const std::string detail = box.empty() ? message : box + ": " + message;
   if (box.empty()) {
-    std::fprintf(stderr, "%s: %s\n", programName.c_str(), detail.c_str());
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
   } else {
-    reportFailure(programName, box, detail);
+    reportFailure(programName, box, box + ": " + message);
   }
   return false;
 }

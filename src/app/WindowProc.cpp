@@ -29,7 +29,7 @@ void buildStatusGlyphs() {
     std::fprintf(stderr, "no status text: %s\n", reason.c_str());
     return;
   }
-  buildGlyphLists(glyphs, firstGlyphList);
+  if (!buildGlyphLists(glyphs, firstGlyphList)) std::fprintf(stderr, "no status text: the glyph lists could not be made\n");
 }
 
 void destroyMainWindow(platform::Window& window) {
