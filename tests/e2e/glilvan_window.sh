@@ -25,9 +25,9 @@ fail() {
   exit 1
 }
 
-# Polls a command until it succeeds, for at most about ten seconds.
+# Polls a command until it succeeds, for at most about thirty seconds (sanitizer builds are slow).
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     if "$@"; then return 0; fi
     sleep 0.1
   done
