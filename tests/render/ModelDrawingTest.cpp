@@ -6,9 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "app/state/InteractionState.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
+#include "model/SceneBuild.h"
 #include "render/RenderFixture.h"
+#include "tools/ArchiveWriter.h"
 
 namespace {
 
@@ -156,6 +159,37 @@ TEST_F(ModelDrawingTest, TexturedCutOutDiscardsClearTexelsAndWinsOverCoplanarSol
   EXPECT_TRUE(colorNear(pixelAt(130, 120), red, 1)) << "the clear texel is discarded, not blended";
   EXPECT_TRUE(colorNear(pixelAt(230, 120), green, 1)) << "the polygon offset lets the coplanar texel win";
   EXPECT_TRUE(colorNear(pixelAt(280, 280), red, 1)) << "outside the textured triangle";
+}
+
+TEST_F(ModelDrawingTest, TexturedCutOutFromAnArchiveDiscardsPaletteIndexZero) {
+  // An 8 by 1 image: texels 0 to 3 of index 0, 4 to 7 of index 1 (green); index 0 is clear
+  // whatever its palette entry (here white). The textured triangle's u runs from 1 to 7 over
+  // screen x 100 to 300, so with linear filtering x < 183 samples only clear texels and
+  // x > 217 only green ones; beneath it lies a red square.
+  ArchiveDescription description;
+  description.bones.resize(2);
+  BoneDescription& part = description.bones[1];
+  part.parent = 0;
+  part.hasMesh = true;
+  part.vertices = squareVertices(100, 100, 200);
+  Primitive square = coloredPrimitive('8', {0, 1, 2, 3}, {red, red, red, red});
+  Primitive cutOut = texturedTriangle(0x00, {0, 1, 2}, {{{1, 0}, {7, 0}, {1, 0}}});
+  part.groups = {{square, cutOut}};
+  description.palettes.resize(1);
+  description.palettes[0].fill(0);
+  description.palettes[0][0] = 0x7FFF;
+  description.palettes[0][1] = 0x03E0;
+  description.imageUnitsWide = 2;
+  description.imageRows = 1;
+  description.image = {0x00, 0x00, 0x11, 0x11};
+  std::string error;
+  ASSERT_TRUE(buildSceneModel(models, writeArchive(description), TextureUpload::Gl, error)) << error;
+  usePixelOrtho();
+  models[0].drawSolid();
+
+  EXPECT_TRUE(colorNear(pixelAt(130, 120), red, 1)) << "index 0 is discarded";
+  EXPECT_TRUE(colorNear(pixelAt(260, 120), {0, 248, 0}, 1)) << "index 1 wins over the coplanar square";
+  EXPECT_TRUE(colorNear(pixelAt(280, 280), red, 1));
 }
 
 TEST_F(ModelDrawingTest, TexturePageSelectsTheTextureByItsTopTwoBits) {

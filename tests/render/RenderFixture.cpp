@@ -104,6 +104,11 @@ void resetGlState(int width, int height) {
   }
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glPolygonOffset(0.0f, 0.0f);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -51,8 +51,8 @@ GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba);
 
 // The state the program's start-up and the frame give every pass: depth test with GL_LESS,
 // smooth shading, the frame's alpha function, blend function and texture environment, and
-// everything else the passes switch (blend, fog, textures, clip plane, polygon modes) off;
-// buffers cleared to the frame's grey.
+// everything else the passes switch (blend, fog, textures, clip plane, polygon modes) off,
+// pixel store and texture binding at their defaults; buffers cleared to the frame's grey.
 void resetGlState(int width = 640, int height = 480);
 // Projection and modelview in which integer coordinates are pixel centres of the viewport
 // (x to the right, y up, z towards the viewer, depth range -1000 to 1000).
