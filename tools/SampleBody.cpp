@@ -38,25 +38,26 @@ double outwards(Side side) { return side == Side::Left ? -1.0 : 1.0; }
 }  // namespace
 
 void buildTorso(SampleMesh& mesh) {
-  const Tube tunic{{{-2, 33, 22.5, 0, 0},
-                    {20, 31, 21, 0, 0},
-                    {45, 31, 21, 0, -1},
-                    {75, 36, 23, 0, -2},
-                    {100, 40, 24, 0, -2},
-                    {122, 42, 22.5, 0, 0},
-                    {138, 38, 20, 0, 1},
+  const Tube tunic{{{-2, 33, 23.5, 0, 0},
+                    {20, 31, 22, 0, 0},
+                    {45, 31, 22, 0, -1},
+                    {75, 36, 24.5, 0, -2},
+                    {100, 40, 25.5, 0, -2},
+                    {122, 42, 24, 0, 0},
+                    {138, 38, 21, 0, 1},
                     {147, 24, 15, 0, 2},
                     {152, 13, 11, 0, 2},
                     {152, 0, 0, 0, 2}},
                    2.4};
   const Surface surface = tunic.surface();
-  constexpr double bands = 9.0;
-  // An open collar at the front shows the shirt beneath.
-  mesh.paint(surface, {1.0 / 24, 23.0 / 24, 11, 0, 1, 9}, sampleColour::tunic);
-  mesh.paint(surface, {-1.0 / 24, 1.0 / 24, 1, 0, 5 / bands, 5}, sampleColour::tunic);
-  mesh.paint(surface, {-1.0 / 24, 1.0 / 24, 1, 5 / bands, 8 / bands, 3}, sampleColour::shirt);
-  mesh.paint(surface, {-1.0 / 24, 1.0 / 24, 1, 8 / bands, 1, 1}, sampleColour::tunic);
-  for (double z : {110.0, 90.0, 70.0}) {
+  mesh.paintTube(tunic, 12, sampleColour::tunic);
+  // A V-shaped opening at the front shows the shirt beneath.
+  const Surface opening = [&tunic, collar = lifted(surface, 1.0)](double s, double t) {
+    const double z = 114.0 + 34.0 * t;
+    return collar((2.0 * s - 1.0) * 0.055 * t, tunic.vAtHeight(z));
+  };
+  mesh.paint(opening, {0, 1, 2, 0, 1, 3}, sampleColour::shirt);
+  for (double z : {100.0, 82.0, 64.0}) {
     const double v = tunic.vAtHeight(z);
     mesh.paint(discOn(lifted(surface, 0.8), 0.0, v, arcU(3.0, 36.0), spanV(tunic, z, 6.0) / 2.0), {0, 1, 6, 0, 1, 1},
                sampleColour::gold);
@@ -94,35 +95,37 @@ void buildPauldron(SampleMesh& mesh, Side side) {
 }
 
 void buildUpperArm(SampleMesh& mesh) {
-  mesh.paintTube(Tube{{{-10, 14.5, 15}, {10, 16, 16}, {55, 14, 14.5}, {96, 12.5, 13}, {110, 12.5, 13}}}, 8,
+  constexpr double l = sampleLength::upperArm;
+  mesh.paintTube(Tube{{{-10, 14.5, 15}, {10, 16, 16}, {0.53 * l, 14, 14.5}, {l - 8, 12.5, 13}, {l + 6, 12.5, 13}}}, 8,
                  sampleColour::shirt);
 }
 
 void buildForearm(SampleMesh& mesh, Side side) {
+  constexpr double l = sampleLength::forearm;
   mesh.paintTube(Tube{{{-8, 12.5, 13}, {6, 13.5, 14}, {16, 12.5, 13}}}, 8, sampleColour::shirt);
-  const Tube bracer{{{14, 12.8, 13.3}, {24, 13.3, 13.8}, {55, 12.5, 13}, {84, 10.8, 11.5}, {84, 9, 9.5}}};
+  const Tube bracer{{{14, 12.8, 13.3}, {24, 13.3, 13.8}, {0.57 * l, 12.5, 13}, {l - 12, 10.8, 11.5}, {l - 12, 9, 9.5}}};
   mesh.paintTube(bracer, 8, sampleColour::leather);
-  mesh.paintTube(Tube{{{80, 11.4, 12.1}, {84, 11.2, 11.9}}}, 8, sampleColour::gold);
-  mesh.paintTube(Tube{{{82, 9.5, 10}, {100, 8.5, 9}}}, 8, sampleColour::skin);
+  mesh.paintTube(Tube{{{l - 16, 11.4, 12.1}, {l - 12, 11.2, 11.9}}}, 8, sampleColour::gold);
+  mesh.paintTube(Tube{{{l - 14, 9.5, 10}, {l + 4, 8.5, 9}}}, 8, sampleColour::skin);
   const double outer = side == Side::Left ? 0.75 : 0.25;
   mesh.decal(lifted(bracer.surface(), 0.9),
-             {outer - 0.065, outer + 0.065, 2, bracer.vAtHeight(28.0), bracer.vAtHeight(76.0), 3},
+             {outer - 0.065, outer + 0.065, 2, bracer.vAtHeight(26.0), bracer.vAtHeight(l - 20.0), 3},
              {sampleArea::laces, bootPalette});
-  addGem(mesh, bracer, 0.0, 66.0, 3.4, 12.0, sampleColour::emerald);
+  addGem(mesh, bracer, 0.0, l - 28.0, 3.4, 12.0, sampleColour::emerald);
 }
 
 void buildHand(SampleMesh& mesh, Side side) {
   const double in = -outwards(side);  // the palm faces the body
+  constexpr double f = sampleLength::hand / 46.0;
   mesh.paintTube(Tube{{{-4, 6, 9.5},
-                       {6, 7, 11},
-                       {22, 6.5, 11.5, in * 1.0, 0},
-                       {40, 5, 10, in * 3.0, 0},
-                       {49, 3.6, 8, in * 5.0, 0},
-                       {53, 0, 0, in * 6.0, 0}}},
+                       {6 * f, 6.5, 11},
+                       {20 * f, 6, 11.5, in * 1.0, 0},
+                       {34 * f, 4.8, 10, in * 3.0, 0},
+                       {43 * f, 3.5, 8, in * 5.0, 0},
+                       {47 * f, 0, 0, in * 6.0, 0}}},
                  8, sampleColour::skin);
-  mesh.paintTube(Tube{{{-2, 7, 10.5}, {8, 7.6, 11.6}}}, 8, sampleColour::darkLeather);
   const Quaternion forward = Quaternion::axisAngle({1, 0, 0}, 35.0 * degreesToRadians);
-  mesh.paint(placed(Tube{ellipsoidRings(0.0, 3.6, 3.6, 10, 4)}.surface(), forward, {in * 3.0, -10.0, 15.0}),
+  mesh.paint(placed(Tube{ellipsoidRings(0.0, 3.4, 3.4, 9, 4)}.surface(), forward, {in * 3.0, -9.5, 13.0 * f}),
              {0, 1, 6, 0, 1, 3}, sampleColour::skin);
 }
 
@@ -131,23 +134,27 @@ void buildHipSocket(SampleMesh& mesh) {
 }
 
 void buildThigh(SampleMesh& mesh) {
+  constexpr double l = sampleLength::thigh;
   mesh.paintTube(Tube{{{-12, 21, 22},
                        {8, 23, 24, 0, -1},
-                       {50, 21.5, 22.5, 0, -1},
-                       {95, 18, 19.5},
-                       {128, 16.5, 18, 0, 1},
-                       {140, 15, 16, 0, 1}}},
+                       {0.4 * l, 21.5, 22.5, 0, -1},
+                       {0.74 * l, 18, 19.5},
+                       {l, 16.5, 18, 0, 1},
+                       {l + 12, 15, 16, 0, 1}}},
                  8, sampleColour::trousers);
 }
 
 void buildShin(SampleMesh& mesh) {
   mesh.paintTube(Tube{{{-10, 16.5, 18}, {8, 17, 18.5}, {36, 16, 17}}}, 8, sampleColour::trousers);
   mesh.paintTube(Tube{{{26, 15.5, 16.5}, {26, 19.5, 21}, {36, 19.5, 21}, {38, 17.5, 19}}}, 8, sampleColour::leather);
-  const Tube shaft{{{36, 17.8, 19.3}, {70, 17, 18.5, 0, 1.5}, {100, 13.5, 14.5}, {126, 12.5, 13.5}}};
+  constexpr double l = sampleLength::shin;
+  const Tube shaft{{{36, 17.8, 19.3}, {0.57 * l, 17, 18.5, 0, 1.5}, {l - 22, 13.5, 14.5}, {l + 4, 12.5, 13.5}}};
   mesh.paintTube(shaft, 8, sampleColour::darkLeather);
   const Surface front = lifted(shaft.surface(), 0.9);
-  for (double top : {42.0, 78.0}) {
-    mesh.decal(front, {-0.07, 0.07, 2, shaft.vAtHeight(top + 36.0), shaft.vAtHeight(top), 3},
+  constexpr double lacesTop = 42.0;
+  constexpr double tile = (l - 6.0 - lacesTop) / 2.0;
+  for (double top : {lacesTop, lacesTop + tile}) {
+    mesh.decal(front, {-0.07, 0.07, 2, shaft.vAtHeight(top + tile), shaft.vAtHeight(top), 3},
                {sampleArea::laces, bootPalette});
   }
 }

@@ -34,11 +34,11 @@ constexpr std::array<BonePlan, boneCount> skeleton{{
     {0, 0, 90, 0, 0},                 // 1 hip: turned to point up
     {1, torso, 0, 0, 0},              // 2 torso
     {2, head, 0, 0, 0},               // 3 head
-    {3, hair[0], -120, 0, 0},         // 4 hair: back from the crown
-    {4, hair[1], -30, 0, 0},          // 5 hair1
-    {5, hair[2], -20, 0, 0},          // 6 hair2
-    {6, hair[3], -15, 0, 0},          // 7 hair3
-    {7, hair[4], -7, 0, 0},           // 8 hair4
+    {3, hair[0], -130, 0, 0},         // 4 hair: back from the crown
+    {4, hair[1], -25, 0, 0},          // 5 hair1
+    {5, hair[2], -15, 0, 0},          // 6 hair2
+    {6, hair[3], -10, 0, 0},          // 7 hair3
+    {7, hair[4], -5, 0, 0},           // 8 hair4
     {2, clavicle, 0, 100, 0},         // 9 l_arm1: out to the left, a little down
     {9, shoulder, 0, -10, 0},         // 10 l_arm2
     {10, upperArm, 0, 75, 0},         // 11 l_arm_upper: down, slightly away from the body

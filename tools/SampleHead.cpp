@@ -79,7 +79,7 @@ void addFace(SampleMesh& mesh) {
 void addEars(SampleMesh& mesh) {
   const Surface ear = Tube{ellipsoidRings(0.0, 3.5, 6.5, 9.0, 4)}.surface();
   for (double side : {1.0, -1.0}) {
-    mesh.paint(placed(ear, identity, {27.0 * side, 4.0, 47.0}), {0, 1, 6, 0, 1, 3}, sampleColour::skin);
+    mesh.paint(placed(ear, identity, {27.0 * side, 4.0, 47.0}), {0, 1, 5, 0, 1, 3}, sampleColour::skin);
   }
 }
 
@@ -87,6 +87,12 @@ void addHair(SampleMesh& mesh) {
   mesh.paint(hairCover(4.0), {-0.5, 0.5, 16, 0.0, 1.0, 5}, sampleColour::hair);
   decalQuarters(mesh, hairCover(5.2), 0.0, 1.0, 3, sampleArea::hairTile);
   decalQuarters(mesh, fringe, 0.0, 1.0, 2, sampleArea::hairTips);
+  // Two locks in front of the ears frame the face.
+  const Surface lock = [](double u, double s) { return overHead(u, 34.0 + 26.0 * s, 2.0 + 2.5 * s); };
+  for (double side : {1.0, -1.0}) {
+    const double a = side * around(58), b = side * around(80);
+    mesh.decal(lock, {std::min(a, b), std::max(a, b), 2, 0, 1, 3}, {sampleArea::hairTips, hairPalette, side < 0});
+  }
 }
 
 // Goggles pushed up onto the hair: a strap around the head and two glass lenses in front.
@@ -156,7 +162,7 @@ void buildPonytailTie(SampleMesh& mesh) {
   mesh.paintTube(Tube{{{35, 9.5, 8.3}, {40, 11, 9.2}}}, 8, sampleColour::hair);
   const Surface loop = Tube{ellipsoidRings(0.0, 7.0, 3.0, 4.5, 4)}.surface();
   for (double side : {1.0, -1.0}) {
-    mesh.paint(placed(loop, identity, {7.5 * side, -9.0, 31.0}), {0, 1, 6, 0, 1, 3}, sampleColour::ribbon);
+    mesh.paint(placed(loop, identity, {7.5 * side, -9.0, 31.0}), {0, 1, 5, 0, 1, 3}, sampleColour::ribbon);
   }
 }
 
