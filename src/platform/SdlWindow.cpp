@@ -23,6 +23,12 @@ bool startVideo(WindowKind kind, std::string& message) {
               ": " + SDL_GetError();
     return false;
   }
+  // Keep the GL library loaded until exit: SDL would otherwise unload it with the last
+  // window, and whatever the driver still holds then could no longer be attributed to it.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    message = std::string("cannot load the OpenGL library: ") + SDL_GetError();
+    return false;
+  }
   return true;
 }
 
