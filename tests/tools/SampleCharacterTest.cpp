@@ -14,6 +14,9 @@
 #include "model/SceneBuild.h"
 #include "tools/ArchiveWriter.h"
 #include "tools/SampleCharacter.h"
+#include "tools/SampleMesh.h"
+#include "tools/SampleSurface.h"
+#include "tools/SampleTexture.h"
 
 namespace {
 
@@ -274,6 +277,104 @@ TEST_F(SampleCharacter, ArmsLegsAndFlapMakeTwoBoneChainsWithAHinge) {
     // The end bone turns about the same axis, or not at all.
     EXPECT_NEAR(endBone.orientation.v().cross(axis).length(), 0.0, 1e-9) << end;
   }
+}
+
+// The pieces the character is built from.
+
+std::map<int, int> codeCounts(const SampleMesh& mesh) {
+  std::map<int, int> counts;
+  for (const Primitive& p : mesh.primitives) {
+    ++counts[p.code];
+  }
+  return counts;
+}
+
+const Tube closedCylinder{{{0, 0, 0}, {0, 10, 10}, {20, 10, 10}, {20, 0, 0}}};
+
+TEST(SampleMesh, PaintsAClosedTubeWithSharedCornersAndTrianglesAtItsPoles) {
+  for (bool lift : {false, true}) {
+    SampleMesh mesh(identity);
+    const Surface surface = lift ? lifted(closedCylinder.surface(), 3.0) : closedCylinder.surface();
+    mesh.paint(surface, {0, 1, 6, 0, 1, 3}, {200, 100, 50});
+    std::map<int, int> counts = codeCounts(mesh);
+    EXPECT_EQ(counts[opaqueTriangleCode], 12) << lift;  // the two end caps
+    EXPECT_EQ(counts[opaqueQuadCode], 6) << lift;       // the side
+    EXPECT_EQ(mesh.primitives.size(), 18u) << lift;
+    EXPECT_EQ(mesh.vertices.size(), 14u) << lift;  // one point per pole, six per ring
+    for (const Primitive& p : mesh.primitives) {
+      const int corners = p.code == opaqueQuadCode ? 4 : 3;
+      for (int k = 0; k < corners; ++k) {
+        EXPECT_EQ(p.vertexOffsets[k] % 8, 0);
+        EXPECT_LT(p.vertexOffsets[k] / 8, static_cast<int>(mesh.vertices.size()));
+      }
+    }
+  }
+}
+
+TEST(SampleMesh, GlazesWithTranslucentTrianglesOnly) {
+  SampleMesh mesh(identity);
+  mesh.glaze(closedCylinder.surface(), {0, 1, 6, 0, 1, 3}, {100, 200, 250});
+  std::map<int, int> counts = codeCounts(mesh);
+  EXPECT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[translucentTriangleCode], 6 + 12 + 6);  // caps keep one triangle a cell
+}
+
+TEST(SampleMesh, LightsCornersByTheirNormalInTheModelFrame) {
+  // A bone turned like the hip: its +z points up in the model, towards the light.
+  Quaternion upright = identity;
+  upright.rotateX(90.0 * degreesToRadians);
+  const SampleMesh mesh(upright);
+  const Rgb base{200, 200, 200};
+  EXPECT_GT(mesh.lit(base, {0, 0, 1}).r, mesh.lit(base, {0, 0, -1}).r + 60);
+  EXPECT_GT(mesh.lit(base, {0, -1, 0}).r, mesh.lit(base, {0, 1, 0}).r + 60);  // -y is the front
+  const SampleMesh unturned(identity);
+  EXPECT_GT(unturned.lit(base, {0, -1, 0}).r, unturned.lit(base, {0, 1, 0}).r + 60);  // -y is up
+}
+
+TEST(SampleMesh, DecalsStayOneTexelInsideTheirArea) {
+  struct Case {
+    bool mirrored;
+    bool flipped;
+    int firstU;  // texel u at the patch's u0
+    int firstV;  // texel v at the patch's v0
+  };
+  const TexelArea area{10, 20, 32, 16};
+  const Surface panel = flatPanel({0, 0, 0}, {30, 0, 0}, {0, 15, 0});
+  for (const Case& c : {Case{false, false, 11, 35}, Case{true, false, 41, 35}, Case{false, true, 11, 21},
+                        Case{true, true, 41, 21}}) {
+    SampleMesh mesh(identity);
+    mesh.decal(panel, {0, 1, 2, 0, 1, 2}, {area, facePalette, c.mirrored, c.flipped});
+    ASSERT_EQ(mesh.primitives.size(), 8u);
+    int minU = 255, maxU = 0, minV = 255, maxV = 0;
+    for (const Primitive& p : mesh.primitives) {
+      EXPECT_EQ(p.code, texturedTriangleCode);
+      EXPECT_EQ(p.texturePage >> 6, 1);
+      for (int k = 0; k < 3; ++k) {
+        minU = std::min(minU, p.texCoords[k][0]);
+        maxU = std::max(maxU, p.texCoords[k][0]);
+        minV = std::min(minV, p.texCoords[k][1]);
+        maxV = std::max(maxV, p.texCoords[k][1]);
+        const MeshVertex& v = mesh.vertices[static_cast<size_t>(p.vertexOffsets[k] >> 3)];
+        if (v.x == 0 && v.y == 0) {  // the corner at (u0, v0)
+          EXPECT_EQ(p.texCoords[k][0], c.firstU);
+          EXPECT_EQ(p.texCoords[k][1], c.firstV);
+        }
+      }
+    }
+    EXPECT_EQ(minU, 11);
+    EXPECT_EQ(maxU, 41);
+    EXPECT_EQ(minV, 21);
+    EXPECT_EQ(maxV, 35);
+  }
+}
+
+TEST(SampleSurface, FindsTheHeightAlongATube) {
+  const Tube tube{{{-10, 0, 0}, {-10, 5, 5}, {30, 8, 8}, {50, 4, 4}}};
+  for (double z : {-10.0, 0.0, 29.0, 30.0, 45.0, 50.0}) {
+    EXPECT_NEAR(tube.at(0.3, tube.vAtHeight(z)).z, z, 1e-9) << z;
+  }
+  EXPECT_EQ(tube.vAtHeight(-20.0), 0.0);
+  EXPECT_EQ(tube.vAtHeight(60.0), 1.0);
 }
 
 }  // namespace
