@@ -23,7 +23,7 @@ std::array<uint16_t, 16> palette(std::initializer_list<std::array<int, 3>> colou
 
 // Colour indices, per palette.
 namespace hair {
-constexpr uint8_t darkest = 1, dark = 2, deep = 3, mid = 4, warm = 5, light = 6, sheen = 7, gloss = 8;
+constexpr uint8_t darkest = 1, deep = 3, gloss = 8;  // entries 1 .. 8 run from dark to glossy
 }
 namespace face {
 constexpr uint8_t lash = 1, brow = 2, white = 3, irisDark = 4, iris = 5, irisLight = 6, pupil = 7, lipDark = 8,
@@ -57,7 +57,6 @@ struct Canvas {
       texels[static_cast<size_t>((area.v + y) * textureSize + area.u + x)] = index;
     }
   }
-  uint8_t get(int x, int y) const { return texels[static_cast<size_t>((area.v + y) * textureSize + area.u + x)]; }
   void fill(int x0, int y0, int x1, int y1, uint8_t index) {
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
@@ -123,7 +122,7 @@ void paintHairTips(Canvas& canvas) {
       }
       const int sheen = (y >= 4 && y <= 9) ? 2 : (y < 14 ? 1 : 0);
       const int edge = (across == 0 || across == width - 1) ? -1 : 0;
-      canvas.set(x, y, across >= width ? hair::darkest : hairShade(base, sheen + edge));
+      canvas.set(x, y, hairShade(base, sheen + edge));
     }
   }
 }
