@@ -120,10 +120,10 @@ std::vector<std::pair<int, std::function<void(SampleMesh&)>>> partBuilders() {
   }
   for (const auto& [first, side] : {std::pair{9, Side::Left}, std::pair{14, Side::Right}}) {
     builders.emplace_back(first, buildClavicle);
-    builders.emplace_back(first + 1, [side](SampleMesh& mesh) { buildPauldron(mesh, side); });
+    builders.emplace_back(first + 1, [side = side](SampleMesh& mesh) { buildPauldron(mesh, side); });
     builders.emplace_back(first + 2, buildUpperArm);
-    builders.emplace_back(first + 3, [side](SampleMesh& mesh) { buildForearm(mesh, side); });
-    builders.emplace_back(first + 4, [side](SampleMesh& mesh) { buildHand(mesh, side); });
+    builders.emplace_back(first + 3, [side = side](SampleMesh& mesh) { buildForearm(mesh, side); });
+    builders.emplace_back(first + 4, [side = side](SampleMesh& mesh) { buildHand(mesh, side); });
   }
   for (int first : {19, 27}) {
     builders.emplace_back(first, buildHipSocket);
