@@ -7,48 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "app/Frame.h"
-#include "app/WindowProc.h"
 #include "app/state/InteractionState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
-#include "tools/ArchiveWriter.h"
-#include "tools/SampleCharacter.h"
+#include "support/SampleScene.h"
 
 namespace {
 
-constexpr int frameWidth = 640;
-constexpr int frameHeight = 480;
 constexpr int floorFrames = 500;
-
-// Opens the offscreen window and starts the scene on the sample character once, as the
-// program does on its own window.
-void startScene() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  platform::WindowOptions options;
-  options.kind = platform::WindowKind::Offscreen;
-  options.visible = false;
-  platform::WindowError windowError = platform::WindowError::None;
-  std::string message;
-  mainWindow = platform::createWindow(options, windowError, message);
-  if (mainWindow == nullptr) {
-    std::fprintf(stderr, "RenderFrameBench: cannot open an offscreen GL context: %s\n", message.c_str());
-    std::exit(1);
-  }
-  archiveBytes = writeArchive(sampleCharacter());
-  std::string error;
-  if (!initScene(frameWidth, frameHeight, error)) {
-    std::fprintf(stderr, "RenderFrameBench: the sample character is refused: %s\n", error.c_str());
-    std::exit(1);
-  }
-  resizeViewport(frameWidth, frameHeight);
-}
 
 void floorFrame() {
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
@@ -102,7 +70,7 @@ void setUpScene(Scene scene) {
 }
 
 void BM_Frame(benchmark::State& state) {
-  startScene();
+  startSampleScene("RenderFrameBench");
   const Scene scene = static_cast<Scene>(state.range(0));
   setUpScene(scene);
   const double floorMs = floorMilliseconds();

@@ -6,48 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "app/Frame.h"
-#include "app/WindowProc.h"
 #include "app/state/InteractionState.h"
 #include "platform/Window.h"
 #include "render/Supersampled.h"
-#include "tools/ArchiveWriter.h"
-#include "tools/SampleCharacter.h"
+#include "support/SampleScene.h"
 
 namespace {
 
-constexpr int frameWidth = 640;
-constexpr int frameHeight = 480;
 constexpr int samplesPerFrame = 64;
-
-// Opens the offscreen window and starts the scene on the sample character once, as the
-// program does on its own window.
-void startScene() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  platform::WindowOptions options;
-  options.kind = platform::WindowKind::Offscreen;
-  options.visible = false;
-  platform::WindowError windowError = platform::WindowError::None;
-  std::string message;
-  mainWindow = platform::createWindow(options, windowError, message);
-  if (mainWindow == nullptr) {
-    std::fprintf(stderr, "SupersampledBench: cannot open an offscreen GL context: %s\n", message.c_str());
-    std::exit(1);
-  }
-  archiveBytes = writeArchive(sampleCharacter());
-  std::string error;
-  if (!initScene(frameWidth, frameHeight, error)) {
-    std::fprintf(stderr, "SupersampledBench: the sample character is refused: %s\n", error.c_str());
-    std::exit(1);
-  }
-  resizeViewport(frameWidth, frameHeight);
-}
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -72,7 +40,7 @@ void reportTitleTimes(benchmark::State& state) {
 }
 
 void BM_SupersampledFrame(benchmark::State& state) {
-  startScene();
+  startSampleScene("SupersampledBench");
   interaction.softShadows = state.range(0) != 0;
   const double floorSeconds = normalFramesSeconds();
   interaction.supersampling = true;

@@ -1,0 +1,36 @@
+#include "support/SampleScene.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/WindowProc.h"
+#include "app/state/InteractionState.h"
+#include "platform/Window.h"
+#include "tools/ArchiveWriter.h"
+#include "tools/SampleCharacter.h"
+
+void startSampleScene(const char* benchmarkName) {
+  constexpr int frameWidth = 640;
+  constexpr int frameHeight = 480;
+  static bool started = false;
+  if (started) return;
+  started = true;
+  platform::WindowOptions options;
+  options.kind = platform::WindowKind::Offscreen;
+  options.visible = false;
+  platform::WindowError windowError = platform::WindowError::None;
+  std::string message;
+  mainWindow = platform::createWindow(options, windowError, message);
+  if (mainWindow == nullptr) {
+    std::fprintf(stderr, "%s: cannot open an offscreen GL context: %s\n", benchmarkName, message.c_str());
+    std::exit(1);
+  }
+  archiveBytes = writeArchive(sampleCharacter());
+  std::string error;
+  if (!initScene(frameWidth, frameHeight, error)) {
+    std::fprintf(stderr, "%s: the sample character is refused: %s\n", benchmarkName, error.c_str());
+    std::exit(1);
+  }
+  resizeViewport(frameWidth, frameHeight);
+}
