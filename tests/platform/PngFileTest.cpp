@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -110,25 +110,6 @@ TEST_F(PngFile, FailedReplacementLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"shot.png"});
 }
 
-// Lets the process write files of at most limit bytes for the scope; writes beyond fail.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-  }
-
- private:
-  rlimit saved{};
-  void (*previousHandler)(int) = SIG_DFL;
-};
 
 TEST_F(PngFile, WriteFailureKeepsTheOldFileAndNoTemporaryFile) {
   const fs::path path = directory / "shot.png";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "math/Quaternion.h"
@@ -49,6 +51,16 @@ class PosingTest : public ::testing::Test {
 
   Model model;
 };
+
+inline const Vector3 xAxis{1.0, 0.0, 0.0};
+inline const Vector3 yAxis{0.0, 1.0, 0.0};
+inline const Vector3 zAxis{0.0, 0.0, 1.0};
+
+// Table rows show as their name in test failures.
+template <class Case, class = decltype(std::declval<const Case&>().name)>
+std::ostream& operator<<(std::ostream& out, const Case& row) {
+  return out << row.name;
+}
 
 // The name of a table row for parameterised tests: the row's own name field.
 template <class Case>

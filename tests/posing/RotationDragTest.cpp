@@ -16,15 +16,6 @@
 
 namespace {
 
-// Table rows show as their name in test failures.
-template <class Case, class = decltype(std::declval<const Case&>().name)>
-std::ostream& operator<<(std::ostream& out, const Case& row) {
-  return out << row.name;
-}
-
-const Vector3 xAxis{1.0, 0.0, 0.0};
-const Vector3 yAxis{0.0, 1.0, 0.0};
-const Vector3 zAxis{0.0, 0.0, 1.0};
 
 // A turn that is not about any of the bone's own axes, so a wrong axis or side shows.
 const Quaternion tilted = turnDegrees({1.0, 2.0, 3.0}, 40.0);

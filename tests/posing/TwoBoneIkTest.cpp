@@ -19,15 +19,6 @@
 
 namespace {
 
-// Table rows show as their name in test failures.
-template <class Case, class = decltype(std::declval<const Case&>().name)>
-std::ostream& operator<<(std::ostream& out, const Case& row) {
-  return out << row.name;
-}
-
-const Vector3 xAxis{1.0, 0.0, 0.0};
-const Vector3 yAxis{0.0, 1.0, 0.0};
-const Vector3 zAxis{0.0, 0.0, 1.0};
 const Vector3 flatAxis{std::cos(40.0 * degreesToRadians), std::sin(40.0 * degreesToRadians), 0.0};
 
 // Turns about no particular axis, for the root and end bones and the model's root.
