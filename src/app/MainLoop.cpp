@@ -63,7 +63,8 @@ bool startApplication(platform::WindowKind kind, const std::string& programName)
   int height = 0;
   platform::clientSize(*mainWindow, width, height);
   if (!initScene(width, height, error)) {
-    reportFailure(programName, error, error);
+    const std::string refusal = std::string(archiveFileName) + ": " + error;
+    reportFailure(programName, refusal, refusal);
     shutDownApplication();
     return false;
   }

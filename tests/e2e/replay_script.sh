@@ -240,4 +240,6 @@ expect_refused "missing archive"
 expect_refused "empty archive"
 head -c 1000 sample.bin >ilvan2.bin
 expect_refused "truncated archive"
+grep -q '^glilvan-replay: ilvan2.bin: .*past the end of the archive (1000 bytes)' refused.err ||
+  fail "truncated archive: the message does not name the file and the problem: $(cat refused.err)"
 echo "replay_script: ok"
