@@ -56,16 +56,16 @@ Model& makeSceneModel(const std::vector<FixtureBone>& bones, const std::string& 
   model.bones.resize(bones.size());
   for (size_t i = 0; i < bones.size(); ++i) {
     Bone& bone = model.bones[i];
-    const FixtureBone& spec = bones[i];
-    if (spec.parent >= 0) {
-      bone.setParent(model.bones[static_cast<size_t>(spec.parent)], spec.length);
+    const FixtureBone& wanted = bones[i];
+    if (wanted.parent >= 0) {
+      bone.setParent(model.bones[static_cast<size_t>(wanted.parent)], wanted.length);
     } else {
-      bone.length = spec.length;
+      bone.length = wanted.length;
     }
-    bone.orientation = spec.orientation;
-    bone.scale = spec.scale;
-    bone.vertices = spec.vertices;
-    bone.primitives = spec.primitives;
+    bone.orientation = wanted.orientation;
+    bone.scale = wanted.scale;
+    bone.vertices = wanted.vertices;
+    bone.primitives = wanted.primitives;
   }
   interaction.currentModel = &model;
   interaction.selectedBone = model.bones.empty() ? nullptr : &model.bones[0];
