@@ -13,12 +13,22 @@ namespace {
 constexpr int sampleShift = 6;
 constexpr unsigned roundingHalf = 1u << (sampleShift - 1);
 
+// The scalar accumulation of the bytes from begin up to end, for the whole buffer or the
+// tail the vector kernel leaves.
+void accumulateRange(uint16_t* sums, const uint8_t* const* images, int count, size_t begin, size_t end) {
+  for (size_t i = begin; i < end; ++i) {
+    uint16_t sum = sums[i];
+    for (int image = 0; image < count; ++image) {
+      sum = static_cast<uint16_t>(sum + images[image][i]);
+    }
+    sums[i] = sum;
+  }
+}
+
 }  // namespace
 
-void accumulateSampleScalar(uint16_t* sums, const uint8_t* image, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) {
-    sums[i] = static_cast<uint16_t>(sums[i] + image[i]);
-  }
+void accumulateSamplesScalar(uint16_t* sums, const uint8_t* const* images, int count, size_t bytes) {
+  accumulateRange(sums, images, count, 0, bytes);
 }
 
 void averageSamplesScalar(uint8_t* image, const uint16_t* sums, size_t bytes) {
@@ -29,26 +39,33 @@ void averageSamplesScalar(uint8_t* image, const uint16_t* sums, size_t bytes) {
 
 #ifdef GLILVAN_ACCUMULATE_SSE2
 
-// 32 bytes per step: two 16-byte loads of the image widened to four vectors of eight 16-bit
-// lanes and added to the sums. The buffers need no particular alignment.
-void accumulateSample(uint16_t* sums, const uint8_t* image, size_t bytes) {
+// 32 bytes per step: the sums are loaded into four vectors of eight 16-bit lanes, two
+// 16-byte loads of each image are widened and added to them in registers, and the sums are
+// stored once. The buffers need no particular alignment.
+void accumulateSamples(uint16_t* sums, const uint8_t* const* images, int count, size_t bytes) {
   constexpr size_t step = 32;
   const __m128i zero = _mm_setzero_si128();
   size_t i = 0;
   for (; i + step <= bytes; i += step) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + i));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + i + 16));
     __m128i* out = reinterpret_cast<__m128i*>(sums + i);
-    const __m128i s0 = _mm_add_epi16(_mm_loadu_si128(out + 0), _mm_unpacklo_epi8(low, zero));
-    const __m128i s1 = _mm_add_epi16(_mm_loadu_si128(out + 1), _mm_unpackhi_epi8(low, zero));
-    const __m128i s2 = _mm_add_epi16(_mm_loadu_si128(out + 2), _mm_unpacklo_epi8(high, zero));
-    const __m128i s3 = _mm_add_epi16(_mm_loadu_si128(out + 3), _mm_unpackhi_epi8(high, zero));
+    __m128i s0 = _mm_loadu_si128(out + 0);
+    __m128i s1 = _mm_loadu_si128(out + 1);
+    __m128i s2 = _mm_loadu_si128(out + 2);
+    __m128i s3 = _mm_loadu_si128(out + 3);
+    for (int image = 0; image < count; ++image) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(images[image] + i));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(images[image] + i + 16));
+      s0 = _mm_add_epi16(s0, _mm_unpacklo_epi8(low, zero));
+      s1 = _mm_add_epi16(s1, _mm_unpackhi_epi8(low, zero));
+      s2 = _mm_add_epi16(s2, _mm_unpacklo_epi8(high, zero));
+      s3 = _mm_add_epi16(s3, _mm_unpackhi_epi8(high, zero));
+    }
     _mm_storeu_si128(out + 0, s0);
     _mm_storeu_si128(out + 1, s1);
     _mm_storeu_si128(out + 2, s2);
     _mm_storeu_si128(out + 3, s3);
   }
-  accumulateSampleScalar(sums + i, image + i, bytes - i);
+  accumulateRange(sums, images, count, i, bytes);
 }
 
 // 16 bytes per step: saturating add of the half, shift, and pack with unsigned saturation,
@@ -68,8 +85,8 @@ void averageSamples(uint8_t* image, const uint16_t* sums, size_t bytes) {
 
 #else
 
-void accumulateSample(uint16_t* sums, const uint8_t* image, size_t bytes) {
-  accumulateSampleScalar(sums, image, bytes);
+void accumulateSamples(uint16_t* sums, const uint8_t* const* images, int count, size_t bytes) {
+  accumulateSamplesScalar(sums, images, count, bytes);
 }
 
 void averageSamples(uint8_t* image, const uint16_t* sums, size_t bytes) {

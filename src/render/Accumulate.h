@@ -7,12 +7,13 @@
 // The main kernels use SSE2 on x86 and fall back to the scalar ones elsewhere; both forms
 // give identical results for every input.
 
-// sums[i] += image[i] for every i below bytes, as 16-bit unsigned (wrapping) addition.
-void accumulateSample(uint16_t* sums, const uint8_t* image, size_t bytes);
+// sums[i] += images[0][i] + … + images[count - 1][i] for every i below bytes, as 16-bit
+// unsigned (wrapping) addition; the sums are read and written once for all the images.
+void accumulateSamples(uint16_t* sums, const uint8_t* const* images, int count, size_t bytes);
 // image[i] = (sums[i] + 32) >> 6, the mean of 64 samples rounded half up, capped at 255.
 void averageSamples(uint8_t* image, const uint16_t* sums, size_t bytes);
 
-// The plain one-element-at-a-time form of accumulateSample.
-void accumulateSampleScalar(uint16_t* sums, const uint8_t* image, size_t bytes);
+// The plain one-element-at-a-time form of accumulateSamples.
+void accumulateSamplesScalar(uint16_t* sums, const uint8_t* const* images, int count, size_t bytes);
 // The plain one-element-at-a-time form of averageSamples.
 void averageSamplesScalar(uint8_t* image, const uint16_t* sums, size_t bytes);

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 
@@ -51,24 +52,40 @@ void renderSample(const GLdouble* savedProjection, double offsetX, double offset
   glMatrixMode(GL_PROJECTION);
 }
 
-// Renders, reads back and accumulates all 64 samples; returns the ticks spent reading.
-int64_t accumulateSamples(const GLdouble* savedProjection, int width, int height, std::vector<uint16_t>& sums,
-                          std::vector<uint8_t>& image) {
+// Read-back images kept before they are added into the sums in one pass, so that the
+// 16-bit sums are read and written once per batch rather than once per sample.
+constexpr int samplesPerPass = 4;
+constexpr int samplesPerAxis = (jitterLast - jitterFirst) / jitterStep + 1;
+static_assert(samplesPerAxis * samplesPerAxis % samplesPerPass == 0, "the samples fill whole batches");
+
+using SampleImages = std::array<std::vector<uint8_t>, samplesPerPass>;
+
+// Renders and reads back all 64 samples, each into the next free image, and adds each full
+// batch into the sums; returns the ticks spent reading.
+int64_t renderAndAccumulate(const GLdouble* savedProjection, int width, int height, std::vector<uint16_t>& sums,
+                            SampleImages& images) {
   // One sixteenth of a pixel in normalised device coordinates is 1 / (8 × size); an empty
   // viewport has no pixels to shift.
   const double unitX = width > 0 ? 1.0 / (8.0 * width) : 0.0;
   const double unitY = height > 0 ? 1.0 / (8.0 * height) : 0.0;
+  std::array<const uint8_t*, samplesPerPass> batch{};
+  for (int slot = 0; slot < samplesPerPass; ++slot) batch[slot] = images[slot].data();
+  int filled = 0;
   uint64_t readTicks = 0;
   for (int jy = jitterFirst; jy <= jitterLast; jy += jitterStep) {
     for (int jx = jitterFirst; jx <= jitterLast; jx += jitterStep) {
       renderSample(savedProjection, jx * unitX, jy * unitY);
+      std::vector<uint8_t>& image = images[filled];
       const uint64_t t0 = readCycleCounter();
       if (!image.empty()) {
         glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, image.data());
       }
       const uint64_t t1 = readCycleCounter();
       readTicks += t1 - t0;
-      accumulateSample(sums.data(), image.data(), image.size());
+      if (++filled == samplesPerPass) {
+        accumulateSamples(sums.data(), batch.data(), filled, sums.size());
+        filled = 0;
+      }
     }
   }
   return static_cast<int64_t>(readTicks);
@@ -170,15 +187,16 @@ void renderSupersampled() {
   const size_t bytes = static_cast<size_t>(bytesPerPixel) * static_cast<size_t>(paddedRowWidth(width)) *
                        static_cast<size_t>(height);
   std::vector<uint16_t> sums(bytes);
-  std::vector<uint8_t> image(bytes);
+  SampleImages images;
+  images.fill(std::vector<uint8_t>(bytes));
 
   setPixelStore();
   glMatrixMode(GL_PROJECTION);
   GLdouble savedProjection[16];
   glGetDoublev(GL_PROJECTION_MATRIX, savedProjection);
 
-  const int64_t readTicks = accumulateSamples(savedProjection, width, height, sums, image);
-  const int64_t writeTicks = displayAverage(image, sums, width, height);
+  const int64_t readTicks = renderAndAccumulate(savedProjection, width, height, sums, images);
+  const int64_t writeTicks = displayAverage(images.front(), sums, width, height);
 
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
