@@ -43,9 +43,11 @@ void requestContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-// Checks the current context against the requested attributes; some drivers hand out a
-// context that falls short instead of refusing. The offscreen driver draws into a single
-// pixel buffer, which has no second buffer to swap.
+// Checks the current context against the requested colour and depth sizes; some drivers
+// hand out a context that falls short instead of refusing. A context that reports a single
+// buffer still shows every frame (the swap then has nothing to do), and the X server's
+// software path has been seen to report one now and then, so that only gets a line for the
+// developer. The offscreen driver always draws into a single pixel buffer.
 bool contextMeetsAttributes(WindowKind kind, std::string& message) {
   int red = 0, green = 0, blue = 0, depth = 0, doubleBuffer = 0;
   SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
@@ -53,15 +55,16 @@ bool contextMeetsAttributes(WindowKind kind, std::string& message) {
   SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
   SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
-  if (kind == WindowKind::Offscreen) doubleBuffer = 1;
-  if (red >= minimumColourBits && green >= minimumColourBits && blue >= minimumColourBits &&
-      depth >= minimumDepthBits && doubleBuffer != 0) {
-    return true;
+  if (red < minimumColourBits || green < minimumColourBits || blue < minimumColourBits || depth < minimumDepthBits) {
+    message = "no RGB format with " + std::to_string(minimumColourBits) + " bits per colour and " +
+              std::to_string(minimumDepthBits) + " depth bits (got " + std::to_string(red) + "/" +
+              std::to_string(green) + "/" + std::to_string(blue) + " colour, " + std::to_string(depth) + " depth)";
+    return false;
   }
-  message = "no double-buffered RGB format with 16 depth bits (got " + std::to_string(red) + "/" +
-            std::to_string(green) + "/" + std::to_string(blue) + " colour, " + std::to_string(depth) + " depth" +
-            (doubleBuffer != 0 ? "" : ", single-buffered") + ")";
-  return false;
+  if (kind == WindowKind::OnScreen && doubleBuffer == 0) {
+    debugOutput("the GL context reports a single buffer; frames are drawn where they are shown");
+  }
+  return true;
 }
 
 // The window's visual or surface is chosen at its creation, so a GL window that cannot be
