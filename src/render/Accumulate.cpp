@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define GLILVAN_ACCUMULATE_SSE2 1
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define GLILVAN_ACCUMULATE_X86 1
 #endif
 
 namespace {
@@ -37,12 +37,12 @@ void averageSamplesScalar(uint8_t* image, const uint16_t* sums, size_t bytes) {
   }
 }
 
-#ifdef GLILVAN_ACCUMULATE_SSE2
+#ifdef GLILVAN_ACCUMULATE_X86
 
 // 32 bytes per step: the sums are loaded into four vectors of eight 16-bit lanes, two
 // 16-byte loads of each image are widened and added to them in registers, and the sums are
 // stored once. The buffers need no particular alignment.
-void accumulateSamples(uint16_t* sums, const uint8_t* const* images, int count, size_t bytes) {
+static void accumulateSamplesSse2(uint16_t* sums, const uint8_t* const* images, int count, size_t bytes) {
   constexpr size_t step = 32;
   const __m128i zero = _mm_setzero_si128();
   size_t i = 0;
@@ -68,6 +68,40 @@ void accumulateSamples(uint16_t* sums, const uint8_t* const* images, int count, 
   accumulateRange(sums, images, count, i, bytes);
 }
 
+// The same pass with 256-bit vectors: each 16 image bytes are widened to sixteen 16-bit lanes
+// straight from memory, which halves the instructions per byte. Only called where the
+// processor has AVX2.
+__attribute__((target("avx2"))) static void accumulateSamplesAvx2(uint16_t* sums, const uint8_t* const* images,
+                                                                  int count, size_t bytes) {
+  constexpr size_t step = 32;
+  size_t i = 0;
+  for (; i + step <= bytes; i += step) {
+    __m256i* out = reinterpret_cast<__m256i*>(sums + i);
+    __m256i low = _mm256_loadu_si256(out + 0);
+    __m256i high = _mm256_loadu_si256(out + 1);
+    for (int image = 0; image < count; ++image) {
+      const uint8_t* bytesAt = images[image] + i;
+      low = _mm256_add_epi16(low, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytesAt))));
+      high = _mm256_add_epi16(high,
+                              _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytesAt + 16))));
+    }
+    _mm256_storeu_si256(out + 0, low);
+    _mm256_storeu_si256(out + 1, high);
+  }
+  accumulateRange(sums, images, count, i, bytes);
+}
+
+std::vector<AccumulateKernel> vectorAccumulateKernels() {
+  std::vector<AccumulateKernel> kernels{accumulateSamplesSse2};
+  if (__builtin_cpu_supports("avx2")) kernels.push_back(accumulateSamplesAvx2);
+  return kernels;
+}
+
+void accumulateSamples(uint16_t* sums, const uint8_t* const* images, int count, size_t bytes) {
+  static const AccumulateKernel widest = vectorAccumulateKernels().back();
+  widest(sums, images, count, bytes);
+}
+
 // 16 bytes per step: saturating add of the half, shift, and pack with unsigned saturation,
 // which caps the result at 255 as the scalar form does.
 void averageSamples(uint8_t* image, const uint16_t* sums, size_t bytes) {
@@ -84,6 +118,8 @@ void averageSamples(uint8_t* image, const uint16_t* sums, size_t bytes) {
 }
 
 #else
+
+std::vector<AccumulateKernel> vectorAccumulateKernels() { return {}; }
 
 void accumulateSamples(uint16_t* sums, const uint8_t* const* images, int count, size_t bytes) {
   accumulateSamplesScalar(sums, images, count, bytes);

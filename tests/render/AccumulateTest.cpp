@@ -104,6 +104,11 @@ TEST(AccumulateSamples, VectorAndScalarKernelsAgreeOnRandomData) {
   std::vector<size_t> lengths(std::begin(kernelLengths), std::end(kernelLengths));
   for (int round = 0; round < 20; ++round) lengths.push_back(randomLength(random));
 
+  // Every vector form this processor runs, the one in use, and the plain form.
+  std::vector<AccumulateKernel> kernels = vectorAccumulateKernels();
+  kernels.push_back(accumulateSamples);
+  kernels.push_back(accumulateSamplesScalar);
+
   for (int count = 0; count <= maxImages; ++count) {
     for (size_t bytes : lengths) {
       const size_t sumsStart = misalignment(random);
@@ -124,12 +129,11 @@ TEST(AccumulateSamples, VectorAndScalarKernelsAgreeOnRandomData) {
       for (int k = 0; k < count; ++k) {
         accumulateSamplesScalar(oneAtATime.data() + sumsStart, &pointers[k], 1, bytes);
       }
-      std::vector<uint16_t> vectorSums = initialSums;
-      std::vector<uint16_t> scalarSums = initialSums;
-      accumulateSamples(vectorSums.data() + sumsStart, pointers.data(), count, bytes);
-      accumulateSamplesScalar(scalarSums.data() + sumsStart, pointers.data(), count, bytes);
-      ASSERT_EQ(vectorSums, oneAtATime);
-      ASSERT_EQ(scalarSums, oneAtATime);
+      for (AccumulateKernel kernel : kernels) {
+        std::vector<uint16_t> kernelSums = initialSums;
+        kernel(kernelSums.data() + sumsStart, pointers.data(), count, bytes);
+        ASSERT_EQ(kernelSums, oneAtATime) << "kernel " << (&kernel - kernels.data());
+      }
 
       std::vector<uint8_t> vectorMean(sumsStart + bytes, 0);
       std::vector<uint8_t> scalarMean(sumsStart + bytes, 0);
