@@ -75,7 +75,9 @@ platform::WindowMessage messageOf(platform::MessageType type) {
   return message;
 }
 
-void sendCharacters(const std::string& text) {
+// A keyboard types no printable character while Ctrl is held, so neither does the script.
+void sendCharacters(const std::string& text, const ReplayInput& input) {
+  if (input.keys.ctrl) return;
   for (char c : text) {
     platform::WindowMessage message = messageOf(platform::MessageType::Char);
     message.character = static_cast<unsigned char>(c);
@@ -115,15 +117,17 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
     case ReplayCommandType::Key: {
       platform::WindowMessage message = messageOf(platform::MessageType::KeyDown);
       message.virtualKey = command.virtualKey;
+      message.keys = input.keys;
       windowProc(*mainWindow, message);
       break;
     }
     case ReplayCommandType::Char:
-    case ReplayCommandType::Type: sendCharacters(command.text); break;
+    case ReplayCommandType::Type: sendCharacters(command.text, input); break;
     case ReplayCommandType::ButtonDown:
     case ReplayCommandType::ButtonUp: sendButton(command, input); break;
     case ReplayCommandType::Move: sendMove(command, input); break;
     case ReplayCommandType::Shift: input.keys.shift = command.pressed; break;
+    case ReplayCommandType::Ctrl: input.keys.ctrl = command.pressed; break;
     case ReplayCommandType::Answer: scriptAnswer = command.answer; break;
     case ReplayCommandType::Frame: runFrames(command.count, input); break;
     case ReplayCommandType::Resize:

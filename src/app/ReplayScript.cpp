@@ -83,9 +83,9 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     command.type = ReplayCommandType::Move;
     if (auto wrong = expectCount(2, "X and Y"); !wrong.empty()) return wrong;
     return position(0, coordinateMin, coordinateMax, "X and Y");
-  } else if (word == "shift") {
-    command.type = ReplayCommandType::Shift;
-    if (arguments.size() != 1 || (arguments[0] != "down" && arguments[0] != "up")) return "shift: expected down or up";
+  } else if (word == "shift" || word == "ctrl") {
+    command.type = word == "shift" ? ReplayCommandType::Shift : ReplayCommandType::Ctrl;
+    if (arguments.size() != 1 || (arguments[0] != "down" && arguments[0] != "up")) return word + ": expected down or up";
     command.pressed = arguments[0] == "down";
   } else if (word == "answer") {
     command.type = ReplayCommandType::Answer;

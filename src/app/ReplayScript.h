@@ -5,14 +5,14 @@
 #include "platform/Window.h"
 
 // One command of a replay script.
-enum class ReplayCommandType { Key, Char, Type, ButtonDown, ButtonUp, Move, Shift, Answer, Frame, Resize, Screenshot, State, Close };
+enum class ReplayCommandType { Key, Char, Type, ButtonDown, ButtonUp, Move, Shift, Ctrl, Answer, Frame, Resize, Screenshot, State, Close };
 
 struct ReplayCommand {
   ReplayCommandType type = ReplayCommandType::State;
   int virtualKey = 0;        // Key
   std::string text;          // Char (one character), Type, Screenshot (the file)
   bool rightButton = false;  // ButtonDown, ButtonUp
-  bool pressed = false;      // Shift: down (true) or up
+  bool pressed = false;      // Shift, Ctrl: down (true) or up
   int x = 0;                 // ButtonDown, ButtonUp, Move: client position; Resize: width
   int y = 0;                 //   Resize: height
   int count = 1;             // Frame: idle turns

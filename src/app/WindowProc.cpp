@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/InputControls.h"
+#include "app/Shortcuts.h"
 #include "app/state/InteractionState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
@@ -60,7 +61,9 @@ int windowProc(platform::Window& window, const platform::WindowMessage& message)
       platform::releaseContext(window);
       quit = true;
       return 1;
-    case platform::MessageType::KeyDown: handleKeyDown(message.virtualKey); return 0;
+    case platform::MessageType::KeyDown:
+      if (!handleShortcut(message.virtualKey, message.keys)) handleKeyDown(message.virtualKey);
+      return 0;
     case platform::MessageType::Char: handleChar(message.character); return 0;
     case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y); return 1;
     case platform::MessageType::ButtonUp: handleButtonUp(); return 1;

@@ -37,6 +37,7 @@ KeyStates keyStatesOf(const Window& window) {
   keys.leftButton = (window.buttons & SDL_BUTTON_LMASK) != 0;
   keys.rightButton = (window.buttons & SDL_BUTTON_RMASK) != 0;
   keys.shift = window.shift;
+  keys.ctrl = window.ctrl;
   return keys;
 }
 
@@ -61,18 +62,23 @@ void translateWindowEvent(Window& window, const SDL_WindowEvent& event) {
 
 void translateKey(Window& window, const SDL_KeyboardEvent& event) {
   window.shift = (event.keysym.mod & KMOD_SHIFT) != 0;
+  window.ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
   if (event.type != SDL_KEYDOWN) return;
   const int virtualKey = virtualKeyOf(event.keysym.sym);
   if (virtualKey == 0) return;
   WindowMessage message;
   message.type = MessageType::KeyDown;
   message.virtualKey = virtualKey;
+  message.keys = keyStatesOf(window);
   window.pending.push_back(message);
 }
 
 // One character message per printable ASCII character; the bytes of other UTF-8
-// characters all lie above 127 and are dropped with them.
+// characters all lie above 127 and are dropped with them. A key pressed with Ctrl types a
+// control character, never a printable one, so no character message comes while Ctrl is
+// held (Ctrl+S must not toggle what S does).
 void translateText(Window& window, const SDL_TextInputEvent& event) {
+  if (window.ctrl) return;
   for (const char* c = event.text; *c != '\0'; ++c) {
     const int character = static_cast<unsigned char>(*c);
     if (character < 32 || character > 126) continue;

@@ -144,6 +144,7 @@ Window* createWindow(const WindowOptions& options, WindowError& error, std::stri
   window->context = context;
   window->title = options.title;
   window->shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+  window->ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
   // The caller sets its viewport from the first message, before it draws a frame.
   WindowMessage size;
   size.type = MessageType::Size;

@@ -16,10 +16,11 @@ struct Window {
   std::string title;
   // Messages translated from one SDL event but not yet taken (text input gives several).
   std::deque<WindowMessage> pending;
-  // Button and Shift states as of the last translated event, so that a button message
+  // Button, Shift and Ctrl states as of the last translated event, so that a button message
   // carries the state that includes its own press or release.
   Uint32 buttons = 0;
   bool shift = false;
+  bool ctrl = false;
 };
 
 // Appends the messages one SDL event gives for window to window.pending; events of other

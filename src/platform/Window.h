@@ -16,11 +16,12 @@ inline constexpr int keyF1 = 0x70;  // F1 .. F12 are keyF1 + 0 .. 11
 inline constexpr int keyF2 = 0x71;
 inline constexpr int keyF3 = 0x72;
 
-// Button and Shift states as of one message.
+// Button, Shift and Ctrl states as of one message.
 struct KeyStates {
   bool leftButton = false;
   bool rightButton = false;
   bool shift = false;
+  bool ctrl = false;
 };
 
 enum class MessageType { Size, Paint, Close, Destroy, KeyDown, Char, ButtonDown, ButtonUp, MouseMove };
@@ -33,7 +34,7 @@ struct WindowMessage {
   bool rightButton = false;  // ButtonDown, ButtonUp
   int x = 0;                 // ButtonDown, ButtonUp, MouseMove: client pixels, negative
   int y = 0;                 //   left of or above the client area while captured
-  KeyStates keys;            // ButtonDown, ButtonUp, MouseMove
+  KeyStates keys;            // KeyDown, ButtonDown, ButtonUp, MouseMove
 };
 
 enum class WindowKind {

@@ -49,7 +49,7 @@ TEST(ReplayScript, CharactersAndTypedText) {
   EXPECT_EQ(commandOf("type  x").text, " x");
 }
 
-TEST(ReplayScript, MouseShiftAnswerFrameResizeScreenshotStateClose) {
+TEST(ReplayScript, MouseShiftCtrlAnswerFrameResizeScreenshotStateClose) {
   ReplayCommand command = commandOf("down right -12 480");
   EXPECT_EQ(command.type, ReplayCommandType::ButtonDown);
   EXPECT_TRUE(command.rightButton);
@@ -64,6 +64,10 @@ TEST(ReplayScript, MouseShiftAnswerFrameResizeScreenshotStateClose) {
   EXPECT_EQ(command.y, 32767);
   EXPECT_TRUE(commandOf("shift down").pressed);
   EXPECT_FALSE(commandOf("shift up").pressed);
+  command = commandOf("ctrl down");
+  EXPECT_EQ(command.type, ReplayCommandType::Ctrl);
+  EXPECT_TRUE(command.pressed);
+  EXPECT_FALSE(commandOf("ctrl up").pressed);
   EXPECT_EQ(commandOf("answer cancel").answer, platform::BoxAnswer::Cancel);
   EXPECT_EQ(commandOf("answer ok").answer, platform::BoxAnswer::Ok);
   EXPECT_EQ(commandOf("frame").count, 1);
@@ -107,6 +111,8 @@ TEST(ReplayScript, BadLinesSayWhatIsWrong) {
       {"move 1", "move: expected X and Y"},
       {"shift", "shift: expected down or up"},
       {"shift left", "shift: expected down or up"},
+      {"ctrl", "ctrl: expected down or up"},
+      {"ctrl down up", "ctrl: expected down or up"},
       {"answer yes", "answer: expected ok or cancel"},
       {"frame 0", "frame: the count must be a whole number from 1 to 1000000"},
       {"frame -1", "frame: the count must be a whole number from 1 to 1000000"},

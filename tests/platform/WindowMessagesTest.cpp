@@ -14,7 +14,7 @@
 namespace platform {
 
 bool operator==(const KeyStates& a, const KeyStates& b) {
-  return a.leftButton == b.leftButton && a.rightButton == b.rightButton && a.shift == b.shift;
+  return a.leftButton == b.leftButton && a.rightButton == b.rightButton && a.shift == b.shift && a.ctrl == b.ctrl;
 }
 
 bool operator==(const WindowMessage& a, const WindowMessage& b) {
@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const WindowMessage& m) {
                                       "Char",    "ButtonDown", "ButtonUp", "MouseMove"};
   return out << names[static_cast<int>(m.type)] << "{key " << m.virtualKey << ", char " << m.character << ", right "
              << m.rightButton << ", " << m.x << "," << m.y << ", L" << m.keys.leftButton << " R"
-             << m.keys.rightButton << " S" << m.keys.shift << "}";
+             << m.keys.rightButton << " S" << m.keys.shift << " C" << m.keys.ctrl << "}";
 }
 
 }  // namespace platform
@@ -103,6 +103,12 @@ WindowMessage key(int virtualKey) {
   return m;
 }
 
+WindowMessage key(int virtualKey, KeyStates keys) {
+  WindowMessage m = key(virtualKey);
+  m.keys = keys;
+  return m;
+}
+
 WindowMessage character(int c) {
   WindowMessage m;
   m.type = MessageType::Char;
@@ -133,11 +139,12 @@ std::vector<WindowMessage> drainMessages() {
   return messages;
 }
 
-// Starts each case from no buttons and no Shift, with nothing pending.
+// Starts each case from no buttons, no Shift and no Ctrl, with nothing pending.
 void resetInput() {
   drainMessages();
   offscreenGl().buttons = 0;
   offscreenGl().shift = false;
+  offscreenGl().ctrl = false;
 }
 
 std::vector<WindowMessage> messagesFor(const std::vector<SDL_Event>& events) {
@@ -163,6 +170,9 @@ constexpr KeyStates left{true, false, false};
 constexpr KeyStates right{false, true, false};
 constexpr KeyStates both{true, true, false};
 constexpr KeyStates leftShift{true, false, true};
+constexpr KeyStates ctrlOnly{false, false, false, true};
+constexpr KeyStates ctrlShift{false, false, true, true};
+constexpr KeyStates leftCtrl{true, false, false, true};
 
 TEST(WindowMessages, KeysBecomeVirtualKeyCodes) {
   expectMessages({
@@ -179,6 +189,18 @@ TEST(WindowMessages, KeysBecomeVirtualKeyCodes) {
       {"a repeated key is another key down", {keyDown(SDLK_F2), keyDown(SDLK_F2)}, {key(0x71), key(0x71)}},
       {"key up gives nothing", {keyEvent(SDL_KEYUP, SDLK_F2)}, {}},
       {"keys without a code give nothing", {keyDown(SDLK_LEFT), keyDown(SDLK_LSHIFT, KMOD_LSHIFT)}, {}},
+  });
+}
+
+TEST(WindowMessages, KeysCarryCtrlAndShiftAndCtrlTypesNoCharacters) {
+  expectMessages({
+      {"Ctrl+Z", {keyDown(SDLK_LCTRL, KMOD_LCTRL), keyDown(SDLK_z, KMOD_LCTRL)}, {key('Z', ctrlOnly)}},
+      {"right Ctrl and Shift with Z", {keyDown(SDLK_z, KMOD_RCTRL | KMOD_LSHIFT)}, {key('Z', ctrlShift)}},
+      {"Ctrl released again", {keyDown(SDLK_m, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_LCTRL), keyDown(SDLK_m)},
+       {key('M', ctrlOnly), key('M')}},
+      {"no character while Ctrl is held", {keyDown(SDLK_LCTRL, KMOD_LCTRL), textInput("s")}, {}},
+      {"Ctrl as of a button", {keyDown(SDLK_LCTRL, KMOD_LCTRL), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 3)},
+       {mouse(MessageType::ButtonDown, false, 2, 3, leftCtrl)}},
   });
 }
 
