@@ -1,8 +1,31 @@
-#include "app/MainLoop.h"
+#include <iostream>
+#include <string>
+#include <vector>
 
-// The application: reads ilvan2.bin from the current directory and shows the character in
-// its window until the window is closed. Exit status 0 after a close, 1 when it cannot start.
-int main() {
+#include "app/CommandLine.h"
+#include "app/MainLoop.h"
+#include "app/state/ProgramFiles.h"
+
+// The application: reads its archive (ilvan2.bin in the current directory unless the command
+// line names another) and shows the character in its window until the window is closed.
+// Exit status 0 after a close or --help/--version, 1 when it cannot start, 2 for a usage error.
+int main(int argc, char** argv) {
+  GlilvanOptions options;
+  std::string error;
+  if (!parseGlilvanArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::cerr << "glilvan: " << error << '\n' << glilvanUsage();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << glilvanUsage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "glilvan " << glilvanVersion() << '\n';
+    return 0;
+  }
+  programFiles.archivePath = options.archivePath;
+  programFiles.posePath = options.posePath;
   if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return 1;
   runMainLoop();
   shutDownApplication();

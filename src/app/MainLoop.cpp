@@ -7,6 +7,7 @@
 #include "app/Frame.h"
 #include "app/WindowProc.h"
 #include "app/state/InteractionState.h"
+#include "app/state/ProgramFiles.h"
 #include "model/SceneBuild.h"
 
 namespace {
@@ -27,9 +28,11 @@ std::string windowFailureBox(platform::WindowError error) {
   }
 }
 
-bool openWindow(platform::WindowKind kind, const std::string& programName) {
+bool openWindow(platform::WindowKind kind, const std::string& programName, int width, int height) {
   platform::WindowOptions options;
   options.kind = kind;
+  options.width = width;
+  options.height = height;
   options.visible = kind == platform::WindowKind::OnScreen;
   platform::WindowError error = platform::WindowError::None;
   std::string message;
@@ -51,19 +54,17 @@ void announceRenderer() {
 
 }  // namespace
 
-bool startApplication(platform::WindowKind kind, const std::string& programName) {
+bool startApplication(platform::WindowKind kind, const std::string& programName, int width, int height) {
   std::string error;
-  if (!readArchiveFile(archiveFileName, archiveBytes, error)) {
+  if (!readArchiveFile(programFiles.archivePath, archiveBytes, error)) {
     reportFailure(programName, error, error);
     return false;
   }
-  if (!openWindow(kind, programName)) return false;
+  if (!openWindow(kind, programName, width, height)) return false;
   announceRenderer();
-  int width = 0;
-  int height = 0;
   platform::clientSize(*mainWindow, width, height);
   if (!initScene(width, height, error)) {
-    const std::string refusal = std::string(archiveFileName) + ": " + error;
+    const std::string refusal = programFiles.archivePath + ": " + error;
     reportFailure(programName, refusal, refusal);
     shutDownApplication();
     return false;

@@ -7,14 +7,13 @@
 
 #include "app/PoseFileSave.h"
 #include "app/state/InteractionState.h"
+#include "app/state/ProgramFiles.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 
 namespace {
 
 constexpr const char* confirmationCaption = "GLIlvan";
-
-std::string poseFilePath() { return interaction.currentModel->name + ".txt"; }
 
 bool confirmed(const std::string& question) {
   return platform::showMessageBox(mainWindow, confirmationCaption, question, platform::BoxButtons::OkCancel) ==
@@ -28,15 +27,15 @@ void showError(const std::string& text) {
 }  // namespace
 
 void savePose() {
-  const std::string path = poseFilePath();
-  if (!confirmed("Save to " + path + "?")) return;
+  const std::string path = poseFilePath(*interaction.currentModel);
+  if (!confirmed("Save to " + baseName(path) + "?")) return;
   std::string reason;
   if (!savePoseFile(*interaction.currentModel, path, reason)) showError("Could not save " + path + ": " + reason);
 }
 
 void loadPose() {
-  const std::string path = poseFilePath();
-  if (!confirmed("Load from " + path + "?")) return;
+  const std::string path = poseFilePath(*interaction.currentModel);
+  if (!confirmed("Load from " + baseName(path) + "?")) return;
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) {
     // No pose saved yet is the usual case and needs no message; any other reason does.

@@ -2,28 +2,36 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "app/MainLoop.h"
 #include "app/ReplayRunner.h"
+#include "app/state/ProgramFiles.h"
 
-// The application on the offscreen driver, driven by a script from the file named on the
-// command line or from standard input.
+// The application on the offscreen driver, in a window of the size the command line asks
+// for, driven by a script from the file named on the command line or from standard input.
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::cerr << "usage: glilvan-replay [SCRIPT]\n";
+  ReplayOptions options;
+  std::string error;
+  if (!parseReplayArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::cerr << "glilvan-replay: " << error << '\n' << replayUsage();
     return 2;
   }
   std::ifstream file;
-  if (argc == 2) {
-    file.open(argv[1]);
+  if (!options.scriptPath.empty()) {
+    file.open(options.scriptPath);
     if (!file) {
-      std::cerr << "glilvan-replay: " << argv[1] << ": " << std::strerror(errno) << '\n';
+      std::cerr << "glilvan-replay: " << options.scriptPath << ": " << std::strerror(errno) << '\n';
       return 2;
     }
   }
+  programFiles.archivePath = options.archivePath;
+  programFiles.posePath = options.posePath;
   installReplayBoxResponder();
-  if (!startApplication(platform::WindowKind::Offscreen, "glilvan-replay")) return 1;
-  const int status = runReplayScript(argc == 2 ? file : std::cin, std::cout, std::cerr);
+  if (!startApplication(platform::WindowKind::Offscreen, "glilvan-replay", options.width, options.height)) return 1;
+  const int status = runReplayScript(options.scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
   shutDownApplication();
   return status;
 }

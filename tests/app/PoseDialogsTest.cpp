@@ -18,6 +18,7 @@
 #include "app/InputControls.h"
 #include "app/PoseDialogs.h"
 #include "app/state/InteractionState.h"
+#include "app/state/ProgramFiles.h"
 #include "platform/Window.h"
 #include "support/FileSizeLimit.h"
 
@@ -37,6 +38,7 @@ class PoseDialogsTest : public ShellTest {
     fs::current_path(directory);
   }
   void TearDown() override {
+    programFiles = ProgramFiles{};
     fs::current_path(previous);
     fs::remove_all(directory);
     ShellTest::TearDown();
@@ -123,6 +125,19 @@ TEST_F(PoseDialogsTest, SavedPoseLoadsBackToSixDecimals) {
   expectBoxes(boxes(), {{"GLIlvan", "Save to Ilvan.txt?", "ok"}, {"GLIlvan", "Load from Ilvan.txt?", "ok"}});
 }
 
+TEST_F(PoseDialogsTest, ANamedPoseFileIsUsedAndAskedForByItsBaseName) {
+  fs::create_directories("poses");
+  programFiles.posePath = "poses/hero.txt";
+  poseModel(0.125);
+  handleKeyDown(platform::keyF2);
+  EXPECT_EQ(directoryEntries(), std::vector<std::string>{"poses"});
+  ASSERT_TRUE(fs::is_regular_file("poses/hero.txt"));
+  writeWhole("poses/hero.txt", "0 0 0 -1 root\n");
+  handleKeyDown(platform::keyF3);
+  EXPECT_EQ(model().bone(0).orientation.w, -1.0);
+  expectBoxes(boxes(), {{"GLIlvan", "Save to hero.txt?", "ok"}, {"GLIlvan", "Load from hero.txt?", "ok"}});
+}
+
 TEST_F(PoseDialogsTest, SaveReplacesALongerOldFileWhole) {
   writeWhole("Ilvan.txt", std::string(20000, 'x'));
   handleKeyDown(platform::keyF2);
@@ -155,7 +170,7 @@ TEST_F(PoseDialogsTest, LoadThatCannotOpenAnExistingPathSaysWhy) {
   writeWhole("plain", "a file, not a directory");
   model().name = "plain/Ilvan";
   handleKeyDown(platform::keyF3);
-  expectBoxes(boxes(), {{"GLIlvan", "Load from plain/Ilvan.txt?", "ok"},
+  expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"},
                         {"Error", "Could not load plain/Ilvan.txt: Not a directory", "ok"}});
 }
 
@@ -196,8 +211,7 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
     if (fs::is_directory("Ilvan.txt")) {
       EXPECT_TRUE(fs::exists("Ilvan.txt/kept"));
     }
-    const std::string path = c.modelName + ".txt";
-    expectBoxes(boxes(), {{"GLIlvan", "Save to " + path + "?", "ok"}, {"Error", c.error, "ok"}});
+    expectBoxes(boxes(), {{"GLIlvan", "Save to Ilvan.txt?", "ok"}, {"Error", c.error, "ok"}});
   }
 }
 

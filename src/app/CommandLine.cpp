@@ -1,0 +1,158 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+// Walks the arguments, handing out each one and the value of an option that takes one.
+struct ArgumentCursor {
+  const std::vector<std::string>& arguments;
+  size_t next = 0;
+
+  bool done() const { return next >= arguments.size(); }
+  const std::string& take() { return arguments[next++]; }
+  // The value after option; false with error set when there is none.
+  bool takeValue(const std::string& option, std::string& value, std::string& error) {
+    if (done()) {
+      error = option + " needs a value";
+      return false;
+    }
+    value = take();
+    return true;
+  }
+};
+
+bool isOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+// Takes the one positional argument into slot; a second one is an error.
+bool takePositional(const std::string& argument, const char* what, bool& taken, std::string& slot, std::string& error) {
+  if (taken) {
+    error = std::string("only one ") + what + " can be given (also got " + argument + ")";
+    return false;
+  }
+  slot = argument;
+  taken = true;
+  return true;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                    [](char wanted, char c) { return std::tolower(static_cast<unsigned char>(c)) == wanted; });
+}
+
+// One side of a size: decimal digits only, 1 to the largest size.
+bool parseSide(const std::string& text, int& side) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), side);
+  return code == std::errc() && end == text.data() + text.size() && side >= 1 && side <= maximumReplaySize;
+}
+
+bool parseSize(const std::string& text, int& width, int& height, std::string& error) {
+  const size_t cross = text.find_first_of("xX");
+  int w = 0;
+  int h = 0;
+  if (cross == std::string::npos || !parseSide(text.substr(0, cross), w) || !parseSide(text.substr(cross + 1), h)) {
+    error = "--size " + text + ": expected WxH with W and H from 1 to " + std::to_string(maximumReplaySize);
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
+
+bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOptions& options, std::string& error) {
+  ArgumentCursor cursor{arguments};
+  bool archiveGiven = false;
+  bool optionsEnded = false;
+  while (!cursor.done()) {
+    const std::string& argument = cursor.take();
+    bool ok = true;
+    if (optionsEnded || !isOption(argument)) {
+      ok = takePositional(argument, "ARCHIVE", archiveGiven, options.archivePath, error);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--pose") {
+      ok = cursor.takeValue(argument, options.posePath, error);
+    } else if (argument == "--map") {
+      ok = cursor.takeValue(argument, options.mapPath, error);
+    } else if (argument == "--panel") {
+      options.panel = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else {
+      error = "unknown option " + argument;
+      ok = false;
+    }
+    if (!ok) return false;
+  }
+  if (!options.mapPath.empty() && !isGltfPath(options.archivePath)) {
+    error = "--map needs a glTF model (MODEL.glb or MODEL.gltf) in place of ARCHIVE";
+    return false;
+  }
+  return true;
+}
+
+bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptions& options, std::string& error) {
+  ArgumentCursor cursor{arguments};
+  bool scriptGiven = false;
+  bool optionsEnded = false;
+  while (!cursor.done()) {
+    const std::string& argument = cursor.take();
+    bool ok = true;
+    std::string value;
+    if (optionsEnded || !isOption(argument)) {
+      ok = takePositional(argument, "SCRIPT", scriptGiven, options.scriptPath, error);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--archive") {
+      ok = cursor.takeValue(argument, options.archivePath, error);
+    } else if (argument == "--pose") {
+      ok = cursor.takeValue(argument, options.posePath, error);
+    } else if (argument == "--size") {
+      ok = cursor.takeValue(argument, value, error) && parseSize(value, options.width, options.height, error);
+    } else {
+      error = "unknown option " + argument;
+      ok = false;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool isGltfPath(const std::string& path) { return endsWith(path, ".glb") || endsWith(path, ".gltf"); }
+
+std::string glilvanUsage() {
+  return "usage: glilvan [--pose FILE] [--panel] [--map FILE] [ARCHIVE or MODEL.glb/.gltf]\n"
+         "       glilvan --help | --version\n"
+         "\n"
+         "Shows the character of ARCHIVE (default ilvan2.bin) and lets you pose it; the pose is\n"
+         "saved to and loaded from FILE (default Ilvan.txt).\n"
+         "\n"
+         "keys:\n"
+         "  F2          save the pose to FILE (asks first)\n"
+         "  F3          load the pose from FILE (asks first)\n"
+         "  Backspace   turn the selected bone back to no rotation\n"
+         "  Space       next rotation mode (heading, pitch, roll, screen-aligned)\n"
+         "  [ ]         previous / next bone\n"
+         "  { }         previous / next model\n"
+         "  a           supersampling on/off\n"
+         "  c           clip plane mode on/off\n"
+         "  i           two-bone IK on the selected bone\n"
+         "  s           soft shadows on/off\n"
+         "  t           move-model mode on/off\n"
+         "  w           fogged wireframe on/off\n"
+         "  Ctrl+E      export the posed model as glTF to FILE with .glb in place of .txt\n"
+         "  F12         save the window's picture as GLIlvan-NNNN.png\n"
+         "  left drag   turn the selected bone; right drag turns the camera\n";
+}
+
+std::string replayUsage() { return "usage: glilvan-replay [--size WxH] [--archive FILE] [--pose FILE] [SCRIPT]\n"; }
+
+const char* glilvanVersion() { return GLILVAN_VERSION; }

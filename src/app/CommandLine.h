@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What glilvan's command line asks for.
+struct GlilvanOptions {
+  std::string archivePath = "ilvan2.bin";  // the archive, or a glTF model (.glb/.gltf) to import
+  std::string posePath = "Ilvan.txt";
+  std::string mapPath;  // the importer's joint map; empty when none was named
+  bool panel = false;
+  bool help = false;     // print glilvanUsage() and exit 0
+  bool version = false;  // print the version and exit 0
+};
+
+// What glilvan-replay's command line asks for.
+struct ReplayOptions {
+  std::string archivePath = "ilvan2.bin";
+  std::string posePath = "Ilvan.txt";
+  std::string scriptPath;  // empty: the script comes from standard input
+  int width = 640;
+  int height = 480;
+};
+
+// The largest width and height glilvan-replay accepts for its window.
+inline constexpr int maximumReplaySize = 4096;
+
+// Parses glilvan's arguments (without the program name). Returns false with what is wrong
+// in error for an unknown option, an option without its value, a second ARCHIVE, or --map
+// without a glTF model to map.
+bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOptions& options, std::string& error);
+// Parses glilvan-replay's arguments (without the program name). Returns false with what is
+// wrong in error for an unknown option, a missing value, a size outside 1..4096 or a second SCRIPT.
+bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptions& options, std::string& error);
+
+// Whether path names a glTF model (ends in .glb or .gltf, letter case ignored).
+bool isGltfPath(const std::string& path);
+
+// glilvan's usage line followed by its keys, as --help prints them.
+std::string glilvanUsage();
+// glilvan-replay's usage line.
+std::string replayUsage();
+// The program's version, as --version prints it.
+const char* glilvanVersion();

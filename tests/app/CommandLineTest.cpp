@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(CommandLine, GlilvanArguments) {
+  struct Case {
+    Arguments arguments;
+    std::string archive;  // expected; ignored when error is set
+    std::string pose;
+    std::string map;
+    bool panel;
+    bool help;
+    bool version;
+    std::string error;  // a part of the expected error, or empty when the arguments are good
+  };
+  const Case cases[] = {
+      {{}, "ilvan2.bin", "Ilvan.txt", "", false, false, false, ""},
+      {{"other.bin"}, "other.bin", "Ilvan.txt", "", false, false, false, ""},
+      {{"--pose", "poses/a.txt", "dir/x.bin"}, "dir/x.bin", "poses/a.txt", "", false, false, false, ""},
+      {{"x.bin", "--pose", "a.txt", "--panel"}, "x.bin", "a.txt", "", true, false, false, ""},
+      {{"--map", "m.json", "hero.GLB"}, "hero.GLB", "Ilvan.txt", "m.json", false, false, false, ""},
+      {{"--map", "m.json", "hero.gltf"}, "hero.gltf", "Ilvan.txt", "m.json", false, false, false, ""},
+      {{"--help"}, "ilvan2.bin", "Ilvan.txt", "", false, true, false, ""},
+      {{"-h"}, "ilvan2.bin", "Ilvan.txt", "", false, true, false, ""},
+      {{"--version"}, "ilvan2.bin", "Ilvan.txt", "", false, false, true, ""},
+      {{"--", "--odd.bin"}, "--odd.bin", "Ilvan.txt", "", false, false, false, ""},
+      {{"-"}, "-", "Ilvan.txt", "", false, false, false, ""},
+      {{"--pose"}, "", "", "", false, false, false, "--pose needs a value"},
+      {{"--map"}, "", "", "", false, false, false, "--map needs a value"},
+      {{"--bogus"}, "", "", "", false, false, false, "unknown option --bogus"},
+      {{"-p", "a.txt"}, "", "", "", false, false, false, "unknown option -p"},
+      {{"a.bin", "b.bin"}, "", "", "", false, false, false, "only one ARCHIVE"},
+      {{"--map", "m.json"}, "", "", "", false, false, false, "--map needs a glTF model"},
+      {{"--map", "m.json", "x.bin"}, "", "", "", false, false, false, "--map needs a glTF model"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& argument : c.arguments) trace += argument + " ";
+    SCOPED_TRACE(trace);
+    GlilvanOptions options;
+    std::string error;
+    const bool parsed = parseGlilvanArguments(c.arguments, options, error);
+    if (!c.error.empty()) {
+      EXPECT_FALSE(parsed);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(options.archivePath, c.archive);
+    EXPECT_EQ(options.posePath, c.pose);
+    EXPECT_EQ(options.mapPath, c.map);
+    EXPECT_EQ(options.panel, c.panel);
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.version, c.version);
+  }
+}
+
+TEST(CommandLine, ReplayArguments) {
+  struct Case {
+    Arguments arguments;
+    int width;
+    int height;
+    std::string archive;
+    std::string pose;
+    std::string script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, 640, 480, "ilvan2.bin", "Ilvan.txt", "", ""},
+      {{"s.replay"}, 640, 480, "ilvan2.bin", "Ilvan.txt", "s.replay", ""},
+      {{"--size", "1920x1080", "--archive", "a.bin", "--pose", "p.txt", "s"}, 1920, 1080, "a.bin", "p.txt", "s", ""},
+      {{"--size", "1x1"}, 1, 1, "ilvan2.bin", "Ilvan.txt", "", ""},
+      {{"--size", "4096X4096"}, 4096, 4096, "ilvan2.bin", "Ilvan.txt", "", ""},
+      {{"--size", "0x480"}, 0, 0, "", "", "", "expected WxH"},
+      {{"--size", "640x4097"}, 0, 0, "", "", "", "expected WxH"},
+      {{"--size", "640"}, 0, 0, "", "", "", "expected WxH"},
+      {{"--size", "640x"}, 0, 0, "", "", "", "expected WxH"},
+      {{"--size", "+640x480"}, 0, 0, "", "", "", "expected WxH"},
+      {{"--size", "640x480x2"}, 0, 0, "", "", "", "expected WxH"},
+      {{"--size", "99999999999x1"}, 0, 0, "", "", "", "expected WxH"},
+      {{"--size"}, 0, 0, "", "", "", "--size needs a value"},
+      {{"--archive"}, 0, 0, "", "", "", "--archive needs a value"},
+      {{"--panel"}, 0, 0, "", "", "", "unknown option --panel"},
+      {{"a", "b"}, 0, 0, "", "", "", "only one SCRIPT"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& argument : c.arguments) trace += argument + " ";
+    SCOPED_TRACE(trace);
+    ReplayOptions options;
+    std::string error;
+    const bool parsed = parseReplayArguments(c.arguments, options, error);
+    if (!c.error.empty()) {
+      EXPECT_FALSE(parsed);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(options.width, c.width);
+    EXPECT_EQ(options.height, c.height);
+    EXPECT_EQ(options.archivePath, c.archive);
+    EXPECT_EQ(options.posePath, c.pose);
+    EXPECT_EQ(options.scriptPath, c.script);
+  }
+}
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The programs' exit statuses and where their usage goes, run from a fresh directory
+// that holds no archive.
+TEST(CommandLine, ProgramsExitWithTheStatusOfTheirArguments) {
+  const char* build = std::getenv("GLILVAN_BUILD_DIR");
+  if (build == nullptr) GTEST_SKIP() << "GLILVAN_BUILD_DIR is not set";
+  std::string pattern = (std::filesystem::temp_directory_path() / "glilvan-cli-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  struct Case {
+    std::string command;  // run in dir, program names relative to the build tree
+    int status;
+    std::string out;  // a part of standard output, or empty for none expected
+    std::string err;  // a part of standard error, or empty for none expected
+  };
+  const Case cases[] = {
+      {"glilvan --help", 0, "F12 ", ""},
+      {"glilvan --version", 0, "glilvan 1.", ""},
+      {"glilvan --bogus", 2, "", "usage: glilvan"},
+      {"glilvan --pose", 2, "", "--pose needs a value"},
+      {"glilvan --map m.json ilvan2.bin", 2, "", "--map needs a glTF model"},
+      {"glilvan missing.bin", 1, "", "missing.bin"},
+      {"glilvan-replay --size 0x1", 2, "", "usage: glilvan-replay"},
+      {"glilvan-replay --archive missing.bin", 1, "", "missing.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen '" + build + "'/" +
+                                c.command + " </dev/null >out 2>err";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), c.status);
+    const std::string out = readText(dir / "out");
+    const std::string err = readText(dir / "err");
+    if (c.out.empty()) {
+      EXPECT_EQ(out, "");
+    } else {
+      EXPECT_NE(out.find(c.out), std::string::npos) << out;
+    }
+    if (!c.err.empty()) {
+      EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
