@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "model/ArchiveCheck.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
-#include "tools/ArchiveWriter.h"
 #include "tools/SampleCharacter.h"
 
 namespace {

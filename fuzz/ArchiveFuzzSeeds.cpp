@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "model/TestArchives.h"
-#include "tools/ArchiveWriter.h"
 #include "tools/SampleCharacter.h"
 
 namespace {

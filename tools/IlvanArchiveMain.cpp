@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "model/ArchiveCheck.h"
 #include "model/Model.h"
 #include "model/ModelArchive.h"
 #include "model/SceneBuild.h"
 #include "model/TextureDecode.h"
 #include "platform/PngFile.h"
-#include "tools/ArchiveWriter.h"
 #include "tools/InspectJson.h"
 #include "tools/SampleCharacter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/ArchiveDescription.h"
+#include "archive/ArchiveDescription.h"
 
 // The sample character every user first sees: 32 bones standing on the plane y = 0,
 // facing the camera, with coloured, translucent and textured parts and four palettes.

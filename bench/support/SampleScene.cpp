@@ -6,8 +6,8 @@
 
 #include "app/WindowProc.h"
 #include "app/state/InteractionState.h"
+#include "archive/ArchiveWriter.h"
 #include "platform/Window.h"
-#include "tools/ArchiveWriter.h"
 #include "tools/SampleCharacter.h"
 
 void startSampleScene(const char* benchmarkName) {

@@ -12,9 +12,9 @@
 #include "ShellFixture.h"
 #include "app/WindowProc.h"
 #include "app/state/InteractionState.h"
+#include "archive/ArchiveWriter.h"
 #include "platform/Window.h"
 #include "support/OffscreenGl.h"
-#include "tools/ArchiveWriter.h"
 
 namespace {
 

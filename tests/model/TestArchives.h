@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "archive/ArchiveDescription.h"
 #include "model/MeshPart.h"
-#include "tools/ArchiveDescription.h"
 
 // Small archives for the model and tool tests, built with the archive writer.
 namespace testarchives {

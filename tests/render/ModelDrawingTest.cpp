@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/state/InteractionState.h"
+#include "archive/ArchiveWriter.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "render/RenderFixture.h"
-#include "tools/ArchiveWriter.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "model/Model.h"
 #include "model/ModelArchive.h"
 #include "model/SceneBuild.h"
 #include "model/TestArchives.h"
 #include "model/TextureDecode.h"
-#include "tools/ArchiveWriter.h"
 
 namespace {
 

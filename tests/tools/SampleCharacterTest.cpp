@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
 #include "model/ArchiveCheck.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
-#include "tools/ArchiveWriter.h"
 #include "tools/SampleCharacter.h"
 #include "tools/SampleMesh.h"
 #include "tools/SampleSurface.h"

@@ -1,4 +1,4 @@
-#include "tools/ArchiveWriter.h"
+#include "archive/ArchiveWriter.h"
 
 #include <limits>
 #include <string>

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "model/BindPose.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "model/TestArchives.h"
-#include "tools/ArchiveWriter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/ArchiveDescription.h"
+#include "archive/ArchiveDescription.h"
 
 // Number of entries in the section table: the starts of sections 0 .. 95 and the file's end.
 inline constexpr int archiveTableEntries = 97;

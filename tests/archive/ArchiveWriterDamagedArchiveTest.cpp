@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "model/ArchiveCheck.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "model/TestArchives.h"
-#include "tools/ArchiveWriter.h"
 
 namespace {
 

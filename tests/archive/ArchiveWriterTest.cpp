@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/ArchiveWriter.h"
+#include "archive/ArchiveWriter.h"
 
 namespace {
 
