@@ -1,14 +1,12 @@
 #include "app/PoseDialogs.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/PoseFileSave.h"
 #include "app/state/InteractionState.h"
 #include "app/state/ProgramFiles.h"
 #include "model/Model.h"
+#include "model/PoseFile.h"
 #include "platform/Window.h"
 
 namespace {
@@ -36,12 +34,9 @@ void savePose() {
 void loadPose() {
   const std::string path = poseFilePath(*interaction.currentModel);
   if (!confirmed("Load from " + baseName(path) + "?")) return;
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) {
-    // No pose saved yet is the usual case and needs no message; any other reason does.
-    if (errno != ENOENT) showError("Could not load " + path + ": " + std::strerror(errno));
-    return;
+  std::string reason;
+  // No pose saved yet is the usual case and needs no message; any other refusal does.
+  if (readPoseFile(*interaction.currentModel, path, reason) == FileReadResult::Refused) {
+    showError("Could not load " + path + ": " + reason);
   }
-  interaction.currentModel->readPose(file);
-  std::fclose(file);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "math/Vector3.h"
@@ -38,8 +39,9 @@ struct Model {
 
   // Writes one pose line per bone, in index order. Returns false when a write failed.
   bool writePose(std::FILE* file) const;
-  // Applies every usable line of a pose file to the bone it names.
-  void readPose(std::FILE* file);
+  // Applies every usable line of a pose file's text to the bone it names. Lines are taken in
+  // pieces of at most 1023 characters, as a line reader with a 1024-byte buffer would.
+  void readPose(std::string_view text);
 
   // Drawing of the whole model at its position (see render/).
   void drawSolid() const;

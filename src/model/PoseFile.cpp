@@ -3,14 +3,17 @@
 #include <cstdlib>
 #include <locale.h>
 #include <string_view>
+#include <vector>
 
 #include "model/Bone.h"
 #include "model/Model.h"
+#include "model/PoseFile.h"
+#include "model/SafeFileRead.h"
 
 namespace {
 
 // Lines are read in pieces of at most this many characters, each piece scanned on its own.
-constexpr int lineBufferSize = 1024;
+constexpr size_t lineBufferSize = 1024;
 // Longest name token that can match a bone; longer tokens match nothing.
 constexpr size_t maxNameLength = 127;
 
@@ -93,10 +96,18 @@ bool Model::writePose(std::FILE* file) const {
   return allWritten;
 }
 
-void Model::readPose(std::FILE* file) {
+void Model::readPose(std::string_view text) {
   const int count = boneCount();
   char buffer[lineBufferSize];
-  while (std::fgets(buffer, lineBufferSize, file) != nullptr) {
+  size_t at = 0;
+  while (at < text.size()) {
+    // One piece: up to and including the next line end, at most lineBufferSize - 1 characters.
+    size_t length = 0;
+    while (length < lineBufferSize - 1 && at < text.size()) {
+      buffer[length] = text[at++];
+      if (buffer[length++] == '\n') break;
+    }
+    buffer[length] = '\0';
     PoseLine line;
     if (!scanPoseLine(buffer, line) || line.name.size() > maxNameLength) continue;
     for (int i = 0; i < count; ++i) {
@@ -106,4 +117,13 @@ void Model::readPose(std::FILE* file) {
       }
     }
   }
+}
+
+FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error) {
+  std::vector<uint8_t> bytes;
+  const FileReadResult result = readRegularFile(path, poseFileLimit, bytes, error);
+  if (result == FileReadResult::Read) {
+    model.readPose(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  return result;
 }

@@ -11,8 +11,9 @@ struct Model;
 // The archive the program reads from its current directory.
 inline constexpr const char* archiveFileName = "ilvan2.bin";
 
-// Reads the whole file at path into bytes. Returns false, with bytes empty and error saying
-// why (the file cannot be opened, cannot be read, or is empty).
+// Reads the whole archive file at path into bytes (see readRegularFile; at most
+// archiveFileLimit bytes). Returns false, with bytes empty and error saying why (the file
+// cannot be opened or read, is not a regular file, is too large, or is empty).
 bool readArchiveFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // Checks the archive and builds the scene's one model "Ilvan" into models: skeleton, mesh

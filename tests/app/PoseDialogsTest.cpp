@@ -171,7 +171,41 @@ TEST_F(PoseDialogsTest, LoadThatCannotOpenAnExistingPathSaysWhy) {
   model().name = "plain/Ilvan";
   handleKeyDown(platform::keyF3);
   expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"},
-                        {"Error", "Could not load plain/Ilvan.txt: Not a directory", "ok"}});
+                        {"Error", "Could not load plain/Ilvan.txt: cannot open plain/Ilvan.txt: Not a directory", "ok"}});
+}
+
+// Each of these would hang, spin or swamp the memory if F3 read it as a stream.
+TEST_F(PoseDialogsTest, LoadRefusesWhatIsNoPoseFileAtOnceAndKeepsThePose) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // puts it in place of Ilvan.txt
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("Ilvan.txt", 0644), 0); }, "Ilvan.txt is not a regular file"},
+      {"a link to an endless device", [] { fs::create_symlink("/dev/zero", "Ilvan.txt"); },
+       "Ilvan.txt is not a regular file"},
+      {"a directory", [] { fs::create_directory("Ilvan.txt"); }, "Ilvan.txt is not a regular file"},
+      {"a sparse file just over 1 MB",
+       [] {
+         writeWhole("Ilvan.txt", "0 0 0 -1 root\n");
+         fs::resize_file("Ilvan.txt", (1u << 20) + 1);
+       },
+       "Ilvan.txt is 1048577 bytes, more than the limit of 1048576 bytes (1 MB)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : directoryEntries()) fs::remove_all(directory / name);
+    clearBoxes();
+    c.make();
+    poseModel(0.25);
+    const std::vector<Quaternion> before = orientations();
+    handleKeyDown(platform::keyF3);
+    const std::vector<Quaternion> after = orientations();
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].w, before[i].w) << i;
+    expectBoxes(boxes(),
+                {{"GLIlvan", "Load from Ilvan.txt?", "ok"}, {"Error", "Could not load Ilvan.txt: " + c.reason, "ok"}});
+  }
 }
 
 

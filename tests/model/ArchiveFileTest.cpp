@@ -53,7 +53,7 @@ TEST(ModelArchiveFile, MissingEmptyAndUnreadableFilesSayWhy) {
   };
   const std::vector<Case> cases = {{missing, "cannot open " + missing + ": No such file or directory"},
                                    {empty, empty + " is empty"},
-                                   {dir.path.string(), "cannot read " + dir.path.string() + ": Is a directory"}};
+                                   {dir.path.string(), dir.path.string() + " is not a regular file"}};
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = {1};
     std::string error;

@@ -16,13 +16,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File fileWith(const std::string& text) {
-  File file(std::tmpfile());
-  std::fwrite(text.data(), 1, text.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
-
 std::string contentsOf(std::FILE* file) {
   std::rewind(file);
   std::string text;
@@ -46,10 +39,7 @@ struct PoseModel {
     }
   }
   Quaternion orientation(int i) const { return model.bone(i).orientation; }
-  void read(const std::string& text) {
-    File file = fileWith(text);
-    model.readPose(file.get());
-  }
+  void read(const std::string& text) { model.readPose(text); }
 };
 
 void expectExactly(const Quaternion& q, double x, double y, double z, double w) {
@@ -80,8 +70,7 @@ TEST(ModelPoseFile, SavedPoseReadsBackToSixDecimals) {
   ASSERT_TRUE(saved.model.writePose(file.get()));
   PoseModel loaded;
   for (Bone& b : loaded.model.bones) b.orientation = identity;
-  std::rewind(file.get());
-  loaded.model.readPose(file.get());
+  loaded.model.readPose(contentsOf(file.get()));
   for (int i = 0; i < 5; ++i) {
     EXPECT_NEAR(loaded.orientation(i).y, saved.orientation(i).y, 5e-7) << i;
     EXPECT_NEAR(loaded.orientation(i).w, saved.orientation(i).w, 5e-7) << i;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// How the program ends on a termination signal: as after a close of its window, and in
+// any case within a second.
+namespace platform {
+
+// Makes SIGTERM, SIGINT (Ctrl-C) and SIGHUP ask the program to end instead of ending it at
+// once. The request is seen through terminationRequested (the window then gives Close, a
+// message box shown at the time is taken down and answered as declined). A process that has
+// not ended 0.75 s after the first signal ends then with exit status 0, after removing the
+// file in progress.
+void installTerminationHandlers();
+// True once a termination signal has arrived.
+bool terminationRequested();
+// Names the file being written whose contents are not complete yet (a temporary file that
+// a rename will put in place); an ending forced by a termination signal removes it.
+void setFileInProgress(const std::string& path);
+// Forgets the file in progress: it is complete and renamed, or removed.
+void clearFileInProgress();
+
+}  // namespace platform
