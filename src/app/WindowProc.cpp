@@ -82,6 +82,7 @@ bool initScene(int width, int height, std::string& error) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   if (!buildSceneModel(models, archiveBytes, TextureUpload::Gl, error)) return false;
+  if (!error.empty()) platform::debugOutput(error);
   interaction.currentModel = &models.front();
   interaction.currentModelIndex = 0;
   interaction.selectedBone = &interaction.currentModel->bone(0);

@@ -30,7 +30,7 @@ size_t meshPartEnd(const ArchiveSection& skeleton, size_t bone, size_t boneCount
 
 void Model::translateToPosition() const { glTranslated(position.x, position.y, position.z); }
 
-void Model::load(const ModelArchive& archive, int textureSection, TextureUpload upload) {
+std::string Model::load(const ModelArchive& archive, int textureSection, TextureUpload upload) {
   const ArchiveSection skeleton = archive.section(skeletonSectionIndex);
   const size_t boneCount = readU16(skeleton.data) + size_t{1};
   // All bones exist before any link is made, so a parent may come later in the table; the
@@ -47,9 +47,10 @@ void Model::load(const ModelArchive& archive, int textureSection, TextureUpload 
   }
   int width = 0;
   int height = 0;
-  decodeTextures(textures, archive.section(textureSection), width, height, upload);
+  std::string uploadError = decodeTextures(textures, archive.section(textureSection), width, height, upload);
   uScale = 1.0 / width;
   vScale = 1.0 / height;
+  return uploadError;
 }
 
 void Model::applyBindPose(const ModelArchive& archive, int poseSection) {

@@ -32,8 +32,9 @@ struct Model {
 
   // Builds the bones, their links, lengths and mesh parts from section 0 of a checked archive,
   // then the textures from section textureSection (see TextureUpload). Called once, on a
-  // freshly constructed model.
-  void load(const ModelArchive& archive, int textureSection, TextureUpload upload = TextureUpload::Gl);
+  // freshly constructed model. Returns "" or what went wrong uploading the textures (the
+  // model is loaded either way).
+  std::string load(const ModelArchive& archive, int textureSection, TextureUpload upload = TextureUpload::Gl);
   // Sets every bone's orientation from the packed angles of section poseSection.
   void applyBindPose(const ModelArchive& archive, int poseSection);
 

@@ -25,7 +25,7 @@ bool buildSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& byt
   Model& model = models.emplace_back();
   model.name = sceneModelName;
   const ModelArchive archive{bytes.data()};
-  model.load(archive, textureSectionIndex, upload);
+  error = model.load(archive, textureSectionIndex, upload);
   const size_t named = std::min(boneNames.size(), model.bones.size());
   for (size_t i = 0; i < named; ++i) model.bones[i].name = boneNames[i];
   model.applyBindPose(archive, bindPoseSectionIndex);

@@ -18,6 +18,8 @@ bool readArchiveFile(const std::string& path, std::vector<uint8_t>& bytes, std::
 
 // Checks the archive and builds the scene's one model "Ilvan" into models: skeleton, mesh
 // parts, textures, bone names and bind pose. On a damaged archive returns false, leaves
-// models empty and sets error to one message that says what is wrong and where.
+// models empty and sets error to one message that says what is wrong and where. Otherwise
+// returns true with error empty, or saying what went wrong uploading the textures (the model
+// is kept as built).
 bool buildSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, TextureUpload upload,
                      std::string& error);

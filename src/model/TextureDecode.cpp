@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "model/LittleEndian.h"
-#include "platform/Window.h"
 
 namespace {
 
@@ -35,7 +34,8 @@ size_t bufferBytes(int width, int height) {
   return texelBytes * static_cast<size_t>(width) * static_cast<size_t>(height);
 }
 
-void uploadTextures(std::vector<uint32_t>& textures, const TextureSectionLayout& layout, int width, int height) {
+// Uploads one texture per palette; returns what GL reported wrong, or "".
+std::string uploadTextures(std::vector<uint32_t>& textures, const TextureSectionLayout& layout, int width, int height) {
   glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
   std::vector<uint8_t> buffer(bufferBytes(width, height), 0);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
@@ -50,12 +50,11 @@ void uploadTextures(std::vector<uint32_t>& textures, const TextureSectionLayout&
   // One read after all uploads; the flag may also hold an error of an earlier call, so the
   // model is kept as loaded and the error only reported.
   const GLenum error = glGetError();
-  if (error != GL_NO_ERROR) {
-    char line[160];
-    std::snprintf(line, sizeof line, "texture upload: OpenGL error 0x%04X after %zu textures of %d by %d texels",
-                  static_cast<unsigned>(error), textures.size(), width, height);
-    platform::debugOutput(line);
-  }
+  if (error == GL_NO_ERROR) return "";
+  char line[160];
+  std::snprintf(line, sizeof line, "texture upload: OpenGL error 0x%04X after %zu textures of %d by %d texels",
+                static_cast<unsigned>(error), textures.size(), width, height);
+  return line;
 }
 
 }  // namespace
@@ -105,10 +104,11 @@ std::vector<uint8_t> decodeTextureImage(const ArchiveSection& section, int palet
   return buffer;
 }
 
-void decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height,
-                    TextureUpload upload) {
+std::string decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height,
+                           TextureUpload upload) {
   const TextureSectionLayout layout = textureSectionLayout(section);
   textureSize(layout, width, height);
   textures.assign(static_cast<size_t>(layout.paletteCount > 0 ? layout.paletteCount : 0), 0);
-  if (upload == TextureUpload::Gl && !textures.empty()) uploadTextures(textures, layout, width, height);
+  if (upload != TextureUpload::Gl || textures.empty()) return "";
+  return uploadTextures(textures, layout, width, height);
 }

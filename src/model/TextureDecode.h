@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/ModelArchive.h"
@@ -39,6 +40,7 @@ std::vector<uint8_t> decodeTextureImage(const ArchiveSection& section, int palet
 
 // Makes one texture per palette and stores the texture size in width and height. With
 // TextureUpload::Gl it uploads them to new GL texture objects (needs a current context);
-// with TextureUpload::None it makes no GL call and textures holds P zero names.
-void decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height,
-                    TextureUpload upload);
+// with TextureUpload::None it makes no GL call and textures holds P zero names. Returns ""
+// or, when GL reports an error after the uploads, a line saying so (the textures are kept).
+std::string decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height,
+                           TextureUpload upload);

@@ -4,9 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
+#include "model/Model.h"
 #include "model/ModelArchive.h"
+#include "model/SceneBuild.h"
+#include "model/TestArchives.h"
 #include "model/TextureDecode.h"
 #include "support/OffscreenGl.h"
 
@@ -153,7 +158,7 @@ TEST(ModelTexture, UploadMakesOneTexturePerPaletteFromTheSameImage) {
   std::vector<uint32_t> textures;
   int width = 0;
   int height = 0;
-  decodeTextures(textures, view(section), width, height, TextureUpload::Gl);
+  EXPECT_EQ(decodeTextures(textures, view(section), width, height, TextureUpload::Gl), "");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   ASSERT_EQ(textures.size(), 3u);
   EXPECT_NE(textures[0], 0u);
@@ -186,6 +191,25 @@ TEST(ModelTexture, UploadMakesOneTexturePerPaletteFromTheSameImage) {
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+// The GL error flag is read once after the uploads: a pending error is handed back to the
+// caller of the scene build, which keeps the model.
+TEST(ModelTexture, AnErrorAfterTheUploadsIsHandedBackWithTheModelKept) {
+  offscreenGl();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glEnable(0xFFFF);
+  std::vector<Model> models;
+  std::string error = "left from before";
+  ASSERT_TRUE(buildSceneModel(models, writeArchive(testarchives::smallCharacter()), TextureUpload::Gl, error));
+  EXPECT_EQ(error.rfind("texture upload: OpenGL error 0x0500 after ", 0), 0u) << error;
+  ASSERT_EQ(models.size(), 1u);
+  ASSERT_FALSE(models[0].textures.empty());
+  EXPECT_NE(models[0].textures[0], 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_TRUE(buildSceneModel(models, writeArchive(testarchives::smallCharacter()), TextureUpload::Gl, error));
+  EXPECT_EQ(error, "");
 }
 
 }  // namespace
