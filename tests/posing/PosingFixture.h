@@ -56,11 +56,15 @@ inline const Vector3 xAxis{1.0, 0.0, 0.0};
 inline const Vector3 yAxis{0.0, 1.0, 0.0};
 inline const Vector3 zAxis{0.0, 0.0, 1.0};
 
-// Table rows show as their name in test failures.
+namespace tablerows {
+// Table rows print as their name (in test listings and failures) instead of as raw bytes.
+// GoogleTest finds a printer by argument-dependent lookup only, so each file that declares
+// rows brings this one into the rows' namespace with "using tablerows::operator<<;".
 template <class Case, class = decltype(std::declval<const Case&>().name)>
 std::ostream& operator<<(std::ostream& out, const Case& row) {
   return out << row.name;
 }
+}  // namespace tablerows
 
 // The name of a table row for parameterised tests: the row's own name field.
 template <class Case>

@@ -16,6 +16,7 @@
 
 namespace {
 
+using tablerows::operator<<;
 
 // A turn that is not about any of the bone's own axes, so a wrong axis or side shows.
 const Quaternion tilted = turnDegrees({1.0, 2.0, 3.0}, 40.0);

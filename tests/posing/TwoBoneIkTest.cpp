@@ -19,6 +19,8 @@
 
 namespace {
 
+using tablerows::operator<<;
+
 const Vector3 flatAxis{std::cos(40.0 * degreesToRadians), std::sin(40.0 * degreesToRadians), 0.0};
 
 // Turns about no particular axis, for the root and end bones and the model's root.
@@ -115,6 +117,10 @@ struct HingeAxisCase {
 };
 
 class HingeAxis : public ::testing::TestWithParam<HingeAxisCase> {};
+
+TEST(TableRows, PrintAsTheirName) {
+  EXPECT_EQ(::testing::PrintToString(HingeAxisCase{"Turn", identity, xAxis}), "Turn");
+}
 
 TEST_P(HingeAxis, IsTheUnitAxisOfTheTurnOrTheRootBonesX) {
   EXPECT_TRUE(nearVector(hingeAxis(GetParam().orientation), GetParam().axis, 1e-12));
