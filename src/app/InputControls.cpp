@@ -1,6 +1,7 @@
 #include "app/InputControls.h"
 
 #include "app/PoseDialogs.h"
+#include "app/PoseEdits.h"
 #include "app/state/InteractionState.h"
 #include "model/Model.h"
 #include "posing/RotationDrag.h"
@@ -61,8 +62,8 @@ void dragModel(int dx, int dy, platform::KeyStates keys) {
 void handleKeyDown(int virtualKey) {
   switch (virtualKey) {
     case platform::keyF2: savePose(); break;
-    case platform::keyF3: loadPose(); break;
-    case platform::keyBackspace: resetBoneOrientation(); break;
+    case platform::keyF3: editCurrentPose("pose load", loadPose); break;
+    case platform::keyBackspace: editCurrentPose("bone reset", resetBoneOrientation); break;
     default: break;
   }
 }
@@ -92,9 +93,11 @@ void handleButtonDown(bool rightButton, int x, int y) {
   interaction.lastMouseX = x;
   interaction.lastMouseY = y;
   if (mainWindow != nullptr) platform::captureMouse(*mainWindow, true);
+  beginDragEdit();
 }
 
 void handleButtonUp() {
+  if (interaction.dragging) endDragEdit();
   interaction.dragging = false;
   if (mainWindow != nullptr) platform::captureMouse(*mainWindow, false);
 }

@@ -8,6 +8,7 @@
 #include "app/state/InteractionState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
+#include "posing/PoseHistory.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
   state["ikDistance"] = s.ikDistance;
   state["statusMessage"] = std::string(s.statusMessage, strnlen(s.statusMessage, sizeof s.statusMessage));
   state["modelPosition"] = model != nullptr ? vectorJson(model->position) : Json(nullptr);
+  state["undoSteps"] = model != nullptr ? undoStepCount(*model) : 0;
+  state["redoSteps"] = model != nullptr ? redoStepCount(*model) : 0;
   state["bones"] = bonesJson(model);
   state["statusLines"] = statusLinesJson();
   state["messageBoxes"] = boxesJson(boxes);

@@ -1,10 +1,15 @@
 #include "app/Shortcuts.h"
 
+#include "app/PoseEdits.h"
+
 bool handleShortcut(int virtualKey, platform::KeyStates keys) {
   // A Ctrl combination of a key the posing keys know (F2, F3, Backspace) still acts as
   // that key: only the combinations listed here are taken.
   if (keys.ctrl) {
     switch (virtualKey) {
+      case 'Z': keys.shift ? redoPoseEdit() : undoPoseEdit(); return true;
+      case 'Y': redoPoseEdit(); return true;
+      case 'M': keys.shift ? copySideToOther() : mirrorPose(); return true;
       default: break;
     }
   }

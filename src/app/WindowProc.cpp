@@ -11,6 +11,7 @@
 #include "app/state/InteractionState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
 #include "render/GlyphLists.h"
 
@@ -83,6 +84,7 @@ bool initScene(int width, int height, std::string& error) {
   glDepthMask(GL_TRUE);
   if (!buildSceneModel(models, archiveBytes, TextureUpload::Gl, error)) return false;
   if (!error.empty()) platform::debugOutput(error);
+  resetPoseHistories();
   interaction.currentModel = &models.front();
   interaction.currentModelIndex = 0;
   interaction.selectedBone = &interaction.currentModel->bone(0);

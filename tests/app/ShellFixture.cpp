@@ -2,6 +2,7 @@
 
 #include "app/state/InteractionState.h"
 #include "platform/Window.h"
+#include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
 
 namespace {
@@ -49,6 +50,7 @@ void ShellTest::TearDown() {
   resetInteractionState();
   ikChain = IkChain{};
   models.clear();
+  resetPoseHistories();
 }
 
 void ShellTest::makeModels(int count) {
@@ -56,6 +58,7 @@ void ShellTest::makeModels(int count) {
   // Models are never moved once their bones are linked: size the list before building.
   models.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) buildFixtureModel(models[static_cast<size_t>(i)], i);
+  resetPoseHistories();
   interaction.currentModel = &models.front();
   interaction.currentModelIndex = 0;
   interaction.selectedBone = &models.front().bone(0);

@@ -94,7 +94,7 @@ assert len(states) == 12, f"{len(states)} state lines"
 keys = ["title", "viewport", "currentModelIndex", "currentModel", "selectedBoneIndex", "selectedBone", "dragMode",
         "dragModeName", "cameraYaw", "cameraPitch", "cameraDistance", "clipPlanePosition", "clipPlaneAngleX",
         "clipPlaneAngleZ", "supersampling", "clipPlaneMode", "softShadows", "moveModelMode", "wireframe", "dragging",
-        "dragStartedWithRight", "lastMouse", "ikDistance", "statusMessage", "modelPosition", "bones", "statusLines",
+        "dragStartedWithRight", "lastMouse", "ikDistance", "statusMessage", "modelPosition", "undoSteps", "redoSteps", "bones", "statusLines",
         "messageBoxes"]
 for s in states:
     assert list(s) == keys, list(s)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/state/InteractionState.h"
+#include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
 
 void buildModel(Model& model, const std::vector<BoneSpec>& specs) {
@@ -68,6 +69,7 @@ Quaternion unit(Quaternion q) {
 
 void PosingTest::SetUp() {
   resetInteractionState();
+  resetPoseHistories();
   ikChain = IkChain{};
   mainWindow = nullptr;
 }
@@ -75,6 +77,7 @@ void PosingTest::SetUp() {
 void PosingTest::TearDown() {
   // The model dies with the test; nothing may keep pointing into it.
   resetInteractionState();
+  resetPoseHistories();
   ikChain = IkChain{};
   mainWindow = nullptr;
 }

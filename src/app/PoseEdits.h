@@ -1,0 +1,36 @@
+#pragma once
+
+// Pose edits of the current model as undo steps, and the undo, redo and mirror actions that
+// the Ctrl keys and the posing panel share, each saying in the window title what it did.
+
+// Starts an edit of the current model's pose, to be ended by endCurrentPoseEdit. A drag's
+// edit still open is first ended as a step of its own and picks up again after this edit.
+void beginCurrentPoseEdit();
+// Ends the edit begun by beginCurrentPoseEdit: one undo step with that label (for example
+// "bone reset", "pose load") when the pose changed bit for bit, none when it did not.
+void endCurrentPoseEdit(const char* label);
+
+// Runs edit() on the current model's pose as one undo step labelled label.
+template <class Edit>
+void editCurrentPose(const char* label, Edit&& edit) {
+  beginCurrentPoseEdit();
+  edit();
+  endCurrentPoseEdit(label);
+}
+
+// Starts the edit of a left- or right-button drag (button down); allocates nothing.
+void beginDragEdit();
+// Ends the drag's edit (button up): one step "drag of <bone>" (the bone selected when the
+// drag began), or "model move" in move-model mode, when the pose changed; allocates nothing.
+void endDragEdit();
+
+// Undoes the current model's last step; the title becomes "Undo: <label>" or "Nothing to undo".
+void undoPoseEdit();
+// Redoes the current model's first undone step; the title becomes "Redo: <label>" or
+// "Nothing to redo".
+void redoPoseEdit();
+// Mirrors the current model's whole pose as one step "mirror"; the title says so.
+void mirrorPose();
+// Copies the selected bone's side onto the other side as one step "side copy"; with a bone
+// of neither side selected changes nothing, and the title says so.
+void copySideToOther();
