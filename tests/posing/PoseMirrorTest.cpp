@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "posing/PoseMirror.h"
 #include "posing/PosingFixture.h"
-#include "tools/ArchiveWriter.h"
 #include "tools/SampleCharacter.h"
 
 namespace {
