@@ -1,7 +1,8 @@
-// ilvan-archive: writes the sample character, prints an archive's model as JSON, and dumps
-// its texture through one palette as a PNG.
+// ilvan-archive: writes the sample character, prints an archive's model as JSON, dumps its
+// texture through one palette as a PNG, and exports the posed model as glTF 2.0.
 
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "archive/ArchiveWriter.h"
+#include "gltf/GltfExport.h"
 #include "model/ArchiveCheck.h"
 #include "model/Model.h"
 #include "model/ModelArchive.h"
+#include "model/PoseFile.h"
 #include "model/SceneBuild.h"
 #include "model/TextureDecode.h"
 #include "platform/PngFile.h"
@@ -29,7 +32,8 @@ int usage() {
   std::fputs(
       "usage: ilvan-archive sample OUT\n"
       "       ilvan-archive inspect [--primitives] FILE\n"
-      "       ilvan-archive texture FILE PALETTE OUT.png\n",
+      "       ilvan-archive texture FILE PALETTE OUT.png\n"
+      "       ilvan-archive export [--pose FILE] [--scale S] ARCHIVE OUT.glb|OUT.gltf\n",
       stderr);
   return exitUsage;
 }
@@ -127,6 +131,71 @@ int dumpTexture(const std::string& path, std::string_view paletteText, const std
   return 0;
 }
 
+// The arguments of export, after the word export.
+struct ExportArguments {
+  std::string posePath;  // empty: the bind pose
+  double scale = defaultExportScale;
+  std::string archivePath;
+  std::string outPath;
+};
+
+bool parseScale(const std::string& text, double& scale) {
+  const char* end = text.data() + text.size();
+  const std::from_chars_result result = std::from_chars(text.data(), end, scale);
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(scale) && scale > 0.0;
+}
+
+// False with a message on stderr for an unknown option, a missing value, a scale that is not
+// a positive number, or anything but two names left.
+bool parseExportArguments(const std::vector<std::string>& args, ExportArguments& parsed) {
+  std::vector<std::string> names;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--pose" || arg == "--scale") {
+      if (i + 1 == args.size()) {
+        failure(arg + " needs a value", exitUsage);
+        return false;
+      }
+      const std::string& value = args[++i];
+      if (arg == "--pose") {
+        parsed.posePath = value;
+      } else if (!parseScale(value, parsed.scale)) {
+        failure("--scale must be a positive number, not \"" + value + "\"", exitUsage);
+        return false;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      failure("unknown option " + arg, exitUsage);
+      return false;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  if (names.size() != 2) return false;
+  parsed.archivePath = names[0];
+  parsed.outPath = names[1];
+  GltfContainer container = GltfContainer::Binary;
+  if (!gltfContainerOf(parsed.outPath, container)) {
+    failure(parsed.outPath + ": OUT must end in .glb (binary) or .gltf (JSON)", exitUsage);
+    return false;
+  }
+  return true;
+}
+
+int exportGltf(const std::vector<std::string>& args) {
+  ExportArguments parsed;
+  if (!parseExportArguments(args, parsed)) return usage();
+  std::vector<uint8_t> bytes;
+  if (!readCheckedArchive(parsed.archivePath, bytes)) return exitFailure;
+  std::vector<Model> models;
+  std::string error;
+  if (!buildSceneModel(models, bytes, TextureUpload::None, error)) return failure(parsed.archivePath + ": " + error);
+  if (!parsed.posePath.empty() && readPoseFile(models[0], parsed.posePath, error) != FileReadResult::Read) {
+    return failure(error);
+  }
+  if (!exportGltfFile(models[0], bytes, parsed.outPath, parsed.scale, error)) return failure(error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,5 +204,6 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "inspect") return inspect(args[1], false);
   if (args.size() == 3 && args[0] == "inspect" && args[1] == "--primitives") return inspect(args[2], true);
   if (args.size() == 4 && args[0] == "texture") return dumpTexture(args[1], args[2], args[3]);
+  if (!args.empty() && args[0] == "export") return exportGltf(args);
   return usage();
 }

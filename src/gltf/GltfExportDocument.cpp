@@ -28,6 +28,23 @@ float linearFromSrgb(uint8_t value) {
   return static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
 }
 
+// The bytes in base64 with padding, as a data URI holds them.
+std::string base64(const std::vector<unsigned char>& bytes) {
+  static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    const uint32_t group = uint32_t{bytes[i]} << 16 | (left > 1 ? uint32_t{bytes[i + 1]} << 8 : 0) |
+                           (left > 2 ? uint32_t{bytes[i + 2]} : 0);
+    text += digits[group >> 18 & 63];
+    text += digits[group >> 12 & 63];
+    text += left > 1 ? digits[group >> 6 & 63] : '=';
+    text += left > 2 ? digits[group & 63] : '=';
+  }
+  return text;
+}
+
 // The orientation as a unit rotation in single precision; a zero or non-finite one is the identity.
 std::vector<double> unitRotation(const Quaternion& q) {
   const double norm = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -54,7 +71,9 @@ struct PrimitiveGroup {
   int code = 0;
   int texture = -1;
   bool operator<(const PrimitiveGroup& other) const {
-    const auto rank = [](int code) { return code == opaqueTriangleCode ? 0 : code == opaqueQuadCode ? 1 : code == translucentTriangleCode ? 2 : 3; };
+    const auto rank = [](int kind) {
+      return kind == opaqueTriangleCode ? 0 : kind == opaqueQuadCode ? 1 : kind == translucentTriangleCode ? 2 : 3;
+    };
     return std::pair(rank(code), texture) < std::pair(rank(other.code), other.texture);
   }
 };
@@ -152,7 +171,7 @@ struct DocumentWriter {
     if (container == GltfContainer::Binary) {
       image.bufferView = addView(png.data(), png.size(), 0);
     } else {
-      image.uri = "data:image/png;base64," + tinygltf::base64_encode(png.data(), static_cast<unsigned int>(png.size()));
+      image.uri = "data:image/png;base64," + base64(png);
     }
     document.images.push_back(image);
     if (document.samplers.empty()) {
@@ -251,7 +270,7 @@ tinygltf::Model buildGltfDocument(const Model& model, const std::vector<PaletteT
   document.asset.version = "2.0";
   document.asset.generator = "GLIlvan";
   document.buffers.emplace_back();
-  DocumentWriter writer{document, container, textures};
+  DocumentWriter writer{document, container, textures, -1, -1, {}};
 
   tinygltf::Node root;
   root.name = model.name;
