@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   }
   programFiles.archivePath = options.archivePath;
   programFiles.posePath = options.posePath;
-  if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return 1;
+  if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
   runMainLoop();
   shutDownApplication();
   return 0;

@@ -9,10 +9,14 @@
 #include "app/state/InteractionState.h"
 #include "app/state/ProgramFiles.h"
 #include "model/SceneBuild.h"
+#include "platform/Termination.h"
 
 namespace {
 
 constexpr const char* errorCaption = "Error";
+// Longest wait for a message with nothing to draw; it bounds how late a termination signal
+// is seen.
+constexpr int idleWaitMilliseconds = 100;
 
 void reportFailure(const std::string& programName, const std::string& boxText, const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", programName.c_str(), detail.c_str());
@@ -55,8 +59,12 @@ void announceRenderer() {
 }  // namespace
 
 bool startApplication(platform::WindowKind kind, const std::string& programName, int width, int height) {
+  platform::installTerminationHandlers();
   std::string error;
-  if (!readArchiveFile(programFiles.archivePath, archiveBytes, error)) {
+  const bool read = readArchiveFile(programFiles.archivePath, archiveBytes, error);
+  // A termination signal that came during the read ends the start without a word.
+  if (platform::terminationRequested()) return false;
+  if (!read) {
     reportFailure(programName, error, error);
     return false;
   }
@@ -86,8 +94,22 @@ bool runIdleTurn() {
   return true;
 }
 
+int startFailureStatus() { return platform::terminationRequested() ? 0 : 1; }
+
 void runMainLoop() {
-  while (runIdleTurn()) {
+  // The first frame is due; later ones only once a message may have changed the picture.
+  bool frameDue = true;
+  platform::WindowMessage message;
+  while (!quitPosted()) {
+    if (platform::pollMessage(*mainWindow, message)) {
+      windowProc(*mainWindow, message);
+      frameDue = true;
+    } else if (frameDue) {
+      renderFrame();
+      frameDue = false;
+    } else {
+      platform::waitForMessage(*mainWindow, idleWaitMilliseconds);
+    }
   }
 }
 

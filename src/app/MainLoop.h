@@ -7,7 +7,8 @@
 // Start-up shared by the programs: reads the archive programFiles names, opens the window of
 // that kind and size (its outer size where it has a frame) with its GL context, builds the scene and handles the messages the
 // window's showing gave (its size). On failure says why on stderr (prefixed with programName) and in an "Error"
-// box, closes what it opened and returns false.
+// box, closes what it opened and returns false. Installs the termination handlers first;
+// a termination signal during the start makes it return false without a message.
 bool startApplication(platform::WindowKind kind, const std::string& programName, int width = 640,
                       int height = 480);
 // Handles every pending message of the window. Returns false once the window is gone.
@@ -15,7 +16,11 @@ bool handlePendingMessages();
 // One idle turn of the main loop: every pending message, then one frame unless the window
 // is gone. Returns false once the window is gone.
 bool runIdleTurn();
-// Runs idle turns until the window is closed.
+// The exit status of a program whose start failed: 0 when a termination signal ended it,
+// as a close would, 1 otherwise.
+int startFailureStatus();
+// Handles messages until the window is closed, drawing a frame after the messages that
+// were pending and waiting for the next one when nothing has changed since the last frame.
 void runMainLoop();
 // Destroys the window if it is still open.
 void shutDownApplication();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Model.h"
+#include "platform/Termination.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ bool savePoseFile(const Model& model, const std::string& path, std::string& erro
     error = systemReason();
     return false;
   }
+  // Until it is renamed or removed, an ending forced by a termination signal removes it.
+  platform::setFileInProgress(temporary.data());
   // mkstemp creates the file for its owner alone; the pose file keeps the usual permissions.
   bool saved = fchmod(descriptor, poseFileMode(path)) == 0;
   if (!saved) {
@@ -83,10 +86,9 @@ bool savePoseFile(const Model& model, const std::string& path, std::string& erro
     saved = false;
     error = systemReason();
   }
-  if (!saved) {
-    std::remove(temporary.data());
-    return false;
-  }
+  if (!saved) std::remove(temporary.data());
+  platform::clearFileInProgress();
+  if (!saved) return false;
   syncDirectory(directoryOf(path));
   return true;
 }

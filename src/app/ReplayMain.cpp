@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
   programFiles.archivePath = options.archivePath;
   programFiles.posePath = options.posePath;
   installReplayBoxResponder();
-  if (!startApplication(platform::WindowKind::Offscreen, "glilvan-replay", options.width, options.height)) return 1;
+  if (!startApplication(platform::WindowKind::Offscreen, "glilvan-replay", options.width, options.height)) {
+    return startFailureStatus();
+  }
   const int status = runReplayScript(options.scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
   shutDownApplication();
   return status;

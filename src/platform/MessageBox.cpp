@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/ChildWatch.h"
 #include "platform/SdlWindowState.h"
+#include "platform/Termination.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -19,8 +21,11 @@ constexpr int cancelButtonId = 0;
 void setBoxResponder(BoxResponder responder) { boxResponder = responder; }
 
 BoxAnswer showMessageBox(Window* owner, const std::string& caption, const std::string& text, BoxButtons buttons) {
-  if (boxResponder != nullptr) return boxResponder(caption, text, buttons);
   const bool okOnly = buttons == BoxButtons::Ok;
+  // Once the program is to end, a box is answered as a person who declined would answer it.
+  const BoxAnswer declined = okOnly ? BoxAnswer::Ok : BoxAnswer::Cancel;
+  if (terminationRequested()) return declined;
+  if (boxResponder != nullptr) return boxResponder(caption, text, buttons);
   // Enter answers OK; Escape answers Cancel, or OK where OK is the only button.
   SDL_MessageBoxButtonData buttonData[2] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, okButtonId, "OK"},
@@ -35,11 +40,17 @@ BoxAnswer showMessageBox(Window* owner, const std::string& caption, const std::s
   data.numbuttons = okOnly ? 1 : 2;
   data.buttons = buttonData;
   int pressed = cancelButtonId;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+  // The box may be shown by a child process that the program waits for; a termination
+  // signal kills that child, which ends the wait.
+  beginChildWatch();
+  const int shown = SDL_ShowMessageBox(&data, &pressed);
+  endChildWatch();
+  if (terminationRequested()) return declined;
+  if (shown != 0) {
     // No box can be shown (no display): say so where a developer sees it and answer as a
     // person who declined would, so nothing is done without a confirmation.
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return okOnly ? BoxAnswer::Ok : BoxAnswer::Cancel;
+    return declined;
   }
   // A box closed by its frame reports no button: that declines, or acknowledges an OK box.
   if (okOnly) return BoxAnswer::Ok;

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include "platform/SdlWindowState.h"
+#include "platform/Termination.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -133,12 +134,25 @@ void translateEvent(Window& window, const SDL_Event& event) {
 }
 
 bool pollMessage(Window& window, WindowMessage& message) {
+  if (terminationRequested() && !window.terminationDelivered) {
+    window.terminationDelivered = true;
+    message = WindowMessage{};
+    message.type = MessageType::Close;
+    return true;
+  }
   SDL_Event event;
   while (window.pending.empty() && SDL_PollEvent(&event) != 0) translateEvent(window, event);
   if (window.pending.empty()) return false;
   message = window.pending.front();
   window.pending.pop_front();
   return true;
+}
+
+void waitForMessage(Window& window, int timeoutMilliseconds) {
+  SDL_Event event;
+  if (window.pending.empty() && !terminationRequested() && SDL_WaitEventTimeout(&event, timeoutMilliseconds) != 0) {
+    translateEvent(window, event);
+  }
 }
 
 }  // namespace platform

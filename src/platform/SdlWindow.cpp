@@ -16,8 +16,10 @@ constexpr int minimumDepthBits = 16;
 bool startVideo(WindowKind kind, std::string& message) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   if (kind == WindowKind::Offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  // Closing the window asks to close; only a signal (Ctrl-C, SIGTERM) arrives as a quit.
+  // Closing the window asks to close and never quits.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Termination signals are the program's own (platform/Termination.h), whatever is running.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     message = std::string("cannot start the video subsystem") + (kind == WindowKind::Offscreen ? " (offscreen)" : "") +
               ": " + SDL_GetError();

@@ -19,6 +19,8 @@ struct Window {
   // Button, Shift and Ctrl states as of the last translated event, so that a button message
   // carries the state that includes its own press or release.
   Uint32 buttons = 0;
+  // The Close a termination signal gives has been taken.
+  bool terminationDelivered = false;
   bool shift = false;
   bool ctrl = false;
 };

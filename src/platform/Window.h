@@ -66,9 +66,13 @@ void releaseContext(Window& window);
 void destroyWindow(Window* window);
 
 // Takes the next pending message without waiting. Returns false when none is pending.
-// A close request of the window and a termination signal (Ctrl-C, SIGTERM) both give Close;
+// A close request of the window and a termination signal (see platform/Termination.h;
+// Ctrl-C, SIGTERM) both give Close, the signal's before any other pending message;
 // Destroy never comes from here, since destroyWindow ends the window.
 bool pollMessage(Window& window, WindowMessage& message);
+// Waits until a message is pending, a termination signal has arrived or timeoutMilliseconds
+// have passed, whichever comes first (a signal is seen within timeoutMilliseconds).
+void waitForMessage(Window& window, int timeoutMilliseconds);
 // Shows the back buffer.
 void swapBuffers(Window& window);
 // The client area in pixels.
@@ -90,7 +94,9 @@ enum class BoxAnswer { Ok, Cancel };
 using BoxResponder = BoxAnswer (*)(const std::string& caption, const std::string& text, BoxButtons buttons);
 // Installs a responder; null shows real boxes again.
 void setBoxResponder(BoxResponder responder);
-// A modal box owned by owner (may be null). Enter answers OK, Escape Cancel.
+// A modal box owned by owner (may be null). Enter answers OK, Escape Cancel. A termination
+// signal takes the box down; from then on every box is answered as declined (Cancel, or OK
+// where OK is the only button) without being shown.
 BoxAnswer showMessageBox(Window* owner, const std::string& caption, const std::string& text, BoxButtons buttons);
 
 // One line of text for an attached developer (stderr here).
