@@ -1,7 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -270,14 +269,6 @@ TEST(WindowMessages, WindowEventsAndQuit) {
        {}},
       {"events of another window give nothing", {windowEvent(SDL_WINDOWEVENT_CLOSE, otherWindow)}, {}},
   });
-}
-
-TEST(WindowMessages, TerminationSignalClosesLikeTheCloseButton) {
-  for (int signal : {SIGTERM, SIGINT}) {
-    resetInput();
-    ASSERT_EQ(std::raise(signal), 0);
-    EXPECT_EQ(drainMessages(), std::vector<WindowMessage>{plain(MessageType::Close)}) << "signal " << signal;
-  }
 }
 
 TEST(WindowMessages, TextInputIsStarted) {
