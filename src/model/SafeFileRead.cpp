@@ -8,7 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Termination.h"
+
 namespace {
+
+// Bytes asked for by one read, so that a termination signal is seen between reads.
+constexpr size_t readChunk = size_t{4} << 20;
 
 // A limit as a person reads it: in GB or MB where it is a whole number of them.
 std::string limitText(size_t limit) {
@@ -27,7 +32,8 @@ std::string readAll(int descriptor, const std::string& path, size_t expected, si
   size_t got = 0;
   while (got <= limit) {
     if (got == bytes.size()) bytes.resize(std::min(limit + 1, bytes.size() * 2));
-    const ssize_t count = read(descriptor, bytes.data() + got, bytes.size() - got);
+    if (platform::terminationRequested()) return "reading " + path + " was stopped by a termination signal";
+    const ssize_t count = read(descriptor, bytes.data() + got, std::min(readChunk, bytes.size() - got));
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;

@@ -18,7 +18,8 @@ enum class FileReadResult {
 
 // Reads the whole file at path into bytes without ever blocking on it or reading more than
 // limit + 1 bytes: only a regular file of at most limit bytes is read, checked before its
-// first byte and again as it is read, so one that grows past the limit is refused too.
-// Unless Read, bytes is empty and error names the file and says why.
+// first byte and again as it is read, so one that grows past the limit is refused too. A
+// termination signal stops the read. Unless Read, bytes is empty and error names the file
+// and says why.
 FileReadResult readRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                                std::string& error);

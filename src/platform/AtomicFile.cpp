@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/Termination.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,9 +93,12 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingF
   if (!ok) {
     error = systemReason();
   } else {
+    // Until it is in place or removed, an ending forced by a termination signal removes it.
+    setFileInProgress(temporary.data());
     ok = fillAndClose(descriptor, bytes, fileMode(path), error) &&
          putInPlace(temporary.data(), path, existing, error, exists);
     if (!ok) unlink(temporary.data());
+    clearFileInProgress();
   }
   if (alreadyExists != nullptr) *alreadyExists = exists;
   if (ok) syncDirectory(directoryOf(path));

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "model/SafeFileRead.h"
 #include "platform/ChildWatch.h"
 #include "platform/SdlWindowState.h"
 #include "platform/Termination.h"
@@ -41,8 +43,8 @@ platform::BoxAnswer answerOk(const std::string&, const std::string&, platform::B
   return platform::BoxAnswer::Ok;
 }
 
-// SIGTERM, SIGINT and SIGHUP: one Close before the messages already pending, and every box
-// from then on declined without being shown.
+// SIGTERM, SIGINT and SIGHUP: one Close before the messages already pending, every box from
+// then on declined without being shown, and a file read stopped.
 int signalGivesOneCloseAndDeclinesBoxes(int signal) {
   platform::installTerminationHandlers();
   platform::Window& window = offscreenGl();
@@ -65,10 +67,17 @@ int signalGivesOneCloseAndDeclinesBoxes(int signal) {
       platform::showMessageBox(&window, "GLIlvan", "Save to Ilvan.txt?", platform::BoxButtons::OkCancel) ==
           platform::BoxAnswer::Cancel &&
       platform::showMessageBox(&window, "Error", "Could not save", platform::BoxButtons::Ok) == platform::BoxAnswer::Ok;
-  return declined && boxesAnswered == 0 ? passed : failed;
+  if (!declined || boxesAnswered != 0) return failed;
+  // A long read stops at its next piece.
+  std::vector<uint8_t> bytes;
+  std::string error;
+  const FileReadResult read = readRegularFile("/proc/self/exe", gltfModelFileLimit, bytes, error);
+  return read == FileReadResult::Refused && error == "reading /proc/self/exe was stopped by a termination signal"
+             ? passed
+             : failed;
 }
 
-TEST_F(TerminationTest, EachSignalGivesOneCloseFirstAndDeclinesEveryLaterBox) {
+TEST_F(TerminationTest, EachSignalGivesOneCloseFirstDeclinesEveryLaterBoxAndStopsReads) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     EXPECT_EXIT(std::_Exit(signalGivesOneCloseAndDeclinesBoxes(signal)), ::testing::ExitedWithCode(passed), "");
