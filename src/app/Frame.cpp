@@ -204,4 +204,31 @@ void renderFrame() {
   present();
 }
 
+// The buffer read is the front one: after the swap it holds what the window shows (the
+// offscreen surface has one buffer, so it is also the one drawn into).
+void readPresentedFrame(PresentedFrame& frame) {
+  frame.width = viewportWidth;
+  frame.height = viewportHeight;
+  const size_t stride = static_cast<size_t>(frame.width) * 4;
+  std::vector<uint8_t> bottomUp(stride * static_cast<size_t>(frame.height));
+  GLint readBuffer = GL_BACK;
+  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+  glReadBuffer(GL_FRONT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glReadBuffer(static_cast<GLenum>(readBuffer));
+  frame.rgba.resize(bottomUp.size());
+  for (int row = 0; row < frame.height; ++row) {
+    const uint8_t* source = bottomUp.data() + stride * static_cast<size_t>(frame.height - 1 - row);
+    uint8_t* target = frame.rgba.data() + stride * static_cast<size_t>(row);
+    for (size_t i = 0; i < stride; i += 4) {
+      target[i] = source[i];
+      target[i + 1] = source[i + 1];
+      target[i + 2] = source[i + 2];
+      target[i + 3] = 255;
+    }
+  }
+}
+
 const std::vector<StatusLine>& lastStatusLines() { return statusRecord.lines; }

@@ -1,7 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// A presented frame read back: top row first, opaque red-green-blue-alpha as the window shows it.
+struct PresentedFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
 
 // One line of status text as the overlay drew it.
 struct StatusLine {
@@ -15,6 +23,9 @@ void renderFrame();
 
 // Loads the camera transform of the interaction state onto the modelview matrix.
 void applyCameraTransform();
+
+// Reads the frame last presented (the viewport's size) into frame.
+void readPresentedFrame(PresentedFrame& frame);
 
 // The status lines the last frame drew, top to bottom (empty after a supersampled frame).
 const std::vector<StatusLine>& lastStatusLines();

@@ -1,11 +1,10 @@
 #include "app/ReplayRunner.h"
 
-#include <GL/gl.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/ReplayScript.h"
 #include "app/ReplayState.h"
@@ -27,45 +26,10 @@ platform::BoxAnswer answerBox(const std::string& caption, const std::string& tex
   return answer;
 }
 
-// The frame last presented, top row first, opaque as the window shows it.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-// Reads the frame just presented. The buffer read is the front one: after the swap it
-// holds what the window shows (the offscreen surface has one buffer, so it is also the
-// one drawn into).
-void capturePresentedFrame(Screenshot& shot) {
-  shot.width = viewportWidth;
-  shot.height = viewportHeight;
-  const size_t stride = static_cast<size_t>(shot.width) * 4;
-  std::vector<uint8_t> bottomUp(stride * static_cast<size_t>(shot.height));
-  GLint readBuffer = GL_BACK;
-  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-  glReadBuffer(GL_FRONT);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glReadPixels(0, 0, shot.width, shot.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  glReadBuffer(static_cast<GLenum>(readBuffer));
-  shot.rgba.resize(bottomUp.size());
-  for (int row = 0; row < shot.height; ++row) {
-    const uint8_t* source = bottomUp.data() + stride * static_cast<size_t>(shot.height - 1 - row);
-    uint8_t* target = shot.rgba.data() + stride * static_cast<size_t>(row);
-    for (size_t i = 0; i < stride; i += 4) {
-      target[i] = source[i];
-      target[i + 1] = source[i + 1];
-      target[i + 2] = source[i + 2];
-      target[i + 3] = 255;
-    }
-  }
-}
-
 // The script's view of the input devices, kept between lines.
 struct ReplayInput {
   platform::KeyStates keys;
-  Screenshot lastFrame;
+  PresentedFrame lastFrame;
   int surfaceWidth = 0;
   int surfaceHeight = 0;
 };
@@ -108,7 +72,7 @@ void sendMove(const ReplayCommand& command, const ReplayInput& input) {
 void runFrames(int count, ReplayInput& input) {
   for (int turn = 0; turn < count; ++turn) {
     if (!runIdleTurn()) return;
-    capturePresentedFrame(input.lastFrame);
+    readPresentedFrame(input.lastFrame);
   }
 }
 

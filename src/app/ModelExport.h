@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+struct Model;
+
+// The file Ctrl+E exports model to: its pose file's name with .glb in place of .txt (or
+// added, when the name does not end in .txt).
+std::string exportFilePath(const Model& model);
+// Exports the current model as posed to exportFilePath as glTF. The title then says
+// "Exported <base name>"; a failure is shown in an "Error" box and leaves the file as it was.
+void exportCurrentModel();

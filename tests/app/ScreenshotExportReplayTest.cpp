@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <tiny_gltf.h>
+
+#include "app/Frame.h"
+#include "app/Screenshot.h"
+#include "support/FileSizeLimit.h"
+#include "support/GltfValidator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A PNG decoded to RGBA, top row first.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+Picture readPicture(const fs::path& path) {
+  Picture picture;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(path.string().c_str(), &picture.width, &picture.height, &channels, 4);
+  EXPECT_NE(pixels, nullptr) << path;
+  if (pixels == nullptr) return picture;
+  picture.rgba.assign(pixels, pixels + static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4);
+  stbi_image_free(pixels);
+  return picture;
+}
+
+// The box around the pixels that differ from the background grey, leaving out the overlay on
+// the left (fixed in pixels: the axes marker and the status text end before x = 250).
+struct Extent {
+  int left = 1 << 30;
+  int right = -1;
+  int top = 1 << 30;
+  int bottom = -1;
+};
+
+Extent characterExtent(const Picture& picture) {
+  Extent extent;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (x < 250) continue;
+      const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4];
+      if (std::abs(p[0] - 127) <= 2 && std::abs(p[1] - 127) <= 2 && std::abs(p[2] - 127) <= 2) continue;
+      extent.left = std::min(extent.left, x);
+      extent.right = std::max(extent.right, x);
+      extent.top = std::min(extent.top, y);
+      extent.bottom = std::max(extent.bottom, y);
+    }
+  }
+  return extent;
+}
+
+// glilvan-replay runs in a directory of its own that holds the sample character.
+class ReplayOutputs : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* buildDir = std::getenv("GLILVAN_BUILD_DIR");
+    ASSERT_NE(buildDir, nullptr) << "GLILVAN_BUILD_DIR names the build with glilvan-replay and ilvan2.bin";
+    build = buildDir;
+    std::string pattern = (fs::temp_directory_path() / "glilvan-outputs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    fs::copy_file(build / "ilvan2.bin", dir / "ilvan2.bin");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the script with the options; returns the state lines it printed.
+  std::vector<nlohmann::json> run(const std::string& options, const std::string& script) {
+    std::ofstream(dir / "session.replay") << script;
+    const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-replay").string() + "' " + options +
+                                " session.replay > states.txt 2> errors.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readWhole(dir / "errors.txt");
+    std::vector<nlohmann::json> states;
+    std::ifstream out(dir / "states.txt");
+    for (std::string text; std::getline(out, text);) states.push_back(nlohmann::json::parse(text));
+    for (const char* name : {"session.replay", "states.txt", "errors.txt"}) fs::remove(dir / name);
+    return states;
+  }
+
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) names.push_back(fs::relative(entry.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path build;
+  fs::path dir;
+};
+
+TEST_F(ReplayOutputs, F12TakesTheFirstFreeNumberAndNeverReplacesAFile) {
+  std::ofstream(dir / "GLIlvan-0001.png") << "kept";
+  std::ofstream(dir / "GLIlvan-0003.png") << "kept too";
+  const std::vector<nlohmann::json> states =
+      run("", "frame\nkey F12\nstate\nscreenshot shot.png\nkey F12\nstate\nctrl down\nkey F12\nctrl up\nstate\n");
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[0]["title"], "Saved GLIlvan-0002.png");
+  EXPECT_EQ(states[1]["title"], "Saved GLIlvan-0004.png");
+  EXPECT_EQ(states[2]["title"], "Saved GLIlvan-0005.png");
+  EXPECT_EQ(readWhole(dir / "GLIlvan-0001.png"), "kept");
+  EXPECT_EQ(readWhole(dir / "GLIlvan-0003.png"), "kept too");
+  // The frame presented is what F12 saves, pixel for pixel as the replay's screenshot has it.
+  EXPECT_EQ(readPicture(dir / "GLIlvan-0002.png").rgba, readPicture(dir / "shot.png").rgba);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"GLIlvan-0001.png", "GLIlvan-0002.png", "GLIlvan-0003.png",
+                                                 "GLIlvan-0004.png", "GLIlvan-0005.png", "ilvan2.bin", "shot.png"}));
+}
+
+TEST_F(ReplayOutputs, F12SavesTheSmoothedFrameWhenSupersampling) {
+  run("", "frame\nscreenshot plain.png\nchar a\nframe\nscreenshot smooth.png\nkey F12\n");
+  const Picture saved = readPicture(dir / "GLIlvan-0001.png");
+  EXPECT_EQ(saved.rgba, readPicture(dir / "smooth.png").rgba);
+  EXPECT_NE(saved.rgba, readPicture(dir / "plain.png").rgba);
+}
+
+TEST_F(ReplayOutputs, AScreenshotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  PresentedFrame frame;
+  frame.width = 64;
+  frame.height = 64;
+  frame.rgba.assign(64 * 64 * 4, 200);
+  std::string error;
+  std::string name;
+  {
+    FileSizeLimit limit(40);
+    name = saveNumberedScreenshot(frame, error);
+  }
+  fs::current_path(previous);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(error, "GLIlvan-0001.png: File too large");
+  EXPECT_EQ(entries(), std::vector<std::string>{"ilvan2.bin"});
+}
+
+TEST_F(ReplayOutputs, CtrlEExportsThePoseBesideThePoseFile) {
+  fs::create_directories(dir / "poses");
+  const std::vector<nlohmann::json> states = run("--pose poses/hero.txt",
+                                                 "frame\nchar ]\ndown left 300 200\nmove 340 200\nup left 340 200\n"
+                                                 "ctrl down\nkey E\nctrl up\nstate\nkey F2\nstate\n");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["title"], "Exported hero.glb");
+  EXPECT_EQ(states[1]["messageBoxes"][0]["text"], "Save to hero.txt?");
+  ASSERT_TRUE(fs::is_regular_file(dir / "poses/hero.glb"));
+  std::string report;
+  EXPECT_TRUE(validateGltfFiles({(dir / "poses/hero.glb").string()}, report)) << report;
+
+  // The exported rotations are the pose the state shows, as unit rotations.
+  tinygltf::TinyGLTF loader;
+  tinygltf::Model document;
+  std::string error;
+  std::string warning;
+  ASSERT_TRUE(loader.LoadBinaryFromFile(&document, &error, &warning, (dir / "poses/hero.glb").string())) << error;
+  const nlohmann::json& bones = states[0]["bones"];
+  ASSERT_EQ(document.nodes.size(), bones.size() + 1);
+  bool turned = false;
+  for (size_t i = 0; i < bones.size(); ++i) {
+    const std::vector<double> q = bones[i]["orientation"];
+    const double norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    const std::vector<double>& rotation = document.nodes[i + 1].rotation;
+    EXPECT_EQ(document.nodes[i + 1].name, bones[i]["name"]);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(rotation[k], q[k] / norm, 1e-7) << bones[i]["name"];
+    turned = turned || std::abs(q[3] - 1.0) > 1e-3;
+  }
+  EXPECT_TRUE(turned);
+}
+
+TEST_F(ReplayOutputs, CtrlEThatCannotWriteSaysWhyInAnErrorBox) {
+  fs::create_directories(dir / "Ilvan.glb");
+  const std::vector<nlohmann::json> states = run("", "frame\nctrl down\nkey E\nctrl up\nstate\n");
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0]["title"], "GLIlvan");
+  ASSERT_EQ(states[0]["messageBoxes"].size(), 1u);
+  EXPECT_EQ(states[0]["messageBoxes"][0]["caption"], "Error");
+  EXPECT_EQ(states[0]["messageBoxes"][0]["text"], "Could not export Ilvan.glb: Is a directory");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Ilvan.glb", "ilvan2.bin"}));
+}
+
+// A larger window shows the same picture, only larger: the character keeps its place and
+// its share of the height, and the frames, screenshots and supersampled view are that size.
+TEST_F(ReplayOutputs, ALargeWindowShowsTheCharacterCentredAsTheDefaultOne) {
+  const std::vector<nlohmann::json> states =
+      run("--size 1920x1080", "frame\nscreenshot big.png\nresize 1920 1080\nchar a\nframe\nkey F12\nstate\n");
+  run("", "frame\nscreenshot small.png\n");
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0]["viewport"], (std::vector<int>{1920, 1080}));
+  const Picture big = readPicture(dir / "big.png");
+  const Picture small = readPicture(dir / "small.png");
+  const Picture smooth = readPicture(dir / "GLIlvan-0001.png");
+  EXPECT_EQ(big.width, 1920);
+  EXPECT_EQ(big.height, 1080);
+  EXPECT_EQ(smooth.width, 1920);
+  EXPECT_EQ(smooth.height, 1080);
+  EXPECT_EQ(small.width, 640);
+  EXPECT_EQ(small.height, 480);
+  const Extent b = characterExtent(big);
+  const Extent s = characterExtent(small);
+  ASSERT_GE(b.right, 0);
+  ASSERT_GE(s.right, 0);
+  // The perspective keeps its vertical angle: positions scale with the height about the centre.
+  const auto centredX = [](const Extent& e, const Picture& p) { return ((e.left + e.right) / 2.0 - p.width / 2.0) / p.height; };
+  const auto centredY = [](const Extent& e, const Picture& p) { return ((e.top + e.bottom) / 2.0 - p.height / 2.0) / p.height; };
+  EXPECT_NEAR(centredX(b, big), centredX(s, small), 0.01);
+  EXPECT_NEAR(centredY(b, big), centredY(s, small), 0.01);
+  EXPECT_NEAR(static_cast<double>(b.bottom - b.top) / big.height, static_cast<double>(s.bottom - s.top) / small.height, 0.01);
+}
+
+}  // namespace
