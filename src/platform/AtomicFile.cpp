@@ -91,7 +91,7 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingF
   const int descriptor = mkstemp(temporary.data());
   bool ok = descriptor >= 0;
   if (!ok) {
-    error = systemReason();
+    error = "cannot create the file: " + systemReason();
   } else {
     // Until it is in place or removed, an ending forced by a termination signal removes it.
     setFileInProgress(temporary.data());

@@ -81,7 +81,7 @@ TEST_F(ExportCommand, RefusalsSayWhyAndLeaveNoFileBehind) {
       {"export missing.bin out.glb", 1, "missing.bin"},
       {"export --pose missing.txt ilvan2.bin out.glb", 1, "missing.txt"},
       {"export --pose taken.glb ilvan2.bin out.glb", 1, "taken.glb"},
-      {"export ilvan2.bin missing/out.glb", 1, "missing/out.glb: No such file or directory"},
+      {"export ilvan2.bin missing/out.glb", 1, "missing/out.glb: cannot create the file: No such file or directory"},
       {"export ilvan2.bin taken.glb", 1, "taken.glb: Is a directory"},
       {"export ilvan2.bin out.obj", 2, "OUT must end in .glb (binary) or .gltf (JSON)"},
       {"export --scale 0 ilvan2.bin out.glb", 2, "--scale must be a positive number"},
