@@ -6,16 +6,20 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
+#include "app/FrameTimes.h"
 #include "app/state/InteractionState.h"
 #include "model/Bone.h"
 #include "model/Model.h"
+#include "panel/Panel.h"
 #include "platform/Window.h"
 #include "posing/TwoBoneIk.h"
 #include "render/BoneMarkers.h"
+#include "render/PanelDrawing.h"
 #include "render/ScenePasses.h"
 #include "render/Supersampled.h"
 
@@ -57,6 +61,20 @@ StatusLineRecord statusRecord;
 
 void present() {
   if (mainWindow != nullptr) platform::swapBuffers(*mainWindow);
+}
+
+// The posing panel over the finished scene, when it is shown.
+void drawPanelIfShown() {
+  if (!interaction.panelVisible) return;
+  startPanel();
+  startPanelRenderer();
+  drawPanel(buildPanelFrame(viewportWidth, viewportHeight));
+}
+
+void recordFrameTime(std::chrono::steady_clock::time_point start) {
+  const auto end = std::chrono::steady_clock::now();
+  frameTimes.add(std::chrono::duration<double>(end.time_since_epoch()).count(),
+                 std::chrono::duration<double, std::milli>(end - start).count());
 }
 
 void setSharedPassState() {
@@ -177,7 +195,9 @@ void applyCameraTransform() {
   glTranslated(0.0, 0.0, interaction.cameraDistance);
 }
 
-void renderFrame() {
+namespace {
+
+void drawFrame() {
   statusRecord.clear();
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -193,6 +213,7 @@ void renderFrame() {
   if (interaction.supersampling) {
     renderSupersampled();
     glMatrixMode(GL_MODELVIEW);
+    drawPanelIfShown();
     present();
     return;
   }
@@ -201,7 +222,16 @@ void renderFrame() {
   drawSelectionMarker(*model);
   drawAxes();
   drawOverlay(*model);
+  drawPanelIfShown();
   present();
+}
+
+}  // namespace
+
+void renderFrame() {
+  const auto start = std::chrono::steady_clock::now();
+  drawFrame();
+  recordFrameTime(start);
 }
 
 // The buffer read is the front one: after the swap it holds what the window shows (the

@@ -18,21 +18,6 @@ constexpr float clipAngleZPerPixel = 0.03f;
 
 double scaled(int pixels, float factor) { return static_cast<double>(static_cast<float>(pixels) * factor); }
 
-void selectBone(int index) {
-  interaction.selectedBoneIndex = wrapIndex(index, interaction.currentModel->boneCount());
-  interaction.selectedBone = &interaction.currentModel->bone(interaction.selectedBoneIndex);
-  // Selecting another bone leaves the two-bone IK mode; the rotation modes stay.
-  interaction.dragMode = static_cast<DragMode>(interaction.dragMode % 4);
-}
-
-void selectModel(int index) {
-  interaction.currentModelIndex = wrapIndex(index, static_cast<int>(models.size()));
-  interaction.selectedBoneIndex = 0;
-  interaction.currentModel = &models[static_cast<size_t>(interaction.currentModelIndex)];
-  interaction.selectedBone = &interaction.currentModel->bone(0);
-  interaction.dragMode = Heading;
-}
-
 // A left-button drag in clip plane mode: Shift turns the plane, the buttons move it.
 void dragClipPlane(int dx, int dy, platform::KeyStates keys) {
   if (keys.shift) {
@@ -70,15 +55,15 @@ void handleKeyDown(int virtualKey) {
 
 void handleChar(int character) {
   switch (character) {
-    case ' ': interaction.dragMode = static_cast<DragMode>((interaction.dragMode + 1) % 4); break;
+    case ' ': cycleDragMode(); break;
     case '[': selectBone(interaction.selectedBoneIndex - 1); break;
     case ']': selectBone(interaction.selectedBoneIndex + 1); break;
-    case 'a': interaction.supersampling = !interaction.supersampling; break;
-    case 'c': interaction.clipPlaneMode = !interaction.clipPlaneMode; break;
+    case 'a': toggleSupersampling(); break;
+    case 'c': toggleClipPlaneMode(); break;
     case 'i': startTwoBoneIk(); break;
-    case 's': interaction.softShadows = !interaction.softShadows; break;
-    case 't': interaction.moveModelMode = !interaction.moveModelMode; break;
-    case 'w': interaction.wireframe = !interaction.wireframe; break;
+    case 's': toggleSoftShadows(); break;
+    case 't': toggleMoveModelMode(); break;
+    case 'w': toggleWireframe(); break;
     case '{': selectModel(interaction.currentModelIndex - 1); break;
     case '}': selectModel(interaction.currentModelIndex + 1); break;
     default: break;
@@ -131,4 +116,43 @@ void handleMouseMove(int x, int y, platform::KeyStates keys) {
 int wrapIndex(int a, int n) {
   const int r = a % n;  // truncating division's remainder
   return r < 0 ? r + n : r;
+}
+
+void selectBone(int index) {
+  interaction.selectedBoneIndex = wrapIndex(index, interaction.currentModel->boneCount());
+  interaction.selectedBone = &interaction.currentModel->bone(interaction.selectedBoneIndex);
+  // Selecting another bone leaves the two-bone IK mode; the rotation modes stay.
+  interaction.dragMode = static_cast<DragMode>(interaction.dragMode % 4);
+}
+
+void selectModel(int index) {
+  interaction.currentModelIndex = wrapIndex(index, static_cast<int>(models.size()));
+  interaction.selectedBoneIndex = 0;
+  interaction.currentModel = &models[static_cast<size_t>(interaction.currentModelIndex)];
+  interaction.selectedBone = &interaction.currentModel->bone(0);
+  interaction.dragMode = Heading;
+}
+
+void cycleDragMode() { interaction.dragMode = static_cast<DragMode>((interaction.dragMode + 1) % 4); }
+
+void chooseDragMode(DragMode mode) {
+  if (mode == TwoBoneIK) {
+    startTwoBoneIk();
+  } else if (mode >= Heading && mode < TwoBoneIK) {
+    interaction.dragMode = mode;
+  }
+}
+
+void toggleSupersampling() { interaction.supersampling = !interaction.supersampling; }
+void toggleClipPlaneMode() { interaction.clipPlaneMode = !interaction.clipPlaneMode; }
+void toggleSoftShadows() { interaction.softShadows = !interaction.softShadows; }
+void toggleMoveModelMode() { interaction.moveModelMode = !interaction.moveModelMode; }
+void toggleWireframe() { interaction.wireframe = !interaction.wireframe; }
+void togglePanel() { interaction.panelVisible = !interaction.panelVisible; }
+
+void resetView() {
+  const InteractionState start;
+  interaction.cameraYaw = start.cameraYaw;
+  interaction.cameraPitch = start.cameraPitch;
+  interaction.cameraDistance = start.cameraDistance;
 }

@@ -22,21 +22,50 @@ void showError(const std::string& text) {
   platform::showMessageBox(mainWindow, "Error", text, platform::BoxButtons::Ok);
 }
 
-}  // namespace
+// The pose file name, or "" after the refusal of a name that is no plain file name.
+std::string acceptedName(const std::string& name, const char* action) {
+  const std::string problem = poseFileNameProblem(name);
+  if (problem.empty()) return name;
+  showError(std::string("Could not ") + action + " " + name + ": " + problem);
+  return "";
+}
 
-void savePose() {
-  const std::string path = poseFilePath(*interaction.currentModel);
+void saveTo(const std::string& path) {
   if (!confirmed("Save to " + baseName(path) + "?")) return;
   std::string reason;
   if (!savePoseFile(*interaction.currentModel, path, reason)) showError("Could not save " + path + ": " + reason);
 }
 
-void loadPose() {
-  const std::string path = poseFilePath(*interaction.currentModel);
+void loadFrom(const std::string& path) {
   if (!confirmed("Load from " + baseName(path) + "?")) return;
   std::string reason;
   // No pose saved yet is the usual case and needs no message; any other refusal does.
   if (readPoseFile(*interaction.currentModel, path, reason) == FileReadResult::Refused) {
     showError("Could not load " + path + ": " + reason);
   }
+}
+
+}  // namespace
+
+void savePose() { saveTo(poseFilePath(*interaction.currentModel)); }
+
+void loadPose() { loadFrom(poseFilePath(*interaction.currentModel)); }
+
+void savePoseAs(const std::string& name) {
+  const std::string path = acceptedName(name, "save");
+  if (!path.empty()) saveTo(path);
+}
+
+void loadPoseFrom(const std::string& name) {
+  const std::string path = acceptedName(name, "load");
+  if (!path.empty()) loadFrom(path);
+}
+
+std::string poseFileNameProblem(const std::string& name) {
+  if (name.empty()) return "no file name given";
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+    return "the name must not contain a path separator";
+  }
+  if (name.find("..") != std::string::npos) return "the name must not contain \"..\"";
+  return "";
 }

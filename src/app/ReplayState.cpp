@@ -75,6 +75,7 @@ std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
   state["bones"] = bonesJson(model);
   state["statusLines"] = statusLinesJson();
   state["messageBoxes"] = boxesJson(boxes);
+  state["panelVisible"] = s.panelVisible;
   // Names come from the archive; bytes that are not UTF-8 are replaced rather than refused.
   return state.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -1,5 +1,6 @@
 #include "app/Shortcuts.h"
 
+#include "app/InputControls.h"
 #include "app/ModelExport.h"
 #include "app/PoseEdits.h"
 #include "app/Screenshot.h"
@@ -17,6 +18,7 @@ bool handleShortcut(int virtualKey, platform::KeyStates keys) {
     }
   }
   switch (virtualKey) {
+    case platform::keyF1: togglePanel(); return true;
     case platform::keyF1 + 11: saveScreenshot(); return true;
     default: break;
   }

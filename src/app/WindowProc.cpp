@@ -11,9 +11,11 @@
 #include "app/state/InteractionState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "panel/Panel.h"
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
 #include "render/GlyphLists.h"
+#include "render/PanelDrawing.h"
 
 namespace {
 
@@ -42,9 +44,42 @@ void destroyMainWindow(platform::Window& window) {
   mainWindow = nullptr;
 }
 
+// Keys, characters and the mouse as the scene's input: the posing keys, the letters and
+// the drags.
+void handleInput(const platform::WindowMessage& message) {
+  switch (message.type) {
+    case platform::MessageType::KeyDown:
+      if (!handleShortcut(message.virtualKey, message.keys)) handleKeyDown(message.virtualKey);
+      break;
+    case platform::MessageType::Char: handleChar(message.character); break;
+    case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y); break;
+    case platform::MessageType::ButtonUp: handleButtonUp(); break;
+    case platform::MessageType::MouseMove: handleMouseMove(message.x, message.y, message.keys); break;
+    default: break;
+  }
+}
+
+bool isInput(platform::MessageType type) {
+  switch (type) {
+    case platform::MessageType::KeyDown:
+    case platform::MessageType::Char:
+    case platform::MessageType::ButtonDown:
+    case platform::MessageType::ButtonUp:
+    case platform::MessageType::MouseMove:
+    case platform::MessageType::MouseWheel: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 int windowProc(platform::Window& window, const platform::WindowMessage& message) {
+  if (isInput(message.type)) {
+    // The panel, when shown, sees input first; what it takes the scene never sees.
+    if (!panelTakesMessage(message)) handleInput(message);
+    const bool keyboard = message.type == platform::MessageType::KeyDown || message.type == platform::MessageType::Char;
+    return keyboard ? 0 : 1;
+  }
   switch (message.type) {
     case platform::MessageType::Size: {
       int width = 0;
@@ -55,22 +90,18 @@ int windowProc(platform::Window& window, const platform::WindowMessage& message)
     }
     case platform::MessageType::Paint: return 1;
     case platform::MessageType::Close:
+      shutDownPanelRenderer();
       platform::releaseContext(window);
       destroyMainWindow(window);
       return 1;
     case platform::MessageType::Destroy:
+      shutDownPanelRenderer();
       platform::releaseContext(window);
+      shutDownPanel();
       quit = true;
       return 1;
-    case platform::MessageType::KeyDown:
-      if (!handleShortcut(message.virtualKey, message.keys)) handleKeyDown(message.virtualKey);
-      return 0;
-    case platform::MessageType::Char: handleChar(message.character); return 0;
-    case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y); return 1;
-    case platform::MessageType::ButtonUp: handleButtonUp(); return 1;
-    case platform::MessageType::MouseMove: handleMouseMove(message.x, message.y, message.keys); return 1;
+    default: return 1;
   }
-  return 1;
 }
 
 bool quitPosted() { return quit; }

@@ -4,9 +4,10 @@
 
 #include "platform/Window.h"
 
-// Handles one message of the program's window: size, paint, close and destroy here, keys,
-// characters and the mouse through the input handlers. Returns 0 after key and character
-// messages and 1 after all others.
+// Handles one message of the program's window: size, paint, close and destroy here; keys,
+// characters and the mouse go to the posing panel first while it is shown, and whatever it
+// does not take to the input handlers. Returns 0 after key and character messages and 1
+// after all others.
 int windowProc(platform::Window& window, const platform::WindowMessage& message);
 // Whether the window has been destroyed, so the main loop is to end before another frame.
 bool quitPosted();

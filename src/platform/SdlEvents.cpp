@@ -29,6 +29,16 @@ int virtualKeyOf(SDL_Keycode key) {
     case SDLK_RETURN: return keyReturn;
     case SDLK_ESCAPE: return keyEscape;
     case SDLK_SPACE: return keySpace;
+    case SDLK_TAB: return keyTab;
+    case SDLK_PAGEUP: return keyPageUp;
+    case SDLK_PAGEDOWN: return keyPageDown;
+    case SDLK_END: return keyEnd;
+    case SDLK_HOME: return keyHome;
+    case SDLK_LEFT: return keyLeft;
+    case SDLK_UP: return keyUp;
+    case SDLK_RIGHT: return keyRight;
+    case SDLK_DOWN: return keyDown;
+    case SDLK_DELETE: return keyDelete;
     default: return 0;
   }
 }
@@ -107,6 +117,19 @@ void translateMotion(Window& window, const SDL_MouseMotionEvent& event) {
   postMouse(window, MessageType::MouseMove, false, event.x, event.y);
 }
 
+// A wheel turn at the pointer's position; a device that reports flipped turns is turned back.
+void translateWheel(Window& window, const SDL_MouseWheelEvent& event) {
+  const int steps = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+  if (steps == 0) return;
+  WindowMessage message;
+  message.type = MessageType::MouseWheel;
+  message.wheelSteps = steps;
+  message.x = event.mouseX;
+  message.y = event.mouseY;
+  message.keys = keyStatesOf(window);
+  window.pending.push_back(message);
+}
+
 }  // namespace
 
 void translateEvent(Window& window, const SDL_Event& event) {
@@ -128,6 +151,9 @@ void translateEvent(Window& window, const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION:
       if (belongsTo(window, event.motion.windowID)) translateMotion(window, event.motion);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (belongsTo(window, event.wheel.windowID)) translateWheel(window, event.wheel);
       break;
     default: break;
   }

@@ -9,9 +9,19 @@ namespace platform {
 
 // Virtual-key codes of the keys the program reacts to.
 inline constexpr int keyBackspace = 0x08;
+inline constexpr int keyTab = 0x09;
 inline constexpr int keyReturn = 0x0D;
 inline constexpr int keyEscape = 0x1B;
 inline constexpr int keySpace = 0x20;
+inline constexpr int keyPageUp = 0x21;
+inline constexpr int keyPageDown = 0x22;
+inline constexpr int keyEnd = 0x23;
+inline constexpr int keyHome = 0x24;
+inline constexpr int keyLeft = 0x25;
+inline constexpr int keyUp = 0x26;
+inline constexpr int keyRight = 0x27;
+inline constexpr int keyDown = 0x28;
+inline constexpr int keyDelete = 0x2E;
 inline constexpr int keyF1 = 0x70;  // F1 .. F12 are keyF1 + 0 .. 11
 inline constexpr int keyF2 = 0x71;
 inline constexpr int keyF3 = 0x72;
@@ -24,7 +34,7 @@ struct KeyStates {
   bool ctrl = false;
 };
 
-enum class MessageType { Size, Paint, Close, Destroy, KeyDown, Char, ButtonDown, ButtonUp, MouseMove };
+enum class MessageType { Size, Paint, Close, Destroy, KeyDown, Char, ButtonDown, ButtonUp, MouseMove, MouseWheel };
 
 // One window message, translated from the window system's events.
 struct WindowMessage {
@@ -32,9 +42,10 @@ struct WindowMessage {
   int virtualKey = 0;        // KeyDown
   int character = 0;         // Char: printable ASCII
   bool rightButton = false;  // ButtonDown, ButtonUp
-  int x = 0;                 // ButtonDown, ButtonUp, MouseMove: client pixels, negative
-  int y = 0;                 //   left of or above the client area while captured
-  KeyStates keys;            // KeyDown, ButtonDown, ButtonUp, MouseMove
+  int x = 0;                 // ButtonDown, ButtonUp, MouseMove, MouseWheel: client pixels,
+  int y = 0;                 //   negative left of or above the client area while captured
+  int wheelSteps = 0;        // MouseWheel: notches turned, positive away from the user
+  KeyStates keys;            // KeyDown, ButtonDown, ButtonUp, MouseMove, MouseWheel
 };
 
 enum class WindowKind {

@@ -6,7 +6,9 @@
 
 #include "app/state/InteractionState.h"
 #include "model/Bone.h"
+#include "model/Model.h"
 #include "platform/Window.h"
+#include "posing/EulerAngles.h"
 #include "posing/TwoBoneIk.h"
 #include "posing/UnitQuaternion.h"
 
@@ -85,4 +87,18 @@ void resetBoneOrientation() {
   if (!bone) return;
   if (mainWindow) platform::setTitle(*mainWindow, boneResetTitle);
   bone->orientation = identity;
+}
+
+void resetAllBones() {
+  if (interaction.currentModel == nullptr) return;
+  for (Bone& bone : interaction.currentModel->bones) bone.orientation = identity;
+}
+
+void setSelectedBoneAngles(const EulerAngles& angles) {
+  Bone* bone = interaction.selectedBone;
+  if (!bone) return;
+  Quaternion q = quaternionFromAngles(angles);
+  const Quaternion& old = bone->orientation;
+  if (q.x * old.x + q.y * old.y + q.z * old.z + q.w * old.w < 0.0) q = {-q.x, -q.y, -q.z, -q.w};
+  bone->orientation = q;
 }

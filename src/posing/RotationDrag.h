@@ -1,5 +1,7 @@
 #pragma once
 
+struct EulerAngles;
+
 // The window title that tells the user the selected bone was reset.
 inline constexpr char boneResetTitle[] = "Bone orientation reset.";
 
@@ -8,3 +10,8 @@ inline constexpr char boneResetTitle[] = "Bone orientation reset.";
 void dragRotateBone(int x, int y);
 // Turns the selected bone back to no rotation and says so in the window title.
 void resetBoneOrientation();
+// Turns every bone of the current model back to no rotation.
+void resetAllBones();
+// Sets the selected bone's orientation to the turn of angles, on the side of the unit
+// sphere of quaternions its old orientation was on.
+void setSelectedBoneAngles(const EulerAngles& angles);

@@ -18,14 +18,15 @@ bool operator==(const KeyStates& a, const KeyStates& b) {
 
 bool operator==(const WindowMessage& a, const WindowMessage& b) {
   return a.type == b.type && a.virtualKey == b.virtualKey && a.character == b.character &&
-         a.rightButton == b.rightButton && a.x == b.x && a.y == b.y && a.keys == b.keys;
+         a.rightButton == b.rightButton && a.x == b.x && a.y == b.y && a.wheelSteps == b.wheelSteps &&
+         a.keys == b.keys;
 }
 
 std::ostream& operator<<(std::ostream& out, const WindowMessage& m) {
   static const char* const names[] = {"Size",    "Paint",      "Close",    "Destroy",  "KeyDown",
-                                      "Char",    "ButtonDown", "ButtonUp", "MouseMove"};
+                                      "Char",    "ButtonDown", "ButtonUp", "MouseMove", "MouseWheel"};
   return out << names[static_cast<int>(m.type)] << "{key " << m.virtualKey << ", char " << m.character << ", right "
-             << m.rightButton << ", " << m.x << "," << m.y << ", L" << m.keys.leftButton << " R"
+             << m.rightButton << ", " << m.x << "," << m.y << ", wheel " << m.wheelSteps << ", L" << m.keys.leftButton << " R"
              << m.keys.rightButton << " S" << m.keys.shift << " C" << m.keys.ctrl << "}";
 }
 
@@ -81,6 +82,17 @@ SDL_Event motion(Uint32 buttonMask, int x, int y) {
   return event;
 }
 
+SDL_Event wheel(int steps, Uint32 direction, int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.windowID = windowId();
+  event.wheel.y = steps;
+  event.wheel.direction = direction;
+  event.wheel.mouseX = x;
+  event.wheel.mouseY = y;
+  return event;
+}
+
 SDL_Event windowEvent(Uint8 which, Uint32 id) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
@@ -122,6 +134,15 @@ WindowMessage mouse(MessageType type, bool right, int x, int y, KeyStates keys) 
   m.x = x;
   m.y = y;
   m.keys = keys;
+  return m;
+}
+
+WindowMessage wheelTurn(int steps, int x, int y) {
+  WindowMessage m;
+  m.type = MessageType::MouseWheel;
+  m.wheelSteps = steps;
+  m.x = x;
+  m.y = y;
   return m;
 }
 
@@ -187,7 +208,11 @@ TEST(WindowMessages, KeysBecomeVirtualKeyCodes) {
       {"digits", {keyDown(SDLK_0), keyDown(SDLK_9)}, {key('0'), key('9')}},
       {"a repeated key is another key down", {keyDown(SDLK_F2), keyDown(SDLK_F2)}, {key(0x71), key(0x71)}},
       {"key up gives nothing", {keyEvent(SDL_KEYUP, SDLK_F2)}, {}},
-      {"keys without a code give nothing", {keyDown(SDLK_LEFT), keyDown(SDLK_LSHIFT, KMOD_LSHIFT)}, {}},
+      {"the editing keys of text fields",
+       {keyDown(SDLK_TAB), keyDown(SDLK_LEFT), keyDown(SDLK_RIGHT), keyDown(SDLK_UP), keyDown(SDLK_DOWN),
+        keyDown(SDLK_HOME), keyDown(SDLK_END), keyDown(SDLK_PAGEUP), keyDown(SDLK_PAGEDOWN), keyDown(SDLK_DELETE)},
+       {key(0x09), key(0x25), key(0x27), key(0x26), key(0x28), key(0x24), key(0x23), key(0x21), key(0x22), key(0x2E)}},
+      {"keys without a code give nothing", {keyDown(SDLK_INSERT), keyDown(SDLK_LSHIFT, KMOD_LSHIFT)}, {}},
   });
 }
 
@@ -253,7 +278,9 @@ TEST(WindowMessages, MotionCarriesItsOwnButtonStateAndPositionsOutsideTheWindow)
       {"Shift held during a drag",
        {keyDown(SDLK_RSHIFT, KMOD_RSHIFT), motion(SDL_BUTTON_LMASK, 9, 8)},
        {mouse(MessageType::MouseMove, false, 9, 8, leftShift)}},
-      {"the wheel gives nothing", {ofType(SDL_MOUSEWHEEL)}, {}},
+      {"a wheel turn at the pointer", {wheel(2, SDL_MOUSEWHEEL_NORMAL, 30, 40)}, {wheelTurn(2, 30, 40)}},
+      {"a flipped device's turn is turned back", {wheel(1, SDL_MOUSEWHEEL_FLIPPED, 5, 6)}, {wheelTurn(-1, 5, 6)}},
+      {"a sideways-only turn gives nothing", {wheel(0, SDL_MOUSEWHEEL_NORMAL, 5, 6)}, {}},
   });
 }
 

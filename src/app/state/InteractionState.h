@@ -36,6 +36,7 @@ struct InteractionState {
   bool softShadows = false;
   bool moveModelMode = false;
   bool wireframe = false;
+  bool panelVisible = false;
   bool dragging = false;
   bool dragStartedWithRight = false;
   int lastMouseX = 0;

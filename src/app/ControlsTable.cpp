@@ -1,0 +1,79 @@
+#include "app/ControlsTable.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <string_view>
+
+namespace {
+
+constexpr ControlRow controlRows[] = {
+    {"F1",
+     "Shows or hides the posing panel: the bones as a tree, the selected bone's angles to read and type, the view switches, the pose files and this table. Over the panel the mouse works the panel only, and while one of its text fields has the keyboard the keys type into it"},
+    {"F2",
+     "Asks \"Save to Ilvan.txt?\"; OK writes every bone's orientation to Ilvan.txt. The old file is replaced only once the new one is completely written; a failure says why in an \"Error\" box"},
+    {"F3",
+     "Asks \"Load from Ilvan.txt?\"; OK applies each line of Ilvan.txt to the bone it names (no file: nothing happens)"},
+    {"Backspace",
+     "Turns the selected bone back to no rotation; the title becomes \"Bone orientation reset.\""},
+    {"Space",
+     "Next rotation mode: heading → pitch → roll → screen-aligned → heading (from two-bone IK it goes to pitch)"},
+    {"`[` / `]`",
+     "Previous / next bone, wrapping around; leaves two-bone IK for heading, keeps the other modes"},
+    {"`{` / `}`",
+     "Previous / next model, wrapping around; selects its root bone and heading"},
+    {"`a`",
+     "Supersampling on/off: each frame is the average of 64 jittered renders, and the title shows the read and redraw times"},
+    {"`c`",
+     "Clip plane mode on/off: the model is wireframe on one side of a movable plane and solid on the other; the mouse moves the plane"},
+    {"`i`",
+     "Two-bone IK on the selected bone, its parent and its grandparent (needs a grandparent): try it on `l_hand`"},
+    {"`s`",
+     "Soft shadows on/off"},
+    {"`t`",
+     "Move-model mode on/off: the mouse moves the model"},
+    {"`w`",
+     "Fogged wireframe on/off (when the clip plane mode is off)"},
+    {"Right drag",
+     "Turns the camera: 0.3° of yaw per pixel across, 0.1° of pitch per pixel up or down"},
+    {"Right drag with the left button also held",
+     "Camera distance: 0.3 units per pixel, moving down takes the camera away"},
+    {"Left drag",
+     "Turns the selected bone 1° per pixel by the mode: heading (across, about its own y), pitch (up/down, about its own x), roll (across, about its own z), screen-aligned (across, about an axis fixed to the camera), two-bone IK (up lengthens the chain's reach)"},
+    {"Left drag with the right button also held",
+     "Nothing"},
+    {"Left drag, clip plane mode",
+     "Moves the plane in x (across) and y (up/down)"},
+    {"… with the right button also held",
+     "Moves the plane in depth (z)"},
+    {"… with Shift",
+     "Tilts the plane: 0.01 rad about x per pixel up/down, 0.03 rad about z per pixel across"},
+    {"Left drag, move-model mode",
+     "Moves the model in x and y, one unit per pixel"},
+    {"… with the right button also held",
+     "Moves the model in z (up is +z)"},
+};
+
+// What plainText puts in place of the Markdown code mark and the characters beyond Latin-1.
+constexpr std::pair<std::string_view, std::string_view> plainReplacements[] = {
+    {"`", ""}, {"\u2192", "->"}, {"\u2026", "..."}};
+
+}  // namespace
+
+std::span<const ControlRow> controlsTable() { return controlRows; }
+
+std::string plainText(const char* text) {
+  std::string shown;
+  for (std::string_view rest = text; !rest.empty();) {
+    const auto* replaced = std::find_if(std::begin(plainReplacements), std::end(plainReplacements),
+                                        [&](const auto& r) { return rest.starts_with(r.first); });
+    if (replaced != std::end(plainReplacements)) {
+      shown += replaced->second;
+      rest.remove_prefix(replaced->first.size());
+    } else {
+      shown += rest.front();
+      rest.remove_prefix(1);
+    }
+  }
+  return shown;
+}

@@ -1,0 +1,89 @@
+#include <imgui.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/InputControls.h"
+#include "app/state/InteractionState.h"
+#include "model/Model.h"
+#include "panel/PanelSections.h"
+
+namespace {
+
+constexpr float treeHeight = 140.0f;
+// Deeper bones are listed at this depth's indent, which keeps ImGui's tree stack shallow
+// whatever chain an archive holds.
+constexpr int deepestIndent = 16;
+
+// One bone still to lay out, or (bone null) the end of an indented list of children.
+struct PendingNode {
+  const Bone* bone = nullptr;
+  int depth = 0;
+};
+
+// The selection the tree last showed, to notice a selection made elsewhere.
+const Bone* shownSelection = nullptr;
+bool scrollPending = false;
+
+bool isAncestorOfSelection(const Bone& bone) {
+  for (const Bone* b = interaction.selectedBone; b != nullptr; b = b->parent) {
+    if (b->parent == &bone) return true;
+  }
+  return false;
+}
+
+// Lays out one bone's node; returns whether its children are to be listed under it.
+bool boneNode(const Model& model, const Bone& bone, bool indentChildren) {
+  const int index = static_cast<int>(&bone - model.bones.data());
+  const bool selected = &bone == interaction.selectedBone;
+  ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick |
+                             ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_DefaultOpen;
+  if (selected) flags |= ImGuiTreeNodeFlags_Selected;
+  if (bone.children.empty()) flags |= ImGuiTreeNodeFlags_Leaf;
+  if (bone.children.empty() || !indentChildren) flags |= ImGuiTreeNodeFlags_NoTreePushOnOpen;
+  if (scrollPending && isAncestorOfSelection(bone)) ImGui::SetNextItemOpen(true);
+  const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(index)), flags, "%s", bone.name.c_str());
+  if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
+    selectBone(index);
+    shownSelection = interaction.selectedBone;
+  }
+  if (selected && scrollPending) {
+    ImGui::SetScrollHereY();
+    scrollPending = false;
+  }
+  return open && !bone.children.empty();
+}
+
+void listBones(const Model& model) {
+  static std::vector<PendingNode> pending;
+  pending.clear();
+  for (size_t i = model.bones.size(); i-- > 0;) {
+    if (model.bones[i].parent == nullptr) pending.push_back({&model.bones[i], 0});
+  }
+  while (!pending.empty()) {
+    const PendingNode node = pending.back();
+    pending.pop_back();
+    if (node.bone == nullptr) {
+      ImGui::TreePop();
+      continue;
+    }
+    const bool indent = node.depth < deepestIndent;
+    if (!boneNode(model, *node.bone, indent)) continue;
+    if (indent) pending.push_back({nullptr, 0});
+    const std::vector<Bone*>& children = node.bone->children;
+    for (size_t i = children.size(); i-- > 0;) pending.push_back({children[i], indent ? node.depth + 1 : node.depth});
+  }
+}
+
+}  // namespace
+
+void boneTreeSection() {
+  const Model* model = interaction.currentModel;
+  if (model == nullptr) return;
+  if (interaction.selectedBone != shownSelection) {
+    shownSelection = interaction.selectedBone;
+    scrollPending = true;
+  }
+  if (ImGui::BeginChild("bone tree", ImVec2(0.0f, treeHeight), true)) listBones(*model);
+  ImGui::EndChild();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+struct ImDrawData;
+
+namespace platform {
+struct WindowMessage;
+}
+
+// The posing panel: a Dear ImGui window at the right edge of the client area. It is fed the
+// program's own window messages and acts through the same functions the keys use.
+
+// Creates the panel's ImGui context on first use (no settings file, the program's keys
+// mapped, the font atlas built); later calls do nothing.
+void startPanel();
+// Ends the panel's context; the renderer must have let go of it first.
+void shutDownPanel();
+// While the panel is shown, hands one window message to it and lets the panel act on it at
+// once. Returns true when the message is the panel's alone and the scene must not see it:
+// mouse messages over the panel or of a press that began on it, and keys and characters
+// while one of its text fields has the keyboard (the function keys excepted).
+bool panelTakesMessage(const platform::WindowMessage& message);
+// Builds the panel for a client area of width × height and returns what to draw.
+ImDrawData* buildPanelFrame(int width, int height);

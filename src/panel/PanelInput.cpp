@@ -1,0 +1,85 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/state/InteractionState.h"
+#include "panel/Panel.h"
+#include "panel/PanelLogic.h"
+#include "platform/Window.h"
+
+namespace {
+
+// Which buttons' presses the panel took, by button (left, right), so that each release
+// goes where its press went.
+bool pressTaken[2] = {false, false};
+
+void giveMouse(ImGuiIO& io, const platform::WindowMessage& message) {
+  io.MousePos = ImVec2(static_cast<float>(message.x), static_cast<float>(message.y));
+  io.MouseDown[0] = message.keys.leftButton;
+  io.MouseDown[1] = message.keys.rightButton;
+  io.KeyShift = message.keys.shift;
+  io.KeyCtrl = message.keys.ctrl;
+}
+
+// The mouse message as ImGui sees it; true when ImGui wants the mouse (the pointer is over
+// the panel, or a press that began on it is held).
+bool mouseOverPanel(ImGuiIO& io, const platform::WindowMessage& message) {
+  giveMouse(io, message);
+  if (message.type == platform::MessageType::MouseWheel) io.MouseWheel += static_cast<float>(message.wheelSteps);
+  runPanelLogicFrame();
+  return io.WantCaptureMouse;
+}
+
+// Whether a text field (or a number being typed) has the keyboard. ImGui's own flag for it
+// lags a frame behind the click that gave it the keyboard, so the field's state is asked.
+bool textFieldHasKeyboard() {
+  const ImGuiID active = ImGui::GetActiveID();
+  return active != 0 && ImGui::GetInputTextState(active) != nullptr;
+}
+
+bool isFunctionKey(int virtualKey) { return virtualKey >= platform::keyF1 && virtualKey < platform::keyF1 + 12; }
+
+// A key press for a text field: down for one frame and up for the next, so that the same
+// key pressed again is a new press.
+void pressKey(ImGuiIO& io, const platform::WindowMessage& message) {
+  io.KeyShift = message.keys.shift;
+  io.KeyCtrl = message.keys.ctrl;
+  io.KeysDown[message.virtualKey] = true;
+  runPanelLogicFrame();
+  io.KeysDown[message.virtualKey] = false;
+  runPanelLogicFrame();
+}
+
+}  // namespace
+
+bool panelTakesMessage(const platform::WindowMessage& message) {
+  if (!interaction.panelVisible || interaction.currentModel == nullptr) return false;
+  startPanel();
+  ImGuiIO& io = ImGui::GetIO();
+  const int button = message.rightButton ? 1 : 0;
+  switch (message.type) {
+    case platform::MessageType::MouseMove:
+    case platform::MessageType::MouseWheel: return mouseOverPanel(io, message);
+    case platform::MessageType::ButtonDown: return pressTaken[button] = mouseOverPanel(io, message);
+    case platform::MessageType::ButtonUp: {
+      mouseOverPanel(io, message);
+      const bool taken = pressTaken[button];
+      pressTaken[button] = false;
+      return taken;
+    }
+    case platform::MessageType::Char:
+      if (!textFieldHasKeyboard()) return false;
+      // No character comes while Ctrl is held, and ImGui types none with Ctrl down.
+      io.KeyCtrl = false;
+      io.AddInputCharacter(static_cast<unsigned>(message.character));
+      runPanelLogicFrame();
+      return true;
+    case platform::MessageType::KeyDown:
+      if (!textFieldHasKeyboard() || isFunctionKey(message.virtualKey) || message.virtualKey <= 0 ||
+          message.virtualKey >= static_cast<int>(sizeof io.KeysDown / sizeof io.KeysDown[0])) {
+        return false;
+      }
+      pressKey(io, message);
+      return true;
+    default: return false;
+  }
+}

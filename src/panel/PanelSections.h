@@ -1,0 +1,17 @@
+#pragma once
+
+// The sections of the panel, each laid out into the current ImGui window.
+
+// The current model's bones as a tree of names; a click on a name selects that bone, and
+// the selected bone is highlighted and scrolled into view when the selection changes.
+void boneTreeSection();
+// The selected bone's heading, pitch and roll to read, drag and type, its quaternion, the
+// drag modes to choose from and, in two-bone IK, the IK distance.
+void selectedBoneSection();
+// The view switches, the camera's yaw, pitch and distance, and "Reset view".
+void viewSection();
+// Saving and loading the pose, in the model's own pose file or another named one, and the
+// edits of the whole pose.
+void poseSection();
+// The table of every key, drag and click of the program.
+void helpSection();

@@ -1,0 +1,32 @@
+#include "panel/PanelWindow.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/FrameTimes.h"
+#include "panel/PanelSections.h"
+
+namespace {
+
+// Narrow enough to leave the character in view in a 640 × 480 window.
+constexpr float panelWidth = 250.0f;
+
+}  // namespace
+
+void buildPanelWindow() {
+  const ImGuiIO& io = ImGui::GetIO();
+  const float width = std::min(panelWidth, io.DisplaySize.x);
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - width, 0.0f), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(width, io.DisplaySize.y), ImGuiCond_Always);
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("Posing (F1 hides)", nullptr, flags)) {
+    ImGui::Text("Frame time: %.1f ms", frameTimes.averageMilliseconds());
+    if (ImGui::CollapsingHeader("Bones", ImGuiTreeNodeFlags_DefaultOpen)) boneTreeSection();
+    if (ImGui::CollapsingHeader("Selected bone", ImGuiTreeNodeFlags_DefaultOpen)) selectedBoneSection();
+    if (ImGui::CollapsingHeader("View")) viewSection();
+    if (ImGui::CollapsingHeader("Pose")) poseSection();
+    if (ImGui::CollapsingHeader("Help")) helpSection();
+  }
+  ImGui::End();
+}

@@ -1,0 +1,73 @@
+#include <imgui.h>
+
+#include "app/InputControls.h"
+#include "app/state/InteractionState.h"
+#include "model/Bone.h"
+#include "panel/PanelSections.h"
+#include "posing/EulerAngles.h"
+#include "posing/RotationDrag.h"
+
+namespace {
+
+constexpr float degreesPerPixel = 0.5f;
+
+// The angles being edited: while one of the fields is held they are the panel's own, so
+// that a value dragged through the gimbal lock or past 180 degrees does not jump; otherwise
+// they are read from the bone on every frame, following a drag in the scene.
+struct AngleEdit {
+  const Bone* bone = nullptr;
+  EulerAngles angles;
+  bool active = false;
+};
+
+AngleEdit edit;
+
+// One angle's field; true when its value changed.
+bool angleField(const char* label, double& degrees, bool& active) {
+  const bool changed = ImGui::DragScalar(label, ImGuiDataType_Double, &degrees, degreesPerPixel, nullptr, nullptr, "%.2f");
+  active = active || ImGui::IsItemActive();
+  return changed;
+}
+
+void angleFields(const Bone& bone) {
+  if (edit.bone != &bone || !edit.active) {
+    edit.bone = &bone;
+    edit.angles = anglesFromQuaternion(bone.orientation);
+  }
+  bool active = false;
+  bool changed = angleField("Heading", edit.angles.heading, active);
+  changed = angleField("Pitch", edit.angles.pitch, active) || changed;
+  changed = angleField("Roll", edit.angles.roll, active) || changed;
+  if (changed) setSelectedBoneAngles(edit.angles);
+  edit.active = active;
+}
+
+void dragModeChoice(const Bone& bone) {
+  ImGui::TextUnformatted("Left drag turns the bone by:");
+  for (int mode = Heading; mode <= TwoBoneIK; ++mode) {
+    // Heading, pitch and roll share a line, screen-aligned and two-bone IK the next.
+    if (mode == Pitch || mode == Roll || mode == TwoBoneIK) ImGui::SameLine();
+    const bool needsGrandparent = mode == TwoBoneIK && (bone.parent == nullptr || bone.parent->parent == nullptr);
+    ImGui::BeginDisabled(needsGrandparent);
+    if (ImGui::RadioButton(dragModeNames[mode], interaction.dragMode == mode) && interaction.dragMode != mode) {
+      chooseDragMode(static_cast<DragMode>(mode));
+    }
+    ImGui::EndDisabled();
+  }
+  if (interaction.dragMode == TwoBoneIK) ImGui::Text("IK distance: %.2f", interaction.ikDistance);
+}
+
+}  // namespace
+
+void selectedBoneSection() {
+  const Bone* bone = interaction.selectedBone;
+  if (bone == nullptr) return;
+  ImGui::Text("Bone: %s", bone->name.c_str());
+  ImGui::PushItemWidth(-60.0f);
+  angleFields(*bone);
+  ImGui::PopItemWidth();
+  const Quaternion& q = bone->orientation;
+  ImGui::Text("x %.4f  y %.4f", q.x, q.y);
+  ImGui::Text("z %.4f  w %.4f", q.z, q.w);
+  dragModeChoice(*bone);
+}

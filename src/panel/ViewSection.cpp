@@ -1,0 +1,33 @@
+#include <imgui.h>
+
+#include "app/InputControls.h"
+#include "app/state/InteractionState.h"
+#include "panel/PanelSections.h"
+
+namespace {
+
+// A check box showing one switch; a click turns it over through its toggle.
+void switchBox(const char* label, bool state, void (*toggle)()) {
+  bool shown = state;
+  if (ImGui::Checkbox(label, &shown)) toggle();
+}
+
+void cameraField(const char* label, double& value, float speed) {
+  ImGui::DragScalar(label, ImGuiDataType_Double, &value, speed, nullptr, nullptr, "%.2f");
+}
+
+}  // namespace
+
+void viewSection() {
+  switchBox("Soft shadows (s)", interaction.softShadows, toggleSoftShadows);
+  switchBox("Wireframe (w)", interaction.wireframe, toggleWireframe);
+  switchBox("Clip plane mode (c)", interaction.clipPlaneMode, toggleClipPlaneMode);
+  switchBox("Move-model mode (t)", interaction.moveModelMode, toggleMoveModelMode);
+  switchBox("Supersampling (a)", interaction.supersampling, toggleSupersampling);
+  ImGui::PushItemWidth(-70.0f);
+  cameraField("Yaw", interaction.cameraYaw, 0.3f);
+  cameraField("Pitch##camera", interaction.cameraPitch, 0.1f);
+  cameraField("Distance", interaction.cameraDistance, 0.3f);
+  ImGui::PopItemWidth();
+  if (ImGui::Button("Reset view")) resetView();
+}
