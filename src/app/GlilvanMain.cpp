@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
+#include "app/state/InteractionState.h"
 #include "app/state/ProgramFiles.h"
 
 // The application: reads its archive (ilvan2.bin in the current directory unless the command
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   programFiles.archivePath = options.archivePath;
   programFiles.posePath = options.posePath;
   if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
+  interaction.panelVisible = options.panel;
   runMainLoop();
   shutDownApplication();
   return 0;

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The labels of the undo steps of loads and resets.
+constexpr const char* poseLoadLabel = "pose load";
+
 // The motion factors are single-precision constants; the products are added to doubles.
 constexpr float cameraDistancePerPixel = 0.3f;
 constexpr float cameraYawPerPixel = 0.3f;
@@ -47,8 +50,8 @@ void dragModel(int dx, int dy, platform::KeyStates keys) {
 void handleKeyDown(int virtualKey) {
   switch (virtualKey) {
     case platform::keyF2: savePose(); break;
-    case platform::keyF3: editCurrentPose("pose load", loadPose); break;
-    case platform::keyBackspace: editCurrentPose("bone reset", resetBoneOrientation); break;
+    case platform::keyF3: loadPoseEdit(); break;
+    case platform::keyBackspace: resetBoneEdit(); break;
     default: break;
   }
 }
@@ -156,3 +159,13 @@ void resetView() {
   interaction.cameraPitch = start.cameraPitch;
   interaction.cameraDistance = start.cameraDistance;
 }
+
+void loadPoseEdit() { editCurrentPose(poseLoadLabel, loadPose); }
+
+void loadPoseFromEdit(const std::string& name) {
+  editCurrentPose(poseLoadLabel, [&name] { loadPoseFrom(name); });
+}
+
+void resetBoneEdit() { editCurrentPose("bone reset", resetBoneOrientation); }
+
+void resetAllBonesEdit() { editCurrentPose("reset of all bones", resetAllBones); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/state/InteractionState.h"
 #include "platform/Window.h"
 
@@ -37,3 +39,11 @@ void toggleWireframe();
 void togglePanel();
 // Puts the camera's yaw, pitch and distance back to their start values.
 void resetView();
+// F3: loadPose as one undo step.
+void loadPoseEdit();
+// loadPoseFrom(name) as one undo step, as F3 loads.
+void loadPoseFromEdit(const std::string& name);
+// Backspace: resetBoneOrientation as one undo step.
+void resetBoneEdit();
+// Every bone of the current model back to no rotation, as one undo step.
+void resetAllBonesEdit();

@@ -72,10 +72,10 @@ std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
   state["modelPosition"] = model != nullptr ? vectorJson(model->position) : Json(nullptr);
   state["undoSteps"] = model != nullptr ? undoStepCount(*model) : 0;
   state["redoSteps"] = model != nullptr ? redoStepCount(*model) : 0;
+  state["panelVisible"] = s.panelVisible;
   state["bones"] = bonesJson(model);
   state["statusLines"] = statusLinesJson();
   state["messageBoxes"] = boxesJson(boxes);
-  state["panelVisible"] = s.panelVisible;
   // Names come from the archive; bytes that are not UTF-8 are replaced rather than refused.
   return state.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -3,18 +3,22 @@
 #include "app/ControlsTable.h"
 #include "panel/PanelSections.h"
 
+namespace {
+
+// The colour that sets an input apart from the text that says what it does.
+const ImVec4 inputColour(1.0f, 0.85f, 0.4f, 1.0f);
+
+}  // namespace
+
 void helpSection() {
   ImGui::TextWrapped("Drag a number to change it; double-click or Ctrl+click it to type it (Enter keeps it).");
-  constexpr ImGuiTableFlags flags = ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_RowBg;
-  if (!ImGui::BeginTable("controls", 2, flags)) return;
-  ImGui::TableSetupColumn("Input", ImGuiTableColumnFlags_WidthFixed, 70.0f);
-  ImGui::TableSetupColumn("What it does", ImGuiTableColumnFlags_WidthStretch);
   for (const ControlRow& row : controlsTable()) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
+    ImGui::Separator();
+    ImGui::PushStyleColor(ImGuiCol_Text, inputColour);
     ImGui::TextWrapped("%s", plainText(row.input).c_str());
-    ImGui::TableNextColumn();
+    ImGui::PopStyleColor();
+    ImGui::Indent();
     ImGui::TextWrapped("%s", plainText(row.description).c_str());
+    ImGui::Unindent();
   }
-  ImGui::EndTable();
 }

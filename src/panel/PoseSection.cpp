@@ -3,9 +3,10 @@
 
 #include <string>
 
+#include "app/InputControls.h"
 #include "app/PoseDialogs.h"
+#include "app/PoseEdits.h"
 #include "panel/PanelSections.h"
-#include "posing/RotationDrag.h"
 
 namespace {
 
@@ -17,11 +18,19 @@ std::string poseFileName;
 void poseSection() {
   if (ImGui::Button("Save (F2)")) savePose();
   ImGui::SameLine();
-  if (ImGui::Button("Load (F3)")) loadPose();
+  if (ImGui::Button("Load (F3)")) loadPoseEdit();
   ImGui::SetNextItemWidth(-1.0f);
   ImGui::InputTextWithHint("##pose file", "pose file, e.g. walk.txt", &poseFileName);
   if (ImGui::Button("Save as")) savePoseAs(poseFileName);
   ImGui::SameLine();
-  if (ImGui::Button("Load from")) loadPoseFrom(poseFileName);
-  if (ImGui::Button("Reset all bones")) resetAllBones();
+  if (ImGui::Button("Load from")) loadPoseFromEdit(poseFileName);
+  if (ImGui::Button("Reset bone")) resetBoneEdit();
+  ImGui::SameLine();
+  if (ImGui::Button("Reset all bones")) resetAllBonesEdit();
+  if (ImGui::Button("Undo")) undoPoseEdit();
+  ImGui::SameLine();
+  if (ImGui::Button("Redo")) redoPoseEdit();
+  ImGui::SameLine();
+  if (ImGui::Button("Mirror")) mirrorPose();
+  if (ImGui::Button("Copy this side to the other")) copySideToOther();
 }

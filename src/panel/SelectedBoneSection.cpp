@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "app/InputControls.h"
+#include "app/PoseEdits.h"
 #include "app/state/InteractionState.h"
 #include "model/Bone.h"
 #include "panel/PanelSections.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr float degreesPerPixel = 0.5f;
+constexpr const char* angleEditLabel = "angle edit";
 
 // The angles being edited: while one of the fields is held they are the panel's own, so
 // that a value dragged through the gimbal lock or past 180 degrees does not jump; otherwise
@@ -22,24 +24,39 @@ struct AngleEdit {
 
 AngleEdit edit;
 
-// One angle's field; true when its value changed.
-bool angleField(const char* label, double& degrees, bool& active) {
-  const bool changed = ImGui::DragScalar(label, ImGuiDataType_Double, &degrees, degreesPerPixel, nullptr, nullptr, "%.2f");
-  active = active || ImGui::IsItemActive();
-  return changed;
+// What the angle fields did in one frame.
+struct FieldEvents {
+  bool changed = false;
+  bool activated = false;
+  bool deactivated = false;
+  bool active = false;
+};
+
+void angleField(const char* label, double& degrees, FieldEvents& events) {
+  events.changed = ImGui::DragScalar(label, ImGuiDataType_Double, &degrees, degreesPerPixel, nullptr, nullptr, "%.2f") ||
+                   events.changed;
+  events.activated = events.activated || ImGui::IsItemActivated();
+  events.deactivated = events.deactivated || ImGui::IsItemDeactivated();
+  events.active = events.active || ImGui::IsItemActive();
 }
 
+// Each hold of a field, dragged or typed, is one edit of the pose: a value typed last
+// (Enter) still belongs to the edit it ends, and a click from one field to another ends
+// the first edit before it begins the next.
 void angleFields(const Bone& bone) {
   if (edit.bone != &bone || !edit.active) {
     edit.bone = &bone;
     edit.angles = anglesFromQuaternion(bone.orientation);
   }
-  bool active = false;
-  bool changed = angleField("Heading", edit.angles.heading, active);
-  changed = angleField("Pitch", edit.angles.pitch, active) || changed;
-  changed = angleField("Roll", edit.angles.roll, active) || changed;
-  if (changed) setSelectedBoneAngles(edit.angles);
-  edit.active = active;
+  FieldEvents events;
+  angleField("Heading", edit.angles.heading, events);
+  angleField("Pitch", edit.angles.pitch, events);
+  angleField("Roll", edit.angles.roll, events);
+  if (events.activated && !events.deactivated) beginCurrentPoseEdit();
+  if (events.changed) setSelectedBoneAngles(edit.angles);
+  if (events.deactivated) endCurrentPoseEdit(angleEditLabel);
+  if (events.activated && events.deactivated) beginCurrentPoseEdit();
+  edit.active = events.active;
 }
 
 void dragModeChoice(const Bone& bone) {

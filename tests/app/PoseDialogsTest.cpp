@@ -19,6 +19,7 @@
 #include "app/PoseDialogs.h"
 #include "app/state/InteractionState.h"
 #include "app/state/ProgramFiles.h"
+#include "posing/PoseHistory.h"
 #include "platform/Window.h"
 #include "support/FileSizeLimit.h"
 
@@ -247,6 +248,59 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
     }
     expectBoxes(boxes(), {{"GLIlvan", "Save to Ilvan.txt?", "ok"}, {"Error", c.error, "ok"}});
   }
+}
+
+TEST_F(PoseDialogsTest, OtherPoseFilesOfTheDirectorySaveAndLoadLikeTheModelsOwn) {
+  poseModel(0.125);
+  const std::vector<Quaternion> saved = orientations();
+  savePoseAs("walk.txt");
+  EXPECT_EQ(directoryEntries(), std::vector<std::string>{"walk.txt"});
+  poseModel(0.5);
+  loadPoseFromEdit("walk.txt");
+  const std::vector<Quaternion> loaded = orientations();
+  for (size_t i = 0; i < saved.size(); ++i) EXPECT_NEAR(loaded[i].x, saved[i].x, 5e-7) << i;
+  EXPECT_EQ(undoStepCount(model()), 1);
+  // A file that is no pose file is refused on the same path as F3's.
+  ASSERT_EQ(mkfifo("run.txt", 0644), 0);
+  loadPoseFromEdit("run.txt");
+  EXPECT_EQ(undoStepCount(model()), 1);
+  expectBoxes(boxes(), {{"GLIlvan", "Save to walk.txt?", "ok"},
+                        {"GLIlvan", "Load from walk.txt?", "ok"},
+                        {"GLIlvan", "Load from run.txt?", "ok"},
+                        {"Error", "Could not load run.txt: run.txt is not a regular file", "ok"}});
+}
+
+TEST_F(PoseDialogsTest, NamesThatCouldLeaveTheDirectoryAreRefusedBeforeAnythingIsAsked) {
+  struct Case {
+    std::string name;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"", "no file name given"},
+      {"../up.txt", "the name must not contain a path separator"},
+      {"sub/in.txt", "the name must not contain a path separator"},
+      {"/tmp/abs.txt", "the name must not contain a path separator"},
+      {"back\\slash.txt", "the name must not contain a path separator"},
+      {"..", "the name must not contain \"..\""},
+      {"a..b.txt", "the name must not contain \"..\""},
+  };
+  fs::create_directory("sub");
+  writeWhole("a..b.txt", "0 0 0 -1 root\n");
+  poseModel(0.25);
+  const std::vector<Quaternion> before = orientations();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearBoxes();
+    savePoseAs(c.name);
+    loadPoseFromEdit(c.name);
+    expectBoxes(boxes(), {{"Error", "Could not save " + c.name + ": " + c.reason, "ok"},
+                          {"Error", "Could not load " + c.name + ": " + c.reason, "ok"}});
+  }
+  EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"a..b.txt", "sub"}));
+  EXPECT_TRUE(fs::is_empty("sub"));
+  const std::vector<Quaternion> after = orientations();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].w, before[i].w) << i;
+  EXPECT_EQ(undoStepCount(model()), 0);
 }
 
 }  // namespace

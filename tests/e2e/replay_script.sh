@@ -94,8 +94,8 @@ assert len(states) == 12, f"{len(states)} state lines"
 keys = ["title", "viewport", "currentModelIndex", "currentModel", "selectedBoneIndex", "selectedBone", "dragMode",
         "dragModeName", "cameraYaw", "cameraPitch", "cameraDistance", "clipPlanePosition", "clipPlaneAngleX",
         "clipPlaneAngleZ", "supersampling", "clipPlaneMode", "softShadows", "moveModelMode", "wireframe", "dragging",
-        "dragStartedWithRight", "lastMouse", "ikDistance", "statusMessage", "modelPosition", "undoSteps", "redoSteps", "bones", "statusLines",
-        "messageBoxes"]
+        "dragStartedWithRight", "lastMouse", "ikDistance", "statusMessage", "modelPosition", "undoSteps", "redoSteps",
+        "panelVisible", "bones", "statusLines", "messageBoxes"]
 for s in states:
     assert list(s) == keys, list(s)
 

@@ -1,0 +1,299 @@
+#!/usr/bin/env bash
+# glilvan-replay driving the posing panel with the scene's own commands: F1, clicks on its
+# widgets, typing into its fields, drags that begin on it or cross it, checked by the state
+# lines, the pose files and screenshots. The panel's layout at 640 by 480 fixes the widget
+# positions used below (x from the left, y from the top; the panel is the right 250 pixels).
+set -euo pipefail
+build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
+replay="$build/glilvan-replay"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$build/ilvan-archive" sample ilvan2.bin
+
+fail() {
+  echo "panel_replay: $*" >&2
+  exit 1
+}
+
+run() {
+  "$replay" "$1.replay" >"$1.jsonl" 2>"$1.err" || fail "$1 failed: $(cat "$1.err")"
+}
+
+# Shown and hidden again: the panel draws only in its strip and leaves no trace.
+cat >toggle.replay <<'SCRIPT'
+frame
+screenshot start.png
+state
+key F1
+frame 2
+state
+screenshot shown.png
+key F1
+frame
+state
+screenshot hidden.png
+SCRIPT
+run toggle
+
+# The bone tree, and drags that begin on the panel or cross it.
+cat >mouse.replay <<'SCRIPT'
+key F1
+frame
+# a click on "hip" in the tree
+down left 441 91
+up left 441 91
+frame
+state
+# left and right drags that begin on the panel's empty foot and end over the scene
+down left 500 465
+move 450 400
+move 200 200
+up left 200 200
+down right 500 465
+move 200 300
+up right 200 300
+frame
+state
+# a drag that begins in the scene and crosses the panel
+down left 300 200
+move 500 200
+up left 500 200
+state
+# hidden, the same press drags the scene
+key F1
+down right 500 465
+move 510 465
+up right 510 465
+state
+SCRIPT
+run mouse
+
+# The view switches and "Reset view" (Bones folded, View opened).
+cat >view.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 437 253
+up left 437 253
+frame
+down left 406 273
+up left 406 273
+frame
+state
+char s
+state
+down right 100 100
+move 150 80
+up right 150 80
+state
+down left 437 433
+up left 437 433
+frame
+state
+SCRIPT
+run view
+
+# The pose section (Bones folded, Pose opened): a typed file name, Save as, a refused name,
+# Reset all bones, Undo, Load from.
+cat >pose.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 437 273
+up left 437 273
+frame
+down left 500 313
+up left 500 313
+type sweat.txt
+key BACKSPACE
+type t
+state
+down left 425 333
+up left 425 333
+frame
+state
+down left 550 353
+up left 550 353
+frame
+state
+down left 415 373
+up left 415 373
+state
+down left 550 353
+up left 550 353
+down left 495 333
+up left 495 333
+frame
+state
+down left 500 313
+up left 500 313
+ctrl down
+key A
+ctrl up
+type ../sweat.txt
+down left 425 333
+up left 425 333
+state
+SCRIPT
+run pose
+
+# Typed angles (Bones folded): Ctrl+click a field, type, Enter; then undo.
+cat >angles.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+ctrl down
+down left 477 105
+up left 477 105
+ctrl up
+type 30
+key RETURN
+frame
+state
+ctrl down
+down left 477 125
+up left 477 125
+ctrl up
+type 90
+key RETURN
+frame
+state
+screenshot locked.png
+ctrl down
+key Z
+ctrl up
+state
+# the drag modes: two-bone IK is not offered for the root, chosen for l_hand
+down left 530 233
+up left 530 233
+down left 510 213
+up left 510 213
+state
+type ]]]]]]]]]]]]]
+frame
+down left 530 233
+up left 530 233
+frame
+state
+SCRIPT
+run angles
+
+python3 - <<'PY'
+import json, math, struct, sys, zlib
+
+def states(name):
+    return [json.loads(line) for line in open(name + ".jsonl")]
+
+def check(condition, what):
+    if not condition:
+        sys.exit("panel_replay: " + what)
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+def read_png(path):
+    data = open(path, "rb").read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 4
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = previous[i]
+            c = previous[i - 4] if i >= 4 else 0
+            if kind == 1: line[i] = (line[i] + a) & 255
+            elif kind == 2: line[i] = (line[i] + b) & 255
+            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
+
+def orientations(s):
+    return [b["orientation"] for b in s["bones"]]
+
+def near(a, b, tolerance):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+# shown and hidden
+start, shown, hidden = states("toggle")
+check(not start["panelVisible"] and shown["panelVisible"] and not hidden["panelVisible"], "F1 shows and hides")
+check(shown["statusLines"] == start["statusLines"] == hidden["statusLines"], "the status text is the same")
+w, h, before = read_png("start.png")
+_, _, panel = read_png("shown.png")
+_, _, after = read_png("hidden.png")
+check(after == before, "hiding the panel again gives the start picture pixel for pixel")
+left = lambda rows: [row[:4 * (w - 250)] for row in rows]
+check(left(panel) == left(before), "the panel draws nothing left of its strip")
+check(sum(panel[y][4 * x:4 * x + 4] != before[y][4 * x:4 * x + 4] for y in range(0, h, 4) for x in range(w - 250, w, 4)) > 2000,
+      "the panel is drawn in its strip")
+
+# mouse
+clicked, panel_drags, crossing, hidden_drag = states("mouse")
+check(clicked["selectedBone"] == "hip" and clicked["selectedBoneIndex"] == 1, "a click in the tree selects hip")
+check(not clicked["dragging"] and orientations(clicked) == orientations(start), "the click starts no drag")
+check(orientations(panel_drags) == orientations(clicked), "a drag begun on the panel leaves the pose alone")
+check(panel_drags["cameraYaw"] == 0 and panel_drags["cameraPitch"] == 0, "a right drag begun on the panel leaves the camera")
+check(panel_drags["undoSteps"] == 0 and not panel_drags["dragging"], "no drag, no undo step")
+check(crossing["bones"][1]["orientation"] != clicked["bones"][1]["orientation"], "a scene drag crossing the panel turns hip")
+check(crossing["lastMouse"] == [500, 200] and crossing["undoSteps"] == 1, "the scene drag followed the pointer over the panel")
+check(hidden_drag["cameraYaw"] == f32(10 * f32(0.3)), "with the panel hidden its place is the scene's")
+
+# view
+boxed, lettered, turned, reset = states("view")
+check(boxed["softShadows"] and not boxed["wireframe"] and not boxed["supersampling"], "the check box turns soft shadows on")
+check(not lettered["softShadows"], "the letter s still toggles when no text field has the keyboard")
+check(turned["cameraYaw"] != 0 and turned["cameraPitch"] != 0, "the right drag turned the camera")
+check(reset["cameraYaw"] == 0 and reset["cameraPitch"] == 0 and reset["cameraDistance"] == 500, "Reset view")
+
+# pose
+typed, saved, all_reset, undone, loaded, refused = states("pose")
+for what in ("softShadows", "wireframe", "supersampling", "moveModelMode", "clipPlaneMode"):
+    check(not typed[what], "typing a file name toggled " + what)
+check(orientations(typed) == orientations(start), "typing a file name changed the pose")
+check(saved["messageBoxes"] == [{"caption": "GLIlvan", "text": "Save to sweat.txt?", "answer": "ok"}], "Save as asks")
+lines = open("sweat.txt").read().splitlines()
+check(len(lines) == 32 and lines[1].endswith(" hip"), "sweat.txt holds the pose")
+check(all(b["orientation"] == [0, 0, 0, 1] for b in all_reset["bones"]) and all_reset["undoSteps"] == 1,
+      "Reset all bones is one undo step")
+check(orientations(undone) == orientations(start) and undone["redoSteps"] == 1, "Undo puts the pose back")
+check(loaded["messageBoxes"] == [{"caption": "GLIlvan", "text": "Load from sweat.txt?", "answer": "ok"}], "Load from asks")
+check(all(near(a, b, 5e-7) for a, b in zip(orientations(loaded), orientations(start))), "Load from loads the saved pose")
+check(refused["messageBoxes"] == [{"caption": "Error", "text":
+      "Could not save ../sweat.txt: the name must not contain a path separator", "answer": "ok"}], "a path is refused")
+
+# angles
+heading, locked, undone, root_modes, hand = states("angles")
+s, c = math.sin(math.radians(15)), math.cos(math.radians(15))
+check(near(heading["bones"][0]["orientation"], [0, s, 0, c], 1e-12), "heading 30 typed sets the orientation exactly")
+check(heading["undoSteps"] == 1, "a typed angle is one undo step")
+r = math.sqrt(0.5)
+check(near(locked["bones"][0]["orientation"], [r * c, r * s, -r * s, r * c], 1e-12), "pitch 90 typed after heading 30")
+check(locked["undoSteps"] == 2, "each typed angle is a step")
+check(near(undone["bones"][0]["orientation"], [0, s, 0, c], 1e-12), "Ctrl+Z takes the pitch back")
+check(root_modes["dragModeName"] == "pitch", "the mode buttons choose, and two-bone IK is not offered for the root")
+check(hand["selectedBone"] == "l_hand" and hand["dragModeName"] == "two-bone IK", "two-bone IK chosen for l_hand")
+PY
+
+echo "panel_replay: ok"
