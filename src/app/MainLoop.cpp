@@ -98,15 +98,17 @@ int startFailureStatus() { return platform::terminationRequested() ? 0 : 1; }
 
 void runMainLoop() {
   // The first frame is due; later ones only once a message may have changed the picture.
-  bool frameDue = true;
+  // With the panel shown a second one follows, which shows what the panel laid out in the
+  // first (a scroll to the selected bone, a section's new size).
+  int framesDue = 1;
   platform::WindowMessage message;
   while (!quitPosted()) {
     if (platform::pollMessage(*mainWindow, message)) {
       windowProc(*mainWindow, message);
-      frameDue = true;
-    } else if (frameDue) {
+      framesDue = interaction.panelVisible ? 2 : 1;
+    } else if (framesDue > 0) {
       renderFrame();
-      frameDue = false;
+      --framesDue;
     } else {
       platform::waitForMessage(*mainWindow, idleWaitMilliseconds);
     }
