@@ -13,8 +13,9 @@ bool startApplication(platform::WindowKind kind, const std::string& programName,
                       int height = 480);
 // Handles every pending message of the window. Returns false once the window is gone.
 bool handlePendingMessages();
-// One idle turn of the main loop: every pending message, then one frame unless the window
-// is gone. Returns false once the window is gone.
+// One turn as the replay's frame command runs it: every pending message, then one frame
+// unless the window is gone, whether or not anything changed. Returns false once the window
+// is gone.
 bool runIdleTurn();
 // The exit status of a program whose start failed: 0 when a termination signal ended it,
 // as a close would, 1 otherwise.
