@@ -1,0 +1,93 @@
+// Feeds arbitrary bytes to the pose reader as the text of a pose file, applied to the sample
+// character: no read outside the text, no orientation that is not finite, and a pose of
+// moderate numbers that is saved and read back gives the same orientations to six decimals.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/ArchiveWriter.h"
+#include "model/Model.h"
+#include "model/SceneBuild.h"
+#include "tools/SampleCharacter.h"
+
+namespace {
+
+// Stops the run as a crash, so libFuzzer keeps the input.
+void require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// The sample character, built once, and its bind pose.
+std::vector<Model> models;
+std::vector<Quaternion> bindPose;
+
+void restoreBindPose(Model& model) {
+  for (size_t i = 0; i < model.bones.size(); ++i) model.bones[i].orientation = bindPose[i];
+}
+
+std::vector<Quaternion> orientations(const Model& model) {
+  std::vector<Quaternion> result;
+  for (const Bone& b : model.bones) result.push_back(b.orientation);
+  return result;
+}
+
+// Every component small enough that a saved line stays well inside the reader's line length.
+bool moderate(const Quaternion& q) {
+  constexpr double limit = 1e6;
+  return std::fabs(q.x) <= limit && std::fabs(q.y) <= limit && std::fabs(q.z) <= limit && std::fabs(q.w) <= limit;
+}
+
+// Within the rounding of six decimals.
+bool nearSaved(double read, double saved) { return std::fabs(read - saved) <= 5.000001e-7; }
+
+// The model's pose as the pose file writer writes it.
+std::string savedPose(const Model& model) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* stream = open_memstream(&text, &size);
+  require(stream != nullptr);
+  require(model.writePose(stream));
+  require(std::fclose(stream) == 0);
+  std::string saved(text, size);
+  std::free(text);
+  return saved;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string error;
+  require(buildSceneModel(models, writeArchive(sampleCharacter()), TextureUpload::None, error));
+  bindPose = orientations(models[0]);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Model& model = models[0];
+  restoreBindPose(model);
+  // An exact-size copy, so a read past the end of the text hits the allocation's redzone.
+  const std::vector<char> text(data, data + size);
+  model.readPose(std::string_view(text.data(), text.size()));
+  const std::vector<Quaternion> read = orientations(model);
+  bool allModerate = true;
+  for (const Quaternion& q : read) {
+    require(q.isFinite());
+    allModerate = allModerate && moderate(q);
+  }
+  if (!allModerate) return 0;
+  const std::string saved = savedPose(model);
+  for (Bone& b : model.bones) b.orientation = Quaternion(9.0, 9.0, 9.0, 9.0);
+  model.readPose(saved);
+  for (size_t i = 0; i < read.size(); ++i) {
+    const Quaternion& q = model.bones[i].orientation;
+    require(nearSaved(q.x, read[i].x) && nearSaved(q.y, read[i].y) && nearSaved(q.z, read[i].z) &&
+            nearSaved(q.w, read[i].w));
+  }
+  return 0;
+}
