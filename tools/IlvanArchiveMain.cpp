@@ -1,5 +1,6 @@
 // ilvan-archive: writes the sample character, prints an archive's model as JSON, dumps its
-// texture through one palette as a PNG, and exports the posed model as glTF 2.0.
+// texture through one palette as a PNG, exports the posed model as glTF 2.0 and imports a
+// rigged glTF character.
 
 #include <cerrno>
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "archive/ArchiveWriter.h"
 #include "gltf/GltfExport.h"
+#include "gltf/GltfImport.h"
 #include "model/ArchiveCheck.h"
 #include "model/Model.h"
 #include "model/ModelArchive.h"
@@ -33,7 +35,8 @@ int usage() {
       "usage: ilvan-archive sample OUT\n"
       "       ilvan-archive inspect [--primitives] FILE\n"
       "       ilvan-archive texture FILE PALETTE OUT.png\n"
-      "       ilvan-archive export [--pose FILE] [--scale S] ARCHIVE OUT.glb|OUT.gltf\n",
+      "       ilvan-archive export [--pose FILE] [--scale S] ARCHIVE OUT.glb|OUT.gltf\n"
+      "       ilvan-archive import [--map FILE] [--height H] MODEL OUT\n",
       stderr);
   return exitUsage;
 }
@@ -196,6 +199,42 @@ int exportGltf(const std::vector<std::string>& args) {
   return 0;
 }
 
+// ilvan-archive import [--map FILE] [--height H] MODEL OUT: prints the mapping and what the
+// rounding and simplifying did, and writes the archive only when all went well.
+int importModel(const std::vector<std::string>& args) {
+  ImportOptions options;
+  std::string mapPath;
+  std::vector<std::string> files;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--map" && hasValue) {
+      mapPath = args[++i];
+    } else if (args[i] == "--height" && hasValue) {
+      const std::string& text = args[++i];
+      const char* end = text.data() + text.size();
+      const std::from_chars_result result = std::from_chars(text.data(), end, options.height);
+      if (result.ec != std::errc() || result.ptr != end || !(options.height >= minImportHeight) ||
+          !(options.height <= maxImportHeight)) {
+        failure("--height must be a number from 1 to 10000, not \"" + text + "\"", exitUsage);
+        return usage();
+      }
+    } else if (args[i].rfind("--", 0) == 0) {
+      return usage();
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 2) return usage();
+  std::string error;
+  if (!mapPath.empty() && !readJointMap(mapPath, options.map, error)) return failure(error);
+  std::vector<uint8_t> bytes;
+  ImportReport report;
+  if (!importGltf(files[0], options, bytes, report, error)) return failure(error);
+  std::fputs(reportText(report).c_str(), stdout);
+  if (!writeFile(files[1], bytes, error)) return failure(error);
+  return std::fflush(stdout) == 0 ? 0 : failure("cannot write the output");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,5 +244,6 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "inspect" && args[1] == "--primitives") return inspect(args[2], true);
   if (args.size() == 4 && args[0] == "texture") return dumpTexture(args[1], args[2], args[3]);
   if (!args.empty() && args[0] == "export") return exportGltf(args);
+  if (!args.empty() && args[0] == "import") return importModel(args);
   return usage();
 }

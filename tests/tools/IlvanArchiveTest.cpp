@@ -19,6 +19,7 @@
 #include "model/SceneBuild.h"
 #include "model/TestArchives.h"
 #include "model/TextureDecode.h"
+#include "support/GltfTestModels.h"
 
 namespace {
 
@@ -230,6 +231,35 @@ TEST_F(IlvanArchive, SampleWritesAnArchiveThatBuilds) {
   std::vector<Model> models;
   EXPECT_EQ(builtModel(models, bytes).boneCount(), 32);
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(IlvanArchive, ImportWritesAnArchiveInspectAcceptsAndPrintsTheMapping) {
+  const std::string model = write("hero.glb", gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {})));
+  const std::string map = (dir / "map.txt").string();
+  std::ofstream(map) << "# the left hand, by hand\nl_hand mixamorig:LeftHand\n";
+  const std::string out = (dir / "hero.bin").string();
+  const ToolRun imported = run({"import", "--map", map, "--height", "300", model, out});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.out.find("l_arm_upper  mixamorig:LeftArm"), std::string::npos) << imported.out;
+  EXPECT_NE(imported.out.find("l_hand       mixamorig:LeftHand               --map"), std::string::npos) << imported.out;
+  EXPECT_NE(imported.out.find("triangles: 288 of 288 kept"), std::string::npos) << imported.out;
+  EXPECT_NE(imported.out.find("largest rounding error"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+  const ToolRun inspected = run({"inspect", out});
+  ASSERT_EQ(inspected.status, 0) << inspected.err;
+  EXPECT_EQ(json::parse(inspected.out)["bones"].size(), 32u);
+}
+
+TEST_F(IlvanArchive, ImportThatCannotUseTheModelWritesNothing) {
+  const std::string statue = write("statue.glb", gltftest::glbBytes(gltftest::singleBoxModel()));
+  const std::string out = (dir / "statue.bin").string();
+  const ToolRun refused = run({"import", statue, out});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("ilvan-archive: " + statue + ": no joints found for the hips"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--map FILE"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(run({"import", "--height", "tall", statue, out}).status, 2);
+  EXPECT_EQ(run({"import", statue}).status, 2);
 }
 
 }  // namespace

@@ -1,0 +1,346 @@
+#include "gltf/GltfImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "archive/ArchiveWriter.h"
+#include "gltf/Affine.h"
+#include "gltf/ColorSpace.h"
+#include "gltf/GltfRead.h"
+#include "gltf/MeshBudget.h"
+#include "gltf/SkeletonFit.h"
+#include "gltf/TexturePacking.h"
+#include "model/ArchiveCheck.h"
+
+namespace {
+
+constexpr int hipBone = 1;
+constexpr int leftUpperLeg = 20;
+constexpr int rightUpperLeg = 28;
+constexpr int leftUpperArm = 11;
+constexpr int rightUpperArm = 16;
+// Half the range of a 16-bit coordinate: a model's points stay well inside it.
+constexpr double largestCoordinate = 16000.0;
+// Blended materials at least this transparent become translucent triangles.
+constexpr double translucentBelow = 0.8;
+
+// From the model's frame (y up, facing +z) to the archive's (y down, facing -z), turned so
+// the character's left lies at +x, scaled and standing on y = 0 above the origin.
+struct FrameChange {
+  Vector3 origin;
+  Quaternion turn = identity;
+  double scale = 1.0;
+
+  Vector3 point(const Vector3& p) const { return turn.rotate(p - origin) * scale; }
+  Vector3 direction(const Vector3& d) const { return turn.rotate(d); }
+  Quaternion axes(const Quaternion& q) const { return turn * q; }
+};
+
+const Vector3& jointAt(const ImportScene& scene, int joint) { return scene.joints[static_cast<size_t>(joint)].position; }
+
+// The turn about the vertical that takes the right side of the character to its left along
+// +x, from the limbs the mapping found.
+double facingTurn(const ImportScene& scene, const JointMapping& mapping) {
+  for (const auto& [left, right] : {std::pair{leftUpperLeg, rightUpperLeg}, std::pair{leftUpperArm, rightUpperArm}}) {
+    const int l = mapping.joint[static_cast<size_t>(left)];
+    const int r = mapping.joint[static_cast<size_t>(right)];
+    if (l < 0 || r < 0) continue;
+    const Vector3 across = jointAt(scene, l) - jointAt(scene, r);
+    if (std::hypot(across.x, across.z) > 1e-9) return std::atan2(across.z, across.x);
+  }
+  return 0.0;
+}
+
+bool frameChange(const ImportScene& scene, const JointMapping& mapping, double height, FrameChange& change,
+                 std::string& error) {
+  double lowest = scene.triangles[0].corners[0].position.y;
+  double highest = lowest;
+  for (const ImportTriangle& t : scene.triangles) {
+    for (const ImportCorner& c : t.corners) {
+      lowest = std::min(lowest, c.position.y);
+      highest = std::max(highest, c.position.y);
+    }
+  }
+  if (!(highest - lowest > 1e-12)) {
+    error = "the model has no height: every vertex lies at one level";
+    return false;
+  }
+  const Vector3 hips = jointAt(scene, mapping.joint[hipBone]);
+  change.origin = {hips.x, lowest, hips.z};
+  const double yaw = facingTurn(scene, mapping);
+  change.turn = Quaternion(1.0, 0.0, 0.0, 0.0) * Quaternion::axisAngle({0.0, 1.0, 0.0}, yaw);
+  change.scale = height / (highest - lowest);
+  return true;
+}
+
+// The axis the rig's bones point along in their joints' own frames (+y in most rigs, +z in
+// the program's own export), as the turn that takes +z onto it.
+Quaternion rigBoneAxis(const ImportScene& scene) {
+  std::array<double, 6> votes{};  // +x, -x, +y, -y, +z, -z
+  for (const ImportJoint& joint : scene.joints) {
+    if (joint.parent < 0) continue;
+    const ImportJoint& parent = scene.joints[static_cast<size_t>(joint.parent)];
+    const Vector3 d = parent.rotation.conjugate().rotate(joint.position - parent.position);
+    const std::array<double, 3> c{d.x, d.y, d.z};
+    size_t axis = 0;
+    for (size_t k = 1; k < 3; ++k) {
+      if (std::fabs(c[k]) > std::fabs(c[axis])) axis = k;
+    }
+    votes[2 * axis + (c[axis] < 0.0 ? 1 : 0)] += std::fabs(c[axis]);
+  }
+  const size_t best = static_cast<size_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+  constexpr double quarter = 1.5707963267948966;
+  switch (best) {
+    case 0: return Quaternion::axisAngle({0.0, 1.0, 0.0}, quarter);
+    case 1: return Quaternion::axisAngle({0.0, 1.0, 0.0}, -quarter);
+    case 2: return Quaternion::axisAngle({1.0, 0.0, 0.0}, -quarter);
+    case 3: return Quaternion::axisAngle({1.0, 0.0, 0.0}, quarter);
+    case 5: return Quaternion::axisAngle({1.0, 0.0, 0.0}, 2.0 * quarter);
+    default: return identity;
+  }
+}
+
+// The bone each joint's triangles go to: its own, else its nearest mapped ancestor's, else
+// the hip (the root never holds a mesh).
+std::vector<int> bonesOfJoints(const ImportScene& scene, const JointMapping& mapping) {
+  std::vector<int> bone(scene.joints.size(), hipBone);
+  // Joints come parents first, so each inherits from a parent already settled.
+  for (size_t j = 0; j < scene.joints.size(); ++j) {
+    const auto own = std::find(mapping.joint.begin(), mapping.joint.end(), static_cast<int>(j));
+    if (own != mapping.joint.end() && own != mapping.joint.begin()) {
+      bone[j] = static_cast<int>(own - mapping.joint.begin());
+    } else {
+      const int parent = scene.joints[j].parent;
+      bone[j] = parent >= 0 ? bone[static_cast<size_t>(parent)] : hipBone;
+    }
+  }
+  return bone;
+}
+
+std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, const JointMapping& mapping,
+                                                      const FrameChange& change, const std::vector<int>& owner) {
+  std::array<BoneTarget, importedBoneCount> targets;
+  for (size_t t = 0; t < scene.triangles.size(); ++t) {
+    for (const ImportCorner& c : scene.triangles[t].corners) targets[static_cast<size_t>(owner[t])].reach.push_back(change.point(c.position));
+  }
+  const Quaternion boneAxis = rigBoneAxis(scene);
+  for (int b = 1; b < importedBoneCount; ++b) {
+    BoneTarget& target = targets[static_cast<size_t>(b)];
+    const int joint = mapping.joint[static_cast<size_t>(b)];
+    int next = chainChild(b);
+    while (next >= 0 && mapping.joint[static_cast<size_t>(next)] < 0) next = chainChild(next);
+    if (joint >= 0) target.axes = change.axes(scene.joints[static_cast<size_t>(joint)].rotation * boneAxis);
+    if (next >= 0) {
+      target.tip = change.point(jointAt(scene, mapping.joint[static_cast<size_t>(next)]));
+    } else if (joint >= 0) {
+      // A chain's end points at the middle of its joint's children (the fingers of a hand).
+      const std::vector<int>& children = scene.joints[static_cast<size_t>(joint)].children;
+      Vector3 middle;
+      for (const int child : children) {
+        const Vector3 at = change.point(jointAt(scene, child));
+        target.reach.push_back(at);
+        middle = middle + at * (1.0 / static_cast<double>(children.size()));
+      }
+      if (!children.empty()) target.along = middle - change.point(jointAt(scene, joint));
+    } else {
+      target.reach.clear();
+    }
+  }
+  return targets;
+}
+
+// How a material's triangles are stored.
+enum class Kind { Colour, Translucent, Textured };
+
+const ImportMaterial& materialOf(const ImportScene& scene, int material) {
+  static const ImportMaterial standard;
+  return material < 0 ? standard : scene.materials[static_cast<size_t>(material)];
+}
+
+Kind kindOf(const ImportMaterial& material) {
+  const bool translucent = material.alphaMode == AlphaMode::Blend && material.baseColor[3] < translucentBelow;
+  if (translucent) return Kind::Translucent;
+  return material.image >= 0 ? Kind::Textured : Kind::Colour;
+}
+
+// The textures to pack: one per image and tint that textured triangles use.
+struct TextureUse {
+  std::vector<TextureSource> sources;
+  std::map<int, size_t> sourceOfMaterial;
+};
+
+TextureUse textureUse(const ImportScene& scene) {
+  TextureUse use;
+  std::map<std::tuple<int, double, double, double, bool, double>, size_t> sourceOf;
+  for (const ImportTriangle& t : scene.triangles) {
+    const ImportMaterial& m = materialOf(scene, t.material);
+    if (kindOf(m) != Kind::Textured || use.sourceOfMaterial.count(t.material) > 0) continue;
+    const bool cutOut = m.alphaMode != AlphaMode::Opaque;
+    const double cutoff = m.alphaMode == AlphaMode::Mask ? m.alphaCutoff : 0.5;
+    const auto key = std::make_tuple(m.image, m.baseColor[0], m.baseColor[1], m.baseColor[2], cutOut, cutoff);
+    const auto [it, added] = sourceOf.emplace(key, use.sources.size());
+    if (added) {
+      use.sources.push_back({&scene.images[static_cast<size_t>(m.image)], {m.baseColor[0], m.baseColor[1], m.baseColor[2]}, cutOut, cutoff});
+    }
+    use.sourceOfMaterial[t.material] = it->second;
+  }
+  return use;
+}
+
+// The shade a fixed light from above and in front gives a surface, for lit materials.
+double lightOn(const Vector3& normal) {
+  const Vector3 towardsLight = Vector3{0.3, -0.8, -0.5}.normalized();
+  return 0.55 + 0.45 * std::max(0.0, normal.dot(towardsLight));
+}
+
+uint8_t byteOf(double srgb) { return static_cast<uint8_t>(std::lround(std::clamp(srgb, 0.0, 1.0) * 255.0)); }
+
+// The triangle's texture coordinates moved by whole repeats so they start in the image.
+std::array<std::array<double, 2>, 3> unrepeated(const ImportTriangle& t) {
+  std::array<std::array<double, 2>, 3> uv{t.corners[0].uv, t.corners[1].uv, t.corners[2].uv};
+  for (size_t axis = 0; axis < 2; ++axis) {
+    const double low = std::min({uv[0][axis], uv[1][axis], uv[2][axis]});
+    const double shift = std::isfinite(low) ? std::floor(low) : 0.0;
+    for (auto& corner : uv) corner[axis] -= shift;
+  }
+  return uv;
+}
+
+PartTriangle partTriangle(const ImportScene& scene, const ImportTriangle& t, const FrameChange& change,
+                          const FittedBone& bone, const TextureUse& textures, const PackedTexture& packed) {
+  PartTriangle part;
+  std::array<Vector3, 3> placed;
+  for (size_t k = 0; k < 3; ++k) {
+    placed[k] = change.point(t.corners[k].position);
+    part.corners[k] = bone.world.conjugate().rotate(placed[k] - bone.joint);
+  }
+  const ImportMaterial& m = materialOf(scene, t.material);
+  const Kind kind = kindOf(m);
+  if (kind == Kind::Textured) {
+    const PackedRegion& region = packed.regions[textures.sourceOfMaterial.at(t.material)];
+    part.code = texturedTriangleCode;
+    part.page = region.palette << 6;
+    const auto uv = unrepeated(t);
+    for (size_t k = 0; k < 3; ++k) {
+      const std::array<int, 2> texel = packedTexel(region, uv[k][0], uv[k][1]);
+      part.texels[k] = {texel[0], texel[1]};
+    }
+    return part;
+  }
+  part.code = kind == Kind::Translucent ? translucentTriangleCode : opaqueTriangleCode;
+  const Vector3 face = (placed[1] - placed[0]).cross(placed[2] - placed[0]);
+  for (size_t k = 0; k < 3; ++k) {
+    const ImportCorner& c = t.corners[k];
+    Vector3 normal = change.direction(c.normal);
+    if (normal.length() < 0.5) normal = face.length() > 0.0 ? face.normalized() : Vector3{0.0, -1.0, 0.0};
+    const double shade = m.unlit ? 1.0 : lightOn(normal);
+    for (size_t channel = 0; channel < 3; ++channel) {
+      part.colors[k][channel] = byteOf(linearToSrgb(m.baseColor[channel] * c.color[channel] * shade));
+    }
+  }
+  return part;
+}
+
+bool checkExtent(const std::array<BoneTarget, importedBoneCount>& targets, std::string& error) {
+  for (const BoneTarget& target : targets) {
+    for (const Vector3& p : target.reach) {
+      if (std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}) > largestCoordinate) {
+        error = "the model is too wide for its height: its points would not fit the archive's 16-bit coordinates";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                    ImportReport& report, std::string& error) {
+  report = ImportReport{};
+  if (!(options.height >= minImportHeight && options.height <= maxImportHeight)) {
+    error = "the height must lie between " + std::to_string(static_cast<int>(minImportHeight)) + " and " +
+            std::to_string(static_cast<int>(maxImportHeight));
+    return false;
+  }
+  if (scene.triangles.empty()) {
+    error = "the model has no triangles";
+    return false;
+  }
+  JointMapping mapping;
+  if (!mapJoints(scene, options.map, mapping, error)) return false;
+  report.mappingTable = mappingTable(scene, mapping);
+  FrameChange change;
+  if (!frameChange(scene, mapping, options.height, change, error)) return false;
+  const std::vector<int> boneOfJoint = bonesOfJoints(scene, mapping);
+  std::vector<int> owner(scene.triangles.size(), hipBone);
+  for (size_t t = 0; t < scene.triangles.size(); ++t) {
+    const int joint = scene.triangles[t].joint;
+    if (joint >= 0) owner[t] = boneOfJoint[static_cast<size_t>(joint)];
+  }
+  const std::array<BoneTarget, importedBoneCount> targets = boneTargets(scene, mapping, change, owner);
+  if (!checkExtent(targets, error)) return false;
+  const SkeletonFit fit = fitSkeleton(targets);
+  const TextureUse textures = textureUse(scene);
+  const PackedTexture packed = packTextures(textures.sources);
+  BoneParts parts;
+  for (size_t t = 0; t < scene.triangles.size(); ++t) {
+    const auto bone = static_cast<size_t>(owner[t]);
+    parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fit.bones[bone], textures, packed));
+  }
+  report.triangles = scene.triangles.size();
+  fitMeshBudget(parts);
+  description = ArchiveDescription{};
+  description.bones.resize(importedBoneCount);
+  double cornerError = 0.0;
+  for (size_t b = 0; b < description.bones.size(); ++b) {
+    BoneDescription& bone = description.bones[b];
+    bone.parent = std::max(importedBoneParents[b], 0);
+    bone.length = fit.bones[b].length;
+    bone.bindAngles = fit.bones[b].angles;
+    if (b > 0) storePart(parts[b], bone, cornerError);
+    for (const std::vector<Primitive>& group : bone.groups) report.trianglesKept += group.size();
+  }
+  description.palettes = packed.palettes;
+  description.imageUnitsWide = packed.width / 4;
+  description.imageRows = packed.height;
+  description.image = packed.image;
+  report.largestPositionError = std::max(fit.largestLengthError, cornerError);
+  report.largestAngleError = fit.largestAngleError;
+  return true;
+}
+
+bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
+                ImportReport& report, std::string& error) {
+  archive.clear();
+  ImportScene scene;
+  if (!readGltfFile(path, scene, error)) return false;
+  ArchiveDescription description;
+  if (!describeImport(scene, options, description, report, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  ArchiveLayout layout;
+  std::vector<uint8_t> bytes = writeArchive(description, layout);
+  if (bytes.empty()) {
+    error = path + ": the imported character cannot be stored: " + layout.refusal;
+    return false;
+  }
+  std::string fault;
+  if (!checkArchive(bytes.data(), bytes.size(), fault)) {
+    error = path + ": the imported archive would be refused: " + fault;
+    return false;
+  }
+  archive = std::move(bytes);
+  return true;
+}
+
+std::string reportText(const ImportReport& report) {
+  char summary[256];
+  std::snprintf(summary, sizeof summary,
+                "triangles: %zu of %zu kept\nlargest rounding error: %.3f units, %.3f angle steps of 1/4096 turn\n",
+                report.trianglesKept, report.triangles, report.largestPositionError, report.largestAngleError);
+  return report.mappingTable + summary;
+}

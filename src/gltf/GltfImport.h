@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveDescription.h"
+#include "gltf/ImportScene.h"
+#include "gltf/JointMapping.h"
+
+// The sample character's height in model units: what an imported character is scaled to
+// unless told otherwise.
+inline constexpr double sampleCharacterHeight = 427.0;
+// The heights an imported character may be given; taller ones overflow the 16-bit fields.
+inline constexpr double minImportHeight = 1.0;
+inline constexpr double maxImportHeight = 10000.0;
+
+struct ImportOptions {
+  double height = sampleCharacterHeight;
+  std::vector<MapLine> map;  // overrides of the joint-to-bone mapping
+};
+
+// What the import did, for the person running it.
+struct ImportReport {
+  std::string mappingTable;       // bone, joint and how it was chosen, one line per bone
+  size_t triangles = 0;           // in the model
+  size_t trianglesKept = 0;       // in the archive
+  double largestPositionError = 0.0;  // rounding of lengths and corners, in model units
+  double largestAngleError = 0.0;     // rounding of the bind pose, in 4096ths of a turn
+};
+
+// Turns a read glTF model into the description of an archive: bones mapped from its joints,
+// each triangle on the bone carrying most of its skin weight, scaled to options.height,
+// standing on y = 0 and facing the camera. Returns false with error saying what is wrong.
+bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                    ImportReport& report, std::string& error);
+// Reads the glTF model at path and makes the archive bytes of it, checked as the program
+// checks an archive. Returns false with error saying what is wrong.
+bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
+                ImportReport& report, std::string& error);
+// The report as the import command prints it.
+std::string reportText(const ImportReport& report);

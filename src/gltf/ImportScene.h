@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "math/Quaternion.h"
+#include "math/Vector3.h"
+
+// A glTF model reduced to what the importer uses, in the model's own frame (y up, the
+// character facing +z) and the model's own units.
+
+// One joint of the skeleton: a skin joint, or any node of a model without a skin.
+struct ImportJoint {
+  std::string name;
+  int parent = -1;            // the nearest ancestor that is a joint; -1 for none
+  std::vector<int> children;  // joints whose parent this is
+  Vector3 position;           // the joint's origin in the scene
+  Quaternion rotation;        // the joint's axes in the scene (scale removed)
+};
+
+// One corner of a triangle, as the scene shows it.
+struct ImportCorner {
+  Vector3 position;
+  Vector3 normal;                                 // unit; zero when the model gives none
+  std::array<double, 4> color{1.0, 1.0, 1.0, 1.0};  // the vertex colour, linear RGBA
+  std::array<double, 2> uv{0.0, 0.0};             // texture coordinates of the material's set
+};
+
+struct ImportTriangle {
+  std::array<ImportCorner, 3> corners;
+  int material = -1;  // index into materials; -1 for the default material
+  int joint = -1;     // the joint carrying most of the corners' skin weight; -1 for none
+};
+
+// A decoded texture image, 8-bit RGBA, top row first, as stored (sRGB).
+struct ImportImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+enum class AlphaMode { Opaque, Mask, Blend };
+
+struct ImportMaterial {
+  std::array<double, 4> baseColor{1.0, 1.0, 1.0, 1.0};  // linear RGBA factor
+  int image = -1;                                     // index into images; -1 when untextured
+  AlphaMode alphaMode = AlphaMode::Opaque;
+  double alphaCutoff = 0.5;
+  bool unlit = false;  // KHR_materials_unlit: colours are shown as they are, with no light
+};
+
+struct ImportScene {
+  std::vector<ImportJoint> joints;
+  std::vector<ImportTriangle> triangles;
+  std::vector<ImportMaterial> materials;
+  std::vector<ImportImage> images;
+  bool skinned = false;  // the joints came from a skin
+};

@@ -1,0 +1,398 @@
+#include "gltf/JointMapping.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <tuple>
+
+#include "gltf/JointNames.h"
+#include "model/BoneNames.h"
+#include "model/SafeFileRead.h"
+
+namespace {
+
+constexpr int hip = 1;
+constexpr int torso = 2;
+constexpr int head = 3;
+constexpr int leftArm = 9;  // first bone of the left arm chain: clavicle, shoulder, upper, lower, hand
+constexpr int rightArm = 14;
+constexpr int leftLeg = 19;  // first bone of the left leg chain: socket, upper, lower, ankle, foot
+constexpr int rightLeg = 27;
+constexpr size_t mapFileLimit = size_t{1} << 20;
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+int boneNamed(const std::string& name) {
+  for (size_t i = 0; i < boneNames.size(); ++i) {
+    if (lower(name) == boneNames[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The mapping being built, with what it needs to know of the skeleton.
+struct Mapper {
+  const ImportScene& scene;
+  JointMapping& mapping;
+  std::vector<int> depth;
+  std::vector<bool> used;
+
+  bool isBelow(int joint, int ancestor) const {
+    for (int j = scene.joints[static_cast<size_t>(joint)].parent; j >= 0; j = scene.joints[static_cast<size_t>(j)].parent) {
+      if (j == ancestor) return true;
+    }
+    return false;
+  }
+
+  // The joint of the nearest bone above bone that has one, not counting the root; -1 for none.
+  int mappedAncestorJoint(int bone) const {
+    for (int b = importedBoneParents[static_cast<size_t>(bone)]; b > 0; b = importedBoneParents[static_cast<size_t>(b)]) {
+      if (mapping.joint[static_cast<size_t>(b)] >= 0) return mapping.joint[static_cast<size_t>(b)];
+    }
+    return -1;
+  }
+
+  // A joint fits a bone when it lies below the joint of the bone's nearest mapped ancestor.
+  bool fits(int bone, int joint) const {
+    const int above = mappedAncestorJoint(bone);
+    return above < 0 || isBelow(joint, above);
+  }
+
+  bool assign(int bone, int joint, MappingSource source) {
+    const auto b = static_cast<size_t>(bone);
+    if (joint < 0 || mapping.joint[b] >= 0 || used[static_cast<size_t>(joint)] || !fits(bone, joint)) return false;
+    mapping.joint[b] = joint;
+    mapping.source[b] = source;
+    used[static_cast<size_t>(joint)] = true;
+    return true;
+  }
+
+  const Vector3& at(int joint) const { return scene.joints[static_cast<size_t>(joint)].position; }
+  const std::vector<int>& children(int joint) const { return scene.joints[static_cast<size_t>(joint)].children; }
+};
+
+// Bones named as the names table names them, in a rig that uses the table's names (a single
+// "head" or "hip" in another convention is left to the other rules).
+void mapExactNames(Mapper& m) {
+  std::vector<int> bones;
+  for (const ImportJoint& joint : m.scene.joints) bones.push_back(boneNamed(joint.name));
+  if (std::count_if(bones.begin(), bones.end(), [](int bone) { return bone >= 0; }) < importedBoneCount / 2) return;
+  for (size_t j = 0; j < bones.size(); ++j) {
+    if (bones[j] >= 0) m.assign(bones[j], static_cast<int>(j), MappingSource::Name);
+  }
+}
+
+// Joints of one kind, shallowest first.
+std::vector<int> jointsOfKind(const Mapper& m, const std::vector<JointKind>& kinds, BodyPart part, BodySide side) {
+  std::vector<int> found;
+  for (size_t j = 0; j < kinds.size(); ++j) {
+    if (kinds[j].part == part && kinds[j].side == side) found.push_back(static_cast<int>(j));
+  }
+  std::stable_sort(found.begin(), found.end(), [&](int a, int b) { return m.depth[static_cast<size_t>(a)] < m.depth[static_cast<size_t>(b)]; });
+  return found;
+}
+
+void assignFirst(Mapper& m, int bone, const std::vector<int>& candidates) {
+  for (const int joint : candidates) {
+    if (m.assign(bone, joint, MappingSource::Name)) return;
+  }
+}
+
+// Bones found from the words of the joints' names, in the usual rig conventions.
+void mapByNames(Mapper& m) {
+  std::vector<JointKind> kinds;
+  for (const ImportJoint& joint : m.scene.joints) kinds.push_back(classifyJointName(joint.name));
+  const auto of = [&](BodyPart part, BodySide side = BodySide::Centre) { return jointsOfKind(m, kinds, part, side); };
+  assignFirst(m, hip, of(BodyPart::Hips));
+  assignFirst(m, torso, of(BodyPart::Spine));
+  // The head bone turns at the neck when there is one, so the neck moves with the head.
+  assignFirst(m, head, of(BodyPart::Neck));
+  assignFirst(m, head, of(BodyPart::Head));
+  constexpr std::array<std::tuple<BodySide, int, int>, 2> sides{
+      {{BodySide::Left, leftArm, leftLeg}, {BodySide::Right, rightArm, rightLeg}}};
+  for (const auto& [side, arm, leg] : sides) {
+    const std::vector<int> upperArms = of(BodyPart::UpperArm, side);
+    const std::vector<int> foreArms = of(BodyPart::ForeArm, side);
+    assignFirst(m, arm, of(BodyPart::Shoulder, side));
+    assignFirst(m, arm + 2, upperArms.empty() ? of(BodyPart::Arm, side) : upperArms);
+    assignFirst(m, arm + 3, foreArms.empty() && !upperArms.empty() ? of(BodyPart::Arm, side) : foreArms);
+    assignFirst(m, arm + 4, of(BodyPart::Hand, side));
+    const std::vector<int> upperLegs = of(BodyPart::UpperLeg, side);
+    const std::vector<int> lowerLegs = of(BodyPart::LowerLeg, side);
+    assignFirst(m, leg + 1, upperLegs.empty() ? of(BodyPart::Leg, side) : upperLegs);
+    assignFirst(m, leg + 2, lowerLegs.empty() && !upperLegs.empty() ? of(BodyPart::Leg, side) : lowerLegs);
+    assignFirst(m, leg + 3, of(BodyPart::Foot, side));
+    assignFirst(m, leg + 4, of(BodyPart::Toe, side));
+  }
+}
+
+// The skeleton's shape in its bind pose: where each joint's subtree reaches.
+struct Shape {
+  std::vector<double> lowest;   // per joint: the lowest y in its subtree
+  std::vector<double> highest;  // per joint: the highest y in its subtree
+  double height = 1.0;          // of the whole skeleton
+};
+
+Shape shapeOf(const ImportScene& scene) {
+  Shape shape;
+  const size_t n = scene.joints.size();
+  shape.lowest.resize(n);
+  shape.highest.resize(n);
+  double minY = std::numeric_limits<double>::max();
+  double maxY = std::numeric_limits<double>::lowest();
+  for (size_t j = 0; j < n; ++j) {
+    shape.lowest[j] = shape.highest[j] = scene.joints[j].position.y;
+    minY = std::min(minY, scene.joints[j].position.y);
+    maxY = std::max(maxY, scene.joints[j].position.y);
+  }
+  // Joints come parents first, so one pass from the end gathers every subtree.
+  for (size_t j = n; j-- > 0;) {
+    const int parent = scene.joints[j].parent;
+    if (parent < 0) continue;
+    shape.lowest[static_cast<size_t>(parent)] = std::min(shape.lowest[static_cast<size_t>(parent)], shape.lowest[j]);
+    shape.highest[static_cast<size_t>(parent)] = std::max(shape.highest[static_cast<size_t>(parent)], shape.highest[j]);
+  }
+  if (maxY > minY) shape.height = maxY - minY;
+  return shape;
+}
+
+// Follows a chain from start, each step to the child whose subtree scores highest.
+template <typename Score>
+std::vector<int> followChain(const Mapper& m, int start, Score score) {
+  std::vector<int> chain{start};
+  for (int joint = start; !m.children(joint).empty();) {
+    const std::vector<int>& children = m.children(joint);
+    joint = *std::max_element(children.begin(), children.end(), [&](int a, int b) { return score(a) < score(b); });
+    chain.push_back(joint);
+  }
+  return chain;
+}
+
+// The largest distance from point to a joint of the subtree at joint, or its largest |x| offset.
+double reach(const Mapper& m, int joint, const Vector3& point, bool sideways) {
+  double best = sideways ? std::fabs(m.at(joint).x - point.x) : (m.at(joint) - point).length();
+  for (const int child : m.children(joint)) best = std::max(best, reach(m, child, point, sideways));
+  return best;
+}
+
+// Where in a limb's chain its two long bones start: the pair of consecutive segments with
+// the greatest length together.
+size_t longPair(const Mapper& m, const std::vector<int>& chain) {
+  size_t best = 0;
+  double bestLength = -1.0;
+  for (size_t i = 0; i + 2 < chain.size(); ++i) {
+    const double length = (m.at(chain[i + 1]) - m.at(chain[i])).length() + (m.at(chain[i + 2]) - m.at(chain[i + 1])).length();
+    if (length > bestLength) {
+      best = i;
+      bestLength = length;
+    }
+  }
+  return best;
+}
+
+double meanX(const Mapper& m, const std::vector<int>& chain) {
+  double sum = 0.0;
+  for (const int joint : chain) sum += m.at(joint).x;
+  return sum / static_cast<double>(chain.size());
+}
+
+void assignShape(Mapper& m, int bone, const std::vector<int>& chain, size_t index) {
+  if (index < chain.size()) m.assign(bone, chain[index], MappingSource::Shape);
+}
+
+void mapLimb(Mapper& m, int firstBone, const std::vector<int>& chain, bool arm) {
+  const size_t upper = longPair(m, chain);
+  if (upper >= 1) assignShape(m, firstBone, chain, 0);
+  if (arm && upper >= 2) assignShape(m, firstBone + 1, chain, upper - 1);
+  assignShape(m, firstBone + (arm ? 2 : 1), chain, upper);
+  assignShape(m, firstBone + (arm ? 3 : 2), chain, upper + 1);
+  assignShape(m, firstBone + (arm ? 4 : 3), chain, upper + 2);
+  if (!arm) assignShape(m, firstBone + 4, chain, upper + 3);
+}
+
+// Two limb chains as left and right: the left one lies at the larger x.
+void mapLimbPair(Mapper& m, int leftBone, int rightBone, std::vector<int> a, std::vector<int> b, bool arm) {
+  if (meanX(m, a) < meanX(m, b)) std::swap(a, b);
+  mapLimb(m, leftBone, a, arm);
+  mapLimb(m, rightBone, b, arm);
+}
+
+// The hips: the shallowest joint with two subtrees reaching well below it and one above.
+int findHips(const Mapper& m, const Shape& shape, std::vector<int>& legs, int& spine) {
+  std::vector<int> order(m.scene.joints.size());
+  for (size_t j = 0; j < order.size(); ++j) order[j] = static_cast<int>(j);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return m.depth[static_cast<size_t>(a)] < m.depth[static_cast<size_t>(b)]; });
+  for (const int joint : order) {
+    const std::vector<int>& children = m.children(joint);
+    if (children.size() < 3) continue;
+    const double y = m.at(joint).y;
+    const int up = *std::max_element(children.begin(), children.end(), [&](int a, int b) {
+      return shape.highest[static_cast<size_t>(a)] < shape.highest[static_cast<size_t>(b)];
+    });
+    if (shape.highest[static_cast<size_t>(up)] < y + 0.1 * shape.height) continue;
+    std::vector<int> down;
+    for (const int child : children) {
+      if (child != up && shape.lowest[static_cast<size_t>(child)] < y - 0.25 * shape.height) down.push_back(child);
+    }
+    if (down.size() < 2) continue;
+    std::sort(down.begin(), down.end(), [&](int a, int b) { return shape.lowest[static_cast<size_t>(a)] < shape.lowest[static_cast<size_t>(b)]; });
+    legs = {down[0], down[1]};
+    spine = up;
+    return joint;
+  }
+  return -1;
+}
+
+// Bones found from the skeleton's shape, for those the names left unmapped.
+void mapByShape(Mapper& m) {
+  const Shape shape = shapeOf(m.scene);
+  std::vector<int> legs;
+  int spineStart = -1;
+  const int hips = findHips(m, shape, legs, spineStart);
+  if (hips < 0) return;
+  m.assign(hip, hips, MappingSource::Shape);
+  const auto lowest = [&](int j) { return -shape.lowest[static_cast<size_t>(j)]; };
+  mapLimbPair(m, leftLeg, rightLeg, followChain(m, legs[0], lowest), followChain(m, legs[1], lowest), false);
+  const auto highest = [&](int j) { return shape.highest[static_cast<size_t>(j)]; };
+  const std::vector<int> spine = followChain(m, spineStart, highest);
+  m.assign(torso, spine[0], MappingSource::Shape);
+  for (size_t k = 0; k < spine.size(); ++k) {
+    const int branch = spine[k];
+    std::vector<std::pair<double, int>> sideways;
+    for (const int child : m.children(branch)) {
+      if (k + 1 < spine.size() && child == spine[k + 1]) continue;
+      const double extent = reach(m, child, m.at(branch), true);
+      if (extent > 0.15 * shape.height) sideways.emplace_back(extent, child);
+    }
+    if (sideways.size() < 2) continue;
+    std::sort(sideways.rbegin(), sideways.rend());
+    const Vector3 from = m.at(branch);
+    const auto farthest = [&](int j) { return reach(m, j, from, false); };
+    mapLimbPair(m, leftArm, rightArm, followChain(m, sideways[0].second, farthest),
+                followChain(m, sideways[1].second, farthest), true);
+    if (k + 1 < spine.size()) m.assign(head, spine[k + 1], MappingSource::Shape);
+    return;
+  }
+}
+
+bool applyMapLines(Mapper& m, const std::vector<MapLine>& lines, std::string& error) {
+  for (const MapLine& line : lines) {
+    const std::string where = "--map line " + std::to_string(line.line) + ": ";
+    const int bone = boneNamed(line.bone);
+    if (bone < 0) {
+      error = where + "no bone is named \"" + line.bone + "\"";
+      return false;
+    }
+    const auto found = std::find_if(m.scene.joints.begin(), m.scene.joints.end(),
+                                    [&](const ImportJoint& joint) { return joint.name == line.joint; });
+    if (found == m.scene.joints.end()) {
+      error = where + "the model has no joint named \"" + line.joint + "\"";
+      return false;
+    }
+    const auto joint = static_cast<size_t>(found - m.scene.joints.begin());
+    if (m.used[joint]) {
+      error = where + "joint \"" + line.joint + "\" is already given to another bone";
+      return false;
+    }
+    // A map line is followed as written, wherever its joint lies.
+    m.mapping.joint[static_cast<size_t>(bone)] = static_cast<int>(joint);
+    m.mapping.source[static_cast<size_t>(bone)] = MappingSource::MapFile;
+    m.used[joint] = true;
+  }
+  return true;
+}
+
+bool checkFound(const JointMapping& mapping, std::string& error) {
+  std::string missing;
+  const auto need = [&](std::initializer_list<int> bones, const char* part) {
+    std::string names;
+    for (const int bone : bones) {
+      if (mapping.joint[static_cast<size_t>(bone)] < 0) names += std::string(names.empty() ? "" : ", ") + boneNames[static_cast<size_t>(bone)];
+    }
+    if (!names.empty()) missing += std::string(missing.empty() ? "" : "; ") + part + " (" + names + ")";
+  };
+  need({hip}, "the hips");
+  if (mapping.joint[torso] < 0 && mapping.joint[head] < 0) need({torso, head}, "the spine");
+  need({leftLeg + 1, leftLeg + 2}, "the left leg");
+  need({rightLeg + 1, rightLeg + 2}, "the right leg");
+  need({leftArm + 2, leftArm + 3}, "the left arm");
+  need({rightArm + 2, rightArm + 3}, "the right arm");
+  if (missing.empty()) return true;
+  error = "no joints found for " + missing +
+          "; name the joints as a humanoid rig does, or give them with --map FILE (lines \"bone joint\")";
+  return false;
+}
+
+}  // namespace
+
+int chainChild(int bone) {
+  static constexpr std::array<int, 6> chainEnds{8, 13, 18, 23, 26, 31};
+  if (bone < 0 || bone >= importedBoneCount) return -1;
+  return std::find(chainEnds.begin(), chainEnds.end(), bone) != chainEnds.end() ? -1 : bone + 1;
+}
+
+bool readJointMap(const std::string& path, std::vector<MapLine>& lines, std::string& error) {
+  lines.clear();
+  std::vector<uint8_t> bytes;
+  if (readRegularFile(path, mapFileLimit, bytes, error) != FileReadResult::Read) return false;
+  const std::string text(bytes.begin(), bytes.end());
+  size_t start = 0;
+  for (int number = 1; start <= text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = trimmed(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    const size_t gap = line.find_first_of(" \t");
+    if (gap == std::string::npos) {
+      error = path + ": line " + std::to_string(number) + ": expected \"bone joint\"";
+      return false;
+    }
+    lines.push_back({line.substr(0, gap), trimmed(line.substr(gap)), number});
+  }
+  return true;
+}
+
+bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, JointMapping& mapping, std::string& error) {
+  mapping.joint.fill(-1);
+  mapping.source.fill(MappingSource::None);
+  Mapper m{scene, mapping, std::vector<int>(scene.joints.size(), 0), std::vector<bool>(scene.joints.size(), false)};
+  for (size_t j = 0; j < scene.joints.size(); ++j) {
+    const int parent = scene.joints[j].parent;
+    m.depth[j] = parent < 0 ? 0 : m.depth[static_cast<size_t>(parent)] + 1;
+  }
+  if (!applyMapLines(m, lines, error)) return false;
+  mapExactNames(m);
+  mapByNames(m);
+  mapByShape(m);
+  return checkFound(mapping, error);
+}
+
+std::string mappingTable(const ImportScene& scene, const JointMapping& mapping) {
+  std::string table = "bone         joint                            chosen by\n";
+  for (size_t bone = 0; bone < mapping.joint.size(); ++bone) {
+    const int joint = mapping.joint[bone];
+    const char* how = "";
+    switch (mapping.source[bone]) {
+      case MappingSource::Name: how = "name"; break;
+      case MappingSource::Shape: how = "shape"; break;
+      case MappingSource::MapFile: how = "--map"; break;
+      case MappingSource::None: how = "-"; break;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "%-12s %-32s %s\n", boneNames[bone],
+                  joint < 0 ? "-" : scene.joints[static_cast<size_t>(joint)].name.c_str(), how);
+    table += line;
+  }
+  return table;
+}

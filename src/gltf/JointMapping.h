@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gltf/ImportScene.h"
+
+// The bones of an imported archive: the 32 of the names table, in the sample's hierarchy.
+inline constexpr int importedBoneCount = 32;
+// Each bone's parent (-1 for the root).
+inline constexpr std::array<int, importedBoneCount> importedBoneParents{
+    -1, 0, 1, 2, 3, 4, 5, 6, 7, 2, 9, 10, 11, 12, 2, 14, 15, 16, 17, 1, 19, 20, 21, 22, 1, 24, 25, 1, 27, 28, 29, 30};
+// The child that continues a bone's chain (hip to torso to head to hair, along each limb);
+// -1 at a chain's end.
+int chainChild(int bone);
+
+enum class MappingSource { None, Name, Shape, MapFile };
+
+// Which joint each bone stands for, and how it was chosen.
+struct JointMapping {
+  std::array<int, importedBoneCount> joint{};  // index into the scene's joints; -1 for none
+  std::array<MappingSource, importedBoneCount> source{};
+};
+
+// One line of a --map file: a bone name and a joint name.
+struct MapLine {
+  std::string bone;
+  std::string joint;
+  int line = 0;
+};
+
+// Reads a --map file: lines "bone joint" (the joint's name is the rest of the line, so it may
+// hold spaces); blank lines and lines starting with # are skipped. Returns false with error
+// saying which line is wrong.
+bool readJointMap(const std::string& path, std::vector<MapLine>& lines, std::string& error);
+
+// Maps joints to bones: the map lines first, then names, then the skeleton's shape in its
+// bind pose (legs leave the hips downwards, the spine upwards, arms leave the upper spine
+// sideways, left at +x). Returns false with error saying what is missing when the legs,
+// spine or arms cannot be found, or when a map line names an unknown bone or joint.
+bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, JointMapping& mapping, std::string& error);
+
+// The mapping as a table of bone, joint and how it was chosen, one line per bone.
+std::string mappingTable(const ImportScene& scene, const JointMapping& mapping);

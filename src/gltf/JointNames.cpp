@@ -1,0 +1,93 @@
+#include "gltf/JointNames.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool isUpper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
+bool isLower(char c) { return std::islower(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// Lower-case words of a name; digits are dropped.
+std::vector<std::string> words(const std::string& name) {
+  std::vector<std::string> result;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty()) result.push_back(word);
+    word.clear();
+  };
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!isAlpha(c)) {
+      flush();
+      continue;
+    }
+    const bool lowerToUpper = i > 0 && isLower(name[i - 1]) && isUpper(c);
+    const bool acronymEnd = i > 0 && isUpper(name[i - 1]) && isUpper(c) && i + 1 < name.size() && isLower(name[i + 1]);
+    if (lowerToUpper || acronymEnd || (i > 0 && isDigit(name[i - 1]))) flush();
+    word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  flush();
+  return result;
+}
+
+// Words that make a joint one the mapping leaves to its ancestor.
+constexpr std::array<std::string_view, 32> ignoredWords{
+    "twist", "roll",  "end",    "nub",    "tip",   "top",   "ik",     "pole",   "target", "ctrl",   "control",
+    "helper", "aux",  "adjust", "thumb",  "index", "middle", "ring",  "pinky",  "little", "finger", "fingers",
+    "eye",   "jaw",   "tongue", "teeth",  "breast", "bust", "hair",   "skirt",  "cape",   "weapon"};
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
+  return std::any_of(parts.begin(), parts.end(), [&](std::string_view part) { return contains(text, part); });
+}
+
+BodyPart partOf(const std::string& joined, const std::vector<std::string>& rest) {
+  const auto hasWord = [&](std::string_view w) { return std::find(rest.begin(), rest.end(), w) != rest.end(); };
+  if (containsAny(joined, {"forearm", "lowerarm", "elbow"})) return BodyPart::ForeArm;
+  if (containsAny(joined, {"upperarm", "uparm", "humerus"})) return BodyPart::UpperArm;
+  if (containsAny(joined, {"hand", "wrist", "palm"})) return BodyPart::Hand;
+  if (containsAny(joined, {"shoulder", "clavicle", "collar"})) return BodyPart::Shoulder;
+  if (containsAny(joined, {"upperleg", "upleg", "thigh", "femur"})) return BodyPart::UpperLeg;
+  if (containsAny(joined, {"lowerleg", "calf", "shin", "knee"})) return BodyPart::LowerLeg;
+  if (contains(joined, "toe") || hasWord("ball")) return BodyPart::Toe;
+  if (containsAny(joined, {"foot", "ankle"})) return BodyPart::Foot;
+  if (hasWord("arm")) return BodyPart::Arm;
+  if (hasWord("leg")) return BodyPart::Leg;
+  if (containsAny(joined, {"hips", "pelvis"}) || hasWord("hip")) return BodyPart::Hips;
+  if (contains(joined, "neck")) return BodyPart::Neck;
+  if (contains(joined, "head")) return BodyPart::Head;
+  if (containsAny(joined, {"spine", "chest", "torso", "abdomen", "waist", "belly"})) return BodyPart::Spine;
+  return BodyPart::Other;
+}
+
+}  // namespace
+
+JointKind classifyJointName(const std::string& name) {
+  JointKind kind;
+  std::vector<std::string> rest;
+  std::string joined;
+  for (const std::string& word : words(name)) {
+    if (std::find(ignoredWords.begin(), ignoredWords.end(), word) != ignoredWords.end()) return {};
+    if (word == "l" || word == "left") {
+      kind.side = BodySide::Left;
+    } else if (word == "r" || word == "right") {
+      kind.side = BodySide::Right;
+    } else {
+      rest.push_back(word);
+      joined += word;
+    }
+  }
+  kind.part = partOf(joined, rest);
+  const bool central = kind.part == BodyPart::Hips || kind.part == BodyPart::Spine || kind.part == BodyPart::Neck ||
+                       kind.part == BodyPart::Head;
+  // A sided hip or spine joint is a helper of a limb, and a limb joint needs a side.
+  if (central != (kind.side == BodySide::Centre)) return {};
+  return kind;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// The part of a humanoid a joint's name speaks of, in the usual rig conventions.
+enum class BodyPart {
+  Other,  // says nothing the mapping uses (fingers, twist and end joints among them)
+  Hips,
+  Spine,
+  Neck,
+  Head,
+  Shoulder,  // the clavicle
+  UpperArm,
+  Arm,  // "arm" alone: the upper arm where a forearm is named apart
+  ForeArm,
+  Hand,
+  UpperLeg,
+  Leg,  // "leg" alone: the lower leg where an upper leg is named apart, else the upper leg
+  LowerLeg,
+  Foot,
+  Toe,
+};
+
+enum class BodySide { Centre, Left, Right };
+
+struct JointKind {
+  BodyPart part = BodyPart::Other;
+  BodySide side = BodySide::Centre;
+};
+
+// Reads a joint name: words split at punctuation, letter case changes and digits ("LeftUpLeg",
+// "upperarm_l", "Bip01 L Forearm", "J_Bip_R_Hand", "hand.L"), sides as a word of their own.
+JointKind classifyJointName(const std::string& name);

@@ -1,0 +1,174 @@
+#include "gltf/MeshBudget.h"
+
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <tuple>
+
+namespace {
+
+constexpr size_t groupLimit = std::numeric_limits<uint16_t>::max();
+constexpr size_t reachableOffset = std::numeric_limits<uint16_t>::max();
+
+using Position = std::tuple<int, int, int>;
+
+int16_t rounded(double value) {
+  const double limit = std::numeric_limits<int16_t>::max();
+  return static_cast<int16_t>(std::lround(std::clamp(value, -limit, limit)));
+}
+
+Position positionKey(const Vector3& p) { return {rounded(p.x), rounded(p.y), rounded(p.z)}; }
+
+size_t distinctPositions(const std::vector<PartTriangle>& part) {
+  std::map<Position, int> positions;
+  for (const PartTriangle& t : part) {
+    for (const Vector3& corner : t.corners) positions.emplace(positionKey(corner), 0);
+  }
+  return positions.size();
+}
+
+size_t groupBytes(size_t records, size_t recordBytes) {
+  if (records == 0) return 0;
+  return 4 * ((records + groupLimit - 1) / groupLimit) + records * recordBytes;
+}
+
+// One corner with everything that tells it apart: where it is and what it shows.
+using CornerKey = std::tuple<int, int, int, int, int, int, int, int>;
+
+CornerKey cornerKey(const PartTriangle& t, size_t k) {
+  const auto [x, y, z] = positionKey(t.corners[k]);
+  if (t.code == 'x') return {x, y, z, t.code, t.page, t.texels[k][0], t.texels[k][1], 0};
+  return {x, y, z, t.code, t.colors[k][0], t.colors[k][1], t.colors[k][2], 0};
+}
+
+// Simplifies one part to about target triangles, keeping its corners' colours and texels.
+void simplify(std::vector<PartTriangle>& part, size_t target) {
+  std::map<CornerKey, unsigned> indexOf;
+  std::vector<std::pair<size_t, size_t>> source;  // triangle and corner of each vertex
+  std::vector<float> positions;
+  std::vector<unsigned> indices;
+  for (size_t t = 0; t < part.size(); ++t) {
+    for (size_t k = 0; k < 3; ++k) {
+      const auto [it, added] = indexOf.emplace(cornerKey(part[t], k), static_cast<unsigned>(source.size()));
+      if (added) {
+        source.emplace_back(t, k);
+        const Vector3& p = part[t].corners[k];
+        positions.insert(positions.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+      }
+      indices.push_back(it->second);
+    }
+  }
+  std::vector<unsigned> result(indices.size());
+  size_t count = meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(), source.size(),
+                                  3 * sizeof(float), 3 * target, 1.0f, 0, nullptr);
+  if (count >= indices.size()) {
+    // Corners that never share a vertex keep the careful simplifier from merging any.
+    count = meshopt_simplifySloppy(result.data(), indices.data(), indices.size(), positions.data(), source.size(),
+                                   3 * sizeof(float), 3 * target, 1.0f, nullptr);
+  }
+  if (count >= indices.size()) count = 3 * target;
+  std::vector<PartTriangle> simpler;
+  for (size_t i = 0; i + 2 < count; i += 3) {
+    const auto [firstTriangle, firstCorner] = source[result[i]];
+    PartTriangle t = part[firstTriangle];
+    for (size_t k = 0; k < 3; ++k) {
+      const auto [from, corner] = source[result[i + k]];
+      t.corners[k] = part[from].corners[corner];
+      // A corner shows its own colour or texel when it comes from a triangle of the same kind.
+      const bool sameKind = part[from].code == t.code && part[from].page == t.page;
+      t.colors[k] = part[sameKind ? from : firstTriangle].colors[sameKind ? corner : firstCorner];
+      t.texels[k] = part[sameKind ? from : firstTriangle].texels[sameKind ? corner : firstCorner];
+    }
+    simpler.push_back(t);
+  }
+  part = std::move(simpler);
+}
+
+size_t triangleCount(const BoneParts& parts) {
+  size_t count = 0;
+  for (const std::vector<PartTriangle>& part : parts) count += part.size();
+  return count;
+}
+
+}  // namespace
+
+size_t partBytes(const std::vector<PartTriangle>& part) {
+  const auto textured = static_cast<size_t>(std::count_if(part.begin(), part.end(), [](const PartTriangle& t) { return t.code == 'x'; }));
+  return 4 + 8 * distinctPositions(part) + groupBytes(part.size() - textured, 20) + groupBytes(textured, 16);
+}
+
+size_t fitMeshBudget(BoneParts& parts) {
+  for (;;) {
+    size_t last = 0;
+    for (size_t b = 0; b < parts.size(); ++b) {
+      if (!parts[b].empty()) last = b;
+    }
+    size_t offset = meshPartsStart;
+    size_t largest = parts.size();
+    size_t largestBytes = 0;
+    for (size_t b = 0; b < last; ++b) {
+      const size_t bytes = parts[b].empty() ? 0 : partBytes(parts[b]);
+      offset += bytes;
+      if (bytes > largestBytes) {
+        largest = b;
+        largestBytes = bytes;
+      }
+    }
+    size_t crowded = parts.size();
+    for (size_t b = 0; b < parts.size() && crowded == parts.size(); ++b) {
+      if (distinctPositions(parts[b]) > maxPartVertices) crowded = b;
+    }
+    if (crowded != parts.size()) {
+      const double ratio = 0.9 * maxPartVertices / static_cast<double>(distinctPositions(parts[crowded]));
+      simplify(parts[crowded], static_cast<size_t>(static_cast<double>(parts[crowded].size()) * ratio));
+      continue;
+    }
+    if (offset <= reachableOffset || largest == parts.size()) return triangleCount(parts);
+    // Shrink the largest part by as much as the excess, at least by a tenth.
+    const double excess = static_cast<double>(offset - reachableOffset) / static_cast<double>(largestBytes);
+    const double keep = std::clamp(1.0 - excess, 0.0, 0.9);
+    simplify(parts[largest], static_cast<size_t>(static_cast<double>(parts[largest].size()) * keep));
+  }
+}
+
+void storePart(const std::vector<PartTriangle>& part, BoneDescription& bone, double& largestError) {
+  std::map<Position, int16_t> offsetOf;
+  std::vector<Primitive> coloured;
+  std::vector<Primitive> textured;
+  bone.vertices.clear();
+  for (const PartTriangle& t : part) {
+    Primitive primitive;
+    primitive.code = t.code;
+    primitive.texturePage = t.page;
+    std::array<Position, 3> keys{};
+    for (size_t k = 0; k < 3; ++k) {
+      keys[k] = positionKey(t.corners[k]);
+      const auto [x, y, z] = keys[k];
+      largestError = std::max(largestError, (Vector3(x, y, z) - t.corners[k]).length());
+    }
+    if (keys[0] == keys[1] || keys[1] == keys[2] || keys[0] == keys[2]) continue;
+    for (size_t k = 0; k < 3; ++k) {
+      const auto [it, added] = offsetOf.emplace(keys[k], static_cast<int16_t>(8 * bone.vertices.size()));
+      if (added) {
+        const auto [x, y, z] = keys[k];
+        bone.vertices.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z), 0});
+      }
+      primitive.vertexOffsets[k] = it->second;
+      for (size_t c = 0; c < 3; ++c) primitive.colors[k][c] = t.colors[k][c];
+      primitive.texCoords[k][0] = t.texels[k][0];
+      primitive.texCoords[k][1] = t.texels[k][1];
+    }
+    (t.code == 'x' ? textured : coloured).push_back(primitive);
+  }
+  bone.groups.clear();
+  for (std::vector<Primitive>* kind : {&coloured, &textured}) {
+    for (size_t start = 0; start < kind->size(); start += groupLimit) {
+      const auto first = kind->begin() + static_cast<std::ptrdiff_t>(start);
+      bone.groups.emplace_back(first, first + static_cast<std::ptrdiff_t>(std::min(groupLimit, kind->size() - start)));
+    }
+  }
+  bone.hasMesh = !bone.groups.empty();
+}

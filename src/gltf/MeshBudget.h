@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveDescription.h"
+#include "gltf/JointMapping.h"
+#include "math/Vector3.h"
+
+// One triangle of a bone's mesh part before it is stored, its corners in the bone's frame.
+struct PartTriangle {
+  int code = '0';  // '0', '2' or 'x'
+  int page = 0;    // 'x': the page byte
+  std::array<Vector3, 3> corners;
+  std::array<std::array<uint8_t, 3>, 3> colors{};  // '0', '2': red, green, blue per corner
+  std::array<std::array<int, 2>, 3> texels{};      // 'x': u, v per corner
+};
+
+using BoneParts = std::array<std::vector<PartTriangle>, importedBoneCount>;
+
+// Most vertices one mesh part can address with its 16-bit vertex offsets.
+inline constexpr size_t maxPartVertices = 4096;
+// Bytes before the first mesh part in the skeleton section of a 32-bone archive.
+inline constexpr size_t meshPartsStart = 12 + 8 * (importedBoneCount - 1);
+
+// The bytes a part takes in the skeleton section once stored.
+size_t partBytes(const std::vector<PartTriangle>& part);
+// Simplifies parts, largest first, until each addresses at most 4096 vertices and every part
+// before the last starts within the 64 KB a mesh offset reaches. Returns the triangles kept.
+size_t fitMeshBudget(BoneParts& parts);
+// Stores a part in bone: one vertex a position, rounded; coloured triangles in one group,
+// textured ones in another; triangles that rounding flattens to a line are left out. Raises
+// largestError to the largest distance a corner moved in rounding.
+void storePart(const std::vector<PartTriangle>& part, BoneDescription& bone, double& largestError);

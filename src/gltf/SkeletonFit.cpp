@@ -1,0 +1,106 @@
+#include "gltf/SkeletonFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gltf/Affine.h"
+#include "model/BindPose.h"
+
+namespace {
+
+// The angle between two unit orientations, in 4096ths of a turn.
+double angleBetween(const Quaternion& a, const Quaternion& b) {
+  const double dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+  return 2.0 * std::acos(std::min(1.0, dot)) / angleUnit;
+}
+
+uint16_t units(double radians) {
+  const long value = std::lround(radians / angleUnit);
+  return static_cast<uint16_t>(((value % 4096) + 4096) % 4096);
+}
+
+}  // namespace
+
+Quaternion bindOrientation(const std::array<uint16_t, 3>& angles) {
+  Quaternion q = identity;
+  q.rotateY(angles[1] * angleUnit);
+  q.normalize();
+  q.rotateX(angles[0] * angleUnit);
+  q.normalize();
+  q.rotateZ(angles[2] * angleUnit);
+  q.normalize();
+  return q;
+}
+
+std::array<uint16_t, 3> nearestBindAngles(const Quaternion& local) {
+  const double x = local.x;
+  const double y = local.y;
+  const double z = local.z;
+  const double w = local.w;
+  // The rotation matrix of local, as turns about y, then x, then z.
+  const double r02 = 2.0 * (x * z + w * y);
+  const double r10 = 2.0 * (x * y + w * z);
+  const double r11 = 1.0 - 2.0 * (x * x + z * z);
+  const double r12 = 2.0 * (y * z - w * x);
+  const double r22 = 1.0 - 2.0 * (x * x + y * y);
+  const double r00 = 1.0 - 2.0 * (y * y + z * z);
+  const double r20 = 2.0 * (x * z - w * y);
+  const double aboutX = std::atan2(-r12, std::sqrt(r10 * r10 + r11 * r11));
+  double aboutY = std::atan2(r02, r22);
+  double aboutZ = std::atan2(r10, r11);
+  if (std::sqrt(r10 * r10 + r11 * r11) < 1e-9) {
+    // Turned a quarter about x: y and z turn about the same axis, so z takes none of it.
+    aboutZ = 0.0;
+    aboutY = std::atan2(-r20, r00);
+  }
+  const std::array<uint16_t, 3> rounded{units(aboutX), units(aboutY), units(aboutZ)};
+  // Rounding each angle on its own may miss the nearest orientation by a step.
+  std::array<uint16_t, 3> best = rounded;
+  double bestError = std::numeric_limits<double>::max();
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dz = -1; dz <= 1; ++dz) {
+        const std::array<uint16_t, 3> candidate{static_cast<uint16_t>((rounded[0] + dx + 4096) % 4096),
+                                                static_cast<uint16_t>((rounded[1] + dy + 4096) % 4096),
+                                                static_cast<uint16_t>((rounded[2] + dz + 4096) % 4096)};
+        const double error = angleBetween(bindOrientation(candidate), local);
+        if (error < bestError) {
+          bestError = error;
+          best = candidate;
+        }
+      }
+    }
+  }
+  return best;
+}
+
+SkeletonFit fitSkeleton(const std::array<BoneTarget, importedBoneCount>& targets) {
+  SkeletonFit fit;
+  for (size_t b = 1; b < targets.size(); ++b) {
+    const BoneTarget& target = targets[b];
+    const FittedBone& parent = fit.bones[static_cast<size_t>(importedBoneParents[b])];
+    FittedBone& bone = fit.bones[b];
+    bone.joint = parent.joint + parent.world.rotate({0.0, 0.0, static_cast<double>(parent.length)});
+    const Quaternion base = target.axes.value_or(parent.world);
+    const Vector3 baseZ = base.rotate({0.0, 0.0, 1.0});
+    Vector3 toTip;
+    if (target.tip) {
+      toTip = *target.tip - bone.joint;
+    } else {
+      const Vector3 along = target.along && target.along->length() > 1e-9 ? target.along->normalized() : baseZ;
+      double farthest = 0.0;
+      for (const Vector3& point : target.reach) farthest = std::max(farthest, (point - bone.joint).dot(along));
+      toTip = along * farthest;
+    }
+    const double exactLength = std::min(toTip.length(), static_cast<double>(std::numeric_limits<int16_t>::max()));
+    const Quaternion wanted = exactLength > 1e-9 ? rotationBetween(baseZ, toTip * (1.0 / toTip.length())) * base : base;
+    bone.angles = nearestBindAngles(parent.world.conjugate() * wanted);
+    bone.world = parent.world * bindOrientation(bone.angles);
+    bone.world.normalize();
+    bone.length = static_cast<int16_t>(std::lround(exactLength));
+    fit.largestLengthError = std::max(fit.largestLengthError, std::fabs(bone.length - exactLength));
+    fit.largestAngleError = std::max(fit.largestAngleError, angleBetween(bone.world, wanted));
+  }
+  return fit;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "gltf/JointMapping.h"
+#include "math/Quaternion.h"
+#include "math/Vector3.h"
+
+// What a bone should be, in the archive's frame (y down, the character facing -z) and units.
+struct BoneTarget {
+  std::optional<Quaternion> axes;  // wanted axes, z along the bone; none: its parent's
+  std::optional<Vector3> tip;      // where the bone should end; none: see reach
+  // Without a tip the bone runs along this direction (or else its axes' z) as far as the
+  // farthest of the reach points.
+  std::optional<Vector3> along;
+  std::vector<Vector3> reach;
+};
+
+// A bone as the archive stores it, and where it then lies.
+struct FittedBone {
+  Vector3 joint;                      // the bone's joint in the model
+  Quaternion world = identity;        // its bind orientation in the model, as the archive gives it
+  int16_t length = 0;
+  std::array<uint16_t, 3> angles{};   // bind angles about x, y, z in 4096ths of a turn
+};
+
+struct SkeletonFit {
+  std::array<FittedBone, importedBoneCount> bones;
+  double largestLengthError = 0.0;  // in model units
+  double largestAngleError = 0.0;   // in 4096ths of a turn
+};
+
+// The orientation the model build makes of three bind angles: turns about y, then x, then z.
+Quaternion bindOrientation(const std::array<uint16_t, 3>& angles);
+// The bind angles whose orientation lies nearest the unit quaternion local.
+std::array<uint16_t, 3> nearestBindAngles(const Quaternion& local);
+// Fits the bones from the root down: each joint sits at its parent's tip as stored, each
+// bone points at its tip with its length and orientation rounded to the archive's fields.
+// The root stays at the origin with length 0.
+SkeletonFit fitSkeleton(const std::array<BoneTarget, importedBoneCount>& targets);

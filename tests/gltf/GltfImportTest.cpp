@@ -1,0 +1,294 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+#include "archive/ArchiveWriter.h"
+#include "gltf/GltfImport.h"
+#include "gltf/GltfRead.h"
+#include "model/ArchiveCheck.h"
+#include "model/BoneNames.h"
+#include "model/Model.h"
+#include "model/SceneBuild.h"
+#include "support/GltfTestModels.h"
+
+namespace {
+
+using namespace gltftest;
+using ::testing::HasSubstr;
+
+// A model imported from bytes the way the import command does it, down to the checked
+// archive and the model the program builds from it.
+struct Imported {
+  bool ok = false;
+  std::string error;
+  ImportScene scene;
+  JointMapping mapping;
+  ImportReport report;
+  ArchiveDescription description;
+  std::vector<uint8_t> bytes;
+  std::vector<Model> models;
+};
+
+Imported importBytes(const std::vector<uint8_t>& glb, const ImportOptions& options = {}) {
+  Imported result;
+  if (!readGltfBytes(glb, "", ExternalFiles::Refused, result.scene, result.error)) return result;
+  if (!describeImport(result.scene, options, result.description, result.report, result.error)) return result;
+  EXPECT_TRUE(mapJoints(result.scene, options.map, result.mapping, result.error));
+  ArchiveLayout layout;
+  result.bytes = writeArchive(result.description, layout);
+  EXPECT_FALSE(result.bytes.empty()) << layout.refusal;
+  EXPECT_TRUE(checkArchive(result.bytes.data(), result.bytes.size(), result.error)) << result.error;
+  result.ok = buildSceneModel(result.models, result.bytes, TextureUpload::None, result.error);
+  return result;
+}
+
+std::string jointOf(const Imported& imported, int bone) {
+  const int joint = imported.mapping.joint[static_cast<size_t>(bone)];
+  return joint < 0 ? "-" : imported.scene.joints[static_cast<size_t>(joint)].name;
+}
+
+int boneIndex(const std::string& name) {
+  for (size_t i = 0; i < boneNames.size(); ++i) {
+    if (name == boneNames[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Every vertex of a bone's mesh part where the bind pose puts it in the model.
+std::vector<Vector3> placedVertices(const Model& model, int index) {
+  const Bone& bone = model.bones[static_cast<size_t>(index)];
+  Vector3 joint;
+  for (const Bone* b = bone.parent; b != nullptr; b = b->parent) {
+    joint = joint + b->worldOrientation().rotate({0.0, 0.0, b->length});
+  }
+  std::vector<Vector3> placed;
+  Quaternion world = bone.worldOrientation();
+  world.normalize();
+  for (const MeshVertex& v : bone.vertices) placed.push_back(joint + world.rotate({1.0 * v.x, 1.0 * v.y, 1.0 * v.z}));
+  return placed;
+}
+
+Vector3 mean(const std::vector<Vector3>& points) {
+  Vector3 sum;
+  for (const Vector3& p : points) sum = sum + p * (1.0 / static_cast<double>(points.size()));
+  return sum;
+}
+
+size_t primitiveCount(const Model& model) {
+  size_t count = 0;
+  for (const Bone& bone : model.bones) count += bone.primitives.size();
+  return count;
+}
+
+// The joint each bone should stand for in the test humanoid, by role.
+const std::map<std::string, Role> expectedRoles{
+    {"hip", Hips},           {"torso", Spine},          {"head", Neck},           {"l_arm1", LShoulder},
+    {"l_arm_upper", LUpperArm}, {"l_arm_lower", LForeArm}, {"l_hand", LHand},     {"r_arm1", RShoulder},
+    {"r_arm_upper", RUpperArm}, {"r_arm_lower", RForeArm}, {"r_hand", RHand},     {"l_leg_upper", LUpLeg},
+    {"l_leg_lower", LLeg},   {"l_boot1", LFoot},        {"l_boot2", LToe},        {"r_leg_upper", RUpLeg},
+    {"r_leg_lower", RLeg},   {"r_boot1", RFoot},        {"r_boot2", RToe}};
+
+struct StyleCase {
+  const char* label;
+  const NameStyle* names;
+  bool skinned;
+  MappingSource source;  // how the limbs are found
+};
+
+class HumanoidImport : public ::testing::TestWithParam<StyleCase> {};
+
+TEST_P(HumanoidImport, MapsEveryPartAndStandsFacingTheCamera) {
+  const StyleCase& c = GetParam();
+  std::vector<Joint> joints = humanoid(*c.names);
+  addFingersAndTwists(joints);
+  ModelOptions options;
+  options.skinned = c.skinned;
+  const Imported imported = importBytes(glbBytes(humanoidModel(joints, options)));
+  ASSERT_TRUE(imported.ok) << imported.error;
+  for (const auto& [bone, role] : expectedRoles) {
+    EXPECT_EQ(jointOf(imported, boneIndex(bone)), (*c.names)[role]) << bone;
+  }
+  EXPECT_EQ(imported.mapping.source[static_cast<size_t>(boneIndex("l_arm_upper"))], c.source);
+  // Bones with no joint have no length and no mesh.
+  for (const char* unused : {"hair", "hair4", "l_arm2", "flap", "flap2", "l_leg"}) {
+    const Bone& bone = imported.models[0].bones[static_cast<size_t>(boneIndex(unused))];
+    EXPECT_TRUE(bone.vertices.empty()) << unused;
+    if (std::string(unused) != "l_leg") {
+      EXPECT_EQ(bone.length, 0.0) << unused;
+    }
+  }
+  const Model& model = imported.models[0];
+  EXPECT_EQ(primitiveCount(model), imported.scene.triangles.size());
+  double lowest = 1e9;
+  double highest = -1e9;
+  for (int b = 0; b < model.boneCount(); ++b) {
+    for (const Vector3& p : placedVertices(model, b)) {
+      lowest = std::min(lowest, -p.y);
+      highest = std::max(highest, -p.y);
+    }
+  }
+  EXPECT_NEAR(lowest, 0.0, 1.0);
+  EXPECT_NEAR(highest, sampleCharacterHeight, 1.0);
+  // Left at +x, toes forward (-z in the archive), the head above the hands.
+  EXPECT_GT(mean(placedVertices(model, boneIndex("l_hand"))).x, 50.0);
+  EXPECT_LT(mean(placedVertices(model, boneIndex("r_hand"))).x, -50.0);
+  EXPECT_LT(mean(placedVertices(model, boneIndex("l_boot2"))).z, mean(placedVertices(model, boneIndex("l_boot1"))).z);
+  // Fingers go to the hand and the twist joint to the forearm: 13 finger boxes and the hand's.
+  EXPECT_EQ(model.bones[static_cast<size_t>(boneIndex("l_hand"))].primitives.size(), 14u * 12u);
+  EXPECT_EQ(model.bones[static_cast<size_t>(boneIndex("l_arm_lower"))].primitives.size(), 2u * 12u);
+  EXPECT_LT(imported.report.largestPositionError, 0.87);
+  EXPECT_LE(imported.report.largestAngleError, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, HumanoidImport,
+    ::testing::Values(StyleCase{"MixamoSkinned", &mixamoNames, true, MappingSource::Name},
+                      StyleCase{"UnrealRigid", &unrealNames, false, MappingSource::Name},
+                      StyleCase{"BlenderSkinned", &blenderNames, true, MappingSource::Name},
+                      StyleCase{"BipedRigid", &bipedNames, false, MappingSource::Name},
+                      StyleCase{"NamelessSkinned", &namelessNames, true, MappingSource::Shape},
+                      StyleCase{"NamelessRigid", &namelessNames, false, MappingSource::Shape}),
+    [](const ::testing::TestParamInfo<StyleCase>& param) { return param.param.label; });
+
+TEST(GltfImport, ACharacterFacingAwayIsTurnedToFaceTheCamera) {
+  std::vector<Joint> joints = humanoid(mixamoNames);
+  for (Joint& joint : joints) joint.offset = {-joint.offset.x, joint.offset.y, -joint.offset.z};
+  const Imported imported = importBytes(glbBytes(humanoidModel(joints, {})));
+  ASSERT_TRUE(imported.ok) << imported.error;
+  const Model& model = imported.models[0];
+  EXPECT_GT(mean(placedVertices(model, boneIndex("l_hand"))).x, 50.0);
+  EXPECT_LT(mean(placedVertices(model, boneIndex("l_boot2"))).z, mean(placedVertices(model, boneIndex("l_boot1"))).z);
+}
+
+TEST(GltfImport, HeightOptionScalesTheCharacter) {
+  ImportOptions options;
+  options.height = 100.0;
+  const Imported imported = importBytes(glbBytes(humanoidModel(humanoid(mixamoNames), {})), options);
+  ASSERT_TRUE(imported.ok) << imported.error;
+  double highest = 0.0;
+  for (int b = 0; b < imported.models[0].boneCount(); ++b) {
+    for (const Vector3& p : placedVertices(imported.models[0], b)) highest = std::max(highest, -p.y);
+  }
+  EXPECT_NEAR(highest, 100.0, 1.0);
+}
+
+TEST(GltfImport, MapLinesOverrideTheAutomaticChoice) {
+  ImportOptions options;
+  // Swap the arms: the joints at -x become the left arm.
+  options.map = {{"l_arm_upper", namelessNames[RUpperArm], 1}, {"l_arm_lower", namelessNames[RForeArm], 2},
+                 {"r_arm_upper", namelessNames[LUpperArm], 3}, {"r_arm_lower", namelessNames[LForeArm], 4}};
+  const Imported imported = importBytes(glbBytes(humanoidModel(humanoid(namelessNames), {})), options);
+  ASSERT_TRUE(imported.ok) << imported.error;
+  EXPECT_EQ(jointOf(imported, boneIndex("l_arm_upper")), namelessNames[RUpperArm]);
+  EXPECT_EQ(imported.mapping.source[static_cast<size_t>(boneIndex("l_arm_upper"))], MappingSource::MapFile);
+  EXPECT_EQ(jointOf(imported, boneIndex("r_arm_lower")), namelessNames[LForeArm]);
+  EXPECT_THAT(imported.report.mappingTable, HasSubstr("--map"));
+}
+
+struct RefusalCase {
+  const char* label;
+  std::vector<uint8_t> bytes;
+  std::vector<MapLine> map;
+  const char* message;
+};
+
+class RefusedImport : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedImport, SaysWhatIsWrong) {
+  const RefusalCase& c = GetParam();
+  ImportOptions options;
+  options.map = c.map;
+  const Imported imported = importBytes(c.bytes, options);
+  EXPECT_FALSE(imported.ok);
+  EXPECT_TRUE(imported.bytes.empty());
+  EXPECT_THAT(imported.error, HasSubstr(c.message));
+}
+
+std::vector<uint8_t> legless() {
+  std::vector<Joint> joints = humanoid(namelessNames);
+  joints.resize(RUpLeg);  // the right leg's joints are the last ones
+  joints.resize(LUpLeg);
+  return glbBytes(humanoidModel(joints, {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedImport,
+    ::testing::Values(
+        RefusalCase{"NoSkinNoHierarchy", glbBytes(singleBoxModel()), {}, "no joints found for the hips (hip)"},
+        RefusalCase{"NoLegs", legless(), {}, "--map FILE"},
+        RefusalCase{"UnknownMapJoint", glbBytes(humanoidModel(humanoid(namelessNames), {})), {{"l_hand", "Nope", 3}},
+                    "--map line 3: the model has no joint named \"Nope\""},
+        RefusalCase{"UnknownMapBone", glbBytes(humanoidModel(humanoid(namelessNames), {})), {{"tail", "Bone", 1}},
+                    "no bone is named \"tail\""},
+        RefusalCase{"NotGltf", {'h', 'e', 'l', 'l', 'o'}, {}, ""},
+        RefusalCase{"TruncatedGlb", [] {
+                      std::vector<uint8_t> bytes = glbBytes(humanoidModel(humanoid(mixamoNames), {}));
+                      bytes.resize(bytes.size() / 2);
+                      return bytes;
+                    }(), {}, ""}),
+    [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.label; });
+
+TEST(GltfImport, ExternalBufferIsReadBesideTheModelAndItsAbsenceRefused) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gltf-import-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  tinygltf::Model model = humanoidModel(humanoid(unrealNames), {});
+  model.buffers[0].uri = "body.bin";
+  {
+    std::ofstream bin(folder / "body.bin", std::ios::binary);
+    bin.write(reinterpret_cast<const char*>(model.buffers[0].data.data()), static_cast<std::streamsize>(model.buffers[0].data.size()));
+  }
+  tinygltf::TinyGLTF writer;
+  ASSERT_TRUE(writer.WriteGltfSceneToFile(&model, (folder / "body.gltf").string(), false, false, true, false));
+  std::vector<uint8_t> archive;
+  ImportReport report;
+  std::string error;
+  EXPECT_TRUE(importGltf((folder / "body.gltf").string(), {}, archive, report, error)) << error;
+  std::filesystem::remove(folder / "body.bin");
+  EXPECT_FALSE(importGltf((folder / "body.gltf").string(), {}, archive, report, error));
+  EXPECT_TRUE(archive.empty());
+  EXPECT_THAT(error, HasSubstr("body.bin"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(GltfImport, ModelTooLargeForTheArchiveIsSimplifiedLargestPartsFirst) {
+  ModelOptions options;
+  options.boxSegments = 14;
+  const Imported imported = importBytes(glbBytes(humanoidModel(humanoid(mixamoNames), options)), {});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  EXPECT_EQ(imported.report.triangles, imported.scene.triangles.size());
+  EXPECT_LT(imported.report.trianglesKept, imported.report.triangles / 2);
+  EXPECT_EQ(imported.report.trianglesKept, primitiveCount(imported.models[0]));
+  // Every bone that had triangles keeps some.
+  for (const char* bone : {"hip", "torso", "head", "l_hand", "r_boot2"}) {
+    EXPECT_FALSE(imported.models[0].bones[static_cast<size_t>(boneIndex(bone))].primitives.empty()) << bone;
+  }
+}
+
+TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
+  ModelOptions options;
+  options.textured = true;
+  const Imported imported = importBytes(glbBytes(humanoidModel(humanoid(mixamoNames), options)), {});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  ASSERT_EQ(imported.description.palettes.size(), 2u);
+  std::map<int, int> pages;
+  for (const Bone& bone : imported.models[0].bones) {
+    for (const Primitive& p : bone.primitives) {
+      if (p.code == texturedTriangleCode) ++pages[p.texturePage >> 6];
+    }
+  }
+  EXPECT_EQ(pages.size(), 2u);
+  // Each palette holds its image's one colour, 5-5-5: red 200 -> 25, blue 200 -> 25.
+  EXPECT_EQ(imported.description.palettes[0][1] & 31, 25);
+  EXPECT_EQ(imported.description.palettes[1][1] >> 10 & 31, 25);
+  // The holes of the masked images are see-through (index 0), their frames are not.
+  const std::vector<uint8_t>& image = imported.description.image;
+  EXPECT_NE(std::count(image.begin(), image.end(), 0), 0);
+  EXPECT_NE(std::count_if(image.begin(), image.end(), [](uint8_t b) { return (b & 0x0F) == 1; }), 0);
+}
+
+}  // namespace
