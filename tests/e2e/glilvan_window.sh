@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # glilvan in a real X window: its title and size, F2 with the confirmation box answered by
-# Return, the pose file it writes, the frame it shows, and the exit status after the window
+# Return, the pose file it writes, the frame it shows, Ctrl+E and F12, and the exit status after the window
 # is closed the way a window manager's close button closes it.
 set -euo pipefail
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
@@ -103,6 +103,20 @@ wait_for pose_saved || fail "Ilvan.txt with 32 lines was not written"
 if ls | grep -v -e '^ilvan2.bin$' -e '^Ilvan.txt$' -e '^stderr$' -e '^display$' -e '^xvfb.log$' -e '^shot.xwd$' | grep -q .; then
   fail "stray files beside the pose file: $(ls)"
 fi
+
+# Ctrl+E exports the pose beside the pose file; F12 saves what the window shows.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+e
+titled() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+wait_for titled "Exported Ilvan.glb" || fail "title after Ctrl+E is '$(xdotool getwindowname "$window")'"
+[ -s Ilvan.glb ] || fail "Ctrl+E wrote no Ilvan.glb"
+xdotool key --clearmodifiers F12
+wait_for titled "Saved GLIlvan-0001.png" || fail "title after F12 is '$(xdotool getwindowname "$window")'"
+python3 - GLIlvan-0001.png <<'PY' || fail "GLIlvan-0001.png is not a 640 by 480 PNG"
+import struct, sys
+data = open(sys.argv[1], "rb").read(24)
+sys.exit(0 if data[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", data[16:24]) == (640, 480) else 1)
+PY
 
 # The close button of a window manager sends WM_DELETE_WINDOW.
 "$build/tests/e2e/send-close-request" "$window"
