@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/ControlsTable.h"
+
 namespace {
 
 // Walks the arguments, handing out each one and the value of an option that takes one.
@@ -129,28 +131,16 @@ bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptio
 bool isGltfPath(const std::string& path) { return endsWith(path, ".glb") || endsWith(path, ".gltf"); }
 
 std::string glilvanUsage() {
-  return "usage: glilvan [--pose FILE] [--panel] [--map FILE] [ARCHIVE or MODEL.glb/.gltf]\n"
-         "       glilvan --help | --version\n"
-         "\n"
-         "Shows the character of ARCHIVE (default ilvan2.bin) and lets you pose it; the pose is\n"
-         "saved to and loaded from FILE (default Ilvan.txt).\n"
-         "\n"
-         "keys:\n"
-         "  F2          save the pose to FILE (asks first)\n"
-         "  F3          load the pose from FILE (asks first)\n"
-         "  Backspace   turn the selected bone back to no rotation\n"
-         "  Space       next rotation mode (heading, pitch, roll, screen-aligned)\n"
-         "  [ ]         previous / next bone\n"
-         "  { }         previous / next model\n"
-         "  a           supersampling on/off\n"
-         "  c           clip plane mode on/off\n"
-         "  i           two-bone IK on the selected bone\n"
-         "  s           soft shadows on/off\n"
-         "  t           move-model mode on/off\n"
-         "  w           fogged wireframe on/off\n"
-         "  Ctrl+E      export the posed model as glTF to FILE with .glb in place of .txt\n"
-         "  F12         save the window's picture as GLIlvan-NNNN.png\n"
-         "  left drag   turn the selected bone; right drag turns the camera\n";
+  std::string usage =
+      "usage: glilvan [--pose FILE] [--panel] [--map FILE] [ARCHIVE or MODEL.glb/.gltf]\n"
+      "       glilvan --help | --version\n"
+      "\n"
+      "Shows the character of ARCHIVE (default ilvan2.bin) and lets you pose it; the pose is\n"
+      "saved to and loaded from FILE (default Ilvan.txt).\n"
+      "\n"
+      "keys and drags:\n";
+  for (const ControlRow& row : controlsTable()) usage += "  " + plainText(row.input) + ": " + plainText(row.description) + "\n";
+  return usage;
 }
 
 std::string replayUsage() { return "usage: glilvan-replay [--size WxH] [--archive FILE] [--pose FILE] [SCRIPT]\n"; }

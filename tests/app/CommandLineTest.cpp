@@ -140,7 +140,7 @@ TEST(CommandLine, ProgramsExitWithTheStatusOfTheirArguments) {
     std::string err;  // a part of standard error, or empty for none expected
   };
   const Case cases[] = {
-      {"glilvan --help", 0, "F12 ", ""},
+      {"glilvan --help", 0, "F12: Saves", ""},
       {"glilvan --version", 0, "glilvan 1.", ""},
       {"glilvan --bogus", 2, "", "usage: glilvan"},
       {"glilvan --pose", 2, "", "--pose needs a value"},
