@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "app/CommandLine.h"
 #include "app/Frame.h"
 #include "app/WindowProc.h"
 #include "app/state/InteractionState.h"
 #include "app/state/ProgramFiles.h"
+#include "gltf/GltfImport.h"
 #include "model/SceneBuild.h"
 #include "platform/Termination.h"
 
@@ -56,12 +58,25 @@ void announceRenderer() {
   if (renderer != nullptr) platform::debugOutput(renderer);
 }
 
+// The archive programFiles names, or, for a glTF model, the archive imported from it in
+// memory (its joint mapping printed on standard error, as standard output carries the
+// replay's state lines).
+bool readStartArchive(std::string& error) {
+  if (!isGltfPath(programFiles.archivePath)) return readArchiveFile(programFiles.archivePath, archiveBytes, error);
+  ImportOptions options;
+  if (!programFiles.mapPath.empty() && !readJointMap(programFiles.mapPath, options.map, error)) return false;
+  ImportReport report;
+  if (!importGltf(programFiles.archivePath, options, archiveBytes, report, error)) return false;
+  std::fputs(reportText(report).c_str(), stderr);
+  return true;
+}
+
 }  // namespace
 
 bool startApplication(platform::WindowKind kind, const std::string& programName, int width, int height) {
   platform::installTerminationHandlers();
   std::string error;
-  const bool read = readArchiveFile(programFiles.archivePath, archiveBytes, error);
+  const bool read = readStartArchive(error);
   // A termination signal that came during the read ends the start without a word.
   if (platform::terminationRequested()) return false;
   if (!read) {

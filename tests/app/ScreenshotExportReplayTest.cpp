@@ -19,6 +19,7 @@
 #include "app/Frame.h"
 #include "app/Screenshot.h"
 #include "support/FileSizeLimit.h"
+#include "support/GltfTestModels.h"
 #include "support/GltfValidator.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +228,21 @@ TEST_F(ReplayOutputs, ALargeWindowShowsTheCharacterCentredAsTheDefaultOne) {
   EXPECT_NEAR(centredX(b, big), centredX(s, small), 0.01);
   EXPECT_NEAR(centredY(b, big), centredY(s, small), 0.01);
   EXPECT_NEAR(static_cast<double>(b.bottom - b.top) / big.height, static_cast<double>(s.bottom - s.top) / small.height, 0.01);
+}
+
+TEST_F(ReplayOutputs, AGltfModelIsImportedInMemoryAndPosed) {
+  const std::vector<uint8_t> glb = gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {}));
+  std::ofstream(dir / "hero.glb", std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+  const std::vector<nlohmann::json> states =
+      run("--archive hero.glb", "frame\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n");
+  ASSERT_EQ(states.size(), 2u);
+  ASSERT_EQ(states[0]["bones"].size(), 32u);
+  EXPECT_EQ(states[0]["bones"][13]["name"], "l_hand");
+  EXPECT_EQ(states[1]["selectedBone"], "l_hand");
+  EXPECT_EQ(states[1]["dragModeName"], "two-bone IK");
+  // The IK turned the arm.
+  EXPECT_NE(states[1]["bones"][11]["orientation"], states[0]["bones"][11]["orientation"]);
+  EXPECT_FALSE(fs::exists(dir / "hero.bin"));
 }
 
 }  // namespace

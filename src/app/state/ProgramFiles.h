@@ -10,6 +10,7 @@ struct Model;
 struct ProgramFiles {
   std::string archivePath = archiveFileName;
   std::string posePath;  // empty: the current model's name with ".txt", in the current directory
+  std::string mapPath;   // the joint map for importing a glTF archivePath; empty: none
 };
 
 // The program-wide file names.
