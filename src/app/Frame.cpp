@@ -20,6 +20,7 @@
 #include "posing/TwoBoneIk.h"
 #include "render/BoneMarkers.h"
 #include "render/PanelDrawing.h"
+#include "render/PickPass.h"
 #include "render/ScenePasses.h"
 #include "render/Supersampled.h"
 
@@ -259,6 +260,19 @@ void readPresentedFrame(PresentedFrame& frame) {
       target[i + 3] = 255;
     }
   }
+}
+
+int boneUnderPixel(int x, int y) {
+  if (interaction.currentModel == nullptr) return -1;
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  applyCameraTransform();
+  const int bone = pickBone(models, *interaction.currentModel, x, viewportHeight - 1 - y);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+  return bone;
 }
 
 const std::vector<StatusLine>& lastStatusLines() { return statusRecord.lines; }

@@ -27,5 +27,10 @@ void applyCameraTransform();
 // Reads the frame last presented (the viewport's size) into frame.
 void readPresentedFrame(PresentedFrame& frame);
 
+// The bone of the current model drawn at client pixel (x, y) (y from the top) as the frame
+// shows it now, with its camera and the models' positions and poses, or -1 for background
+// or no current model. Leaves every GL state as it was and presents nothing.
+int boneUnderPixel(int x, int y);
+
 // The status lines the last frame drew, top to bottom (empty after a supersampled frame).
 const std::vector<StatusLine>& lastStatusLines();

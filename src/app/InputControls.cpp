@@ -1,5 +1,6 @@
 #include "app/InputControls.h"
 
+#include "app/Frame.h"
 #include "app/PoseDialogs.h"
 #include "app/PoseEdits.h"
 #include "app/state/InteractionState.h"
@@ -45,6 +46,14 @@ void dragModel(int dx, int dy, platform::KeyStates keys) {
   }
 }
 
+// The left button moves the clip plane or the model in those modes, so a click picks nothing
+// there; without a window there is no GL context to draw the pick in.
+void selectBoneUnder(int x, int y) {
+  if (interaction.clipPlaneMode || interaction.moveModelMode || mainWindow == nullptr) return;
+  const int bone = boneUnderPixel(x, y);
+  if (bone >= 0) selectBone(bone);
+}
+
 }  // namespace
 
 void handleKeyDown(int virtualKey) {
@@ -75,7 +84,11 @@ void handleChar(int character) {
 
 void handleButtonDown(bool rightButton, int x, int y) {
   // A second button during a drag neither restarts it nor moves its last position.
-  if (interaction.dragging) return;
+  if (interaction.dragging) {
+    interaction.clickPending = false;
+    return;
+  }
+  interaction.clickPending = !rightButton;
   interaction.dragStartedWithRight = rightButton;
   interaction.dragging = true;
   interaction.lastMouseX = x;
@@ -84,13 +97,17 @@ void handleButtonDown(bool rightButton, int x, int y) {
   beginDragEdit();
 }
 
-void handleButtonUp() {
+void handleButtonUp(bool rightButton, int x, int y) {
+  const bool click = interaction.clickPending && !rightButton && x == interaction.lastMouseX && y == interaction.lastMouseY;
+  interaction.clickPending = false;
   if (interaction.dragging) endDragEdit();
   interaction.dragging = false;
   if (mainWindow != nullptr) platform::captureMouse(*mainWindow, false);
+  if (click) selectBoneUnder(x, y);
 }
 
 void handleMouseMove(int x, int y, platform::KeyStates keys) {
+  interaction.clickPending = false;
   if (!interaction.dragging) return;
   const int dx = x - interaction.lastMouseX;
   const int dy = y - interaction.lastMouseY;

@@ -13,8 +13,11 @@ void handleKeyDown(int virtualKey);
 void handleChar(int character);
 // Starts a drag at client (x, y) with the given button, unless one is already running.
 void handleButtonDown(bool rightButton, int x, int y);
-// Ends any drag, whichever button was released.
-void handleButtonUp();
+// Ends any drag, whichever button was released at client (x, y). A left press released at
+// its own pixel with no move and no other press between is a click: it selects the bone
+// drawn there by the rule of '[' and ']' (outside clip plane and move-model modes, with a
+// window to draw in); on background it changes nothing.
+void handleButtonUp(bool rightButton, int x, int y);
 // One mouse move of a drag, with the button and Shift states as of the move.
 void handleMouseMove(int x, int y, platform::KeyStates keys);
 // a modulo n brought into 0 .. n - 1; n must be at least 1.

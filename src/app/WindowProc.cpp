@@ -53,7 +53,7 @@ void handleInput(const platform::WindowMessage& message) {
       break;
     case platform::MessageType::Char: handleChar(message.character); break;
     case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y); break;
-    case platform::MessageType::ButtonUp: handleButtonUp(); break;
+    case platform::MessageType::ButtonUp: handleButtonUp(message.rightButton, message.x, message.y); break;
     case platform::MessageType::MouseMove: handleMouseMove(message.x, message.y, message.keys); break;
     default: break;
   }

@@ -333,7 +333,7 @@ TEST_F(InputControlsTest, ASecondButtonNeitherRestartsNorMovesTheDrag) {
   EXPECT_EQ(interaction.lastMouseX, 10);
   EXPECT_EQ(interaction.lastMouseY, 20);
   // Releasing the second button ends the drag all the same.
-  handleButtonUp();
+  handleButtonUp(true, 50, 60);
   EXPECT_FALSE(interaction.dragging);
   handleButtonDown(true, 5, 6);
   EXPECT_TRUE(interaction.dragStartedWithRight);
@@ -345,14 +345,14 @@ TEST_F(InputControlsTest, MovesAndReleasesWithoutADragChangeNothing) {
   interaction.selectedBoneIndex = 3;
   interaction.selectedBone = &model().bone(3);
   const std::string before = snapshot();
-  handleButtonUp();
+  handleButtonUp(false, 0, 0);
   for (const platform::KeyStates keys :
        {platform::KeyStates{true, false, false}, platform::KeyStates{false, true, false}, platform::KeyStates{true, true, true}}) {
     handleMouseMove(300, -40, keys);
   }
   EXPECT_EQ(snapshot(), before);
   handleButtonDown(false, 1, 2);
-  handleButtonUp();
+  handleButtonUp(false, 1, 2);
   handleMouseMove(400, 400, {true, false, false});
   EXPECT_EQ(interaction.lastMouseX, 1);
   EXPECT_EQ(interaction.lastMouseY, 2);

@@ -39,6 +39,7 @@ struct InteractionState {
   bool panelVisible = false;
   bool dragging = false;
   bool dragStartedWithRight = false;
+  bool clickPending = false;  // the left press of this drag may still be a click
   int lastMouseX = 0;
   int lastMouseY = 0;
   double ikDistance = 0.0;
