@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -11,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "posing/ReplayDirectory.h"
 
 namespace {
 
@@ -164,40 +161,8 @@ std::vector<double> orientationsOf(const nlohmann::json& state) {
   return values;
 }
 
-// The run of one session through the replay program, in a directory of its own that holds
-// the sample character.
-class PosingReplay : public ::testing::Test {
+class PosingReplay : public ReplayDirectoryTest {
  protected:
-  void SetUp() override {
-    const char* buildDir = std::getenv("GLILVAN_BUILD_DIR");
-    if (!buildDir) GTEST_SKIP() << "GLILVAN_BUILD_DIR names the build with glilvan-replay and ilvan2.bin";
-    build = buildDir;
-    std::string pattern = (fs::temp_directory_path() / "glilvan-posing-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory = pattern;
-    fs::copy_file(build / "ilvan2.bin", directory / "ilvan2.bin");
-  }
-
-  void TearDown() override {
-    if (!directory.empty()) fs::remove_all(directory);
-  }
-
-  // Runs the script; returns the state lines it printed.
-  std::vector<nlohmann::json> run(const std::string& script) {
-    std::ofstream(directory / "session.txt") << script;
-    const std::string command = "cd '" + directory.string() + "' && '" + (build / "glilvan-replay").string() +
-                                "' session.txt > states.txt 2> errors.txt";
-    const int status = std::system(command.c_str());
-    std::ifstream errors(directory / "errors.txt");
-    std::stringstream errorText;
-    errorText << errors.rdbuf();
-    EXPECT_EQ(status, 0) << errorText.str();
-    std::vector<nlohmann::json> states;
-    std::ifstream out(directory / "states.txt");
-    for (std::string text; std::getline(out, text);) states.push_back(nlohmann::json::parse(text));
-    return states;
-  }
-
   // Every state line shows finite orientations and IK distance, every saved pose loads back
   // to six decimals, and a cancelled or file-less action leaves the pose as it was.
   void expectSessionSound(const SessionScript& session) {
@@ -225,8 +190,6 @@ class PosingReplay : public ::testing::Test {
     }
   }
 
-  fs::path build;
-  fs::path directory;
 };
 
 TEST_F(PosingReplay, RandomSessionKeepsEveryOrientationFiniteAndEverySavedPoseLoadsBack) {

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "ShellFixture.h"
+#include "app/InputControls.h"
+#include "app/PoseEdits.h"
+#include "app/Shortcuts.h"
+#include "app/state/InteractionState.h"
+#include "platform/Window.h"
+#include "posing/PoseHistory.h"
+#include "posing/TwoBoneIk.h"
+
+namespace {
+
+// Allocations made on this thread while counting is on.
+thread_local bool countingAllocations = false;
+thread_local long allocationCount = 0;
+
+}  // namespace
+
+// The replacements count and hand the memory to malloc and free, which the compiler cannot
+// see are a pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  if (countingAllocations) ++allocationCount;
+  if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+using PoseEditsTest = ShellTest;
+
+const platform::KeyStates leftHeld{true, false, false, false};
+
+struct DragCase {
+  const char* name;
+  DragMode mode;
+  bool moveModel;
+};
+
+const DragCase dragCases[] = {
+    {"Heading", Heading, false}, {"ScreenAligned", ScreenAligned, false}, {"TwoBoneIk", TwoBoneIK, false},
+    {"MoveModel", Heading, true}};
+
+class DragAllocations : public ShellTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragAllocations, NothingIsAllocatedFromPressToRelease) {
+  interaction.selectedBoneIndex = 3;
+  interaction.selectedBone = &model().bone(3);
+  if (GetParam().mode == TwoBoneIK) startTwoBoneIk();
+  interaction.dragMode = GetParam().mode;
+  interaction.moveModelMode = GetParam().moveModel;
+  allocationCount = 0;
+  countingAllocations = true;
+  handleButtonDown(false, 100, 100);
+  for (int step = 1; step <= 20; ++step) handleMouseMove(100 + 3 * step, 100 - 2 * step, leftHeld);
+  handleButtonUp(false, 160, 60);
+  countingAllocations = false;
+  EXPECT_EQ(allocationCount, 0);
+  EXPECT_EQ(undoStepCount(model()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DragAllocations, ::testing::ValuesIn(dragCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(PoseEditsTest, DragStepsAreLabelledWithTheBoneTheDragBeganOn) {
+  interaction.selectedBoneIndex = 3;
+  interaction.selectedBone = &model().bone(3);
+  handleButtonDown(false, 10, 10);
+  handleMouseMove(30, 10, leftHeld);
+  handleChar(']');  // a selection change during the drag keeps the drag's label
+  handleMouseMove(40, 10, leftHeld);
+  handleButtonUp(false, 40, 10);
+  interaction.moveModelMode = true;
+  handleButtonDown(false, 10, 10);
+  handleMouseMove(30, 15, leftHeld);
+  handleButtonUp(false, 30, 15);
+  // A drag that turns nothing (the right button's camera drag) leaves no step.
+  handleButtonDown(true, 10, 10);
+  handleMouseMove(30, 15, {false, true, false, false});
+  handleButtonUp(true, 30, 15);
+  EXPECT_EQ(undoStepCount(model()), 2);
+  EXPECT_EQ(std::string(undoPoseStep(model())), "model move");
+  EXPECT_EQ(std::string(undoPoseStep(model())), "drag of head");
+}
+
+// A key that edits the pose while a drag runs is a step of its own between the two parts of
+// the drag, and undoing all three gives back the pose from before the drag exactly.
+TEST_F(PoseEditsTest, KeyEditDuringADragSplitsTheDragAroundItsOwnStep) {
+  interaction.selectedBoneIndex = 2;
+  interaction.selectedBone = &model().bone(2);
+  const Quaternion start = model().bone(2).orientation;
+  handleButtonDown(false, 10, 10);
+  handleMouseMove(40, 10, leftHeld);
+  handleKeyDown(platform::keyBackspace);
+  handleMouseMove(55, 10, leftHeld);
+  handleButtonUp(false, 55, 10);
+  ASSERT_EQ(undoStepCount(model()), 3);
+  EXPECT_EQ(std::string(undoPoseStep(model())), "drag of torso");
+  EXPECT_EQ(std::string(undoPoseStep(model())), "bone reset");
+  EXPECT_EQ(std::string(undoPoseStep(model())), "drag of torso");
+  EXPECT_EQ(model().bone(2).orientation.x, start.x);
+  EXPECT_EQ(model().bone(2).orientation.w, start.w);
+}
+
+TEST_F(PoseEditsTest, CtrlKeysUndoRedoAndMirrorAndOtherKeysAreLeftAlone) {
+  interaction.selectedBoneIndex = 3;
+  interaction.selectedBone = &model().bone(3);
+  handleKeyDown(platform::keyBackspace);  // bone 3 of the fixture is turned: a step
+  ASSERT_EQ(undoStepCount(model()), 1);
+  const platform::KeyStates ctrl{false, false, false, true};
+  const platform::KeyStates ctrlShift{false, false, true, true};
+  EXPECT_TRUE(handleShortcut('Z', ctrl));
+  EXPECT_EQ(redoStepCount(model()), 1);
+  EXPECT_TRUE(handleShortcut('Z', ctrlShift));
+  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_TRUE(handleShortcut('Z', ctrl));
+  EXPECT_TRUE(handleShortcut('Y', ctrl));
+  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_FALSE(handleShortcut('Z', {}));
+  EXPECT_FALSE(handleShortcut('Q', ctrl));
+  EXPECT_EQ(undoStepCount(model()), 1);
+}
+
+}  // namespace
