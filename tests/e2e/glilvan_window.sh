@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # glilvan in a real X window: its title and size, F2 with the confirmation box answered by
-# Return, the pose file it writes, the frame it shows, Ctrl+E and F12, and the exit status after the window
-# is closed the way a window manager's close button closes it.
+# Return, the pose file it writes, the frame it shows, Ctrl+E and F12, a click that picks the
+# left hand, a drag undone by Ctrl+Z and redone by Ctrl+Y, and the exit status after the
+# window is closed the way a window manager's close button closes it.
 set -euo pipefail
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 
@@ -81,9 +82,6 @@ PY
 }
 wait_for shot_shows_frame || fail "the window does not show the grey background with the character"
 
-# F2 asks "Save to Ilvan.txt?"; Return answers OK.
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers F2
 # The box is a top-level window of its own with the caption as its title (shown by a helper
 # process, so it carries no pid of the program).
 other_windows_titled_glilvan() {
@@ -93,13 +91,22 @@ other_windows_titled_glilvan() {
   return 0
 }
 box_appeared() { [ -n "$(other_windows_titled_glilvan)" ]; }
-wait_for box_appeared || fail "no confirmation box appeared after F2"
-box=$(other_windows_titled_glilvan | head -n 1)
-xdotool windowfocus --sync "$box"
-xdotool key --clearmodifiers Return
-
+box_gone() { [ -z "$(other_windows_titled_glilvan)" ]; }
 pose_saved() { [ -f Ilvan.txt ] && [ "$(wc -l <Ilvan.txt)" -eq 32 ]; }
-wait_for pose_saved || fail "Ilvan.txt with 32 lines was not written"
+
+# F2 asks "Save to Ilvan.txt?"; Return answers OK, and the pose file is written anew.
+save_pose() {
+  rm -f Ilvan.txt
+  xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers F2
+  wait_for box_appeared || fail "no confirmation box appeared after F2"
+  box=$(other_windows_titled_glilvan | head -n 1)
+  xdotool windowfocus --sync "$box"
+  xdotool key --clearmodifiers Return
+  wait_for pose_saved || fail "Ilvan.txt with 32 lines was not written"
+  wait_for box_gone || fail "the confirmation box stayed open"
+}
+save_pose
 if ls | grep -v -e '^ilvan2.bin$' -e '^Ilvan.txt$' -e '^stderr$' -e '^display$' -e '^xvfb.log$' -e '^shot.xwd$' | grep -q .; then
   fail "stray files beside the pose file: $(ls)"
 fi
@@ -117,6 +124,33 @@ import struct, sys
 data = open(sys.argv[1], "rb").read(24)
 sys.exit(0 if data[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", data[16:24]) == (640, 480) else 1)
 PY
+
+# A click on the left hand selects it; a drag turns it; Ctrl+Z takes the drag back and
+# Ctrl+Y does it again. The saved poses show which bone turned. The hand is where the
+# start-up view draws it in a 640 by 480 client area.
+cp Ilvan.txt start-pose.txt
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 355 160
+sleep 0.2
+xdotool click 1
+sleep 0.2
+xdotool mousedown 1
+sleep 0.1
+xdotool mousemove --window "$window" 385 160
+sleep 0.1
+xdotool mouseup 1
+sleep 0.2
+save_pose
+changed=$(diff start-pose.txt Ilvan.txt | sed -n 's/^> .* //p' || true)
+[ "$changed" = l_hand ] || fail "the click and drag turned '${changed//$'\n'/ }', expected only l_hand"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+z
+wait_for titled "Undo: drag of l_hand" || fail "title after Ctrl+Z is '$(xdotool getwindowname "$window")'"
+save_pose
+cmp -s start-pose.txt Ilvan.txt || fail "after Ctrl+Z the pose is not the one before the drag: $(diff start-pose.txt Ilvan.txt)"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+y
+wait_for titled "Redo: drag of l_hand" || fail "title after Ctrl+Y is '$(xdotool getwindowname "$window")'"
 
 # The close button of a window manager sends WM_DELETE_WINDOW.
 "$build/tests/e2e/send-close-request" "$window"
