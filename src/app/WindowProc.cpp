@@ -14,6 +14,7 @@
 #include "panel/Panel.h"
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
+#include "render/DrawLists.h"
 #include "render/GlyphLists.h"
 #include "render/PanelDrawing.h"
 
@@ -34,6 +35,11 @@ void buildStatusGlyphs() {
     return;
   }
   if (!buildGlyphLists(glyphs, firstGlyphList)) std::fprintf(stderr, "no status text: the glyph lists could not be made\n");
+}
+
+// The models' display lists go with the context they were built on.
+void releaseSceneLists() {
+  for (Model& model : models) releaseDrawLists(model);
 }
 
 void destroyMainWindow(platform::Window& window) {
@@ -91,11 +97,13 @@ int windowProc(platform::Window& window, const platform::WindowMessage& message)
     case platform::MessageType::Paint: return 1;
     case platform::MessageType::Close:
       shutDownPanelRenderer();
+      releaseSceneLists();
       platform::releaseContext(window);
       destroyMainWindow(window);
       return 1;
     case platform::MessageType::Destroy:
       shutDownPanelRenderer();
+      releaseSceneLists();
       platform::releaseContext(window);
       shutDownPanel();
       quit = true;
@@ -113,9 +121,11 @@ bool initScene(int width, int height, std::string& error) {
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
+  releaseSceneLists();
   if (!buildSceneModel(models, archiveBytes, TextureUpload::Gl, error)) return false;
   if (!error.empty()) platform::debugOutput(error);
   resetPoseHistories();
+  if (!buildDrawLists(models.front())) platform::debugOutput("the model is drawn without display lists");
   interaction.currentModel = &models.front();
   interaction.currentModelIndex = 0;
   interaction.selectedBone = &interaction.currentModel->bone(0);

@@ -20,6 +20,9 @@ struct Bone {
   double length = 0.0;
   double scale = 1.0;
   Quaternion orientation = identity;
+  // The first of the display lists its content was compiled into on the rendering context
+  // (see render/DrawLists.h); 0 while it is drawn per primitive.
+  uint32_t drawLists = 0;
 
   // Adds this bone to parent's children (once) and sets its parent and length.
   void setParent(Bone& newParent, double newLength);

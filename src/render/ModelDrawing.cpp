@@ -1,4 +1,6 @@
-// Immediate-mode drawing of a model's bone hierarchy: solid, wireframe and bare geometry.
+// Drawing of a model's bone hierarchy: solid, wireframe and bare geometry. Each bone's own
+// content is sent by emitBoneContent, either per primitive in immediate mode or batched into
+// the bone's display lists (DrawLists.cpp); the walk calls whichever the bone has.
 // The walk is the hot path of the soft shadow (128 walks a frame) and of the supersampled
 // render: it allocates nothing and does no per-vertex work beyond the table lookup.
 
@@ -10,93 +12,183 @@
 #include "model/Bone.h"
 #include "model/MeshPart.h"
 #include "model/Model.h"
+#include "render/BoneContent.h"
 #include "render/HierarchyWalk.h"
 
 namespace {
 
 constexpr float colorUnit = 1.0f / 255.0f;
 
-// One glBegin/glEnd pair with the first count corners of the primitive, each sent by emit.
-template <void (Bone::*emit)(const Primitive&, int) const>
-void drawCorners(const Bone& bone, const Primitive& primitive, GLenum mode, int count) {
-  glBegin(mode);
-  for (int corner = 0; corner < count; ++corner) (bone.*emit)(primitive, corner);
-  glEnd();
-}
+// The state one primitive is drawn with.
+enum class Look {
+  Plain,             // none of its own
+  Translucent,       // blending of source alpha
+  Textured,          // its texture, alpha test, premultiplied blending, white
+  TextureOnly,       // its texture bound
+  WhiteOutline,      // opaque white
+  HalfWhiteOutline,  // white at alpha 0.5, blended
+};
+
+bool usesTexture(Look look) { return look == Look::Textured || look == Look::TextureOnly; }
 
 void enableAlphaBlending() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-// The colour-only primitives of one bone: opaque and translucent triangles, quads as strips.
-void drawUntexturedPrimitives(const Bone& bone) {
-  for (const Primitive& primitive : bone.primitives) {
-    switch (primitive.code) {
-      case opaqueTriangleCode:
-        drawCorners<&Bone::emitColoredVertex>(bone, primitive, GL_TRIANGLES, 3);
-        break;
-      case translucentTriangleCode:
-        enableAlphaBlending();
-        drawCorners<&Bone::emitTranslucentVertex>(bone, primitive, GL_TRIANGLES, 3);
-        glDisable(GL_BLEND);
-        break;
-      case opaqueQuadCode:
-        drawCorners<&Bone::emitColoredVertex>(bone, primitive, GL_TRIANGLE_STRIP, 4);
-        break;
-      default:
-        break;
-    }
+void enterLook(Look look, GLuint texture) {
+  switch (look) {
+    case Look::Plain: break;
+    case Look::Translucent: enableAlphaBlending(); break;
+    case Look::Textured:
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glEnable(GL_TEXTURE_2D);
+      glEnable(GL_ALPHA_TEST);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Look::TextureOnly: glBindTexture(GL_TEXTURE_2D, texture); break;
+    case Look::WhiteOutline: break;
+    case Look::HalfWhiteOutline: enableAlphaBlending(); break;
   }
 }
 
-// The textured cut-out triangles of one bone; texels of alpha 0 fail the frame's alpha test.
-void drawTexturedPrimitives(const Bone& bone, const uint32_t* textures, double uScale, double vScale) {
-  for (const Primitive& primitive : bone.primitives) {
-    if (primitive.code != texturedTriangleCode) continue;
-    // In range: the archive check refuses a page that selects a texture the model lacks.
-    glBindTexture(GL_TEXTURE_2D, textures[primitive.texturePage >> 6]);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_ALPHA_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_TRIANGLES);
-    for (int corner = 0; corner < 3; ++corner) {
-      glTexCoord2d(primitive.texCoords[corner][0] * uScale, primitive.texCoords[corner][1] * vScale);
-      bone.emitVertex(primitive, corner);
-    }
+// The colour a look gives its whole primitive. It is sent with every primitive in both forms:
+// a list whose vertices take their colour from one glColor before the run does not always
+// rasterise like one that repeats it (fogged lines came out a few levels apart).
+void sendLookColor(Look look) {
+  switch (look) {
+    case Look::Textured:
+    case Look::WhiteOutline: glColor4f(1.0f, 1.0f, 1.0f, 1.0f); break;
+    case Look::HalfWhiteOutline: glColor4f(1.0f, 1.0f, 1.0f, 0.5f); break;
+    case Look::Plain:
+    case Look::Translucent:
+    case Look::TextureOnly: break;
+  }
+}
+
+// Switches off what enterLook switched on; the texture stays bound, colour and blend
+// function stay as set.
+void leaveLook(Look look) {
+  switch (look) {
+    case Look::Translucent:
+    case Look::HalfWhiteOutline: glDisable(GL_BLEND); break;
+    case Look::Textured:
+      glDisable(GL_BLEND);
+      glDisable(GL_ALPHA_TEST);
+      glDisable(GL_TEXTURE_2D);
+      break;
+    case Look::Plain:
+    case Look::TextureOnly:
+    case Look::WhiteOutline: break;
+  }
+}
+
+// The primitives of one content on their way to GL, with what is in effect in batched form.
+struct PrimitiveStream {
+  PrimitiveBatching batching = PrimitiveBatching::PerPrimitive;
+  Look look = Look::Plain;
+  GLuint texture = 0;
+  bool lookEntered = false;  // batched: look (and texture) are in effect
+  bool open = false;         // batched: a glBegin(GL_TRIANGLES) awaits more triangles
+};
+
+void closeBatch(PrimitiveStream& stream) {
+  if (!stream.open) return;
+  glEnd();
+  stream.open = false;
+}
+
+// Sets the state of the next primitive and opens its glBegin. In batched form only triangles
+// that follow triangles under the same state join the open glBegin; a strip always has its own.
+void beginPrimitive(PrimitiveStream& stream, Look look, GLuint texture, GLenum mode) {
+  if (stream.batching == PrimitiveBatching::PerPrimitive) {
+    stream.look = look;
+    enterLook(look, texture);
+    sendLookColor(look);
+    glBegin(mode);
+    return;
+  }
+  if (!stream.lookEntered || look != stream.look) {
+    closeBatch(stream);
+    if (stream.lookEntered) leaveLook(stream.look);
+    enterLook(look, texture);
+    stream.look = look;
+    stream.texture = texture;
+    stream.lookEntered = true;
+  } else if (usesTexture(look) && texture != stream.texture) {
+    closeBatch(stream);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    stream.texture = texture;
+  }
+  const bool joins = stream.open && mode == GL_TRIANGLES;
+  if (!joins) closeBatch(stream);
+  sendLookColor(look);
+  if (joins) return;
+  glBegin(mode);
+  stream.open = mode == GL_TRIANGLES;
+}
+
+void endPrimitive(PrimitiveStream& stream) {
+  if (stream.batching == PrimitiveBatching::PerPrimitive) {
     glEnd();
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_TEXTURE_2D);
+    leaveLook(stream.look);
+  } else if (!stream.open) {
+    glEnd();
   }
 }
 
-// White outlines of one bone's primitives (the caller has set polygon mode GL_LINE), then the
-// bone line in unfogged yellow from the joint to the children's joint.
-void drawWireframeContent(const Bone& bone) {
-  for (const Primitive& primitive : bone.primitives) {
-    switch (primitive.code) {
-      case opaqueTriangleCode:
-      case texturedTriangleCode:
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        drawCorners<&Bone::emitVertex>(bone, primitive, GL_TRIANGLES, 3);
+void finishStream(PrimitiveStream& stream) {
+  if (stream.batching == PrimitiveBatching::PerPrimitive) return;
+  closeBatch(stream);
+  if (stream.lookEntered) leaveLook(stream.look);
+  stream.lookEntered = false;
+}
+
+// The look a content draws a primitive code with; false for the codes it skips.
+bool lookOf(BoneContent content, int code, Look& look) {
+  const bool coloured = code == opaqueTriangleCode || code == opaqueQuadCode;
+  const bool known = coloured || code == translucentTriangleCode || code == texturedTriangleCode;
+  switch (content) {
+    case BoneContent::Untextured:
+      look = code == translucentTriangleCode ? Look::Translucent : Look::Plain;
+      return coloured || code == translucentTriangleCode;
+    case BoneContent::Textured: look = Look::Textured; return code == texturedTriangleCode;
+    case BoneContent::CutOuts: look = Look::TextureOnly; return code == texturedTriangleCode;
+    case BoneContent::Wireframe:
+      look = code == translucentTriangleCode ? Look::HalfWhiteOutline : Look::WhiteOutline;
+      return known;
+    case BoneContent::Geometry: look = Look::Plain; return known;
+  }
+  return false;
+}
+
+// The corners of one primitive as the content sends them: colours in the untextured content,
+// texture coordinates in the textured ones, positions alone otherwise.
+void emitCorners(const Bone& bone, const Primitive& primitive, BoneContent content, const ContentTextures& textures) {
+  const int corners = primitive.code == opaqueQuadCode ? 4 : 3;
+  for (int corner = 0; corner < corners; ++corner) {
+    switch (content) {
+      case BoneContent::Untextured:
+        if (primitive.code == translucentTriangleCode) {
+          bone.emitTranslucentVertex(primitive, corner);
+        } else {
+          bone.emitColoredVertex(primitive, corner);
+        }
         break;
-      case translucentTriangleCode:
-        glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-        enableAlphaBlending();
-        drawCorners<&Bone::emitVertex>(bone, primitive, GL_TRIANGLES, 3);
-        glDisable(GL_BLEND);
+      case BoneContent::Textured:
+      case BoneContent::CutOuts:
+        glTexCoord2d(primitive.texCoords[corner][0] * textures.uScale, primitive.texCoords[corner][1] * textures.vScale);
+        bone.emitVertex(primitive, corner);
         break;
-      case opaqueQuadCode:
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        drawCorners<&Bone::emitVertex>(bone, primitive, GL_TRIANGLE_STRIP, 4);
-        break;
-      default:
-        break;
+      case BoneContent::Wireframe:
+      case BoneContent::Geometry: bone.emitVertex(primitive, corner); break;
     }
   }
+}
+
+// The bone line in unfogged yellow from the joint to the children's joint.
+void emitBoneLine(const Bone& bone) {
   glColor3f(1.0f, 1.0f, 0.0f);
   glDisable(GL_FOG);
   glBegin(GL_LINES);
@@ -104,24 +196,6 @@ void drawWireframeContent(const Bone& bone) {
   glVertex3f(0.0f, 0.0f, static_cast<float>(bone.length));
   glEnd();
   glEnable(GL_FOG);
-}
-
-// One bone's primitives with no colour or state of their own: the shadow's silhouette.
-void drawGeometryContent(const Bone& bone) {
-  for (const Primitive& primitive : bone.primitives) {
-    switch (primitive.code) {
-      case opaqueTriangleCode:
-      case translucentTriangleCode:
-      case texturedTriangleCode:
-        drawCorners<&Bone::emitVertex>(bone, primitive, GL_TRIANGLES, 3);
-        break;
-      case opaqueQuadCode:
-        drawCorners<&Bone::emitVertex>(bone, primitive, GL_TRIANGLE_STRIP, 4);
-        break;
-      default:
-        break;
-    }
-  }
 }
 
 // Runs drawRoot on the model's root bone with the model's position applied.
@@ -135,6 +209,22 @@ void drawAtPosition(const Model& model, const DrawRoot& drawRoot) {
 }
 
 }  // namespace
+
+void emitBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures, PrimitiveBatching batching) {
+  PrimitiveStream stream;
+  stream.batching = batching;
+  for (const Primitive& primitive : bone.primitives) {
+    Look look = Look::Plain;
+    if (!lookOf(content, primitive.code, look)) continue;
+    // In range: the archive check refuses a page that selects a texture the model lacks.
+    const GLuint texture = usesTexture(look) ? textures.textures[primitive.texturePage >> 6] : 0;
+    beginPrimitive(stream, look, texture, primitive.code == opaqueQuadCode ? GL_TRIANGLE_STRIP : GL_TRIANGLES);
+    emitCorners(bone, primitive, content, textures);
+    endPrimitive(stream);
+  }
+  finishStream(stream);
+  if (content == BoneContent::Wireframe) emitBoneLine(bone);
+}
 
 // No range check: the archive check refuses every mesh part with a corner outside its vertex
 // table, so a built bone never holds such an offset.
@@ -156,19 +246,17 @@ void Bone::emitTranslucentVertex(const Primitive& primitive, int corner) const {
 }
 
 void Bone::drawSolid(const uint32_t* textures, bool texturedPass, double uScale, double vScale) const {
-  if (texturedPass) {
-    walkHierarchy(*this, [=](const Bone& bone) { drawTexturedPrimitives(bone, textures, uScale, vScale); });
-  } else {
-    walkHierarchy(*this, [](const Bone& bone) { drawUntexturedPrimitives(bone); });
-  }
+  const ContentTextures source{textures, uScale, vScale};
+  const BoneContent content = texturedPass ? BoneContent::Textured : BoneContent::Untextured;
+  walkHierarchy(*this, [&](const Bone& bone) { drawBoneContent(bone, content, source); });
 }
 
 void Bone::drawWireframe() const {
-  walkHierarchy(*this, [](const Bone& bone) { drawWireframeContent(bone); });
+  walkHierarchy(*this, [](const Bone& bone) { drawBoneContent(bone, BoneContent::Wireframe, {}); });
 }
 
 void Bone::drawGeometry() const {
-  walkHierarchy(*this, [](const Bone& bone) { drawGeometryContent(bone); });
+  walkHierarchy(*this, [](const Bone& bone) { drawBoneContent(bone, BoneContent::Geometry, {}); });
 }
 
 void Model::drawSolid() const {

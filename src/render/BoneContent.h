@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+struct Bone;
+
+// What of one bone's own mesh part a drawing shows: the step of the hierarchy walk at each bone.
+enum class BoneContent {
+  Untextured,  // the colour-only primitives, translucent ones blended
+  Textured,    // the cut-out triangles with their texture, blending, alpha test and white
+  Wireframe,   // white outlines of every primitive, then the bone line in unfogged yellow
+  Geometry,    // every primitive with no colour or state of its own
+  CutOuts,     // the cut-out triangles with their texture bound and no other state
+};
+inline constexpr int boneContentCount = 5;
+
+// The model's textures and texel scales, as the textured contents use them.
+struct ContentTextures {
+  const uint32_t* textures = nullptr;  // one GL texture name per palette
+  double uScale = 0.0;
+  double vScale = 0.0;
+};
+
+// How the primitives reach GL. PerPrimitive: each primitive sets its state, draws in its own
+// glBegin/glEnd and switches its state off again. Batched: state is switched only where it
+// changes from one primitive to the next (a texture is bound only when the page changes),
+// neighbouring triangles share one glBegin/glEnd, and everything is switched off at the end.
+// Both give the same pixels and leave the same state behind.
+enum class PrimitiveBatching { PerPrimitive, Batched };
+
+// Sends the content of bone in its own frame (no walk, no transform), in primitive order.
+void emitBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures, PrimitiveBatching batching);
+
+// Draws the content of bone in the current frame: through the bone's compiled display list
+// when it has lists (see DrawLists.h, which then ignores textures), else per primitive.
+void drawBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures);
