@@ -21,11 +21,10 @@ struct ContentTextures {
   double vScale = 0.0;
 };
 
-// How the primitives reach GL. PerPrimitive: each primitive sets its state, draws in its own
-// glBegin/glEnd and switches its state off again. Batched: state is switched only where it
-// changes from one primitive to the next (a texture is bound only when the page changes),
-// neighbouring triangles share one glBegin/glEnd, and everything is switched off at the end.
-// Both give the same pixels and leave the same state behind.
+// How the primitives reach GL, each in its own glBegin/glEnd. PerPrimitive: each primitive
+// sets its state and switches it off again. Batched: state is switched only where it changes
+// from one primitive to the next (a texture is bound only when the page changes) and off at
+// the end. Both give the same pixels and leave the same state behind.
 enum class PrimitiveBatching { PerPrimitive, Batched };
 
 // Sends the content of bone in its own frame (no walk, no transform), in primitive order.

@@ -49,6 +49,6 @@ void drawBoneContent(const Bone& bone, BoneContent content, const ContentTexture
   if (bone.drawLists != 0) {
     glCallList(listOf(bone, content));
   } else {
-    emitBoneContent(bone, content, textures, PrimitiveBatching::Batched);
+    emitBoneContent(bone, content, textures, PrimitiveBatching::PerPrimitive);
   }
 }

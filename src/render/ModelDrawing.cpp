@@ -84,63 +84,41 @@ void leaveLook(Look look) {
   }
 }
 
-// The primitives of one content on their way to GL, with what is in effect in batched form.
+// The primitives of one content on their way to GL, with the look in effect in batched form.
 struct PrimitiveStream {
   PrimitiveBatching batching = PrimitiveBatching::PerPrimitive;
   Look look = Look::Plain;
   GLuint texture = 0;
   bool lookEntered = false;  // batched: look (and texture) are in effect
-  bool open = false;         // batched: a glBegin(GL_TRIANGLES) awaits more triangles
 };
 
-void closeBatch(PrimitiveStream& stream) {
-  if (!stream.open) return;
-  glEnd();
-  stream.open = false;
-}
-
-// Sets the state of the next primitive and opens its glBegin. In batched form only triangles
-// that follow triangles under the same state join the open glBegin; a strip always has its own.
+// Sets the state of the next primitive and opens its glBegin. Every primitive keeps its own
+// glBegin/glEnd in both forms: triangles joined into one glBegin come out a few pixels
+// different as polygon-mode lines.
 void beginPrimitive(PrimitiveStream& stream, Look look, GLuint texture, GLenum mode) {
   if (stream.batching == PrimitiveBatching::PerPrimitive) {
     stream.look = look;
     enterLook(look, texture);
-    sendLookColor(look);
-    glBegin(mode);
-    return;
-  }
-  if (!stream.lookEntered || look != stream.look) {
-    closeBatch(stream);
+  } else if (!stream.lookEntered || look != stream.look) {
     if (stream.lookEntered) leaveLook(stream.look);
     enterLook(look, texture);
     stream.look = look;
     stream.texture = texture;
     stream.lookEntered = true;
   } else if (usesTexture(look) && texture != stream.texture) {
-    closeBatch(stream);
     glBindTexture(GL_TEXTURE_2D, texture);
     stream.texture = texture;
   }
-  const bool joins = stream.open && mode == GL_TRIANGLES;
-  if (!joins) closeBatch(stream);
   sendLookColor(look);
-  if (joins) return;
   glBegin(mode);
-  stream.open = mode == GL_TRIANGLES;
 }
 
 void endPrimitive(PrimitiveStream& stream) {
-  if (stream.batching == PrimitiveBatching::PerPrimitive) {
-    glEnd();
-    leaveLook(stream.look);
-  } else if (!stream.open) {
-    glEnd();
-  }
+  glEnd();
+  if (stream.batching == PrimitiveBatching::PerPrimitive) leaveLook(stream.look);
 }
 
 void finishStream(PrimitiveStream& stream) {
-  if (stream.batching == PrimitiveBatching::PerPrimitive) return;
-  closeBatch(stream);
   if (stream.lookEntered) leaveLook(stream.look);
   stream.lookEntered = false;
 }

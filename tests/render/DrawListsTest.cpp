@@ -158,13 +158,13 @@ TEST_F(DrawListsTest, EveryKindOfRecordInRunsLooksTheSameThroughTheLists) {
                                         makeTexture(1, 1, {200, 60, 200, 255})};
   FixtureBone root;
   root.length = 60.0;
-  root.orientation = Quaternion::axisAngle(Vector3(1.0, 0.0, 0.0), 1.2);
+  root.orientation = Quaternion::axisAngle(Vector3(1.0, 0.0, 0.0), 0.3);
   for (int i = 0; i < 6; ++i) {
-    const int x = -150 + 50 * i;
-    root.vertices.push_back(vertexAt(x, -40, 0));
-    root.vertices.push_back(vertexAt(x + 45, -40, 10));
-    root.vertices.push_back(vertexAt(x, 40, -10));
-    root.vertices.push_back(vertexAt(x + 45, 40, 5));
+    const int x = -300 + 100 * i;
+    root.vertices.push_back(vertexAt(x, -80, 0));
+    root.vertices.push_back(vertexAt(x + 90, -80, 20));
+    root.vertices.push_back(vertexAt(x, 80, -20));
+    root.vertices.push_back(vertexAt(x + 90, 80, 10));
   }
   root.primitives = {
       coloredPrimitive('0', {0, 1, 2}, {red, green, blue}),
@@ -184,13 +184,14 @@ TEST_F(DrawListsTest, EveryKindOfRecordInRunsLooksTheSameThroughTheLists) {
   child.parent = 0;
   child.length = 0.0;
   child.scale = 0.5;
-  child.orientation = Quaternion::axisAngle(Vector3(0.0, 1.0, 0.0), 2.5);
+  child.orientation = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), 1.6);
   FixtureBone grandchild = root;
   grandchild.parent = 1;
   grandchild.length = 30.0;
+  grandchild.orientation = identity;
   grandchild.primitives = {root.primitives[3], root.primitives[4]};
   Model& model = makeSceneModel({root, child, grandchild});
-  model.position = Vector3(0.0, -150.0, -400.0);
+  model.position = Vector3(0.0, -250.0, -300.0);
   model.textures.assign(textures.begin(), textures.end());
   model.uScale = 0.5;
   model.vScale = 1.0;
