@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "app/FrameTimes.h"
 #include "app/state/InteractionState.h"
@@ -23,6 +25,7 @@
 #include "render/PickPass.h"
 #include "render/ScenePasses.h"
 #include "render/Supersampled.h"
+#include "render/TextBitmap.h"
 
 namespace {
 
@@ -31,7 +34,8 @@ constexpr GLfloat axisFlip[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0
                                   0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
 constexpr int statusTextLeft = 16;
-constexpr GLuint glyphListBase = 1000;  // character c calls the glyph list 1000 + c
+constexpr int topStatusLine = 208;
+constexpr int statusLineSpacing = 16;
 constexpr size_t maximumStatusLines = 5;
 
 // Each formatted status line; snprintf keeps a long model or bone name inside it.
@@ -59,6 +63,29 @@ struct StatusLineRecord {
 };
 
 StatusLineRecord statusRecord;
+
+BitmapFont statusFont;
+
+// Each status line's text and its bitmap, by the line's place from the top; a line is composed
+// again only when its text changes.
+struct ComposedLine {
+  bool composed = false;
+  std::string text;
+  TextBitmap bitmap;
+};
+
+std::array<ComposedLine, maximumStatusLines> composedLines;
+
+// The bitmap of the status line at y showing text, composed when the text has changed.
+const TextBitmap& statusLineBitmap(int y, std::string_view text) {
+  ComposedLine& line = composedLines[static_cast<size_t>((topStatusLine - y) / statusLineSpacing)];
+  if (!line.composed || line.text != text) {
+    line.text.assign(text);
+    composeTextBitmap(statusFont, text, line.bitmap);
+    line.composed = true;
+  }
+  return line.bitmap;
+}
 
 void present() {
   if (mainWindow != nullptr) platform::swapBuffers(*mainWindow);
@@ -120,14 +147,14 @@ void drawOrientationMarker() {
   glEnd();
 }
 
-// Draws one line of text at (16, y) with the glyph lists; a line whose raster position lies
-// outside the viewport is not drawn and not recorded.
+// Draws one line of text at (16, y) as one bitmap; a line whose raster position lies outside
+// the viewport is not drawn and not recorded.
 void drawStatusLine(int y, const char* text, size_t length) {
   glRasterPos2i(statusTextLeft, y);
   GLboolean onScreen = GL_FALSE;
   glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &onScreen);
   if (onScreen != GL_TRUE) return;
-  glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, text);
+  drawTextBitmap(statusLineBitmap(y, std::string_view(text, length)));
   statusRecord.add(y, text, length);
 }
 
@@ -140,9 +167,8 @@ const char* dragModeName(DragMode mode) {
 void drawStatusText(const Model& model) {
   glLoadIdentity();
   glColor3f(0.0f, 0.0f, 0.0f);
-  glListBase(glyphListBase);
   std::snprintf(overlayLine, sizeof overlayLine, "Current model: %s", model.name.c_str());
-  drawOverlayLine(208);
+  drawOverlayLine(topStatusLine);
   if (interaction.moveModelMode) {
     std::snprintf(overlayLine, sizeof overlayLine, "Current position: %.2f, %.2f, %.2f", model.position.x,
                   model.position.y, model.position.z);
@@ -276,3 +302,8 @@ int boneUnderPixel(int x, int y) {
 }
 
 const std::vector<StatusLine>& lastStatusLines() { return statusRecord.lines; }
+
+void setStatusFont(BitmapFont font) {
+  statusFont = std::move(font);
+  for (ComposedLine& line : composedLines) line.composed = false;
+}

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "render/TextBitmap.h"
+
 // A presented frame read back: top row first, opaque red-green-blue-alpha as the window shows it.
 struct PresentedFrame {
   int width = 0;
@@ -34,3 +36,7 @@ int boneUnderPixel(int x, int y);
 
 // The status lines the last frame drew, top to bottom (empty after a supersampled frame).
 const std::vector<StatusLine>& lastStatusLines();
+
+// Makes font the one the status text is drawn with (characters it has no glyph for draw
+// nothing); an empty font draws no text, which is the state before the first call.
+void setStatusFont(BitmapFont font);

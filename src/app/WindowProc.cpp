@@ -4,8 +4,10 @@
 #include <GL/glu.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
+#include "app/Frame.h"
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"
 #include "app/state/InteractionState.h"
@@ -15,14 +17,12 @@
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
 #include "render/DrawLists.h"
-#include "render/GlyphLists.h"
 #include "render/PanelDrawing.h"
 
 namespace {
 
 constexpr int firstGlyph = 32;
 constexpr int glyphCount = 95;
-constexpr int firstGlyphList = 1032;
 
 bool quit = false;
 
@@ -34,7 +34,7 @@ void buildStatusGlyphs() {
     std::fprintf(stderr, "no status text: %s\n", reason.c_str());
     return;
   }
-  if (!buildGlyphLists(glyphs, firstGlyphList)) std::fprintf(stderr, "no status text: the glyph lists could not be made\n");
+  setStatusFont({firstGlyph, std::move(glyphs)});
 }
 
 // The models' display lists go with the context they were built on.

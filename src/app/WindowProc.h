@@ -11,9 +11,10 @@
 int windowProc(platform::Window& window, const platform::WindowMessage& message);
 // Whether the window has been destroyed, so the main loop is to end before another frame.
 bool quitPosted();
-// Sets up the scene for a client area of width × height: glyph lists, depth state, the
-// model built from archiveBytes and the selection of its bone 0. Needs a current GL
-// context. Returns false with the reason in error when the archive is refused.
+// Sets up the scene for a client area of width × height: the status text's font, depth
+// state, the model built from archiveBytes with its display lists and the selection of its
+// bone 0. Needs a current GL context. Returns false with the reason in error when the
+// archive is refused.
 bool initScene(int width, int height, std::string& error);
 // Sets the viewport to width × height and the perspective projection to its aspect ratio;
 // an empty width or height keeps the last projection.

@@ -11,8 +11,10 @@
 #include "app/state/InteractionState.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
+#include "platform/GuiFont.h"
 #include "posing/TwoBoneIk.h"
 #include "render/RenderFixture.h"
+#include "support/OffscreenGl.h"
 
 namespace {
 
@@ -216,6 +218,82 @@ TEST_F(FrameTest, StatusLinesFollowTheTogglesAndTheMode) {
     std::strcpy(interaction.statusMessage, c.statusMessage);
     renderFrame();
     expectLines(lastStatusLines(), c.expected);
+    resetInteractionState();
+  }
+}
+
+// Draws text at (16, y) under the overlay's projection as the glyphs were drawn one by one:
+// one glBitmap per character that has a glyph, in black, from one raster position.
+void drawTextPerGlyph(const BitmapFont& font, int y, const std::string& text) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0.0, viewportWidth, 0.0, viewportHeight, 0.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glColor3f(0.0f, 0.0f, 0.0f);
+  glRasterPos2i(16, y);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (char c : text) {
+    const int index = static_cast<unsigned char>(c) - font.firstCharacter;
+    if (index < 0 || index >= static_cast<int>(font.glyphs.size())) continue;
+    const platform::GlyphBitmap& glyph = font.glyphs[static_cast<size_t>(index)];
+    const bool hasPixels = glyph.width > 0 && glyph.height > 0;
+    glBitmap(hasPixels ? glyph.width : 0, hasPixels ? glyph.height : 0, glyph.originX, glyph.originY, glyph.advance,
+             0.0f, hasPixels ? glyph.rows.data() : nullptr);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+// Every kind of status line, the longest ones included, drawn as one bitmap a line sets the
+// pixels the glyphs set one by one, over the scene and the orientation marker alike.
+TEST_F(FrameTest, StatusLinesSetThePixelsTheirGlyphsSetOneByOne) {
+  BitmapFont font{32, {}};
+  std::string error;
+  ASSERT_TRUE(platform::rasterizeGuiFont(32, 95, font.glyphs, error)) << error;
+  std::string everyByte;
+  for (int i = 0; i < 1023; ++i) everyByte.push_back(static_cast<char>(1 + i % 255));
+  struct LinesCase {
+    const char* name;
+    bool moveModelMode;
+    bool clipPlaneMode;
+    DragMode dragMode;
+    std::string modelName;
+    std::string message;
+  };
+  const LinesCase cases[] = {
+      {"start state", false, false, Heading, "Chain", ""},
+      {"moving the model", true, false, Pitch, "Chain", ""},
+      {"two-bone IK with the clip plane", false, true, TwoBoneIK, "Chain", "angle: 0.5\n"},
+      {"longest lines", false, false, TwoBoneIK, std::string(1000, 'W'), everyByte},
+  };
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model& model = makeChainModel();
+    model.name = c.modelName;
+    model.bones[2].name = std::string(c.modelName.size(), '@');
+    model.position = Vector3(-12345.675, 0.5, 99999.995);
+    interaction.moveModelMode = c.moveModelMode;
+    interaction.clipPlaneMode = c.clipPlaneMode;
+    interaction.dragMode = c.dragMode;
+    interaction.ikDistance = -1234567.5;
+    std::memcpy(interaction.statusMessage, c.message.c_str(), c.message.size() + 1);
+
+    setStatusFont(font);
+    renderFrame();
+    const std::vector<uint8_t> composed = readPixels(640, 480);
+    const std::vector<StatusLine> lines = lastStatusLines();
+    setStatusFont({});
+    renderFrame();
+    const std::vector<uint8_t> textless = readPixels(640, 480);
+    for (const StatusLine& line : lines) drawTextPerGlyph(font, line.y, line.text);
+    const std::vector<uint8_t> perGlyph = readPixels(640, 480);
+
+    EXPECT_NE(perGlyph, textless) << "the text shows";
+    EXPECT_TRUE(composed == perGlyph) << "the text differs from the glyphs drawn one by one";
     resetInteractionState();
   }
 }

@@ -1,9 +1,10 @@
-#include "render/GlyphLists.h"
+// Tests of a line of text composed into one bitmap: the bits, the origin, the advance.
+
+#include "render/TextBitmap.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,37 +16,58 @@ namespace {
 constexpr int width = 160;
 constexpr int height = 120;
 
-// The lists for the characters 32 .. 126 at 1032, built under an unpack state that a
-// texture upload elsewhere might have left behind.
-class GlyphLists : public ::testing::Test {
+// The GUI font's characters 32 .. 126 on a white pixel grid, drawn in black, under an unpack
+// state that a texture upload elsewhere might have left behind.
+class TextBitmapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     offscreenGl(width, height);
+    font.firstCharacter = 32;
     std::string error;
-    ASSERT_TRUE(platform::rasterizeGuiFont(32, 95, glyphs, error)) << error;
+    ASSERT_TRUE(platform::rasterizeGuiFont(32, 95, font.glyphs, error)) << error;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 3);
-    ASSERT_TRUE(buildGlyphLists(glyphs, 1032));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, width, 0, height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColor3f(0, 0, 0);
+    clear();
   }
   void TearDown() override {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glEnable(GL_DEPTH_TEST);
   }
 
-  // Draws text from the raster position (x, y) as the status lines do.
+  void clear() {
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(0, 0, 0);
+  }
+
+  // Draws text composed into one bitmap from the raster position (x, y).
   void drawText(int x, int y, const std::string& text) {
+    TextBitmap line;
+    composeTextBitmap(font, text, line);
     glRasterPos2i(x, y);
-    glListBase(1000);
-    glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+    drawTextBitmap(line);
+  }
+
+  // Draws text one glyph at a time with its own glBitmap from the raster position (x, y).
+  void drawGlyphByGlyph(int x, int y, const std::string& text) {
+    glRasterPos2i(x, y);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (char c : text) {
+      const int index = static_cast<unsigned char>(c) - 32;
+      if (index < 0 || index >= 95) continue;
+      const platform::GlyphBitmap& glyph = font.glyphs[static_cast<size_t>(index)];
+      const bool hasPixels = glyph.width > 0 && glyph.height > 0;
+      glBitmap(hasPixels ? glyph.width : 0, hasPixels ? glyph.height : 0, glyph.originX, glyph.originY, glyph.advance,
+               0.0f, hasPixels ? glyph.rows.data() : nullptr);
+    }
   }
 
   float rasterX() {
@@ -54,9 +76,9 @@ class GlyphLists : public ::testing::Test {
     return position[0];
   }
 
-  const platform::GlyphBitmap& glyphOf(char c) const { return glyphs.at(static_cast<size_t>(c - 32)); }
+  const platform::GlyphBitmap& glyphOf(char c) const { return font.glyphs.at(static_cast<size_t>(c - 32)); }
 
-  std::vector<platform::GlyphBitmap> glyphs;
+  BitmapFont font;
 };
 
 bool isDark(const std::vector<uint8_t>& pixels, int x, int y) {
@@ -68,7 +90,7 @@ bool bitSet(const platform::GlyphBitmap& glyph, int column, int row) {
   return (glyph.rows[row * rowBytes + column / 8] & (0x80 >> (column % 8))) != 0;
 }
 
-TEST_F(GlyphLists, GlyphIsDrawnPixelForPixelAtItsOrigin) {
+TEST_F(TextBitmapTest, GlyphIsDrawnPixelForPixelAtItsOrigin) {
   const platform::GlyphBitmap& t = glyphOf('T');
   drawText(50, 50, "T");
   const std::vector<uint8_t> pixels = readPixels(width, height);
@@ -87,7 +109,7 @@ TEST_F(GlyphLists, GlyphIsDrawnPixelForPixelAtItsOrigin) {
   EXPECT_GT(dark, 0);
 }
 
-TEST_F(GlyphLists, TextAdvancesTheRasterPositionByTheAdvances) {
+TEST_F(TextBitmapTest, TextAdvancesTheRasterPositionByTheAdvances) {
   const std::string text = "Current bone: hip";
   float advances = 0.0f;
   for (char c : text) advances += glyphOf(c).advance;
@@ -108,16 +130,48 @@ TEST_F(GlyphLists, TextAdvancesTheRasterPositionByTheAdvances) {
   EXPECT_EQ(darkLeftOfStart, 0);
 }
 
-TEST_F(GlyphLists, CharactersWithoutAListDrawNothing) {
-  drawText(16, 60, "\n\t");
-  const std::vector<uint8_t> pixels = readPixels(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) ASSERT_FALSE(isDark(pixels, x, y));
+// Glyphs that reach left of the pen or below the baseline, spaces at either end, characters
+// without a glyph between others, text that runs past the right and top edges.
+TEST_F(TextBitmapTest, OneBitmapSetsTheBitsOfTheGlyphsDrawnOneByOne) {
+  const struct {
+    const char* text;
+    int x;
+    int y;
+  } cases[] = {
+      {"jgpqy_,;", 20, 60},   {"  Wide  ", 3, 3},   {"a\nb\tc\x7f" "d\xff" "e", 30, 40},
+      {"fj//\\\\||", 0, 100}, {"Current clip plane position: -12345.68, 0.50, 99999.99", 10, 50},
+      {"TTTT", 140, 110},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    clear();
+    drawGlyphByGlyph(c.x, c.y, c.text);
+    const float expectedAdvance = rasterX();
+    const std::vector<uint8_t> expected = readPixels(width, height);
+    clear();
+    drawText(c.x, c.y, c.text);
+    EXPECT_FLOAT_EQ(rasterX(), expectedAdvance);
+    EXPECT_TRUE(readPixels(width, height) == expected);
   }
-  EXPECT_FLOAT_EQ(rasterX(), 16.0f);
 }
 
-TEST_F(GlyphLists, UnpackStateIsLeftAsItWas) {
+TEST_F(TextBitmapTest, TextWithoutGlyphsDrawsNothingAndStaysPut) {
+  const struct {
+    std::string text;
+    int spaces;
+  } cases[] = {{"\n\t", 0}, {"", 0}, {"   ", 3}};
+  for (const auto& [text, spaces] : cases) {
+    clear();
+    drawText(16, 60, text);
+    const std::vector<uint8_t> pixels = readPixels(width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) ASSERT_FALSE(isDark(pixels, x, y));
+    }
+    EXPECT_FLOAT_EQ(rasterX(), 16.0f + static_cast<float>(spaces) * glyphOf(' ').advance);
+  }
+}
+
+TEST_F(TextBitmapTest, UnpackStateIsLeftAsItWas) {
   drawText(16, 60, "abc");
   GLint alignment = 0, rowLength = 0;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
