@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/state/InteractionState.h"
 #include "math/Matrix4.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/BoneMarkers.h"
+#include "render/ShadowScissor.h"
 
 namespace {
 
@@ -78,17 +80,39 @@ void drawDarkeningQuad() {
   glPopMatrix();
 }
 
+// The current projection times the current modelview: scene to clip coordinates.
+Matrix4 currentClipFromScene() {
+  Matrix4 projection;
+  Matrix4 modelview;
+  glGetDoublev(GL_PROJECTION_MATRIX, projection.m);
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview.m);
+  return projection * modelview;
+}
+
 // Each pass writes only the depth of one jittered shadow, then pulls the pixels under it a
 // little towards dark grey with a full-screen quad that passes only where that shadow lies,
 // and clears the depth again. It must therefore be the first drawing into a cleared depth buffer.
+// The scissor test keeps each pass to the window rectangle its shadow can cover, so the
+// pixels outside it are never touched.
 void drawSoftShadow() {
+  // Kept between frames so that a frame allocates nothing once the first has sized it.
+  static std::vector<Vector3> meshCorners;
+  collectMeshCorners(models, meshCorners);
+  const Matrix4 clipFromScene = currentClipFromScene();
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glPushAttrib(GL_SCISSOR_BIT);
+  glEnable(GL_SCISSOR_TEST);
   glPushMatrix();
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
   for (int k = 0; k < softShadowPassCount; ++k) {
+    const Matrix4 shadow = shadowProjectionMatrix(shadowPlaneNormal, 0.0, softShadowLightDirection(k));
+    const WindowRect covered = coveredRect(meshCorners, clipFromScene * shadow, viewport);
+    glScissor(covered.x, covered.y, covered.width, covered.height);
     glColor4f(softShadowGrey, softShadowGrey, softShadowGrey, softShadowAlpha(k));
     glPushMatrix();
-    applyShadowProjection(shadowPlaneNormal, 0.0, softShadowLightDirection(k));
+    glMultMatrixd(shadow.m);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthFunc(GL_ALWAYS);
     drawAllGeometry();
@@ -103,6 +127,7 @@ void drawSoftShadow() {
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
   glPopMatrix();
+  glPopAttrib();
 }
 
 // The clip plane's rotation: by clipPlaneAngleX about x, then by -clipPlaneAngleZ about z.
@@ -145,17 +170,20 @@ float softShadowAlpha(int k) {
   return softShadowAlphaBase + softShadowAlphaStep * static_cast<float>(softShadowPassCount - k);
 }
 
-void applyShadowProjection(const Vector3& normal, double offset, const Vector3& lightDirection) {
+Matrix4 shadowProjectionMatrix(const Vector3& normal, double offset, const Vector3& lightDirection) {
   const Vector3& n = normal;
   const Vector3& l = lightDirection;
   const double s = n.dot(l);
-  const Matrix4 projection{{
+  return {{
       n.x * l.x - s, n.x * l.y, n.x * l.z, 0.0,
       n.y * l.x, n.y * l.y - s, n.y * l.z, 0.0,
       n.z * l.x, n.z * l.y, n.z * l.z - s, 0.0,
       offset * l.x, offset * l.y, offset * l.z, -s,
   }};
-  glMultMatrixd(projection.m);
+}
+
+void applyShadowProjection(const Vector3& normal, double offset, const Vector3& lightDirection) {
+  glMultMatrixd(shadowProjectionMatrix(normal, offset, lightDirection).m);
 }
 
 void drawShadowPass() {

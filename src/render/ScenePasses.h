@@ -1,5 +1,6 @@
 #pragma once
 
+#include "math/Matrix4.h"
 #include "math/Vector3.h"
 
 // The plane y = 0 that receives the shadows.
@@ -21,6 +22,8 @@ void drawWireframePass();
 // Multiplies the current matrix by the projection along lightDirection onto the plane
 // normal · p + offset = 0.
 void applyShadowProjection(const Vector3& normal, double offset, const Vector3& lightDirection);
+// The matrix applyShadowProjection multiplies by.
+Matrix4 shadowProjectionMatrix(const Vector3& normal, double offset, const Vector3& lightDirection);
 
 // The unit light direction of soft shadow pass k (0 .. softShadowPassCount - 1): tilted by
 // k * 0.0005 rad away from shadowLightDirection, about an axis that turns k * pi/16 around it.
