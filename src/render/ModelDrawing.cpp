@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -176,6 +177,28 @@ void emitBoneLine(const Bone& bone) {
   glEnable(GL_FOG);
 }
 
+bool hasCutOuts(const Model& model) {
+  return std::any_of(model.bones.begin(), model.bones.end(), [](const Bone& bone) {
+    return std::any_of(bone.primitives.begin(), bone.primitives.end(),
+                       [](const Primitive& primitive) { return primitive.code == texturedTriangleCode; });
+  });
+}
+
+// The textured pass of the model's solid drawing. Through the lists the cut-out state is set
+// once around the whole walk, since nothing between the bones' lists changes it, and each
+// bone's list only binds its pages and draws; per primitive every cut-out sets and clears its
+// own state. Both leave the same state behind: that of the last cut-out, or none without one.
+void drawTexturedPass(const Model& model, const Bone& root) {
+  if (root.drawLists == 0 || !hasCutOuts(model)) {
+    root.drawSolid(model.textures.data(), true, model.uScale, model.vScale);
+    return;
+  }
+  enterLook(Look::Textured, 0);
+  sendLookColor(Look::Textured);
+  walkHierarchy(root, [](const Bone& bone) { drawBoneContent(bone, BoneContent::CutOuts, {}); });
+  leaveLook(Look::Textured);
+}
+
 // Runs drawRoot on the model's root bone with the model's position applied.
 template <typename DrawRoot>
 void drawAtPosition(const Model& model, const DrawRoot& drawRoot) {
@@ -242,7 +265,7 @@ void Model::drawSolid() const {
     root.drawSolid(textures.data(), false, uScale, vScale);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.0f, -1.0f);
-    root.drawSolid(textures.data(), true, uScale, vScale);
+    drawTexturedPass(*this, root);
     glPolygonOffset(0.0f, 0.0f);
     glDisable(GL_POLYGON_OFFSET_FILL);
   });
