@@ -14,7 +14,7 @@
 #include "render/RenderFixture.h"
 #include "render/ScenePasses.h"
 #include "support/OffscreenGl.h"
-#include "tools/ArchiveWriter.h"
+#include "archive/ArchiveWriter.h"
 #include "tools/SampleCharacter.h"
 
 namespace {
