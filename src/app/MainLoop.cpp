@@ -11,7 +11,7 @@
 #include "app/state/ProgramFiles.h"
 #include "gltf/GltfImport.h"
 #include "model/SceneBuild.h"
-#include "platform/Termination.h"
+#include "os/Termination.h"
 
 namespace {
 
@@ -74,11 +74,11 @@ bool readStartArchive(std::string& error) {
 }  // namespace
 
 bool startApplication(platform::WindowKind kind, const std::string& programName, int width, int height) {
-  platform::installTerminationHandlers();
+  os::installTerminationHandlers();
   std::string error;
   const bool read = readStartArchive(error);
   // A termination signal that came during the read ends the start without a word.
-  if (platform::terminationRequested()) return false;
+  if (os::terminationRequested()) return false;
   if (!read) {
     reportFailure(programName, error, error);
     return false;
@@ -109,7 +109,7 @@ bool runIdleTurn() {
   return true;
 }
 
-int startFailureStatus() { return platform::terminationRequested() ? 0 : 1; }
+int startFailureStatus() { return os::terminationRequested() ? 0 : 1; }
 
 void runMainLoop() {
   // The first frame is due; later ones only once a message may have changed the picture.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/Model.h"
-#include "platform/Termination.h"
+#include "os/Termination.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool savePoseFile(const Model& model, const std::string& path, std::string& erro
     return false;
   }
   // Until it is renamed or removed, an ending forced by a termination signal removes it.
-  platform::setFileInProgress(temporary.data());
+  os::setFileInProgress(temporary.data());
   // mkstemp creates the file for its owner alone; the pose file keeps the usual permissions.
   bool saved = fchmod(descriptor, poseFileMode(path)) == 0;
   if (!saved) {
@@ -87,7 +87,7 @@ bool savePoseFile(const Model& model, const std::string& path, std::string& erro
     error = systemReason();
   }
   if (!saved) std::remove(temporary.data());
-  platform::clearFileInProgress();
+  os::clearFileInProgress();
   if (!saved) return false;
   syncDirectory(directoryOf(path));
   return true;

@@ -11,7 +11,7 @@
 #include "app/WindowProc.h"
 #include "app/state/InteractionState.h"
 #include "platform/PngFile.h"
-#include "platform/Termination.h"
+#include "os/Termination.h"
 #include "platform/Window.h"
 
 namespace {
@@ -139,7 +139,7 @@ int runReplayScript(std::istream& script, std::ostream& out, std::ostream& err) 
   ReplayInput input;
   platform::clientSize(*mainWindow, input.surfaceWidth, input.surfaceHeight);
   std::string text;
-  for (int lineNumber = 1; !quitPosted() && !platform::terminationRequested() && std::getline(script, text);
+  for (int lineNumber = 1; !quitPosted() && !os::terminationRequested() && std::getline(script, text);
        ++lineNumber) {
     const ReplayLine line = parseReplayLine(text);
     if (line.kind == ReplayLine::Skip) continue;

@@ -6,7 +6,7 @@
 
 #include "app/Frame.h"
 #include "app/state/InteractionState.h"
-#include "platform/AtomicFile.h"
+#include "os/AtomicFile.h"
 #include "platform/PngFile.h"
 #include "platform/Window.h"
 
@@ -33,7 +33,7 @@ std::string saveNumberedScreenshot(const PresentedFrame& frame, std::string& err
     if (nameTaken(name)) continue;
     bool exists = false;
     std::string reason;
-    if (platform::writeFileWhole(name, png, platform::ExistingFile::Keep, reason, &exists)) return name;
+    if (os::writeFileWhole(name, png, os::ExistingFile::Keep, reason, &exists)) return name;
     // Another writer took the name between the look and the write: the next one is tried.
     if (exists) continue;
     error = name + ": " + reason;

@@ -7,7 +7,7 @@
 #include "model/ModelArchive.h"
 #include "model/SceneBuild.h"
 #include "model/TextureDecode.h"
-#include "platform/AtomicFile.h"
+#include "os/AtomicFile.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ bool exportGltfFile(const Model& model, const std::vector<uint8_t>& archiveBytes
     return false;
   }
   std::string reason;
-  if (!platform::writeFileWhole(path, bytes, platform::ExistingFile::Replace, reason)) {
+  if (!os::writeFileWhole(path, bytes, os::ExistingFile::Replace, reason)) {
     error = path + ": " + reason;
     return false;
   }

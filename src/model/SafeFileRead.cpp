@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Termination.h"
+#include "os/Termination.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string readAll(int descriptor, const std::string& path, size_t expected, si
   size_t got = 0;
   while (got <= limit) {
     if (got == bytes.size()) bytes.resize(std::min(limit + 1, bytes.size() * 2));
-    if (platform::terminationRequested()) return "reading " + path + " was stopped by a termination signal";
+    if (os::terminationRequested()) return "reading " + path + " was stopped by a termination signal";
     const ssize_t count = read(descriptor, bytes.data() + got, std::min(readChunk, bytes.size() - got));
     if (count == 0) break;
     if (count < 0) {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/ChildWatch.h"
+#include "os/ChildWatch.h"
 #include "platform/SdlWindowState.h"
-#include "platform/Termination.h"
+#include "os/Termination.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -24,7 +24,7 @@ BoxAnswer showMessageBox(Window* owner, const std::string& caption, const std::s
   const bool okOnly = buttons == BoxButtons::Ok;
   // Once the program is to end, a box is answered as a person who declined would answer it.
   const BoxAnswer declined = okOnly ? BoxAnswer::Ok : BoxAnswer::Cancel;
-  if (terminationRequested()) return declined;
+  if (os::terminationRequested()) return declined;
   if (boxResponder != nullptr) return boxResponder(caption, text, buttons);
   // Enter answers OK; Escape answers Cancel, or OK where OK is the only button.
   SDL_MessageBoxButtonData buttonData[2] = {
@@ -42,10 +42,10 @@ BoxAnswer showMessageBox(Window* owner, const std::string& caption, const std::s
   int pressed = cancelButtonId;
   // The box may be shown by a child process that the program waits for; a termination
   // signal kills that child, which ends the wait.
-  beginChildWatch();
+  os::beginChildWatch();
   const int shown = SDL_ShowMessageBox(&data, &pressed);
-  endChildWatch();
-  if (terminationRequested()) return declined;
+  os::endChildWatch();
+  if (os::terminationRequested()) return declined;
   if (shown != 0) {
     // No box can be shown (no display): say so where a developer sees it and answer as a
     // person who declined would, so nothing is done without a confirmation.

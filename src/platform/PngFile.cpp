@@ -4,7 +4,7 @@
 
 #include <csetjmp>
 
-#include "platform/AtomicFile.h"
+#include "os/AtomicFile.h"
 
 namespace platform {
 
@@ -69,7 +69,7 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* rgb
   std::string png;
   std::string reason;
   if (!encodePng(width, height, rgba, png, reason) ||
-      !writeFileWhole(path, png, ExistingFile::Replace, reason)) {
+      !os::writeFileWhole(path, png, os::ExistingFile::Replace, reason)) {
     error = path + ": " + reason;
     return false;
   }

@@ -1,7 +1,7 @@
 #include <SDL.h>
 
 #include "platform/SdlWindowState.h"
-#include "platform/Termination.h"
+#include "os/Termination.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -160,7 +160,7 @@ void translateEvent(Window& window, const SDL_Event& event) {
 }
 
 bool pollMessage(Window& window, WindowMessage& message) {
-  if (terminationRequested() && !window.terminationDelivered) {
+  if (os::terminationRequested() && !window.terminationDelivered) {
     window.terminationDelivered = true;
     message = WindowMessage{};
     message.type = MessageType::Close;
@@ -176,7 +176,7 @@ bool pollMessage(Window& window, WindowMessage& message) {
 
 void waitForMessage(Window& window, int timeoutMilliseconds) {
   SDL_Event event;
-  if (window.pending.empty() && !terminationRequested() && SDL_WaitEventTimeout(&event, timeoutMilliseconds) != 0) {
+  if (window.pending.empty() && !os::terminationRequested() && SDL_WaitEventTimeout(&event, timeoutMilliseconds) != 0) {
     translateEvent(window, event);
   }
 }

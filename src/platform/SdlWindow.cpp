@@ -18,7 +18,7 @@ bool startVideo(WindowKind kind, std::string& message) {
   if (kind == WindowKind::Offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   // Closing the window asks to close and never quits.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // Termination signals are the program's own (platform/Termination.h), whatever is running.
+  // Termination signals are the program's own (os/Termination.h), whatever is running.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     message = std::string("cannot start the video subsystem") + (kind == WindowKind::Offscreen ? " (offscreen)" : "") +

@@ -77,7 +77,7 @@ void releaseContext(Window& window);
 void destroyWindow(Window* window);
 
 // Takes the next pending message without waiting. Returns false when none is pending.
-// A close request of the window and a termination signal (see platform/Termination.h;
+// A close request of the window and a termination signal (see os/Termination.h;
 // Ctrl-C, SIGTERM) both give Close, the signal's before any other pending message;
 // Destroy never comes from here, since destroyWindow ends the window.
 bool pollMessage(Window& window, WindowMessage& message);

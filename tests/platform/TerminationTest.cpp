@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "model/SafeFileRead.h"
-#include "platform/ChildWatch.h"
+#include "os/ChildWatch.h"
 #include "platform/SdlWindowState.h"
-#include "platform/Termination.h"
+#include "os/Termination.h"
 #include "platform/Window.h"
 #include "support/OffscreenGl.h"
 
@@ -46,7 +46,7 @@ platform::BoxAnswer answerOk(const std::string&, const std::string&, platform::B
 // SIGTERM, SIGINT and SIGHUP: one Close before the messages already pending, every box from
 // then on declined without being shown, and a file read stopped.
 int signalGivesOneCloseAndDeclinesBoxes(int signal) {
-  platform::installTerminationHandlers();
+  os::installTerminationHandlers();
   platform::Window& window = offscreenGl();
   platform::WindowMessage message;
   while (platform::pollMessage(window, message)) {
@@ -57,7 +57,7 @@ int signalGivesOneCloseAndDeclinesBoxes(int signal) {
   key.key.keysym.sym = SDLK_F2;
   SDL_PushEvent(&key);
   platform::setBoxResponder(answerOk);
-  if (platform::terminationRequested() || std::raise(signal) != 0 || !platform::terminationRequested()) return failed;
+  if (os::terminationRequested() || std::raise(signal) != 0 || !os::terminationRequested()) return failed;
   if (!platform::pollMessage(window, message) || message.type != platform::MessageType::Close) return failed;
   if (!platform::pollMessage(window, message) || message.type != platform::MessageType::KeyDown) return failed;
   if (platform::pollMessage(window, message)) return failed;
@@ -94,8 +94,8 @@ TEST_F(TerminationTest, AProgramThatDoesNotEndInTimeIsEndedAndItsFileInProgressR
   ASSERT_NE(file, nullptr);
   std::fclose(file);
   const auto stuck = [&] {
-    platform::installTerminationHandlers();
-    platform::setFileInProgress(temporary.string());
+    os::installTerminationHandlers();
+    os::setFileInProgress(temporary.string());
     std::raise(SIGTERM);
     stayBusy(std::chrono::seconds(20));
     std::_Exit(failed);
@@ -109,10 +109,10 @@ TEST_F(TerminationTest, AProgramThatDoesNotEndInTimeIsEndedAndItsFileInProgressR
 // reaches every process of the terminal's group) without it counting for the program, and be
 // killed when the program gets one.
 int watchedChildEnds(bool signalTheChild) {
-  platform::installTerminationHandlers();
+  os::installTerminationHandlers();
   int ready[2];
   if (pipe(ready) != 0) return failed;
-  platform::beginChildWatch();
+  os::beginChildWatch();
   const pid_t child = fork();
   if (child == 0) {
     const char byte = 1;
@@ -126,10 +126,10 @@ int watchedChildEnds(bool signalTheChild) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
   }
-  platform::endChildWatch();
+  os::endChildWatch();
   if (!WIFSIGNALED(status)) return failed;
-  if (signalTheChild) return WTERMSIG(status) == SIGTERM && !platform::terminationRequested() ? passed : failed;
-  return WTERMSIG(status) == SIGKILL && platform::terminationRequested() ? passed : failed;
+  if (signalTheChild) return WTERMSIG(status) == SIGTERM && !os::terminationRequested() ? passed : failed;
+  return WTERMSIG(status) == SIGKILL && os::terminationRequested() ? passed : failed;
 }
 
 TEST_F(TerminationTest, ABoxHelperProcessEndsByItsOwnSignalAndIsKilledByTheProgramsOne) {

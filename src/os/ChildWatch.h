@@ -1,8 +1,8 @@
 #pragma once
 
 // The processes a library forks on the program's behalf (a message box shown by a child
-// process), shared by the files of this module only.
-namespace platform {
+// process), for the window services that fork such a process.
+namespace os {
 
 // From now on every process this one forks drops the termination handlers, dies with it,
 // and is killed when a termination signal arrives.
@@ -10,4 +10,4 @@ void beginChildWatch();
 // Forks after this are left alone again.
 void endChildWatch();
 
-}  // namespace platform
+}  // namespace os

@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
-#include "platform/Termination.h"
+#include "os/AtomicFile.h"
+#include "os/Termination.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingF
   return ok;
 }
 
-}  // namespace platform
+}  // namespace os

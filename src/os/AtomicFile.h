@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace os {
 
 // How a file written whole treats a file already at its path.
 enum class ExistingFile { Replace, Keep };
@@ -15,4 +15,4 @@ enum class ExistingFile { Replace, Keep };
 bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingFile existing, std::string& error,
                     bool* alreadyExists = nullptr);
 
-}  // namespace platform
+}  // namespace os

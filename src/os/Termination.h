@@ -4,7 +4,7 @@
 
 // How the program ends on a termination signal: as after a close of its window, and in
 // any case within a second.
-namespace platform {
+namespace os {
 
 // Makes SIGTERM, SIGINT (Ctrl-C) and SIGHUP ask the program to end instead of ending it at
 // once. The request is seen through terminationRequested (the window then gives Close, a
@@ -20,4 +20,4 @@ void setFileInProgress(const std::string& path);
 // Forgets the file in progress: it is complete and renamed, or removed.
 void clearFileInProgress();
 
-}  // namespace platform
+}  // namespace os

@@ -1,4 +1,4 @@
-#include "platform/Termination.h"
+#include "os/Termination.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -12,11 +12,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/ChildWatch.h"
+#include "os/ChildWatch.h"
 
 // Everything the signal handlers touch is a lock-free atomic or a plain buffer guarded by
 // one, and they call only async-signal-safe functions.
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -138,4 +138,4 @@ void endChildWatch() {
   watchedChild = 0;
 }
 
-}  // namespace platform
+}  // namespace os
