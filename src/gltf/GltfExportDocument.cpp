@@ -287,6 +287,10 @@ tinygltf::Model buildGltfDocument(const Model& model, const std::vector<PaletteT
     } else {
       node.translation = {0.0, 0.0, bone.parent->length * bone.parent->scale};
     }
+    // glTF has no bone lengths; a chain's last bone would lose its own without this.
+    tinygltf::Value::Object extras;
+    extras["length"] = tinygltf::Value(bone.length * bone.scale);
+    node.extras = tinygltf::Value(std::move(extras));
     for (const Bone* child : bone.children) node.children.push_back(1 + static_cast<int>(child - model.bones.data()));
     node.mesh = addBoneMesh(writer, bone, model.uScale, model.vScale);
     document.nodes.push_back(node);

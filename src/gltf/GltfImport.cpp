@@ -134,6 +134,10 @@ std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, 
     if (joint >= 0) target.axes = change.axes(scene.joints[static_cast<size_t>(joint)].rotation * boneAxis);
     if (next >= 0) {
       target.tip = change.point(jointAt(scene, mapping.joint[static_cast<size_t>(next)]));
+    } else if (joint >= 0 && scene.joints[static_cast<size_t>(joint)].length >= 0.0) {
+      // A chain's end whose node says how long it is (the program's own export does).
+      const ImportJoint& end = scene.joints[static_cast<size_t>(joint)];
+      target.tip = change.point(end.position + (end.rotation * boneAxis).rotate({0.0, 0.0, end.length}));
     } else if (joint >= 0) {
       // A chain's end points at the middle of its joint's children (the fingers of a hand).
       const std::vector<int>& children = scene.joints[static_cast<size_t>(joint)].children;
@@ -159,8 +163,11 @@ const ImportMaterial& materialOf(const ImportScene& scene, int material) {
   return material < 0 ? standard : scene.materials[static_cast<size_t>(material)];
 }
 
-Kind kindOf(const ImportMaterial& material) {
-  const bool translucent = material.alphaMode == AlphaMode::Blend && material.baseColor[3] < translucentBelow;
+// A blended triangle is translucent when its material's alpha times its corners' mean alpha is low.
+Kind kindOf(const ImportMaterial& material, const ImportTriangle& triangle) {
+  const double cornerAlpha =
+      (triangle.corners[0].color[3] + triangle.corners[1].color[3] + triangle.corners[2].color[3]) / 3.0;
+  const bool translucent = material.alphaMode == AlphaMode::Blend && material.baseColor[3] * cornerAlpha < translucentBelow;
   if (translucent) return Kind::Translucent;
   return material.image >= 0 ? Kind::Textured : Kind::Colour;
 }
@@ -176,7 +183,7 @@ TextureUse textureUse(const ImportScene& scene) {
   std::map<std::tuple<int, double, double, double, bool, double>, size_t> sourceOf;
   for (const ImportTriangle& t : scene.triangles) {
     const ImportMaterial& m = materialOf(scene, t.material);
-    if (kindOf(m) != Kind::Textured || use.sourceOfMaterial.count(t.material) > 0) continue;
+    if (kindOf(m, t) != Kind::Textured || use.sourceOfMaterial.count(t.material) > 0) continue;
     const bool cutOut = m.alphaMode != AlphaMode::Opaque;
     const double cutoff = m.alphaMode == AlphaMode::Mask ? m.alphaCutoff : 0.5;
     const auto key = std::make_tuple(m.image, m.baseColor[0], m.baseColor[1], m.baseColor[2], cutOut, cutoff);
@@ -217,7 +224,7 @@ PartTriangle partTriangle(const ImportScene& scene, const ImportTriangle& t, con
     part.corners[k] = bone.world.conjugate().rotate(placed[k] - bone.joint);
   }
   const ImportMaterial& m = materialOf(scene, t.material);
-  const Kind kind = kindOf(m);
+  const Kind kind = kindOf(m, t);
   if (kind == Kind::Textured) {
     const PackedRegion& region = packed.regions[textures.sourceOfMaterial.at(t.material)];
     part.code = texturedTriangleCode;
@@ -301,7 +308,9 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
     bone.length = fit.bones[b].length;
     bone.bindAngles = fit.bones[b].angles;
     if (b > 0) storePart(parts[b], bone, cornerError);
-    for (const std::vector<Primitive>& group : bone.groups) report.trianglesKept += group.size();
+    for (const std::vector<Primitive>& group : bone.groups) {
+      for (const Primitive& primitive : group) report.trianglesKept += primitive.code == opaqueQuadCode ? 2 : 1;
+    }
   }
   description.palettes = packed.palettes;
   description.imageUnitsWide = packed.width / 4;

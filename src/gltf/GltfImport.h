@@ -9,9 +9,9 @@
 #include "gltf/ImportScene.h"
 #include "gltf/JointMapping.h"
 
-// The sample character's height in model units: what an imported character is scaled to
-// unless told otherwise.
-inline constexpr double sampleCharacterHeight = 427.0;
+// The sample character's height in model units, from its lowest vertex to its highest in the
+// bind pose: what an imported character is scaled to unless told otherwise.
+inline constexpr double sampleCharacterHeight = 525.743;
 // The heights an imported character may be given; taller ones overflow the 16-bit fields.
 inline constexpr double minImportHeight = 1.0;
 inline constexpr double maxImportHeight = 10000.0;
@@ -25,7 +25,7 @@ struct ImportOptions {
 struct ImportReport {
   std::string mappingTable;       // bone, joint and how it was chosen, one line per bone
   size_t triangles = 0;           // in the model
-  size_t trianglesKept = 0;       // in the archive
+  size_t trianglesKept = 0;       // in the archive, a quad counting as two
   double largestPositionError = 0.0;  // rounding of lengths and corners, in model units
   double largestAngleError = 0.0;     // rounding of the bind pose, in 4096ths of a turn
 };

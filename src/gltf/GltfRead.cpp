@@ -302,6 +302,18 @@ std::vector<int> usedSkins(const Model& model, const SceneNodes& nodes) {
   return skins;
 }
 
+// The bone length a node's extras give ({"length": L}, L finite and not negative), scaled as
+// the node's axes are in the scene; negative when they give none.
+double extrasLength(const tinygltf::Node& node, const Affine& global) {
+  if (!node.extras.IsObject() || !node.extras.Has("length")) return -1.0;
+  const tinygltf::Value& value = node.extras.Get("length");
+  if (!value.IsNumber()) return -1.0;
+  const double length = value.GetNumberAsDouble();
+  const double scale = (global.columns[0].length() + global.columns[1].length() + global.columns[2].length()) / 3.0;
+  const double scaled = length * scale;
+  return std::isfinite(scaled) && length >= 0.0 ? scaled : -1.0;
+}
+
 // Makes the joints: the scene's skin joints when a mesh is skinned, else every scene node.
 // jointOfNode receives each node's joint index, -1 for a node that is none.
 void collectJoints(const Model& model, const SceneNodes& nodes, ImportScene& scene, std::vector<int>& jointOfNode) {
@@ -330,6 +342,7 @@ void collectJoints(const Model& model, const SceneNodes& nodes, ImportScene& sce
     joint.parent = ancestor < 0 ? -1 : jointOfNode[static_cast<size_t>(ancestor)];
     joint.position = nodes.global[index].translation;
     joint.rotation = rotationOf(nodes.global[index]);
+    joint.length = extrasLength(model.nodes[index], nodes.global[index]);
     jointOfNode[index] = static_cast<int>(scene.joints.size());
     if (joint.parent >= 0) scene.joints[static_cast<size_t>(joint.parent)].children.push_back(jointOfNode[index]);
     scene.joints.push_back(std::move(joint));

@@ -18,6 +18,9 @@ struct ImportJoint {
   std::vector<int> children;  // joints whose parent this is
   Vector3 position;           // the joint's origin in the scene
   Quaternion rotation;        // the joint's axes in the scene (scale removed)
+  // The bone's length in the scene's units where the node's extras give one ("length", in
+  // the node's own units along its bone axis); negative when they give none.
+  double length = -1.0;
 };
 
 // One corner of a triangle, as the scene shows it.

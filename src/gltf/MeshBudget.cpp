@@ -30,9 +30,10 @@ size_t distinctPositions(const std::vector<PartTriangle>& part) {
   return positions.size();
 }
 
+// The bytes of the groups that hold records of the given total size, at most 65535 a group.
 size_t groupBytes(size_t records, size_t recordBytes) {
   if (records == 0) return 0;
-  return 4 * ((records + groupLimit - 1) / groupLimit) + records * recordBytes;
+  return 4 * ((records + groupLimit - 1) / groupLimit) + recordBytes;
 }
 
 // One corner with everything that tells it apart: where it is and what it shows.
@@ -42,6 +43,47 @@ CornerKey cornerKey(const PartTriangle& t, size_t k) {
   const auto [x, y, z] = positionKey(t.corners[k]);
   if (t.code == 'x') return {x, y, z, t.code, t.page, t.texels[k][0], t.texels[k][1], 0};
   return {x, y, z, t.code, t.colors[k][0], t.colors[k][1], t.colors[k][2], 0};
+}
+
+bool flattened(const PartTriangle& t) {
+  const Position a = positionKey(t.corners[0]);
+  const Position b = positionKey(t.corners[1]);
+  const Position c = positionKey(t.corners[2]);
+  return a == b || b == c || a == c;
+}
+
+// Two opaque triangles a-b-c and c-b-d that one quad record a-b-c-d draws as the same strip.
+struct QuadPair {
+  size_t first = 0;
+  size_t second = 0;
+  std::array<std::pair<size_t, size_t>, 4> corners;  // triangle and corner of a, b, c and d
+};
+
+// Pairs opaque triangles that share an edge, run the other way, with the same colours at
+// both its ends; each triangle pairs with the latest earlier one it can, so the triangle
+// pairs of a strip written in order become its quads again.
+std::vector<QuadPair> quadPairs(const std::vector<PartTriangle>& part) {
+  using Edge = std::pair<CornerKey, CornerKey>;
+  std::map<Edge, std::vector<std::pair<size_t, size_t>>> open;  // edge -> triangles and the corner it starts at
+  std::vector<bool> paired(part.size(), false);
+  std::vector<QuadPair> pairs;
+  for (size_t t = 0; t < part.size(); ++t) {
+    if (part[t].code != opaqueTriangleCode || flattened(part[t])) continue;
+    for (size_t i = 0; i < 3 && !paired[t]; ++i) {
+      const auto found = open.find({cornerKey(part[t], (i + 1) % 3), cornerKey(part[t], i)});
+      if (found == open.end()) continue;
+      for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) {
+        const auto [u, j] = *it;
+        if (paired[u]) continue;
+        paired[u] = paired[t] = true;
+        pairs.push_back({u, t, {{{u, (j + 2) % 3}, {u, j}, {u, (j + 1) % 3}, {t, (i + 2) % 3}}}});
+        break;
+      }
+    }
+    if (paired[t]) continue;
+    for (size_t i = 0; i < 3; ++i) open[{cornerKey(part[t], i), cornerKey(part[t], (i + 1) % 3)}].emplace_back(t, i);
+  }
+  return pairs;
 }
 
 // Simplifies one part to about target triangles, keeping its corners' colours and texels.
@@ -97,7 +139,9 @@ size_t triangleCount(const BoneParts& parts) {
 
 size_t partBytes(const std::vector<PartTriangle>& part) {
   const auto textured = static_cast<size_t>(std::count_if(part.begin(), part.end(), [](const PartTriangle& t) { return t.code == 'x'; }));
-  return 4 + 8 * distinctPositions(part) + groupBytes(part.size() - textured, 20) + groupBytes(textured, 16);
+  const size_t quads = quadPairs(part).size();
+  const size_t coloured = part.size() - textured - quads;  // records: each quad takes two triangles
+  return 4 + 8 * distinctPositions(part) + groupBytes(coloured, 20 * coloured + 4 * quads) + groupBytes(textured, 16 * textured);
 }
 
 size_t fitMeshBudget(BoneParts& parts) {
@@ -136,30 +180,50 @@ size_t fitMeshBudget(BoneParts& parts) {
 
 void storePart(const std::vector<PartTriangle>& part, BoneDescription& bone, double& largestError) {
   std::map<Position, int16_t> offsetOf;
+  bone.vertices.clear();
+  const auto offset = [&](const Vector3& corner) {
+    const Position key = positionKey(corner);
+    const auto [it, added] = offsetOf.emplace(key, static_cast<int16_t>(8 * bone.vertices.size()));
+    if (added) {
+      const auto [x, y, z] = key;
+      bone.vertices.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z), 0});
+    }
+    return it->second;
+  };
+  std::vector<int> quadOf(part.size(), -1);
+  std::vector<bool> inQuad(part.size(), false);
+  const std::vector<QuadPair> pairs = quadPairs(part);
+  for (size_t q = 0; q < pairs.size(); ++q) {
+    quadOf[pairs[q].first] = static_cast<int>(q);
+    inQuad[pairs[q].second] = true;
+  }
   std::vector<Primitive> coloured;
   std::vector<Primitive> textured;
-  bone.vertices.clear();
-  for (const PartTriangle& t : part) {
+  for (size_t i = 0; i < part.size(); ++i) {
+    const PartTriangle& t = part[i];
+    for (const Vector3& corner : t.corners) {
+      const auto [x, y, z] = positionKey(corner);
+      largestError = std::max(largestError, (Vector3(x, y, z) - corner).length());
+    }
+    if (inQuad[i] || flattened(t)) continue;
     Primitive primitive;
     primitive.code = t.code;
     primitive.texturePage = t.page;
-    std::array<Position, 3> keys{};
-    for (size_t k = 0; k < 3; ++k) {
-      keys[k] = positionKey(t.corners[k]);
-      const auto [x, y, z] = keys[k];
-      largestError = std::max(largestError, (Vector3(x, y, z) - t.corners[k]).length());
-    }
-    if (keys[0] == keys[1] || keys[1] == keys[2] || keys[0] == keys[2]) continue;
-    for (size_t k = 0; k < 3; ++k) {
-      const auto [it, added] = offsetOf.emplace(keys[k], static_cast<int16_t>(8 * bone.vertices.size()));
-      if (added) {
-        const auto [x, y, z] = keys[k];
-        bone.vertices.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z), 0});
+    if (quadOf[i] >= 0) {
+      primitive.code = opaqueQuadCode;
+      const QuadPair& pair = pairs[static_cast<size_t>(quadOf[i])];
+      for (size_t k = 0; k < 4; ++k) {
+        const auto [from, corner] = pair.corners[k];
+        primitive.vertexOffsets[k] = offset(part[from].corners[corner]);
+        for (size_t c = 0; c < 3; ++c) primitive.colors[k][c] = part[from].colors[corner][c];
       }
-      primitive.vertexOffsets[k] = it->second;
-      for (size_t c = 0; c < 3; ++c) primitive.colors[k][c] = t.colors[k][c];
-      primitive.texCoords[k][0] = t.texels[k][0];
-      primitive.texCoords[k][1] = t.texels[k][1];
+    } else {
+      for (size_t k = 0; k < 3; ++k) {
+        primitive.vertexOffsets[k] = offset(t.corners[k]);
+        for (size_t c = 0; c < 3; ++c) primitive.colors[k][c] = t.colors[k][c];
+        primitive.texCoords[k][0] = t.texels[k][0];
+        primitive.texCoords[k][1] = t.texels[k][1];
+      }
     }
     (t.code == 'x' ? textured : coloured).push_back(primitive);
   }

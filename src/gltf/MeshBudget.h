@@ -32,6 +32,7 @@ size_t partBytes(const std::vector<PartTriangle>& part);
 // before the last starts within the 64 KB a mesh offset reaches. Returns the triangles kept.
 size_t fitMeshBudget(BoneParts& parts);
 // Stores a part in bone: one vertex a position, rounded; coloured triangles in one group,
-// textured ones in another; triangles that rounding flattens to a line are left out. Raises
-// largestError to the largest distance a corner moved in rounding.
+// with two opaque triangles that make a quad (a-b-c then c-b-d, same colours on the shared
+// edge) stored as one quad, textured ones in another; triangles that rounding flattens to a
+// line are left out. Raises largestError to the largest distance a corner moved in rounding.
 void storePart(const std::vector<PartTriangle>& part, BoneDescription& bone, double& largestError);

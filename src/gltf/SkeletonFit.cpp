@@ -9,6 +9,9 @@
 
 namespace {
 
+// How far a tip may lie from the line of its bone's own axes for the bone to keep them, in units.
+constexpr double tipTolerance = 1.0;
+
 // The angle between two unit orientations, in 4096ths of a turn.
 double angleBetween(const Quaternion& a, const Quaternion& b) {
   const double dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
@@ -92,6 +95,12 @@ SkeletonFit fitSkeleton(const std::array<BoneTarget, importedBoneCount>& targets
       double farthest = 0.0;
       for (const Vector3& point : target.reach) farthest = std::max(farthest, (point - bone.joint).dot(along));
       toTip = along * farthest;
+    }
+    if (target.tip && target.axes) {
+      // The joints above were stored rounded, which moves the tip off the line of the bone's
+      // own axes by up to about a unit: the axes the model gives are then the better guide.
+      const double along = toTip.dot(baseZ);
+      if (along > 0.0 && (toTip - baseZ * along).length() <= tipTolerance) toTip = baseZ * along;
     }
     const double exactLength = std::min(toTip.length(), static_cast<double>(std::numeric_limits<int16_t>::max()));
     const Quaternion wanted = exactLength > 1e-9 ? rotationBetween(baseZ, toTip * (1.0 / toTip.length())) * base : base;

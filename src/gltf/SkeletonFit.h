@@ -38,6 +38,7 @@ Quaternion bindOrientation(const std::array<uint16_t, 3>& angles);
 // The bind angles whose orientation lies nearest the unit quaternion local.
 std::array<uint16_t, 3> nearestBindAngles(const Quaternion& local);
 // Fits the bones from the root down: each joint sits at its parent's tip as stored, each
-// bone points at its tip with its length and orientation rounded to the archive's fields.
+// bone points at its tip (keeping its own axes where the tip lies within a unit of their
+// line) with its length and orientation rounded to the archive's fields.
 // The root stays at the origin with length 0.
 SkeletonFit fitSkeleton(const std::array<BoneTarget, importedBoneCount>& targets);

@@ -245,4 +245,34 @@ TEST_F(ReplayOutputs, AGltfModelIsImportedInMemoryAndPosed) {
   EXPECT_FALSE(fs::exists(dir / "hero.bin"));
 }
 
+// Pixels whose colour differs between two pictures of one size.
+size_t differingPixels(const Picture& a, const Picture& b) {
+  size_t count = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+    if (!std::equal(&a.rgba[i], &a.rgba[i] + 3, &b.rgba[i])) ++count;
+  }
+  return count;
+}
+
+// The sample exported with the default scale and imported with the default height shows as
+// it did at start-up. The import rebuilds the same triangles (quads from their two halves,
+// the textures packed into a larger image), so pixels may differ only where a triangle or
+// texel edge passes exactly through a pixel's centre: a handful, where a misplaced bone, a
+// lost part or a wrong colour changes hundreds.
+TEST_F(ReplayOutputs, TheSampleExportedAndImportedLooksAsItDid) {
+  const std::string tool = "cd '" + dir.string() + "' && '" + (build / "ilvan-archive").string() + "' ";
+  ASSERT_EQ(std::system((tool + "export ilvan2.bin sample.glb").c_str()), 0);
+  ASSERT_EQ(std::system((tool + "import sample.glb back.bin > mapping.txt").c_str()), 0);
+  run("", "frame\nscreenshot sample.png\n");
+  run("--archive back.bin", "frame\nscreenshot back.png\n");
+  run("--archive sample.glb", "frame\nscreenshot direct.png\n");
+  const Picture sample = readPicture(dir / "sample.png");
+  const Picture back = readPicture(dir / "back.png");
+  ASSERT_EQ(back.width, sample.width);
+  ASSERT_EQ(back.height, sample.height);
+  EXPECT_LE(differingPixels(sample, back), 20u);
+  // Opening the .glb imports it in memory with the same code as the import command.
+  EXPECT_EQ(readPicture(dir / "direct.png").rgba, back.rgba);
+}
+
 }  // namespace

@@ -79,9 +79,16 @@ Vector3 mean(const std::vector<Vector3>& points) {
   return sum;
 }
 
-size_t primitiveCount(const Model& model) {
+// Triangles a bone draws: a quad draws two.
+size_t triangleCount(const Bone& bone) {
   size_t count = 0;
-  for (const Bone& bone : model.bones) count += bone.primitives.size();
+  for (const Primitive& p : bone.primitives) count += p.code == opaqueQuadCode ? 2 : 1;
+  return count;
+}
+
+size_t triangleCount(const Model& model) {
+  size_t count = 0;
+  for (const Bone& bone : model.bones) count += triangleCount(bone);
   return count;
 }
 
@@ -123,7 +130,7 @@ TEST_P(HumanoidImport, MapsEveryPartAndStandsFacingTheCamera) {
     }
   }
   const Model& model = imported.models[0];
-  EXPECT_EQ(primitiveCount(model), imported.scene.triangles.size());
+  EXPECT_EQ(triangleCount(model), imported.scene.triangles.size());
   double lowest = 1e9;
   double highest = -1e9;
   for (int b = 0; b < model.boneCount(); ++b) {
@@ -139,8 +146,8 @@ TEST_P(HumanoidImport, MapsEveryPartAndStandsFacingTheCamera) {
   EXPECT_LT(mean(placedVertices(model, boneIndex("r_hand"))).x, -50.0);
   EXPECT_LT(mean(placedVertices(model, boneIndex("l_boot2"))).z, mean(placedVertices(model, boneIndex("l_boot1"))).z);
   // Fingers go to the hand and the twist joint to the forearm: 13 finger boxes and the hand's.
-  EXPECT_EQ(model.bones[static_cast<size_t>(boneIndex("l_hand"))].primitives.size(), 14u * 12u);
-  EXPECT_EQ(model.bones[static_cast<size_t>(boneIndex("l_arm_lower"))].primitives.size(), 2u * 12u);
+  EXPECT_EQ(triangleCount(model.bones[static_cast<size_t>(boneIndex("l_hand"))]), 14u * 12u);
+  EXPECT_EQ(triangleCount(model.bones[static_cast<size_t>(boneIndex("l_arm_lower"))]), 2u * 12u);
   EXPECT_LT(imported.report.largestPositionError, 0.87);
   EXPECT_LE(imported.report.largestAngleError, 1.0);
 }
@@ -262,7 +269,7 @@ TEST(GltfImport, ModelTooLargeForTheArchiveIsSimplifiedLargestPartsFirst) {
   ASSERT_TRUE(imported.ok) << imported.error;
   EXPECT_EQ(imported.report.triangles, imported.scene.triangles.size());
   EXPECT_LT(imported.report.trianglesKept, imported.report.triangles / 2);
-  EXPECT_EQ(imported.report.trianglesKept, primitiveCount(imported.models[0]));
+  EXPECT_EQ(imported.report.trianglesKept, triangleCount(imported.models[0]));
   // Every bone that had triangles keeps some.
   for (const char* bone : {"hip", "torso", "head", "l_hand", "r_boot2"}) {
     EXPECT_FALSE(imported.models[0].bones[static_cast<size_t>(boneIndex(bone))].primitives.empty()) << bone;

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "gltf/MeshBudget.h"
+
+namespace {
+
+using Corner = std::array<int, 6>;  // x, y, z, red, green, blue
+using Triangle = std::array<Corner, 3>;
+
+PartTriangle partTriangle(int code, const Triangle& corners) {
+  PartTriangle t;
+  t.code = code;
+  for (size_t k = 0; k < 3; ++k) {
+    t.corners[k] = Vector3(corners[k][0], corners[k][1], corners[k][2]);
+    for (size_t c = 0; c < 3; ++c) t.colors[k][c] = static_cast<uint8_t>(corners[k][3 + c]);
+  }
+  return t;
+}
+
+// A triangle with its corners turned so the smallest comes first: the same triangle drawn
+// from another corner compares equal, one of the other winding does not.
+Triangle canonical(Triangle t) {
+  const auto first = std::min_element(t.begin(), t.end());
+  std::rotate(t.begin(), first, t.end());
+  return t;
+}
+
+Corner storedCorner(const BoneDescription& bone, const Primitive& p, int k) {
+  const MeshVertex& v = bone.vertices[static_cast<size_t>(p.vertexOffsets[k] >> 3)];
+  return {v.x, v.y, v.z, p.colors[k][0], p.colors[k][1], p.colors[k][2]};
+}
+
+// The triangles the stored primitives draw: a quad a-b-c-d as the strip's a-b-c and c-b-d.
+std::vector<Triangle> drawnTriangles(const BoneDescription& bone, int& quads) {
+  std::vector<Triangle> drawn;
+  quads = 0;
+  for (const std::vector<Primitive>& group : bone.groups) {
+    for (const Primitive& p : group) {
+      drawn.push_back(canonical({storedCorner(bone, p, 0), storedCorner(bone, p, 1), storedCorner(bone, p, 2)}));
+      if (p.code == opaqueQuadCode) {
+        ++quads;
+        drawn.push_back(canonical({storedCorner(bone, p, 2), storedCorner(bone, p, 1), storedCorner(bone, p, 3)}));
+      }
+    }
+  }
+  std::sort(drawn.begin(), drawn.end());
+  return drawn;
+}
+
+constexpr Corner a{0, 0, 0, 10, 10, 10};
+constexpr Corner b{10, 0, 0, 20, 20, 20};
+constexpr Corner c{0, 10, 0, 30, 30, 30};
+constexpr Corner d{10, 10, 0, 40, 40, 40};
+constexpr Corner e{5, -10, 0, 50, 50, 50};
+constexpr Corner cRed{0, 10, 0, 255, 0, 0};  // c's place in another colour
+
+struct PairCase {
+  const char* label;
+  int code;
+  std::vector<Triangle> triangles;
+  int quads;
+};
+
+class QuadPairing : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(QuadPairing, DrawsTheSameTrianglesWithQuadsWhereTheyFit) {
+  const PairCase& test = GetParam();
+  std::vector<PartTriangle> part;
+  std::vector<Triangle> expected;
+  for (const Triangle& t : test.triangles) {
+    part.push_back(partTriangle(test.code, t));
+    expected.push_back(canonical(t));
+  }
+  std::sort(expected.begin(), expected.end());
+  BoneDescription bone;
+  double error = 0.0;
+  storePart(part, bone, error);
+  int quads = 0;
+  EXPECT_EQ(drawnTriangles(bone, quads), expected);
+  EXPECT_EQ(quads, test.quads);
+  // Each quad saves 16 of its two triangles' 40 bytes: the budget counts what is stored.
+  EXPECT_EQ(partBytes(part), 4 + 8 * bone.vertices.size() + 4 + 20 * part.size() - 16 * static_cast<size_t>(quads));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuadPairing,
+    ::testing::Values(PairCase{"StripHalvesInOrder", '0', {{a, b, c}, {c, b, d}}, 1},
+                      PairCase{"SharedEdgeAnywhere", '0', {{b, c, a}, {b, a, e}}, 1},
+                      PairCase{"TwoQuadsSideBySide", '0', {{a, b, c}, {c, b, d}, {b, a, e}, {e, a, Corner{-5, -10, 0, 1, 2, 3}}}, 2},
+                      PairCase{"ColourDiffersOnTheEdge", '0', {{a, b, c}, {cRed, b, d}}, 0},
+                      PairCase{"EdgeRunsTheSameWay", '0', {{a, b, c}, {b, c, d}}, 0},
+                      PairCase{"TranslucentNeverPairs", '2', {{a, b, c}, {c, b, d}}, 0}),
+    [](const ::testing::TestParamInfo<PairCase>& param) { return std::string(param.param.label); });
+
+}  // namespace
