@@ -131,7 +131,7 @@ void runMainLoop() {
 }
 
 void shutDownApplication() {
-  if (mainWindow == nullptr) return;
-  platform::destroyWindow(mainWindow);
+  if (mainWindow != nullptr) platform::destroyWindow(mainWindow);
   mainWindow = nullptr;
+  os::callOffForcedEnd();
 }

@@ -23,5 +23,5 @@ int startFailureStatus();
 // Handles messages until the window is closed, drawing a frame after the messages that
 // were pending and waiting for the next one when nothing has changed since the last frame.
 void runMainLoop();
-// Destroys the window if it is still open.
+// Destroys the window if it is still open; what is left of the program is its exit.
 void shutDownApplication();

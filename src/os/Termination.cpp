@@ -25,7 +25,9 @@ constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr long forcedEndNanoseconds = 750'000'000;
 
 std::atomic<bool> requested{false};
+std::atomic<bool> exiting{false};
 timer_t forcedEndTimer{};
+bool forcedEndTimerMade = false;
 
 // The file in progress; its name is only read while inProgressSet holds.
 char inProgressPath[PATH_MAX];
@@ -58,7 +60,7 @@ void writeError(const char* text) {
 
 void onTerminationSignal(int) {
   const int savedErrno = errno;
-  if (!requested.exchange(true)) {
+  if (!requested.exchange(true) && !exiting) {
     itimerspec due{};
     due.it_value.tv_nsec = forcedEndNanoseconds;
     timer_settime(forcedEndTimer, 0, &due, nullptr);
@@ -110,7 +112,7 @@ void installTerminationHandlers() {
   sigevent event{};
   event.sigev_notify = SIGEV_SIGNAL;
   event.sigev_signo = SIGALRM;
-  timer_create(CLOCK_MONOTONIC, &event, &forcedEndTimer);
+  forcedEndTimerMade = timer_create(CLOCK_MONOTONIC, &event, &forcedEndTimer) == 0;
   installHandler(SIGALRM, onForcedEnd);
   for (const int signal : terminationSignals) installHandler(signal, onTerminationSignal);
 }
@@ -125,6 +127,12 @@ void setFileInProgress(const std::string& path) {
 }
 
 void clearFileInProgress() { inProgressSet = false; }
+
+void callOffForcedEnd() {
+  exiting = true;
+  const itimerspec never{};
+  if (forcedEndTimerMade) timer_settime(forcedEndTimer, 0, &never, nullptr);
+}
 
 void beginChildWatch() {
   collectWatchedChildren();

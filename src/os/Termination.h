@@ -19,5 +19,8 @@ bool terminationRequested();
 void setFileInProgress(const std::string& path);
 // Forgets the file in progress: it is complete and renamed, or removed.
 void clearFileInProgress();
+// Says that the program has closed its window and is only exiting now: the forced ending
+// is called off (exit's own work, such as a leak check, may take longer than it allows).
+void callOffForcedEnd();
 
 }  // namespace os
