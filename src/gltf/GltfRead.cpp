@@ -14,9 +14,12 @@
 
 namespace {
 
-// Limits that keep a hostile model from exhausting memory.
-constexpr size_t maxAccessorValues = size_t{1} << 26;
-constexpr size_t maxTriangles = size_t{1} << 22;
+// Limits that keep a hostile model from exhausting memory: an accessor may hold 4M values
+// (32 MB as doubles) and a model a million triangles (about 300 MB as read), far more than
+// a character that the archive's few thousand triangles stand for needs.
+constexpr size_t maxAccessorValues = size_t{1} << 22;
+constexpr size_t maxTriangles = size_t{1} << 20;
+constexpr size_t maxModelValues = size_t{1} << 26;
 constexpr int maxImageSide = 8192;
 constexpr int maxNodeDepth = 1024;
 
@@ -146,7 +149,15 @@ struct AccessorData {
   double at(size_t element, int c) const { return values[element * static_cast<size_t>(components) + static_cast<size_t>(c)]; }
 };
 
-bool readAccessor(const Model& model, int index, AccessorData& data, std::string& error) {
+// The model being read and how many more accessor values it may read in all, so that one
+// large mesh used by many nodes cannot multiply the work without end.
+struct Source {
+  const Model& model;
+  size_t valuesLeft = maxModelValues;
+};
+
+bool readAccessor(Source& source, int index, AccessorData& data, std::string& error) {
+  const Model& model = source.model;
   const std::string name = "accessor " + std::to_string(index);
   if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) {
     error = name + " does not exist";
@@ -168,8 +179,16 @@ bool readAccessor(const Model& model, int index, AccessorData& data, std::string
     error = name + " holds " + std::to_string(data.count) + " elements, too many to import";
     return false;
   }
-  data.values.assign(data.count * static_cast<size_t>(data.components), 0.0);
-  if (accessor.bufferView < 0) return true;  // no view: all zeros
+  const size_t values = data.count * static_cast<size_t>(data.components);
+  if (values > source.valuesLeft) {
+    error = "the model's accessors hold more than " + std::to_string(maxModelValues) + " values in all, too many to import";
+    return false;
+  }
+  source.valuesLeft -= values;
+  if (accessor.bufferView < 0) {  // no view: all zeros
+    data.values.assign(values, 0.0);
+    return true;
+  }
   if (static_cast<size_t>(accessor.bufferView) >= model.bufferViews.size()) {
     error = name + " names buffer view " + std::to_string(accessor.bufferView) + ", which does not exist";
     return false;
@@ -183,6 +202,8 @@ bool readAccessor(const Model& model, int index, AccessorData& data, std::string
   const size_t elementBytes = static_cast<size_t>(bytes) * static_cast<size_t>(data.components);
   const size_t stride = view.byteStride != 0 ? view.byteStride : elementBytes;
   const bool viewFits = view.byteOffset <= buffer.size() && view.byteLength <= buffer.size() - view.byteOffset;
+  // The loader refuses a stride over 252 bytes, so with the count limited the size below
+  // cannot overflow.
   const bool strideFits = stride >= elementBytes;
   const size_t needed = data.count == 0 ? 0 : stride * (data.count - 1) + elementBytes;
   const bool dataFits =
@@ -191,6 +212,7 @@ bool readAccessor(const Model& model, int index, AccessorData& data, std::string
     error = name + " reaches past the end of its buffer view or buffer";
     return false;
   }
+  data.values.assign(values, 0.0);
   const uint8_t* base = buffer.data() + view.byteOffset + accessor.byteOffset;
   for (size_t e = 0; e < data.count; ++e) {
     for (int c = 0; c < data.components; ++c) {
@@ -363,11 +385,11 @@ struct PosedVertices {
   std::vector<std::vector<std::pair<int, double>>> weights;  // (joint index, weight) per vertex
 };
 
-bool readOptional(const Model& model, const tinygltf::Primitive& primitive, const char* attribute, size_t count,
+bool readOptional(Source& source, const tinygltf::Primitive& primitive, const char* attribute, size_t count,
                   AccessorData& data, std::string& error) {
   const auto found = primitive.attributes.find(attribute);
   if (found == primitive.attributes.end()) return true;
-  if (!readAccessor(model, found->second, data, error)) return false;
+  if (!readAccessor(source, found->second, data, error)) return false;
   if (data.count < count) {
     error = std::string(attribute) + " has fewer elements than POSITION";
     return false;
@@ -376,11 +398,12 @@ bool readOptional(const Model& model, const tinygltf::Primitive& primitive, cons
 }
 
 // Joint matrices of a skin: each joint's scene transform after its inverse bind matrix.
-bool skinMatrices(const Model& model, const SceneNodes& nodes, const tinygltf::Skin& skin, std::vector<Affine>& matrices,
+bool skinMatrices(Source& source, const SceneNodes& nodes, const tinygltf::Skin& skin, std::vector<Affine>& matrices,
                   std::string& error) {
+  const Model& model = source.model;
   AccessorData inverseBind;
   if (skin.inverseBindMatrices >= 0) {
-    if (!readAccessor(model, skin.inverseBindMatrices, inverseBind, error)) return false;
+    if (!readAccessor(source, skin.inverseBindMatrices, inverseBind, error)) return false;
     if (inverseBind.components != 16 || inverseBind.count < skin.joints.size()) {
       error = "a skin's inverse bind matrices are not one 4 by 4 matrix per joint";
       return false;
@@ -404,22 +427,23 @@ bool skinMatrices(const Model& model, const SceneNodes& nodes, const tinygltf::S
   return true;
 }
 
-bool poseVertices(const Model& model, const SceneNodes& nodes, const std::vector<int>& jointOfNode, int node,
+bool poseVertices(Source& source, const SceneNodes& nodes, const std::vector<int>& jointOfNode, int node,
                   const tinygltf::Primitive& primitive, const AccessorData& positions, PosedVertices& posed,
                   std::string& error) {
+  const Model& model = source.model;
   const size_t count = positions.count;
   AccessorData normals;
   AccessorData joints;
   AccessorData weights;
-  if (!readOptional(model, primitive, "NORMAL", count, normals, error)) return false;
+  if (!readOptional(source, primitive, "NORMAL", count, normals, error)) return false;
   const tinygltf::Node& n = model.nodes[static_cast<size_t>(node)];
   const bool skinned = n.skin >= 0 && static_cast<size_t>(n.skin) < model.skins.size();
   std::vector<Affine> matrices;
   if (skinned) {
     const tinygltf::Skin& skin = model.skins[static_cast<size_t>(n.skin)];
-    if (!skinMatrices(model, nodes, skin, matrices, error) ||
-        !readOptional(model, primitive, "JOINTS_0", count, joints, error) ||
-        !readOptional(model, primitive, "WEIGHTS_0", count, weights, error)) {
+    if (!skinMatrices(source, nodes, skin, matrices, error) ||
+        !readOptional(source, primitive, "JOINTS_0", count, joints, error) ||
+        !readOptional(source, primitive, "WEIGHTS_0", count, weights, error)) {
       return false;
     }
   }
@@ -468,12 +492,12 @@ bool poseVertices(const Model& model, const SceneNodes& nodes, const std::vector
 }
 
 // The corner indices of the primitive's triangles, from its index accessor or in order.
-bool triangleIndices(const Model& model, const tinygltf::Primitive& primitive, size_t vertexCount,
+bool triangleIndices(Source& source, const tinygltf::Primitive& primitive, size_t vertexCount,
                      std::vector<std::array<size_t, 3>>& triangles, std::string& error) {
   std::vector<size_t> indices;
   if (primitive.indices >= 0) {
     AccessorData data;
-    if (!readAccessor(model, primitive.indices, data, error)) return false;
+    if (!readAccessor(source, primitive.indices, data, error)) return false;
     if (data.components != 1) {
       error = "an index accessor is not scalar";
       return false;
@@ -490,19 +514,23 @@ bool triangleIndices(const Model& model, const tinygltf::Primitive& primitive, s
   } else {
     for (size_t i = 0; i < vertexCount; ++i) indices.push_back(i);
   }
+  // A triangle that names one vertex twice draws nothing (strips use them to join runs).
+  const auto add = [&](size_t a, size_t b, size_t c) {
+    if (a != b && b != c && a != c) triangles.push_back({a, b, c});
+  };
   const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
   if (mode == TINYGLTF_MODE_TRIANGLES) {
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) triangles.push_back({indices[i], indices[i + 1], indices[i + 2]});
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) add(indices[i], indices[i + 1], indices[i + 2]);
   } else if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
     for (size_t i = 0; i + 2 < indices.size(); ++i) {
       if (i % 2 == 0) {
-        triangles.push_back({indices[i], indices[i + 1], indices[i + 2]});
+        add(indices[i], indices[i + 1], indices[i + 2]);
       } else {
-        triangles.push_back({indices[i + 1], indices[i], indices[i + 2]});
+        add(indices[i + 1], indices[i], indices[i + 2]);
       }
     }
   } else if (mode == TINYGLTF_MODE_TRIANGLE_FAN) {
-    for (size_t i = 1; i + 1 < indices.size(); ++i) triangles.push_back({indices[0], indices[i], indices[i + 1]});
+    for (size_t i = 1; i + 1 < indices.size(); ++i) add(indices[0], indices[i], indices[i + 1]);
   }
   return true;
 }
@@ -529,31 +557,32 @@ int heaviestJoint(const PosedVertices& posed, const std::array<size_t, 3>& corne
   return best;
 }
 
-bool readPrimitive(const Model& model, const SceneNodes& nodes, const std::vector<int>& jointOfNode, int node,
+bool readPrimitive(Source& source, const SceneNodes& nodes, const std::vector<int>& jointOfNode, int node,
                    const tinygltf::Primitive& primitive, ImportScene& scene, std::string& error) {
+  const Model& model = source.model;
   const auto position = primitive.attributes.find("POSITION");
   if (position == primitive.attributes.end()) return true;
   AccessorData positions;
-  if (!readAccessor(model, position->second, positions, error)) return false;
+  if (!readAccessor(source, position->second, positions, error)) return false;
   if (positions.components != 3) {
     error = "a POSITION accessor is not of three components";
     return false;
   }
   const size_t count = positions.count;
   std::vector<std::array<size_t, 3>> triangles;
-  if (!triangleIndices(model, primitive, count, triangles, error)) return false;
+  if (!triangleIndices(source, primitive, count, triangles, error)) return false;
   if (triangles.empty()) return true;
+  if (scene.triangles.size() + triangles.size() > maxTriangles) {
+    error = "the model has more than " + std::to_string(maxTriangles) + " triangles";
+    return false;
+  }
   PosedVertices posed;
   AccessorData colors;
   AccessorData uvs;
   const std::string uvName = "TEXCOORD_" + std::to_string(textureCoordinateSet(model, primitive.material));
-  if (!poseVertices(model, nodes, jointOfNode, node, primitive, positions, posed, error) ||
-      !readOptional(model, primitive, "COLOR_0", count, colors, error) ||
-      !readOptional(model, primitive, uvName.c_str(), count, uvs, error)) {
-    return false;
-  }
-  if (scene.triangles.size() + triangles.size() > maxTriangles) {
-    error = "the model has more than " + std::to_string(maxTriangles) + " triangles";
+  if (!poseVertices(source, nodes, jointOfNode, node, primitive, positions, posed, error) ||
+      !readOptional(source, primitive, "COLOR_0", count, colors, error) ||
+      !readOptional(source, primitive, uvName.c_str(), count, uvs, error)) {
     return false;
   }
   const bool materialExists = primitive.material >= 0 && static_cast<size_t>(primitive.material) < model.materials.size();
@@ -606,6 +635,7 @@ void collectMaterials(const Model& model, ImportScene& scene) {
 }
 
 bool convert(const Model& model, ImportScene& scene, std::string& error) {
+  Source source{model};
   SceneNodes nodes;
   if (!walkScene(model, nodes, error)) return false;
   std::vector<int> jointOfNode;
@@ -619,7 +649,7 @@ bool convert(const Model& model, ImportScene& scene, std::string& error) {
       return false;
     }
     for (const tinygltf::Primitive& primitive : model.meshes[static_cast<size_t>(mesh)].primitives) {
-      if (!readPrimitive(model, nodes, jointOfNode, node, primitive, scene, error)) {
+      if (!readPrimitive(source, nodes, jointOfNode, node, primitive, scene, error)) {
         error = "mesh " + std::to_string(mesh) + ": " + error;
         return false;
       }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -239,6 +240,63 @@ INSTANTIATE_TEST_SUITE_P(
                       return bytes;
                     }(), {}, ""}),
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.label; });
+
+// A vertex accessor with no buffer view reads as zeros, so a few bytes of JSON can ask for
+// any amount of data: the box model with its POSITION replaced by such an accessor of
+// vertices elements, its mesh used by copies nodes.
+tinygltf::Model zeroFilledModel(size_t vertices, int copies) {
+  tinygltf::Model model = singleBoxModel();
+  tinygltf::Accessor positions;
+  positions.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+  positions.type = TINYGLTF_TYPE_VEC3;
+  positions.count = vertices;
+  positions.minValues = {0.0, 0.0, 0.0};
+  positions.maxValues = {0.0, 0.0, 0.0};
+  model.accessors.push_back(positions);
+  model.meshes[0].primitives[0].attributes["POSITION"] = static_cast<int>(model.accessors.size()) - 1;
+  for (int i = 1; i < copies; ++i) {
+    model.nodes.push_back(model.nodes[0]);
+    model.scenes[0].nodes.push_back(i);
+  }
+  return model;
+}
+
+TEST(GltfRead, ModelsAskingForTooMuchAreRefusedBeforeTheyTakeTheMemory) {
+  const struct {
+    const char* label;
+    tinygltf::Model model;
+    const char* message;
+  } cases[] = {
+      {"one accessor too large", zeroFilledModel(size_t{1} << 21, 1), "elements, too many to import"},
+      {"one mesh used too often", zeroFilledModel(size_t{1} << 20, 22), "values in all, too many to import"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ImportScene scene;
+    std::string error;
+    EXPECT_FALSE(readGltfBytes(glbBytes(c.model), "", ExternalFiles::Refused, scene, error));
+    EXPECT_THAT(error, HasSubstr(c.message));
+    EXPECT_TRUE(scene.triangles.empty());
+  }
+}
+
+TEST(GltfRead, TrianglesThatNameAVertexTwiceAreLeftOut) {
+  // A strip over the box's first corners with a repeated index joining two runs.
+  tinygltf::Model model = singleBoxModel();
+  model.meshes[0].primitives[0].mode = TINYGLTF_MODE_TRIANGLE_STRIP;
+  std::vector<unsigned> strip{0, 1, 2, 3, 3, 4, 4, 5, 6, 7};
+  tinygltf::Accessor& indices = model.accessors[static_cast<size_t>(model.meshes[0].primitives[0].indices)];
+  tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(indices.bufferView)];
+  ASSERT_EQ(indices.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+  ASSERT_GE(view.byteLength, strip.size() * 4);
+  std::memcpy(model.buffers[0].data.data() + view.byteOffset + indices.byteOffset, strip.data(), strip.size() * 4);
+  indices.count = strip.size();
+  ImportScene scene;
+  std::string error;
+  ASSERT_TRUE(readGltfBytes(glbBytes(model), "", ExternalFiles::Refused, scene, error)) << error;
+  // Of the strip's eight triangles, 2-3-3, 3-3-4, 3-4-4 and 4-4-5 name a vertex twice.
+  EXPECT_EQ(scene.triangles.size(), 4u);
+}
 
 TEST(GltfImport, ExternalBufferIsReadBesideTheModelAndItsAbsenceRefused) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gltf-import-" + std::to_string(::getpid()));

@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to the importer as a glTF model (binary when they start with the .glb
+// magic, else JSON) with external files refused: no crash, no read outside the bytes, and a
+// model that is read and described becomes an archive the writer stores and the check accepts.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveWriter.h"
+#include "gltf/GltfImport.h"
+#include "gltf/GltfRead.h"
+#include "model/ArchiveCheck.h"
+
+namespace {
+
+// Stops the run as a crash, so libFuzzer keeps the input.
+void require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // An exact-size copy, so a read past the end of the bytes hits the allocation's redzone.
+  const std::vector<uint8_t> bytes(data, data + size);
+  ImportScene scene;
+  std::string error;
+  if (!readGltfBytes(bytes, "", ExternalFiles::Refused, scene, error)) {
+    require(!error.empty());
+    return 0;
+  }
+  require(!scene.triangles.empty());
+  ArchiveDescription description;
+  ImportReport report;
+  if (!describeImport(scene, {}, description, report, error)) {
+    require(!error.empty());
+    return 0;
+  }
+  ArchiveLayout layout;
+  const std::vector<uint8_t> archive = writeArchive(description, layout);
+  require(!archive.empty());
+  require(checkArchive(archive.data(), archive.size(), error));
+  require(report.trianglesKept <= report.triangles);
+  return 0;
+}
