@@ -119,6 +119,16 @@ std::vector<int> bonesOfJoints(const ImportScene& scene, const JointMapping& map
   return bone;
 }
 
+// The bone whose joints carry the most of the triangle's skin weight; the hip for none.
+int heaviestBone(const ImportTriangle& triangle, const std::vector<int>& boneOfJoint) {
+  std::array<double, importedBoneCount> total{};
+  for (const JointWeight& w : triangle.weights) {
+    if (w.joint >= 0) total[static_cast<size_t>(boneOfJoint[static_cast<size_t>(w.joint)])] += w.weight;
+  }
+  const auto heaviest = std::max_element(total.begin(), total.end());
+  return *heaviest > 0.0 ? static_cast<int>(heaviest - total.begin()) : hipBone;
+}
+
 std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, const JointMapping& mapping,
                                                       const FrameChange& change, const std::vector<int>& owner) {
   std::array<BoneTarget, importedBoneCount> targets;
@@ -283,10 +293,7 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
   if (!frameChange(scene, mapping, options.height, change, error)) return false;
   const std::vector<int> boneOfJoint = bonesOfJoints(scene, mapping);
   std::vector<int> owner(scene.triangles.size(), hipBone);
-  for (size_t t = 0; t < scene.triangles.size(); ++t) {
-    const int joint = scene.triangles[t].joint;
-    if (joint >= 0) owner[t] = boneOfJoint[static_cast<size_t>(joint)];
-  }
+  for (size_t t = 0; t < scene.triangles.size(); ++t) owner[t] = heaviestBone(scene.triangles[t], boneOfJoint);
   const std::array<BoneTarget, importedBoneCount> targets = boneTargets(scene, mapping, change, owner);
   if (!checkExtent(targets, error)) return false;
   const SkeletonFit fit = fitSkeleton(targets);

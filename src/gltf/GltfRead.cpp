@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -465,8 +466,9 @@ bool poseVertices(Source& source, const SceneNodes& nodes, const std::vector<int
     double total = 0.0;
     for (int k = 0; weighted && k < 4; ++k) {
       const double w = weights.at(v, k);
-      const auto j = static_cast<size_t>(joints.at(v, k));
-      if (!(w > 0.0) || j >= matrices.size()) continue;
+      const double index = joints.at(v, k);
+      if (!(w > 0.0) || !(index >= 0.0 && index < static_cast<double>(matrices.size()))) continue;
+      const auto j = static_cast<size_t>(index);
       position = position + matrices[j].point(p) * w;
       turned = turned + matrices[j].direction(normal) * w;
       total += w;
@@ -475,6 +477,8 @@ bool poseVertices(Source& source, const SceneNodes& nodes, const std::vector<int
     }
     if (total > 0.0) {
       position = position * (1.0 / total);
+      // Each corner counts alike, whether or not its weights add up to 1.
+      for (auto& entry : posed.weights[v]) entry.second /= total;
     } else {
       position = rigid.point(p);
       turned = rigid.direction(normal);
@@ -505,8 +509,9 @@ bool triangleIndices(Source& source, const tinygltf::Primitive& primitive, size_
     indices.reserve(data.count);
     for (const double value : data.values) {
       if (!(value >= 0.0) || value >= static_cast<double>(vertexCount)) {
-        error = "an index names vertex " + std::to_string(static_cast<long long>(value)) + " of " +
-                std::to_string(vertexCount);
+        char named[64];
+        std::snprintf(named, sizeof named, "%.17g", value);
+        error = "an index names vertex " + std::string(named) + " of " + std::to_string(vertexCount);
         return false;
       }
       indices.push_back(static_cast<size_t>(value));
@@ -540,21 +545,21 @@ int textureCoordinateSet(const Model& model, int material) {
   return model.materials[static_cast<size_t>(material)].pbrMetallicRoughness.baseColorTexture.texCoord;
 }
 
-// The joint with the most skin weight over the three corners; -1 for none.
-int heaviestJoint(const PosedVertices& posed, const std::array<size_t, 3>& corners) {
-  std::map<int, double> total;
+// The skin weight of the three corners, summed per joint.
+std::array<JointWeight, maxTriangleJoints> triangleWeights(const PosedVertices& posed, const std::array<size_t, 3>& corners) {
+  std::array<JointWeight, maxTriangleJoints> total;
   for (const size_t corner : corners) {
-    for (const auto& [joint, weight] : posed.weights[corner]) total[joint] += weight;
-  }
-  int best = -1;
-  double bestWeight = 0.0;
-  for (const auto& [joint, weight] : total) {
-    if (weight > bestWeight) {
-      best = joint;
-      bestWeight = weight;
+    for (const auto& [joint, weight] : posed.weights[corner]) {
+      for (JointWeight& entry : total) {
+        if (entry.joint < 0) entry.joint = joint;
+        if (entry.joint == joint) {
+          entry.weight += weight;
+          break;
+        }
+      }
     }
   }
-  return best;
+  return total;
 }
 
 bool readPrimitive(Source& source, const SceneNodes& nodes, const std::vector<int>& jointOfNode, int node,
@@ -589,14 +594,15 @@ bool readPrimitive(Source& source, const SceneNodes& nodes, const std::vector<in
   for (const std::array<size_t, 3>& corners : triangles) {
     ImportTriangle triangle;
     triangle.material = materialExists ? primitive.material : -1;
-    triangle.joint = heaviestJoint(posed, corners);
+    triangle.weights = triangleWeights(posed, corners);
     for (size_t k = 0; k < 3; ++k) {
       const size_t v = corners[k];
       ImportCorner& corner = triangle.corners[k];
       corner.position = posed.positions[v];
       corner.normal = posed.normals[v];
       for (int c = 0; c < std::min(colors.components, 4) && colors.count > 0; ++c) {
-        corner.color[static_cast<size_t>(c)] = colors.at(v, c);
+        const double value = colors.at(v, c);
+        corner.color[static_cast<size_t>(c)] = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 1.0;
       }
       if (uvs.count > 0 && uvs.components >= 2) corner.uv = {uvs.at(v, 0), uvs.at(v, 1)};
     }

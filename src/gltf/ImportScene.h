@@ -31,10 +31,21 @@ struct ImportCorner {
   std::array<double, 2> uv{0.0, 0.0};             // texture coordinates of the material's set
 };
 
+// Skin weight on one joint.
+struct JointWeight {
+  int joint = -1;  // index into joints; -1 for an unused entry
+  double weight = 0.0;
+};
+
+// Most joints a triangle's corners can name: four each.
+inline constexpr size_t maxTriangleJoints = 12;
+
 struct ImportTriangle {
   std::array<ImportCorner, 3> corners;
   int material = -1;  // index into materials; -1 for the default material
-  int joint = -1;     // the joint carrying most of the corners' skin weight; -1 for none
+  // The skin weight each joint carries, summed over the three corners, one entry a joint; a
+  // corner of a mesh without a skin gives its node's joint a weight of 1.
+  std::array<JointWeight, maxTriangleJoints> weights;
 };
 
 // A decoded texture image, 8-bit RGBA, top row first, as stored (sRGB).

@@ -163,6 +163,90 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"NamelessRigid", &namelessNames, false, MappingSource::Shape}),
     [](const ::testing::TestParamInfo<StyleCase>& param) { return param.param.label; });
 
+// Triangles each bone of an import holds, a quad counting as two.
+std::array<size_t, importedBoneCount> trianglesPerBone(const ArchiveDescription& description) {
+  std::array<size_t, importedBoneCount> count{};
+  for (size_t b = 0; b < description.bones.size(); ++b) {
+    for (const std::vector<Primitive>& group : description.bones[b].groups) {
+      for (const Primitive& p : group) count[b] += p.code == opaqueQuadCode ? 2 : 1;
+    }
+  }
+  return count;
+}
+
+using CornerWeights = std::vector<std::pair<const char*, double>>;  // joint name and weight
+
+struct WeightCase {
+  const char* label;
+  std::array<CornerWeights, 3> corners;
+  const char* bone;
+};
+
+class TriangleOwner : public ::testing::TestWithParam<WeightCase> {};
+
+// One triangle by the left elbow, weighted as the case says, added to the fingered humanoid.
+TEST_P(TriangleOwner, IsTheBoneWhoseJointsCarryMostOfItsWeight) {
+  const WeightCase& c = GetParam();
+  std::vector<Joint> joints = humanoid(mixamoNames);
+  addFingersAndTwists(joints);
+  ImportScene scene;
+  std::string error;
+  ASSERT_TRUE(readGltfBytes(glbBytes(humanoidModel(joints, {})), "", ExternalFiles::Refused, scene, error)) << error;
+  const auto jointNamed = [&](const std::string& name) {
+    for (size_t j = 0; j < scene.joints.size(); ++j) {
+      if (scene.joints[j].name == name) return static_cast<int>(j);
+    }
+    ADD_FAILURE() << "no joint " << name;
+    return 0;
+  };
+  ArchiveDescription before;
+  ImportReport report;
+  ASSERT_TRUE(describeImport(scene, {}, before, report, error)) << error;
+  const int foreArm = jointNamed(mixamoNames[LForeArm]);
+  const auto elbow = std::find_if(scene.triangles.begin(), scene.triangles.end(),
+                                  [&](const ImportTriangle& t) { return t.weights[0].joint == foreArm; });
+  ASSERT_NE(elbow, scene.triangles.end());
+  ImportTriangle added = *elbow;
+  added.weights = {};
+  size_t used = 0;
+  for (const CornerWeights& corner : c.corners) {
+    for (const auto& [name, weight] : corner) added.weights[used++] = {jointNamed(name), weight};
+  }
+  scene.triangles.push_back(added);
+  ArchiveDescription after;
+  ASSERT_TRUE(describeImport(scene, {}, after, report, error)) << error;
+  std::array<size_t, importedBoneCount> gained = trianglesPerBone(after);
+  const std::array<size_t, importedBoneCount> had = trianglesPerBone(before);
+  for (size_t b = 0; b < gained.size(); ++b) gained[b] -= had[b];
+  std::array<size_t, importedBoneCount> expected{};
+  expected[static_cast<size_t>(boneIndex(c.bone))] = 1;
+  EXPECT_EQ(gained, expected);
+}
+
+constexpr const char* hand = "mixamorig:LeftHand";
+constexpr const char* foreArm = "mixamorig:LeftForeArm";
+constexpr const char* twist = "L_ForeArmTwist";  // below the forearm, mapped to no bone
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriangleOwner,
+    ::testing::Values(
+        WeightCase{"AllOnOneJoint", {{{{hand, 1.0}}, {{hand, 1.0}}, {{hand, 1.0}}}}, "l_hand"},
+        WeightCase{"MostOnOneJoint", {{{{foreArm, 0.6}, {hand, 0.4}}, {{foreArm, 0.6}, {hand, 0.4}}, {{foreArm, 0.6}, {hand, 0.4}}}}, "l_arm_lower"},
+        // Each of the forearm's joints carries less than the hand, the two together more.
+        WeightCase{"SplitOverABoneAndItsTwistJoint",
+                   {{{{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}}, {{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}},
+                     {{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}}}},
+                   "l_arm_lower"},
+        // Each finger joint carries less than the forearm, the hand's joints together more.
+        WeightCase{"SplitOverTheFingers",
+                   {{{{"L_Finger0_0", 0.2}, {"L_Finger1_1", 0.2}, {"L_Finger2_2", 0.2}, {foreArm, 0.4}},
+                     {{"L_Finger0_0", 0.2}, {"L_Finger1_1", 0.2}, {"L_Finger2_2", 0.2}, {foreArm, 0.4}},
+                     {{"L_Finger0_0", 0.2}, {"L_Finger1_1", 0.2}, {"L_Finger2_2", 0.2}, {foreArm, 0.4}}}},
+                   "l_hand"},
+        WeightCase{"CornersDisagree", {{{{hand, 1.0}}, {{hand, 1.0}}, {{foreArm, 1.0}}}}, "l_hand"},
+        WeightCase{"NoWeightGoesToTheHip", {{{}, {}, {}}}, "hip"}),
+    [](const ::testing::TestParamInfo<WeightCase>& param) { return std::string(param.param.label); });
+
 TEST(GltfImport, ACharacterFacingAwayIsTurnedToFaceTheCamera) {
   std::vector<Joint> joints = humanoid(mixamoNames);
   for (Joint& joint : joints) joint.offset = {-joint.offset.x, joint.offset.y, -joint.offset.z};
