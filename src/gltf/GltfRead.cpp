@@ -383,7 +383,7 @@ int jointAtOrAbove(const SceneNodes& nodes, const std::vector<int>& jointOfNode,
 struct PosedVertices {
   std::vector<Vector3> positions;
   std::vector<Vector3> normals;
-  std::vector<std::vector<std::pair<int, double>>> weights;  // (joint index, weight) per vertex
+  std::vector<std::array<JointWeight, 4>> weights;  // per vertex; unused entries have joint -1
 };
 
 bool readOptional(Source& source, const tinygltf::Primitive& primitive, const char* attribute, size_t count,
@@ -473,16 +473,16 @@ bool poseVertices(Source& source, const SceneNodes& nodes, const std::vector<int
       turned = turned + matrices[j].direction(normal) * w;
       total += w;
       const int joint = jointOfNode[static_cast<size_t>(skin->joints[j])];
-      if (joint >= 0) posed.weights[v].emplace_back(joint, w);
+      if (joint >= 0) posed.weights[v][static_cast<size_t>(k)] = {joint, w};
     }
     if (total > 0.0) {
       position = position * (1.0 / total);
       // Each corner counts alike, whether or not its weights add up to 1.
-      for (auto& entry : posed.weights[v]) entry.second /= total;
+      for (JointWeight& entry : posed.weights[v]) entry.weight /= total;
     } else {
       position = rigid.point(p);
       turned = rigid.direction(normal);
-      if (rigidJoint >= 0) posed.weights[v].emplace_back(rigidJoint, 1.0);
+      if (rigidJoint >= 0) posed.weights[v][0] = {rigidJoint, 1.0};
     }
     if (!std::isfinite(position.x + position.y + position.z)) {
       error = "a vertex position is not a finite number";
@@ -550,6 +550,7 @@ std::array<JointWeight, maxTriangleJoints> triangleWeights(const PosedVertices& 
   std::array<JointWeight, maxTriangleJoints> total;
   for (const size_t corner : corners) {
     for (const auto& [joint, weight] : posed.weights[corner]) {
+      if (joint < 0) continue;
       for (JointWeight& entry : total) {
         if (entry.joint < 0) entry.joint = joint;
         if (entry.joint == joint) {

@@ -326,18 +326,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.label; });
 
 // A vertex accessor with no buffer view reads as zeros, so a few bytes of JSON can ask for
-// any amount of data: the box model with its POSITION replaced by such an accessor of
-// vertices elements, its mesh used by copies nodes.
-tinygltf::Model zeroFilledModel(size_t vertices, int copies) {
+// any amount of data: the box model with such an accessor of elements four-component
+// elements as its attribute, its mesh used by copies nodes.
+tinygltf::Model zeroFilledModel(const char* attribute, size_t elements, int copies) {
   tinygltf::Model model = singleBoxModel();
-  tinygltf::Accessor positions;
-  positions.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-  positions.type = TINYGLTF_TYPE_VEC3;
-  positions.count = vertices;
-  positions.minValues = {0.0, 0.0, 0.0};
-  positions.maxValues = {0.0, 0.0, 0.0};
-  model.accessors.push_back(positions);
-  model.meshes[0].primitives[0].attributes["POSITION"] = static_cast<int>(model.accessors.size()) - 1;
+  tinygltf::Accessor zeros;
+  zeros.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+  zeros.type = TINYGLTF_TYPE_VEC4;
+  zeros.count = elements;
+  model.accessors.push_back(zeros);
+  model.meshes[0].primitives[0].attributes[attribute] = static_cast<int>(model.accessors.size()) - 1;
   for (int i = 1; i < copies; ++i) {
     model.nodes.push_back(model.nodes[0]);
     model.scenes[0].nodes.push_back(i);
@@ -351,8 +349,9 @@ TEST(GltfRead, ModelsAskingForTooMuchAreRefusedBeforeTheyTakeTheMemory) {
     tinygltf::Model model;
     const char* message;
   } cases[] = {
-      {"one accessor too large", zeroFilledModel(size_t{1} << 21, 1), "elements, too many to import"},
-      {"one mesh used too often", zeroFilledModel(size_t{1} << 20, 22), "values in all, too many to import"},
+      {"one accessor too large", zeroFilledModel("COLOR_0", size_t{1} << 21, 1), "elements, too many to import"},
+      // A million colours, four million values, read again for each of 17 nodes.
+      {"one mesh used too often", zeroFilledModel("COLOR_0", size_t{1} << 20, 17), "values in all, too many to import"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
