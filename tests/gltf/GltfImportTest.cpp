@@ -363,6 +363,30 @@ TEST(GltfRead, ModelsAskingForTooMuchAreRefusedBeforeTheyTakeTheMemory) {
   }
 }
 
+// The first vertex of the skinned humanoid names a joint outside the skin: as a signed
+// index below zero or past the skin's end. Its weight
+// goes to no joint and it stays where its node puts it.
+TEST(GltfRead, AJointIndexOutsideTheSkinIsIgnored) {
+  const struct {
+    const char* label;
+    int componentType;
+    std::vector<unsigned char> first;  // the first vertex's four joint indices as stored
+  } cases[] = {
+      {"negative", TINYGLTF_COMPONENT_TYPE_SHORT, {0x00, 0xFB, 0x00, 0xFB, 0x00, 0xFB, 0x00, 0xFB}},  // -1280
+      {"past the end", TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, {0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    tinygltf::Model model = humanoidModel(humanoid(mixamoNames), {});
+    tinygltf::Accessor& joints = model.accessors[static_cast<size_t>(model.meshes.back().primitives[0].attributes.at("JOINTS_0"))];
+    joints.componentType = c.componentType;
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(joints.bufferView)];
+    std::copy(c.first.begin(), c.first.end(), model.buffers[0].data.begin() + static_cast<std::ptrdiff_t>(view.byteOffset + joints.byteOffset));
+    const Imported imported = importBytes(glbBytes(model));
+    EXPECT_TRUE(imported.ok) << imported.error;
+  }
+}
+
 TEST(GltfRead, TrianglesThatNameAVertexTwiceAreLeftOut) {
   // A strip over the box's first corners with a repeated index joining two runs.
   tinygltf::Model model = singleBoxModel();
