@@ -2,7 +2,8 @@
 # glilvan in a real X window: its title and size, F2 with the confirmation box answered by
 # Return, the pose file it writes, the frame it shows, Ctrl+E and F12, a click that picks the
 # left hand, a drag undone by Ctrl+Z and redone by Ctrl+Y, and the exit status after the
-# window is closed the way a window manager's close button closes it.
+# window is closed the way a window manager's close button closes it; then the exported
+# Ilvan.glb opened directly, shown, and a bone of it turned by a drag.
 set -euo pipefail
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 
@@ -128,18 +129,21 @@ PY
 # A click on the left hand selects it; a drag turns it; Ctrl+Z takes the drag back and
 # Ctrl+Y does it again. The saved poses show which bone turned. The hand is where the
 # start-up view draws it in a 640 by 480 client area.
+turn_left_hand() {
+  xdotool windowfocus --sync "$window"
+  xdotool mousemove --window "$window" 355 160
+  sleep 0.2
+  xdotool click 1
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mousemove --window "$window" 385 160
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.2
+}
 cp Ilvan.txt start-pose.txt
-xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 355 160
-sleep 0.2
-xdotool click 1
-sleep 0.2
-xdotool mousedown 1
-sleep 0.1
-xdotool mousemove --window "$window" 385 160
-sleep 0.1
-xdotool mouseup 1
-sleep 0.2
+turn_left_hand
 save_pose
 changed=$(diff start-pose.txt Ilvan.txt | sed -n 's/^> .* //p' || true)
 [ "$changed" = l_hand ] || fail "the click and drag turned '${changed//$'\n'/ }', expected only l_hand"
@@ -152,13 +156,31 @@ xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+y
 wait_for titled "Redo: drag of l_hand" || fail "title after Ctrl+Y is '$(xdotool getwindowname "$window")'"
 
-# The close button of a window manager sends WM_DELETE_WINDOW.
-"$build/tests/e2e/send-close-request" "$window"
-# Ended: gone, or a zombie waiting for this script to collect its status.
-exited() { ! kill -0 "$app_pid" 2>/dev/null || [ "$(ps -o stat= -p "$app_pid")" = Z ]; }
-wait_for exited || fail "glilvan did not end after the close request"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after the close, expected 0"
+# The close button of a window manager sends WM_DELETE_WINDOW; the program ends with status 0.
+close_window() {
+  "$build/tests/e2e/send-close-request" "$window"
+  # Ended: gone, or a zombie waiting for this script to collect its status.
+  exited() { ! kill -0 "$app_pid" 2>/dev/null || [ "$(ps -o stat= -p "$app_pid")" = Z ]; }
+  wait_for exited || fail "glilvan did not end after the close request"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after the close, expected 0"
+}
+close_window
+
+# The character Ctrl+E exported, opened as a .glb: imported in memory, it shows as the
+# archive did, and a click and a drag turn the left hand.
+"$build/glilvan" Ilvan.glb 2>"$work/stderr" &
+app_pid=$!
+wait_for main_window_appeared || fail "no window appeared for Ilvan.glb"
+window=$(main_window)
+wait_for shot_shows_frame || fail "the window for Ilvan.glb does not show the grey background with the character"
+save_pose
+cp Ilvan.txt glb-start-pose.txt
+turn_left_hand
+save_pose
+changed=$(diff glb-start-pose.txt Ilvan.txt | sed -n 's/^> .* //p' || true)
+[ "$changed" = l_hand ] || fail "in Ilvan.glb the click and drag turned '${changed//$'\n'/ }', expected only l_hand"
+close_window
 echo "glilvan_window: ok"
