@@ -2,11 +2,9 @@
 // texture through one palette as a PNG, exports the posed model as glTF 2.0 and imports a
 // rigged glTF character.
 
-#include <cerrno>
 #include <cmath>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +19,7 @@
 #include "model/PoseFile.h"
 #include "model/SceneBuild.h"
 #include "model/TextureDecode.h"
+#include "os/AtomicFile.h"
 #include "platform/PngFile.h"
 #include "tools/InspectJson.h"
 #include "tools/SampleCharacter.h"
@@ -46,28 +45,13 @@ int failure(const std::string& message, int status = exitFailure) {
   return status;
 }
 
-// Writes bytes to a temporary file beside path and renames it over path, so a failed write
-// never leaves a truncated archive behind.
+// Writes bytes to path, replacing a file there only once the new one is completely written,
+// so a failed or interrupted write never leaves a truncated archive behind.
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": cannot create " + temporary + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeErrno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    error = path + ": cannot write: " + std::strerror(written ? errno : writeErrno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": cannot replace: " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (os::writeFileWhole(path, std::string(bytes.begin(), bytes.end()), os::ExistingFile::Replace, reason)) return true;
+  error = path + ": " + reason;
+  return false;
 }
 
 // Reads and checks the archive at path; on failure prints why.

@@ -262,4 +262,21 @@ TEST_F(IlvanArchive, ImportThatCannotUseTheModelWritesNothing) {
   EXPECT_EQ(run({"import", statue}).status, 2);
 }
 
+TEST_F(IlvanArchive, ImportThatCannotWriteSaysWhyAndLeavesWhatWasThere) {
+  const std::string model = write("hero.glb", gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {})));
+  const std::string missing = (dir / "missing" / "hero.bin").string();
+  const ToolRun refused = run({"import", model, missing});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("ilvan-archive: " + missing + ": cannot create the file"), std::string::npos) << refused.err;
+  // A directory in OUT's place stays as it was.
+  std::filesystem::create_directories(dir / "taken.bin");
+  const ToolRun taken = run({"import", model, (dir / "taken.bin").string()});
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.bin"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.bin"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
 }  // namespace
