@@ -11,8 +11,9 @@ enum class BoneContent {
   Wireframe,   // white outlines of every primitive, then the bone line in unfogged yellow
   Geometry,    // every primitive with no colour or state of its own
   CutOuts,     // the cut-out triangles with their texture bound and no other state
+  Surfaces,    // the colour-only primitives with no colour or state of their own
 };
-inline constexpr int boneContentCount = 5;
+inline constexpr int boneContentCount = 6;
 
 // The model's textures and texel scales, as the textured contents use them.
 struct ContentTextures {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr BoneContent compiledContents[boneContentCount] = {BoneContent::Untextured, BoneContent::Textured,
                                                             BoneContent::Wireframe, BoneContent::Geometry,
-                                                            BoneContent::CutOuts};
+                                                            BoneContent::CutOuts, BoneContent::Surfaces};
 
 GLuint listOf(const Bone& bone, BoneContent content) { return bone.drawLists + static_cast<GLuint>(content); }
 

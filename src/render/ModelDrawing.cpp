@@ -138,6 +138,7 @@ bool lookOf(BoneContent content, int code, Look& look) {
       look = code == translucentTriangleCode ? Look::HalfWhiteOutline : Look::WhiteOutline;
       return known;
     case BoneContent::Geometry: look = Look::Plain; return known;
+    case BoneContent::Surfaces: look = Look::Plain; return coloured || code == translucentTriangleCode;
   }
   return false;
 }
@@ -161,7 +162,8 @@ void emitCorners(const Bone& bone, const Primitive& primitive, BoneContent conte
         bone.emitVertex(primitive, corner);
         break;
       case BoneContent::Wireframe:
-      case BoneContent::Geometry: bone.emitVertex(primitive, corner); break;
+      case BoneContent::Geometry:
+      case BoneContent::Surfaces: bone.emitVertex(primitive, corner); break;
     }
   }
 }

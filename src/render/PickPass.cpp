@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "model/Bone.h"
-#include "model/MeshPart.h"
 #include "model/Model.h"
+#include "render/BoneContent.h"
 #include "render/HierarchyWalk.h"
 
 namespace {
@@ -72,38 +72,6 @@ struct PickNumbering {
   }
 };
 
-void emitCorners(const Bone& bone, const Primitive& primitive, GLenum mode, int count) {
-  glBegin(mode);
-  for (int corner = 0; corner < count; ++corner) bone.emitVertex(primitive, corner);
-  glEnd();
-}
-
-// The bone's colour-only primitives, bare.
-void drawColorSurfaces(const Bone& bone) {
-  for (const Primitive& primitive : bone.primitives) {
-    switch (primitive.code) {
-      case opaqueTriangleCode:
-      case translucentTriangleCode: emitCorners(bone, primitive, GL_TRIANGLES, 3); break;
-      case opaqueQuadCode: emitCorners(bone, primitive, GL_TRIANGLE_STRIP, 4); break;
-      default: break;
-    }
-  }
-}
-
-// The bone's textured cut-outs with their textures, whose alpha the alpha test reads.
-void drawCutoutSurfaces(const Model& model, const Bone& bone) {
-  for (const Primitive& primitive : bone.primitives) {
-    if (primitive.code != texturedTriangleCode) continue;
-    glBindTexture(GL_TEXTURE_2D, model.textures[static_cast<size_t>(primitive.texturePage >> 6)]);
-    glBegin(GL_TRIANGLES);
-    for (int corner = 0; corner < 3; ++corner) {
-      glTexCoord2d(primitive.texCoords[corner][0] * model.uScale, primitive.texCoords[corner][1] * model.vScale);
-      bone.emitVertex(primitive, corner);
-    }
-    glEnd();
-  }
-}
-
 // Colour from the vertex colour, alpha from the texture alone.
 void useTextureAlphaOnly() {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
@@ -123,9 +91,10 @@ void drawPickModel(const Model& model, const PickNumbering& numbering) {
   if (model.bones.empty()) return;
   glPushMatrix();
   glTranslated(model.position.x, model.position.y, model.position.z);
+  const ContentTextures textures{model.textures.data(), model.uScale, model.vScale};
   walkHierarchy(model.bones[0], [&](const Bone& bone) {
     setPickColor(numbering.numberOf(model, bone), numbering.bits);
-    drawColorSurfaces(bone);
+    drawBoneContent(bone, BoneContent::Surfaces, textures);
   });
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(0.0f, -1.0f);
@@ -133,7 +102,7 @@ void drawPickModel(const Model& model, const PickNumbering& numbering) {
   glEnable(GL_ALPHA_TEST);
   walkHierarchy(model.bones[0], [&](const Bone& bone) {
     setPickColor(numbering.numberOf(model, bone), numbering.bits);
-    drawCutoutSurfaces(model, bone);
+    drawBoneContent(bone, BoneContent::CutOuts, textures);
   });
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_TEXTURE_2D);

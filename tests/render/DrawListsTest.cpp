@@ -14,6 +14,7 @@
 #include "model/SceneBuild.h"
 #include "render/BoneContent.h"
 #include "render/DrawLists.h"
+#include "render/PickPass.h"
 #include "render/RenderFixture.h"
 #include "support/OffscreenGl.h"
 #include "archive/ArchiveWriter.h"
@@ -197,6 +198,30 @@ TEST_F(DrawListsTest, EveryKindOfRecordInRunsLooksTheSameThroughTheLists) {
   model.vScale = 1.0;
   expectEveryScene(model);
   glDeleteTextures(2, textures.data());
+}
+
+// The pick pass draws the surfaces and cut-outs through the same lists: every pixel names the
+// bone it names without them.
+TEST_F(DrawListsTest, PickPassNamesTheSameBonesThroughTheLists) {
+  std::string error;
+  ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), TextureUpload::Gl, error)) << error;
+  Model& model = models.front();
+  interaction.cameraPitch = 10.0;
+  useFrameCamera(width, height);
+  std::vector<int> immediate;
+  std::vector<int> listed;
+  for (bool lists : {false, true}) {
+    if (lists) {
+      ASSERT_TRUE(buildDrawLists(model));
+    }
+    std::vector<int>& picked = lists ? listed : immediate;
+    for (int y = 2; y < height; y += 9) {
+      for (int x = 100; x < 220; x += 5) picked.push_back(pickBone(models, model, x, y));
+    }
+  }
+  EXPECT_EQ(listed, immediate);
+  EXPECT_GT(std::set<int>(immediate.begin(), immediate.end()).size(), 10u) << "many bones are hit";
+  for (GLuint texture : model.textures) glDeleteTextures(1, &texture);
 }
 
 TEST_F(DrawListsTest, ListsAreMadeAndDeletedWithTheModel) {
