@@ -146,14 +146,6 @@ TEST_F(WindowProcTest, InitSceneBuildsTheModelAndSelectsItsRoot) {
   EXPECT_EQ(viewportHeight, 300);
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   for (const Bone& bone : models.front().bones) EXPECT_NE(bone.drawLists, 0u) << "compiled once, here";
-  // The status text's font is set: the frame's top line shows dark pixels.
-  resizeViewport(500, 300);
-  renderFrame();
-  int dark = 0;
-  for (int x = 16; x < 200; ++x) {
-    for (int y = 200; y < 222; ++y) dark += readPixel(x, y)[0] < 64 ? 1 : 0;
-  }
-  EXPECT_GT(dark, 20);
   releaseDrawLists(models.front());
   setStatusFont({});
   archiveBytes.clear();

@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "app/Frame.h"
+#include "app/WindowProc.h"
 #include "app/state/InteractionState.h"
+#include "archive/ArchiveWriter.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "platform/GuiFont.h"
 #include "posing/TwoBoneIk.h"
+#include "render/DrawLists.h"
 #include "render/RenderFixture.h"
 #include "support/OffscreenGl.h"
+#include "tools/SampleCharacter.h"
 
 namespace {
 
@@ -296,6 +300,24 @@ TEST_F(FrameTest, StatusLinesSetThePixelsTheirGlyphsSetOneByOne) {
     EXPECT_TRUE(composed == perGlyph) << "the text differs from the glyphs drawn one by one";
     resetInteractionState();
   }
+}
+
+// The scene's start-up gives the status text its font: the top line shows dark pixels.
+TEST_F(FrameTest, SceneStartUpGivesTheStatusTextItsFont) {
+  archiveBytes = writeArchive(sampleCharacter());
+  std::string error;
+  ASSERT_TRUE(initScene(640, 480, error)) << error;
+  resizeViewport(640, 480);
+  renderFrame();
+  int dark = 0;
+  for (int x = 16; x < 200; ++x) {
+    for (int y = 200; y < 222; ++y) dark += pixelAt(x, y).r < 64 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 20);
+  releaseDrawLists(models.front());
+  for (GLuint texture : models.front().textures) glDeleteTextures(1, &texture);
+  setStatusFont({});
+  archiveBytes.clear();
 }
 
 TEST_F(FrameTest, LongNamesAreCutToTheLineBuffer) {
