@@ -85,41 +85,61 @@ void leaveLook(Look look) {
   }
 }
 
-// The primitives of one content on their way to GL, with the look in effect in batched form.
+// The primitives of one content on their way to GL, with what is in effect in batched form.
 struct PrimitiveStream {
   PrimitiveBatching batching = PrimitiveBatching::PerPrimitive;
+  bool joinsTriangles = false;  // batched filled content: triangles share one glBegin
   Look look = Look::Plain;
   GLuint texture = 0;
   bool lookEntered = false;  // batched: look (and texture) are in effect
+  bool open = false;         // batched: a glBegin(GL_TRIANGLES) awaits more triangles
 };
 
-// Sets the state of the next primitive and opens its glBegin. Every primitive keeps its own
-// glBegin/glEnd in both forms: triangles joined into one glBegin come out a few pixels
-// different as polygon-mode lines.
+void closeTriangles(PrimitiveStream& stream) {
+  if (!stream.open) return;
+  glEnd();
+  stream.open = false;
+}
+
+// Sets the state of the next primitive and opens its glBegin. Per primitive, and for the
+// outlines (drawn as polygon-mode lines, which come out a few pixels different when their
+// triangles share a glBegin), every primitive has its own glBegin; otherwise, in batched form,
+// the primitives under the same state are joined as one run of triangles, a strip sent as
+// its two triangles in the order the strip gives them.
 void beginPrimitive(PrimitiveStream& stream, Look look, GLuint texture, GLenum mode) {
   if (stream.batching == PrimitiveBatching::PerPrimitive) {
     stream.look = look;
     enterLook(look, texture);
   } else if (!stream.lookEntered || look != stream.look) {
+    closeTriangles(stream);
     if (stream.lookEntered) leaveLook(stream.look);
     enterLook(look, texture);
     stream.look = look;
     stream.texture = texture;
     stream.lookEntered = true;
   } else if (usesTexture(look) && texture != stream.texture) {
+    closeTriangles(stream);
     glBindTexture(GL_TEXTURE_2D, texture);
     stream.texture = texture;
   }
+  if (!stream.joinsTriangles) {
+    sendLookColor(look);
+    glBegin(mode);
+    return;
+  }
+  if (!stream.open) glBegin(GL_TRIANGLES);
+  stream.open = true;
   sendLookColor(look);
-  glBegin(mode);
 }
 
 void endPrimitive(PrimitiveStream& stream) {
+  if (stream.joinsTriangles) return;
   glEnd();
   if (stream.batching == PrimitiveBatching::PerPrimitive) leaveLook(stream.look);
 }
 
 void finishStream(PrimitiveStream& stream) {
+  closeTriangles(stream);
   if (stream.lookEntered) leaveLook(stream.look);
   stream.lookEntered = false;
 }
@@ -145,9 +165,17 @@ bool lookOf(BoneContent content, int code, Look& look) {
 
 // The corners of one primitive as the content sends them: colours in the untextured content,
 // texture coordinates in the textured ones, positions alone otherwise.
-void emitCorners(const Bone& bone, const Primitive& primitive, BoneContent content, const ContentTextures& textures) {
-  const int corners = primitive.code == opaqueQuadCode ? 4 : 3;
-  for (int corner = 0; corner < corners; ++corner) {
+void emitCorners(const Bone& bone, const Primitive& primitive, BoneContent content, const ContentTextures& textures,
+                 bool asTriangles) {
+  // A strip's triangles are (0, 1, 2) and (2, 1, 3).
+  static constexpr int stripCorners[4] = {0, 1, 2, 3};
+  static constexpr int stripTriangles[6] = {0, 1, 2, 2, 1, 3};
+  static constexpr int triangleCorners[3] = {0, 1, 2};
+  const bool quad = primitive.code == opaqueQuadCode;
+  const int* corners = quad ? (asTriangles ? stripTriangles : stripCorners) : triangleCorners;
+  const int count = quad ? (asTriangles ? 6 : 4) : 3;
+  for (int i = 0; i < count; ++i) {
+    const int corner = corners[i];
     switch (content) {
       case BoneContent::Untextured:
         if (primitive.code == translucentTriangleCode) {
@@ -216,13 +244,14 @@ void drawAtPosition(const Model& model, const DrawRoot& drawRoot) {
 void emitBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures, PrimitiveBatching batching) {
   PrimitiveStream stream;
   stream.batching = batching;
+  stream.joinsTriangles = batching == PrimitiveBatching::Batched && content != BoneContent::Wireframe;
   for (const Primitive& primitive : bone.primitives) {
     Look look = Look::Plain;
     if (!lookOf(content, primitive.code, look)) continue;
     // In range: the archive check refuses a page that selects a texture the model lacks.
     const GLuint texture = usesTexture(look) ? textures.textures[primitive.texturePage >> 6] : 0;
     beginPrimitive(stream, look, texture, primitive.code == opaqueQuadCode ? GL_TRIANGLE_STRIP : GL_TRIANGLES);
-    emitCorners(bone, primitive, content, textures);
+    emitCorners(bone, primitive, content, textures, stream.joinsTriangles);
     endPrimitive(stream);
   }
   finishStream(stream);
