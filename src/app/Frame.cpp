@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -76,9 +77,11 @@ struct ComposedLine {
 
 std::array<ComposedLine, maximumStatusLines> composedLines;
 
-// The bitmap of the status line at y showing text, composed when the text has changed.
+// The bitmap of the status line at y showing text, composed when the text has changed. A line
+// off the grid of places shares the last one, which only costs it the reuse.
 const TextBitmap& statusLineBitmap(int y, std::string_view text) {
-  ComposedLine& line = composedLines[static_cast<size_t>((topStatusLine - y) / statusLineSpacing)];
+  const int place = std::clamp((topStatusLine - y) / statusLineSpacing, 0, static_cast<int>(maximumStatusLines) - 1);
+  ComposedLine& line = composedLines[static_cast<size_t>(place)];
   if (!line.composed || line.text != text) {
     line.text.assign(text);
     composeTextBitmap(statusFont, text, line.bitmap);
