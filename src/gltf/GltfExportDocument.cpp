@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 
+#include "gltf/ColorSpace.h"
 #include "gltf/GltfExport.h"
 #include "model/Bone.h"
 #include "model/MeshPart.h"
@@ -23,10 +24,7 @@ constexpr const char* unlitExtension = "KHR_materials_unlit";
 constexpr float translucentAlpha = 0.5f;
 
 // glTF's vertex colours are linear; the archive's are shown as they are, that is as sRGB.
-float linearFromSrgb(uint8_t value) {
-  const double c = value / 255.0;
-  return static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-}
+float linearFromSrgb(uint8_t value) { return static_cast<float>(srgbToLinear(value / 255.0)); }
 
 // The bytes in base64 with padding, as a data URI holds them.
 std::string base64(const std::vector<unsigned char>& bytes) {
