@@ -5,51 +5,15 @@
 # window is closed the way a window manager's close button closes it; then the exported
 # Ilvan.glb opened directly, shown, and a bone of it turned by a drag.
 set -euo pipefail
-build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "glilvan_window: $*" >&2
-  if [ -s "$work/stderr" ]; then
-    echo "glilvan's stderr:" >&2
-    cat "$work/stderr" >&2
-  fi
-  exit 1
-}
-
-# Polls a command until it succeeds, for at most about thirty seconds (sanitizer builds are slow).
-wait_for() {
-  for _ in $(seq 300); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# Xvfb picks a free display number itself and writes it once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+test_name=glilvan_window
+source "$(dirname "$0")/lib/x_session.sh"
+start_xvfb
 
 cd "$work"
 "$build/ilvan-archive" sample ilvan2.bin
 "$build/glilvan" 2>"$work/stderr" &
 app_pid=$!
 
-# The program's main window: mapped, titled GLIlvan and carrying the program's pid.
-main_window() { xdotool search --onlyvisible --pid "$app_pid" --name '^GLIlvan$' 2>/dev/null | head -n 1; }
-main_window_appeared() { [ -n "$(main_window)" ]; }
 wait_for main_window_appeared || fail "no window appeared"
 window=$(main_window)
 
@@ -61,52 +25,8 @@ width=$(sed -n 's/^ *Width: //p' <<<"$geometry")
 height=$(sed -n 's/^ *Height: //p' <<<"$geometry")
 [ "$width" = 640 ] && [ "$height" = 480 ] || fail "window is ${width}x${height}, expected 640x480"
 
-# What the window shows: the grey background at the corners, the character in the middle.
-shot_shows_frame() {
-  xwd -silent -id "$window" >"$work/shot.xwd" 2>/dev/null && python3 - "$work/shot.xwd" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-header = struct.unpack(">25I", data[:100])
-header_size, width, height = header[0], header[4], header[5]
-bits_per_pixel, bytes_per_line, byte_order, ncolors = header[11], header[12], header[7], header[19]
-assert bits_per_pixel == 32, bits_per_pixel
-pixels = data[header_size + 12 * ncolors:]
-order = "<" if byte_order == 0 else ">"
-def rgb(x, y):
-    value = struct.unpack_from(order + "I", pixels, y * bytes_per_line + x * 4)[0]
-    return (value >> 16) & 255, (value >> 8) & 255, value & 255
-grey = lambda p: all(abs(c - 128) <= 2 for c in p)
-corners = [rgb(2, 2), rgb(width - 3, 2)]
-middle = [rgb(x, y) for x in range(width // 3, 2 * width // 3, 4) for y in range(height // 4, 3 * height // 4, 4)]
-sys.exit(0 if all(map(grey, corners)) and sum(not grey(p) for p in middle) >= 20 else 1)
-PY
-}
-wait_for shot_shows_frame || fail "the window does not show the grey background with the character"
+wait_for window_shows frame || fail "the window does not show the grey background with the character"
 
-# The box is a top-level window of its own with the caption as its title (shown by a helper
-# process, so it carries no pid of the program).
-other_windows_titled_glilvan() {
-  xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "GLIlvan":.*/\1/p' | while read -r id; do
-    [ "$((id))" -ne "$window" ] && echo "$id"
-  done
-  return 0
-}
-box_appeared() { [ -n "$(other_windows_titled_glilvan)" ]; }
-box_gone() { [ -z "$(other_windows_titled_glilvan)" ]; }
-pose_saved() { [ -f Ilvan.txt ] && [ "$(wc -l <Ilvan.txt)" -eq 32 ]; }
-
-# F2 asks "Save to Ilvan.txt?"; Return answers OK, and the pose file is written anew.
-save_pose() {
-  rm -f Ilvan.txt
-  xdotool windowfocus --sync "$window"
-  xdotool key --clearmodifiers F2
-  wait_for box_appeared || fail "no confirmation box appeared after F2"
-  box=$(other_windows_titled_glilvan | head -n 1)
-  xdotool windowfocus --sync "$box"
-  xdotool key --clearmodifiers Return
-  wait_for pose_saved || fail "Ilvan.txt with 32 lines was not written"
-  wait_for box_gone || fail "the confirmation box stayed open"
-}
 save_pose
 if ls | grep -v -e '^ilvan2.bin$' -e '^Ilvan.txt$' -e '^stderr$' -e '^display$' -e '^xvfb.log$' -e '^shot.xwd$' | grep -q .; then
   fail "stray files beside the pose file: $(ls)"
@@ -156,17 +76,6 @@ xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+y
 wait_for titled "Redo: drag of l_hand" || fail "title after Ctrl+Y is '$(xdotool getwindowname "$window")'"
 
-# The close button of a window manager sends WM_DELETE_WINDOW; the program ends with status 0.
-close_window() {
-  "$build/tests/e2e/send-close-request" "$window"
-  # Ended: gone, or a zombie waiting for this script to collect its status.
-  exited() { ! kill -0 "$app_pid" 2>/dev/null || [ "$(ps -o stat= -p "$app_pid")" = Z ]; }
-  wait_for exited || fail "glilvan did not end after the close request"
-  status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status after the close, expected 0"
-}
 close_window
 
 # The character Ctrl+E exported, opened as a .glb: imported in memory, it shows as the
@@ -175,7 +84,7 @@ close_window
 app_pid=$!
 wait_for main_window_appeared || fail "no window appeared for Ilvan.glb"
 window=$(main_window)
-wait_for shot_shows_frame || fail "the window for Ilvan.glb does not show the grey background with the character"
+wait_for window_shows frame || fail "the window for Ilvan.glb does not show the grey background with the character"
 save_pose
 cp Ilvan.txt glb-start-pose.txt
 turn_left_hand

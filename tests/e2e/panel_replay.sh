@@ -4,6 +4,8 @@
 # lines, the pose files and screenshots. The panel's layout at 640 by 480 fixes the widget
 # positions used below (x from the left, y from the top; the panel is the right 250 pixels).
 set -euo pipefail
+# The shared PNG reader lives beside this script.
+export PYTHONPATH="$(cd "$(dirname "$0")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 replay="$build/glilvan-replay"
 
@@ -187,7 +189,8 @@ SCRIPT
 run angles
 
 python3 - <<'PY'
-import json, math, struct, sys, zlib
+import json, math, struct, sys
+from png_image import read_png_rows
 
 def states(name):
     return [json.loads(line) for line in open(name + ".jsonl")]
@@ -199,37 +202,6 @@ def check(condition, what):
 def f32(x):
     return struct.unpack("f", struct.pack("f", x))[0]
 
-def read_png(path):
-    data = open(path, "rb").read()
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * 4
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = previous[i]
-            c = previous[i - 4] if i >= 4 else 0
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        previous = line
-    return width, height, rows
-
 def orientations(s):
     return [b["orientation"] for b in s["bones"]]
 
@@ -240,9 +212,9 @@ def near(a, b, tolerance):
 start, shown, hidden = states("toggle")
 check(not start["panelVisible"] and shown["panelVisible"] and not hidden["panelVisible"], "F1 shows and hides")
 check(shown["statusLines"] == start["statusLines"] == hidden["statusLines"], "the status text is the same")
-w, h, before = read_png("start.png")
-_, _, panel = read_png("shown.png")
-_, _, after = read_png("hidden.png")
+w, h, _, before = read_png_rows("start.png")
+_, _, _, panel = read_png_rows("shown.png")
+_, _, _, after = read_png_rows("hidden.png")
 check(after == before, "hiding the panel again gives the start picture pixel for pixel")
 left = lambda rows: [row[:4 * (w - 250)] for row in rows]
 check(left(panel) == left(before), "the panel draws nothing left of its strip")

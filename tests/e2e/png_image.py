@@ -3,8 +3,9 @@ import struct
 import zlib
 
 
-def read_png(path):
-    """Returns (width, height, pixel) where pixel(x, y) is an (r, g, b, a) tuple, y = 0 at the top."""
+def read_png_rows(path):
+    """Returns (width, height, channels, rows): rows[y] holds row y (y = 0 at the top) as bytes
+    of channels (3 for RGB, 4 for RGBA) per pixel."""
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(path + " is not a PNG")
@@ -43,6 +44,12 @@ def read_png(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(bytes(line))
         previous = line
+    return width, height, channels, rows
+
+
+def read_png(path):
+    """Returns (width, height, pixel) where pixel(x, y) is an (r, g, b, a) tuple, y = 0 at the top."""
+    width, height, channels, rows = read_png_rows(path)
 
     def pixel(x, y):
         at = x * channels

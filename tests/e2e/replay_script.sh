@@ -3,6 +3,8 @@
 # state lines it prints, the pose file and screenshots it writes, and how it refuses bad
 # scripts and bad archives.
 set -euo pipefail
+# The shared PNG reader lives beside this script.
+export PYTHONPATH="$(cd "$(dirname "$0")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 replay="$build/glilvan-replay"
 
@@ -87,7 +89,8 @@ SCRIPT
 "$replay" session.replay >states.jsonl 2>replay.err || fail "the session failed: $(cat replay.err)"
 
 python3 - states.jsonl <<'PY'
-import json, math, struct, sys, zlib
+import json, math, struct, sys
+from png_image import read_png_rows
 
 states = [json.loads(line) for line in open(sys.argv[1])]
 assert len(states) == 12, f"{len(states)} state lines"
@@ -152,42 +155,9 @@ check(flat["viewport"] == [640, 0], "window without height")
 check(supersampled["supersampling"] and supersampled["statusLines"] == [], "supersampled frame has no overlay")
 check(supersampled["title"] != "Bone orientation reset.", "the supersampled render reports its times in the title")
 
-def read_png(path):
-    data = open(path, "rb").read()
-    check(data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG")
-    pos, chunks = 8, {}
-    idat = b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    check(depth == 8 and colour == 6, path + " is not 8-bit RGBA")
-    raw = zlib.decompress(idat)
-    stride = width * 4
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = previous[i]
-            c = previous[i - 4] if i >= 4 else 0
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        previous = line
-    return width, height, rows
-
 def shows_frame(path, expected_size):
-    width, height, rows = read_png(path)
+    width, height, channels, rows = read_png_rows(path)
+    check(channels == 4, path + " is not 8-bit RGBA")
     check((width, height) == expected_size, f"{path} is {width}x{height}")
     pixel = lambda x, y: tuple(rows[y][4 * x:4 * x + 4])
     grey = lambda p: all(abs(c - 128) <= 2 for c in p[:3]) and p[3] == 255

@@ -1,0 +1,95 @@
+# Sourced by the tests that drive glilvan in a real X window: a work directory, an Xvfb
+# server of its own, polling, the program's main window and its message boxes, and a
+# clean-up that ends whatever is still running. The sourcing script sets test_name first, and
+# app_pid and app_stderr once it has started glilvan.
+build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+app_stderr="$work/stderr"
+window=""
+cleanup() {
+  if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$test_name: $*" >&2
+  if [ -s "$app_stderr" ]; then
+    echo "glilvan's stderr:" >&2
+    cat "$app_stderr" >&2
+  fi
+  exit 1
+}
+
+# Polls a command until it succeeds, for at most about thirty seconds (sanitizer builds are slow).
+wait_for() {
+  for _ in $(seq 300); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Xvfb picks a free display number itself and writes it once it accepts connections.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# The program's main window: mapped, titled GLIlvan and carrying the program's pid.
+main_window() { xdotool search --onlyvisible --pid "$app_pid" --name '^GLIlvan$' 2>/dev/null | head -n 1; }
+main_window_appeared() { [ -n "$(main_window)" ]; }
+
+# A message box is a top-level window of its own with the caption as its title (shown by a
+# helper process, so it carries no pid of the program).
+other_windows_titled_glilvan() {
+  xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "GLIlvan":.*/\1/p' | while read -r id; do
+    [ "$((id))" -ne "${window:-0}" ] && echo "$id"
+  done
+  return 0
+}
+box_appeared() { [ -n "$(other_windows_titled_glilvan)" ]; }
+box_gone() { [ -z "$(other_windows_titled_glilvan)" ]; }
+
+# Ended: gone, or a zombie waiting for this script to collect its status.
+exited() { ! kill -0 "$app_pid" 2>/dev/null || [ "$(ps -o stat= -p "$app_pid")" = Z ]; }
+
+pose_saved() { [ -f Ilvan.txt ] && [ "$(wc -l <Ilvan.txt)" -eq 32 ]; }
+
+# F2 asks "Save to Ilvan.txt?"; Return answers OK, and the pose file is written anew.
+save_pose() {
+  rm -f Ilvan.txt
+  xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers F2
+  wait_for box_appeared || fail "no confirmation box appeared after F2"
+  box=$(other_windows_titled_glilvan | head -n 1)
+  xdotool windowfocus --sync "$box"
+  xdotool key --clearmodifiers Return
+  wait_for pose_saved || fail "Ilvan.txt with 32 lines was not written"
+  wait_for box_gone || fail "the confirmation box stayed open"
+}
+
+# The close button of a window manager sends WM_DELETE_WINDOW; the program ends with status 0.
+close_window() {
+  "$build/tests/e2e/send-close-request" "$window"
+  wait_for exited || fail "glilvan did not end after the close request"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after the close, expected 0"
+}
+
+# Whether the main window shows what the named check of window_image.py looks for
+# ("frame": the grey background and the character; "panel": the posing panel at the right).
+window_shows() {
+  xwd -silent -id "$window" >"$work/shot.xwd" 2>/dev/null &&
+    python3 "$e2e_dir/window_image.py" "$work/shot.xwd" "$1"
+}

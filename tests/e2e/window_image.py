@@ -1,0 +1,45 @@
+"""Checks what an X window shows from an xwd dump of it: `window_image.py DUMP CHECK` exits
+with status 0 when the named check holds."""
+import struct
+import sys
+
+
+def read_xwd(path):
+    """Returns (width, height, rgb) where rgb(x, y) is an (r, g, b) tuple, y = 0 at the top."""
+    data = open(path, "rb").read()
+    header = struct.unpack(">25I", data[:100])
+    header_size, width, height = header[0], header[4], header[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
+    if bits_per_pixel != 32:
+        raise ValueError(f"{path}: {bits_per_pixel} bits per pixel, expected 32")
+    pixels = data[header_size + 12 * ncolors:]
+    order = "<" if byte_order == 0 else ">"
+
+    def rgb(x, y):
+        value = struct.unpack_from(order + "I", pixels, y * bytes_per_line + x * 4)[0]
+        return (value >> 16) & 255, (value >> 8) & 255, value & 255
+
+    return width, height, rgb
+
+
+def grey(p):
+    """The scene's grey background, give or take a step of rounding."""
+    return all(abs(c - 128) <= 2 for c in p)
+
+
+def shows_frame(width, height, rgb):
+    """The grey background at the top corners, the character in the middle."""
+    corners = [rgb(2, 2), rgb(width - 3, 2)]
+    middle = [rgb(x, y) for x in range(width // 3, 2 * width // 3, 4) for y in range(height // 4, 3 * height // 4, 4)]
+    return all(map(grey, corners)) and sum(not grey(p) for p in middle) >= 20
+
+
+def shows_panel(width, height, rgb):
+    """The grey scene at the left, the panel's dark strip at the right."""
+    return grey(rgb(2, 2)) and all(c < 60 for c in rgb(width - 40, height - 10))
+
+
+checks = {"frame": shows_frame, "panel": shows_panel}
+
+if __name__ == "__main__":
+    sys.exit(0 if checks[sys.argv[2]](*read_xwd(sys.argv[1])) else 1)
