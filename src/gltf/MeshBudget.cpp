@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -135,6 +136,20 @@ size_t triangleCount(const BoneParts& parts) {
   return count;
 }
 
+// The size that parts larger than it are cut to so that together they lose excess bytes:
+// the largest parts shrink first and end up the same size, none vanishes while others stay.
+double levelFor(std::vector<size_t> sizes, size_t excess) {
+  std::sort(sizes.begin(), sizes.end(), std::greater<>());
+  double above = 0.0;  // bytes of the parts larger than the level
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    above += static_cast<double>(sizes[k]);
+    const double next = k + 1 < sizes.size() ? static_cast<double>(sizes[k + 1]) : 0.0;
+    const double level = (above - static_cast<double>(excess)) / static_cast<double>(k + 1);
+    if (level >= next) return std::max(level, 0.0);
+  }
+  return 0.0;
+}
+
 }  // namespace
 
 size_t partBytes(const std::vector<PartTriangle>& part) {
@@ -145,36 +160,32 @@ size_t partBytes(const std::vector<PartTriangle>& part) {
 }
 
 size_t fitMeshBudget(BoneParts& parts) {
+  std::array<size_t, importedBoneCount> bytes{};
+  for (size_t b = 0; b < parts.size(); ++b) {
+    // Measured again after each pass: the triangles kept may share fewer corners than assumed.
+    for (size_t corners = distinctPositions(parts[b]); corners > maxPartVertices; corners = distinctPositions(parts[b])) {
+      const double ratio = 0.9 * maxPartVertices / static_cast<double>(corners);
+      simplify(parts[b], static_cast<size_t>(static_cast<double>(parts[b].size()) * ratio));
+    }
+    bytes[b] = parts[b].empty() ? 0 : partBytes(parts[b]);
+  }
   for (;;) {
     size_t last = 0;
     for (size_t b = 0; b < parts.size(); ++b) {
       if (!parts[b].empty()) last = b;
     }
     size_t offset = meshPartsStart;
-    size_t largest = parts.size();
-    size_t largestBytes = 0;
+    for (size_t b = 0; b < last; ++b) offset += bytes[b];
+    if (offset <= reachableOffset) return triangleCount(parts);
+    const std::vector<size_t> before(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(last));
+    const double level = levelFor(before, offset - reachableOffset);
     for (size_t b = 0; b < last; ++b) {
-      const size_t bytes = parts[b].empty() ? 0 : partBytes(parts[b]);
-      offset += bytes;
-      if (bytes > largestBytes) {
-        largest = b;
-        largestBytes = bytes;
-      }
+      if (static_cast<double>(bytes[b]) <= level) continue;
+      // At least a tenth goes each time, so parts whose bytes fall slower than their triangles still shrink.
+      const double keep = std::min(0.9, level / static_cast<double>(bytes[b]));
+      simplify(parts[b], static_cast<size_t>(static_cast<double>(parts[b].size()) * keep));
+      bytes[b] = parts[b].empty() ? 0 : partBytes(parts[b]);
     }
-    size_t crowded = parts.size();
-    for (size_t b = 0; b < parts.size() && crowded == parts.size(); ++b) {
-      if (distinctPositions(parts[b]) > maxPartVertices) crowded = b;
-    }
-    if (crowded != parts.size()) {
-      const double ratio = 0.9 * maxPartVertices / static_cast<double>(distinctPositions(parts[crowded]));
-      simplify(parts[crowded], static_cast<size_t>(static_cast<double>(parts[crowded].size()) * ratio));
-      continue;
-    }
-    if (offset <= reachableOffset || largest == parts.size()) return triangleCount(parts);
-    // Shrink the largest part by as much as the excess, at least by a tenth.
-    const double excess = static_cast<double>(offset - reachableOffset) / static_cast<double>(largestBytes);
-    const double keep = std::clamp(1.0 - excess, 0.0, 0.9);
-    simplify(parts[largest], static_cast<size_t>(static_cast<double>(parts[largest].size()) * keep));
   }
 }
 

@@ -28,8 +28,9 @@ inline constexpr size_t meshPartsStart = 12 + 8 * (importedBoneCount - 1);
 
 // The bytes a part takes in the skeleton section once stored.
 size_t partBytes(const std::vector<PartTriangle>& part);
-// Simplifies parts, largest first, until each addresses at most 4096 vertices and every part
-// before the last starts within the 64 KB a mesh offset reaches. Returns the triangles kept.
+// Simplifies parts until each addresses at most 4096 vertices and every part before the last
+// starts within the 64 KB a mesh offset reaches, cutting the largest down to one size first.
+// Returns the triangles kept.
 size_t fitMeshBudget(BoneParts& parts);
 // Stores a part in bone: one vertex a position, rounded; coloured triangles in one group,
 // with two opaque triangles that make a quad (a-b-c then c-b-d, same colours on the shared

@@ -97,4 +97,47 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"TranslucentNeverPairs", '2', {{a, b, c}, {c, b, d}}, 0}),
     [](const ::testing::TestParamInfo<PairCase>& param) { return std::string(param.param.label); });
 
+// A bumpy grid of opaque triangles, its corners coloured by place so neighbours share them.
+std::vector<PartTriangle> bumpyGrid(int cells) {
+  const auto corner = [](int x, int y) {
+    const int z = (x * y + 3 * x) % 7;
+    return Corner{10 * x, 10 * y, 4 * z, 40 + x, 40 + y, 40 + z};
+  };
+  std::vector<PartTriangle> part;
+  for (int y = 0; y < cells; ++y) {
+    for (int x = 0; x < cells; ++x) {
+      part.push_back(partTriangle('0', {corner(x, y), corner(x + 1, y), corner(x, y + 1)}));
+      part.push_back(partTriangle('0', {corner(x, y + 1), corner(x + 1, y), corner(x + 1, y + 1)}));
+    }
+  }
+  return part;
+}
+
+// Parts that together pass the 64 KB a mesh offset reaches shrink largest first and
+// together: equal parts keep about equal shares, a small part is left whole, none vanishes.
+TEST(MeshBudget, CutsTheLargestPartsDownTogether) {
+  BoneParts parts;
+  const std::vector<size_t> large{1, 2, 3, 5, 8, 13};
+  for (size_t bone : large) parts[bone] = bumpyGrid(40);
+  parts[4] = bumpyGrid(2);
+  parts[31] = bumpyGrid(10);
+  const size_t smallBefore = parts[4].size();
+  const size_t largeBefore = parts[1].size();
+
+  fitMeshBudget(parts);
+
+  size_t offset = meshPartsStart;
+  for (size_t bone = 0; bone < 31; ++bone) offset += parts[bone].empty() ? 0 : partBytes(parts[bone]);
+  EXPECT_LE(offset, 65535u);
+  EXPECT_EQ(parts[4].size(), smallBefore);
+  size_t fewest = largeBefore;
+  size_t most = 0;
+  for (size_t bone : large) {
+    fewest = std::min(fewest, parts[bone].size());
+    most = std::max(most, parts[bone].size());
+  }
+  EXPECT_LT(most, largeBefore / 2);
+  EXPECT_GE(fewest, most * 2 / 3) << "fewest " << fewest << ", most " << most;
+}
+
 }  // namespace
