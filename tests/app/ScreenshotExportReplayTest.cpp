@@ -245,6 +245,40 @@ TEST_F(ReplayOutputs, AGltfModelIsImportedInMemoryAndPosed) {
   EXPECT_FALSE(fs::exists(dir / "hero.bin"));
 }
 
+// The humanoid rigged in a 3D suite opens as the sample does: standing where the sample
+// stands at start-up, about as tall, and the two-bone IK bends its arms and its legs.
+TEST_F(ReplayOutputs, ACharacterFromASuiteStandsAsTheSampleDoesAndBendsItsLimbs) {
+  const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
+  fs::copy_file(fs::path(source) / "tests/gltf/data/suite_humanoid.glb", dir / "suite.glb");
+  run("", "frame\nscreenshot sample.png\n");
+  // l_hand is the 13th bone after the root, r_boot1 the 17th after l_hand.
+  const std::vector<nlohmann::json> states = run(
+      "--archive suite.glb",
+      "frame\nscreenshot suite.png\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\n"
+      "type ]]]]]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[1]["selectedBone"], "r_boot1");
+  for (const char* bone : {"l_arm_upper", "l_arm_lower", "r_leg_upper", "r_leg_lower"}) {
+    const auto named = [&](const nlohmann::json& state) {
+      for (const nlohmann::json& b : state["bones"]) {
+        if (b["name"] == bone) return b["orientation"];
+      }
+      return nlohmann::json();
+    };
+    EXPECT_NE(named(states[1]), named(states[0])) << bone;
+    for (const nlohmann::json& value : named(states[1])) EXPECT_TRUE(std::isfinite(value.get<double>())) << bone;
+  }
+  const Picture sample = readPicture(dir / "sample.png");
+  const Picture suite = readPicture(dir / "suite.png");
+  const Extent s = characterExtent(sample);
+  const Extent c = characterExtent(suite);
+  // The same feet line and height; the suite's T-pose is wider than the sample's.
+  EXPECT_NEAR(c.bottom, s.bottom, 4);
+  EXPECT_NEAR(c.bottom - c.top, s.bottom - s.top, 8);
+  EXPECT_NEAR((c.left + c.right) / 2, (s.left + s.right) / 2, 6);
+}
+
 // Pixels whose colour differs between two pictures of one size.
 size_t differingPixels(const Picture& a, const Picture& b) {
   size_t count = 0;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <unistd.h>
 
@@ -439,6 +441,57 @@ TEST(GltfImport, ModelTooLargeForTheArchiveIsSimplifiedLargestPartsFirst) {
   for (const char* bone : {"hip", "torso", "head", "l_hand", "r_boot2"}) {
     EXPECT_FALSE(imported.models[0].bones[static_cast<size_t>(boneIndex(bone))].primitives.empty()) << bone;
   }
+}
+
+std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A humanoid rigged in a 3D suite and written by its own glTF exporter (made by
+// tests/gltf/data/make_suite_humanoid.py): a skinned mesh under a node of the armature,
+// automatic weights spread over up to four joints, more triangles than the archive holds,
+// and bones with the suite's default names, so only the skeleton's shape tells them apart.
+TEST(GltfImport, ACharacterRiggedInASuiteWithDefaultBoneNamesIsMappedByShape) {
+  const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
+  const Imported imported = importBytes(fileBytes(std::filesystem::path(source) / "tests/gltf/data/suite_humanoid.glb"));
+  ASSERT_TRUE(imported.ok) << imported.error;
+  // Which bone of the rig each default name is, as the script printed it.
+  const std::map<std::string, std::string> expected{
+      {"hip", "Bone"},             {"torso", "Bone.001"},       {"head", "Bone.003"},        {"l_arm1", "Bone.005"},
+      {"l_arm_upper", "Bone.006"}, {"l_arm_lower", "Bone.007"}, {"l_hand", "Bone.008"},      {"r_arm1", "Bone.009"},
+      {"r_arm_upper", "Bone.010"}, {"r_arm_lower", "Bone.011"}, {"r_hand", "Bone.012"},      {"l_leg_upper", "Bone.013"},
+      {"l_leg_lower", "Bone.014"}, {"l_boot1", "Bone.015"},     {"l_boot2", "Bone.016"},     {"r_leg_upper", "Bone.017"},
+      {"r_leg_lower", "Bone.018"}, {"r_boot1", "Bone.019"},     {"r_boot2", "Bone.020"}};
+  for (const auto& [bone, joint] : expected) {
+    EXPECT_EQ(jointOf(imported, boneIndex(bone)), joint) << bone;
+    EXPECT_EQ(imported.mapping.source[static_cast<size_t>(boneIndex(bone))], MappingSource::Shape) << bone;
+  }
+  const Model& model = imported.models[0];
+  EXPECT_LT(imported.report.trianglesKept, imported.report.triangles);
+  EXPECT_EQ(imported.report.trianglesKept, triangleCount(model));
+  // The rig is symmetric and its limbs are alike: simplifying keeps them alike.
+  const auto kept = [&](const std::string& bone) { return triangleCount(model.bones[static_cast<size_t>(boneIndex(bone))]); };
+  for (const char* part : {"arm1", "arm_upper", "arm_lower", "hand", "leg_upper", "leg_lower", "boot1", "boot2"}) {
+    const size_t left = kept(std::string("l_") + part);
+    const size_t right = kept(std::string("r_") + part);
+    EXPECT_LE(std::max(left, right), 3 * std::min(left, right) / 2) << part << ": " << left << " and " << right;
+  }
+  EXPECT_GE(2 * kept("l_leg_upper"), kept("l_leg_lower"));
+  EXPECT_GE(2 * kept("l_arm_upper"), kept("l_arm_lower"));
+  double lowest = 1e9;
+  double highest = -1e9;
+  for (int b = 0; b < model.boneCount(); ++b) {
+    for (const Vector3& p : placedVertices(model, b)) {
+      lowest = std::min(lowest, -p.y);
+      highest = std::max(highest, -p.y);
+    }
+  }
+  EXPECT_NEAR(lowest, 0.0, 1.0);
+  EXPECT_NEAR(highest, sampleCharacterHeight, 1.0);
+  EXPECT_GT(mean(placedVertices(model, boneIndex("l_hand"))).x, 100.0);
+  EXPECT_LT(mean(placedVertices(model, boneIndex("l_boot2"))).z, mean(placedVertices(model, boneIndex("l_boot1"))).z);
 }
 
 TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
