@@ -337,14 +337,24 @@ double extrasLength(const tinygltf::Node& node, const Affine& global) {
   return std::isfinite(scaled) && length >= 0.0 ? scaled : -1.0;
 }
 
-// Makes the joints: the scene's skin joints when a mesh is skinned, else every scene node.
+// Whether node only holds its parent's geometry: a mesh with nothing below it, hung from a node
+// with no mesh of its own, as suites write a part parented to a bone. Where it sits says
+// nothing about the skeleton (it is often the model's origin).
+bool holdsParentsMesh(const Model& model, const SceneNodes& nodes, int node) {
+  const tinygltf::Node& n = model.nodes[static_cast<size_t>(node)];
+  const int parent = nodes.parent[static_cast<size_t>(node)];
+  return n.mesh >= 0 && n.children.empty() && parent >= 0 && model.nodes[static_cast<size_t>(parent)].mesh < 0;
+}
+
+// Makes the joints: the scene's skin joints when a mesh is skinned, else every scene node
+// but those that hold their parent's mesh.
 // jointOfNode receives each node's joint index, -1 for a node that is none.
 void collectJoints(const Model& model, const SceneNodes& nodes, ImportScene& scene, std::vector<int>& jointOfNode) {
   jointOfNode.assign(model.nodes.size(), -1);
   std::vector<bool> isJoint(model.nodes.size(), false);
   const std::vector<int> skins = usedSkins(model, nodes);
   scene.skinned = !skins.empty();
-  for (const int node : nodes.order) isJoint[static_cast<size_t>(node)] = !scene.skinned;
+  for (const int node : nodes.order) isJoint[static_cast<size_t>(node)] = !scene.skinned && !holdsParentsMesh(model, nodes, node);
   for (const int skin : skins) {
     for (const int joint : model.skins[static_cast<size_t>(skin)].joints) {
       if (joint >= 0 && static_cast<size_t>(joint) < isJoint.size() && nodes.visited[static_cast<size_t>(joint)]) {

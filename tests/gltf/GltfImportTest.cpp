@@ -108,6 +108,7 @@ struct StyleCase {
   const NameStyle* names;
   bool skinned;
   MappingSource source;  // how the limbs are found
+  bool meshNodes = false;
 };
 
 class HumanoidImport : public ::testing::TestWithParam<StyleCase> {};
@@ -118,6 +119,7 @@ TEST_P(HumanoidImport, MapsEveryPartAndStandsFacingTheCamera) {
   addFingersAndTwists(joints);
   ModelOptions options;
   options.skinned = c.skinned;
+  options.meshNodes = c.meshNodes;
   const Imported imported = importBytes(glbBytes(humanoidModel(joints, options)));
   ASSERT_TRUE(imported.ok) << imported.error;
   for (const auto& [bone, role] : expectedRoles) {
@@ -162,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"BlenderSkinned", &blenderNames, true, MappingSource::Name},
                       StyleCase{"BipedRigid", &bipedNames, false, MappingSource::Name},
                       StyleCase{"NamelessSkinned", &namelessNames, true, MappingSource::Shape},
-                      StyleCase{"NamelessRigid", &namelessNames, false, MappingSource::Shape}),
+                      StyleCase{"NamelessRigid", &namelessNames, false, MappingSource::Shape},
+                      StyleCase{"BlenderMeshesBelowBones", &blenderNames, false, MappingSource::Name, true},
+                      StyleCase{"NamelessMeshesBelowBones", &namelessNames, false, MappingSource::Shape, true}),
     [](const ::testing::TestParamInfo<StyleCase>& param) { return param.param.label; });
 
 // Triangles each bone of an import holds, a quad counting as two.

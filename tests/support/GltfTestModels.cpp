@@ -242,7 +242,8 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
     if (joints[j].parent >= 0) childOf[static_cast<size_t>(joints[j].parent)] = static_cast<int>(j);
   }
   for (size_t j = 0; j < joints.size(); ++j) {
-    const Vector3 at = options.skinned ? worldPosition(joints, static_cast<int>(j)) : Vector3{};
+    // Skinned boxes and boxes on mesh nodes are placed in the model's frame.
+    const Vector3 at = options.skinned || options.meshNodes ? worldPosition(joints, static_cast<int>(j)) : Vector3{};
     const Vector3 end = childOf[j] >= 0 ? at + joints[static_cast<size_t>(childOf[j])].offset : at;
     std::vector<float> boxPositions;
     std::vector<float> boxUvs;
@@ -268,7 +269,18 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
       tinygltf::Mesh mesh;
       mesh.primitives.push_back(primitive);
       model.meshes.push_back(mesh);
-      model.nodes[static_cast<size_t>(nodeOf(static_cast<int>(j)))].mesh = static_cast<int>(model.meshes.size()) - 1;
+      const int meshIndex = static_cast<int>(model.meshes.size()) - 1;
+      if (options.meshNodes) {
+        tinygltf::Node holder;
+        holder.name = "Cube." + std::to_string(j);
+        holder.mesh = meshIndex;
+        // At the model's origin, where a suite leaves the origin of a part parented to a bone.
+        holder.translation = {-at.x, -at.y, -at.z};
+        model.nodes[static_cast<size_t>(nodeOf(static_cast<int>(j)))].children.push_back(static_cast<int>(model.nodes.size()));
+        model.nodes.push_back(holder);
+      } else {
+        model.nodes[static_cast<size_t>(nodeOf(static_cast<int>(j)))].mesh = meshIndex;
+      }
     }
   }
   if (!options.skinned) return model;
