@@ -21,7 +21,12 @@ void buildPanelWindow() {
   ImGui::SetNextWindowSize(ImVec2(width, io.DisplaySize.y), ImGuiCond_Always);
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("Posing (F1 hides)", nullptr, flags)) {
-    ImGui::Text("Frame time: %.1f ms", frameTimes.averageMilliseconds());
+    // The first frame is drawn before any has been measured.
+    if (frameTimes.entries.empty()) {
+      ImGui::TextUnformatted("Frame time: -");
+    } else {
+      ImGui::Text("Frame time: %.1f ms", frameTimes.averageMilliseconds());
+    }
     if (ImGui::CollapsingHeader("Bones", ImGuiTreeNodeFlags_DefaultOpen)) boneTreeSection();
     if (ImGui::CollapsingHeader("Selected bone", ImGuiTreeNodeFlags_DefaultOpen)) selectedBoneSection();
     if (ImGui::CollapsingHeader("View")) viewSection();
