@@ -5,6 +5,7 @@
 #include "app/PoseEdits.h"
 #include "app/state/InteractionState.h"
 #include "model/Model.h"
+#include "panel/Panel.h"
 #include "posing/RotationDrag.h"
 #include "posing/TwoBoneIk.h"
 
@@ -168,7 +169,10 @@ void toggleClipPlaneMode() { interaction.clipPlaneMode = !interaction.clipPlaneM
 void toggleSoftShadows() { interaction.softShadows = !interaction.softShadows; }
 void toggleMoveModelMode() { interaction.moveModelMode = !interaction.moveModelMode; }
 void toggleWireframe() { interaction.wireframe = !interaction.wireframe; }
-void togglePanel() { interaction.panelVisible = !interaction.panelVisible; }
+void togglePanel() {
+  if (interaction.panelVisible) releasePanel();
+  interaction.panelVisible = !interaction.panelVisible;
+}
 
 void resetView() {
   const InteractionState start;

@@ -19,5 +19,9 @@ void shutDownPanel();
 // mouse messages over the panel or of a press that began on it, and keys and characters
 // while one of its text fields has the keyboard (the function keys excepted).
 bool panelTakesMessage(const platform::WindowMessage& message);
+// Lets go of what the panel holds before it is hidden: a held field or button is released,
+// as a release of the button would release it (an angle edit so ends as one undo step), and
+// a text field gives up the keyboard. Nothing happens before the panel's first use.
+void releasePanel();
 // Builds the panel for a client area of width × height and returns what to draw.
 ImDrawData* buildPanelFrame(int width, int height);

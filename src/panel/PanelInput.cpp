@@ -4,6 +4,7 @@
 #include "app/state/InteractionState.h"
 #include "panel/Panel.h"
 #include "panel/PanelLogic.h"
+#include "panel/PanelSections.h"
 #include "platform/Window.h"
 
 namespace {
@@ -81,5 +82,19 @@ bool panelTakesMessage(const platform::WindowMessage& message) {
       pressKey(io, message);
       return true;
     default: return false;
+  }
+}
+
+void releasePanel() {
+  if (ImGui::GetCurrentContext() == nullptr) return;
+  ImGuiIO& io = ImGui::GetIO();
+  io.MouseDown[0] = io.MouseDown[1] = false;
+  pressTaken[0] = pressTaken[1] = false;
+  runPanelLogicFrame();
+  // A number being typed keeps its field without the button; ImGui reports no release of
+  // a field cleared between frames, so its edit is ended here.
+  if (ImGui::GetActiveID() != 0) {
+    ImGui::ClearActiveID();
+    endAngleEdit();
   }
 }

@@ -8,6 +8,9 @@ void boneTreeSection();
 // The selected bone's heading, pitch and roll to read, drag and type, its quaternion, the
 // drag modes to choose from and, in two-bone IK, the IK distance.
 void selectedBoneSection();
+// Ends the angle edit a field still holds as one undo step, for a field that lost its hold
+// outside a frame.
+void endAngleEdit();
 // The view switches, the camera's yaw, pitch and distance, and "Reset view".
 void viewSection();
 // Saving and loading the pose, in the model's own pose file or another named one, and the

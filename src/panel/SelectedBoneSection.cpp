@@ -76,6 +76,12 @@ void dragModeChoice(const Bone& bone) {
 
 }  // namespace
 
+void endAngleEdit() {
+  if (!edit.active) return;
+  edit.active = false;
+  endCurrentPoseEdit(angleEditLabel);
+}
+
 void selectedBoneSection() {
   const Bone* bone = interaction.selectedBone;
   if (bone == nullptr) return;

@@ -188,6 +188,41 @@ state
 SCRIPT
 run angles
 
+# F1 while a field is held: dragged, then typed into. Hiding lets go of it, and the edit so
+# far is one undo step; shown again, the field neither follows the mouse nor takes keys.
+cat >hidden.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 477 105
+move 487 105
+move 497 105
+key F1
+up left 497 105
+frame
+state
+key F1
+move 540 105
+move 560 105
+frame
+state
+ctrl down
+down left 477 125
+up left 477 125
+ctrl up
+type 45
+key F1
+state
+key F1
+type 7
+key RETURN
+frame
+state
+SCRIPT
+run hidden
+
 python3 - <<'PY'
 import json, math, struct, sys
 from png_image import read_png_rows
@@ -266,6 +301,15 @@ check(locked["undoSteps"] == 2, "each typed angle is a step")
 check(near(undone["bones"][0]["orientation"], [0, s, 0, c], 1e-12), "Ctrl+Z takes the pitch back")
 check(root_modes["dragModeName"] == "pitch", "the mode buttons choose, and two-bone IK is not offered for the root")
 check(hand["selectedBone"] == "l_hand" and hand["dragModeName"] == "two-bone IK", "two-bone IK chosen for l_hand")
+
+# hidden
+dragged, shown, typed, typed_shown = states("hidden")
+check(not dragged["panelVisible"] and dragged["undoSteps"] == 1, "hiding ends the held field's edit as one step")
+check(dragged["bones"][0]["orientation"] != [0, 0, 0, 1], "the drag on the field turned the root")
+check(shown["bones"][0]["orientation"] == dragged["bones"][0]["orientation"], "a released field does not follow the mouse")
+check(typed["undoSteps"] == 2, "hiding ends the typed edit as one step")
+check(typed_shown["bones"][0]["orientation"] == typed["bones"][0]["orientation"] and typed_shown["undoSteps"] == 2,
+      "keys after the panel was hidden and shown do not reach the field typed into before")
 PY
 
 echo "panel_replay: ok"
