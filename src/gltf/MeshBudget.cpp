@@ -16,6 +16,10 @@ constexpr size_t reachableOffset = std::numeric_limits<uint16_t>::max();
 
 using Position = std::tuple<int, int, int>;
 
+// How far the careful simplifier may move a part's surface, as a share of the part's size.
+// Allowed more, it folds a long limb into one of its ends to reach a small target.
+constexpr float carefulError = 0.05f;
+
 int16_t rounded(double value) {
   const double limit = std::numeric_limits<int16_t>::max();
   return static_cast<int16_t>(std::lround(std::clamp(value, -limit, limit)));
@@ -104,15 +108,22 @@ void simplify(std::vector<PartTriangle>& part, size_t target) {
       indices.push_back(it->second);
     }
   }
-  std::vector<unsigned> result(indices.size());
-  size_t count = meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(), source.size(),
-                                  3 * sizeof(float), 3 * target, 1.0f, 0, nullptr);
-  if (count >= indices.size()) {
-    // Corners that never share a vertex keep the careful simplifier from merging any.
-    count = meshopt_simplifySloppy(result.data(), indices.data(), indices.size(), positions.data(), source.size(),
+  std::vector<unsigned> careful(indices.size());
+  size_t count = meshopt_simplify(careful.data(), indices.data(), indices.size(), positions.data(), source.size(),
+                                  3 * sizeof(float), 3 * target, carefulError, 0, nullptr);
+  careful.resize(count);
+  std::vector<unsigned> result = careful;
+  if (count > 3 * target) {
+    // What the careful simplifier cannot take within its bound (corners that share no vertex,
+    // or a shape too detailed for the target) is clustered, which keeps the part's extent.
+    result.resize(careful.size());
+    count = meshopt_simplifySloppy(result.data(), careful.data(), careful.size(), positions.data(), source.size(),
                                    3 * sizeof(float), 3 * target, 1.0f, nullptr);
   }
-  if (count >= indices.size()) count = 3 * target;
+  if (count >= indices.size()) {
+    result = indices;
+    count = 3 * target;
+  }
   std::vector<PartTriangle> simpler;
   for (size_t i = 0; i + 2 < count; i += 3) {
     const auto [firstTriangle, firstCorner] = source[result[i]];
@@ -169,6 +180,8 @@ size_t fitMeshBudget(BoneParts& parts) {
     }
     bytes[b] = parts[b].empty() ? 0 : partBytes(parts[b]);
   }
+  // Each round cuts a part from what it was here, so that the rounds' errors do not add up.
+  const BoneParts whole = parts;
   for (;;) {
     size_t last = 0;
     for (size_t b = 0; b < parts.size(); ++b) {
@@ -183,7 +196,14 @@ size_t fitMeshBudget(BoneParts& parts) {
       if (static_cast<double>(bytes[b]) <= level) continue;
       // At least a tenth goes each time, so parts whose bytes fall slower than their triangles still shrink.
       const double keep = std::min(0.9, level / static_cast<double>(bytes[b]));
-      simplify(parts[b], static_cast<size_t>(static_cast<double>(parts[b].size()) * keep));
+      const auto target = static_cast<size_t>(static_cast<double>(parts[b].size()) * keep);
+      std::vector<PartTriangle> cut = whole[b];
+      simplify(cut, target);
+      if (cut.size() >= parts[b].size()) {
+        cut = parts[b];
+        simplify(cut, target);
+      }
+      parts[b] = std::move(cut);
       bytes[b] = parts[b].empty() ? 0 : partBytes(parts[b]);
     }
   }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,86 @@ TEST(MeshBudget, CutsTheLargestPartsDownTogether) {
   }
   EXPECT_LT(most, largeBefore / 2);
   EXPECT_GE(fewest, most * 2 / 3) << "fewest " << fewest << ", most " << most;
+}
+
+// From the lowest corner to the highest along the bone (z).
+double lengthAlongZ(const std::vector<PartTriangle>& part) {
+  double lowest = 1e9;
+  double highest = -1e9;
+  for (const PartTriangle& t : part) {
+    for (const Vector3& p : t.corners) {
+      lowest = std::min(lowest, p.z);
+      highest = std::max(highest, p.z);
+    }
+  }
+  return highest - lowest;
+}
+
+template <typename T>
+T readLittle(std::istream& in) {
+  T value{};
+  in.read(reinterpret_cast<char*>(&value), sizeof value);
+  return value;
+}
+
+// The part the import made of the left thigh of tests/gltf/data/make_suite_humanoid.py's
+// character made --dense (948,424 triangles in all), before simplifying: a skinned
+// tube of plain triangles meeting the textured hem of the torso at a seam. Little-endian: a uint32 vertex count; per vertex float x, y, z,
+// then bytes code, page and three more (the colour, or the texel u, v and 0); a uint32
+// triangle count and three uint16 vertex indices per triangle.
+std::vector<PartTriangle> suiteThigh() {
+  const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+  EXPECT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
+  if (source == nullptr) return {};
+  std::ifstream in(std::string(source) + "/tests/gltf/data/suite_thigh.part", std::ios::binary);
+  struct Vertex {
+    Vector3 position;
+    int code = 0;
+    int page = 0;
+    std::array<uint8_t, 3> more{};
+  };
+  std::vector<Vertex> vertices(readLittle<uint32_t>(in));
+  for (Vertex& v : vertices) {
+    const float x = readLittle<float>(in);
+    const float y = readLittle<float>(in);
+    const float z = readLittle<float>(in);
+    v.position = Vector3(x, y, z);
+    v.code = readLittle<uint8_t>(in);
+    v.page = readLittle<uint8_t>(in);
+    for (uint8_t& byte : v.more) byte = readLittle<uint8_t>(in);
+  }
+  std::vector<PartTriangle> part(readLittle<uint32_t>(in));
+  for (PartTriangle& t : part) {
+    for (size_t k = 0; k < 3; ++k) {
+      const Vertex& v = vertices.at(readLittle<uint16_t>(in));
+      t.code = v.code;
+      t.page = v.page;
+      t.corners[k] = v.position;
+      t.colors[k] = v.more;
+      t.texels[k] = {v.more[0], v.more[1]};
+    }
+  }
+  EXPECT_TRUE(in.good());
+  return part;
+}
+
+// A limb of a dense character cut down hard, to any of a range of sizes, still reaches as
+// far: let err without bound, the simplifier folds this one into the torso's hem at some of
+// them. The more parts share the budget, the fewer triangles each keeps.
+TEST(MeshBudget, ALimbFromASuiteCutDownHardKeepsItsReach) {
+  const std::vector<PartTriangle> thigh = suiteThigh();
+  ASSERT_EQ(thigh.size(), 7838u);
+  const double reach = lengthAlongZ(thigh);
+  for (size_t sharing = 6; sharing <= 30; sharing += 4) {
+    BoneParts parts;
+    for (size_t bone = 1; bone <= sharing; ++bone) parts[bone] = thigh;
+    parts[31] = thigh;  // past every mesh offset: it keeps what it has
+    fitMeshBudget(parts);
+    for (size_t bone = 1; bone <= sharing; ++bone) {
+      EXPECT_LT(parts[bone].size(), thigh.size() / 5) << sharing << " parts, part " << bone;
+      EXPECT_GT(lengthAlongZ(parts[bone]), 0.9 * reach) << sharing << " parts, part " << bone << ": " << parts[bone].size() << " triangles";
+    }
+  }
 }
 
 }  // namespace

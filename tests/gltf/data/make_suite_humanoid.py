@@ -1,8 +1,9 @@
 # Builds a rigged humanoid in Blender the way a person would (limbs from primitives, one joined
 # mesh, an armature, automatic weights, a painted texture and plain colours) and exports it with
 # Blender's own glTF exporter. The bones keep Blender's default names ("Bone", "Bone.001", ...)
-# unless --named is given, so the import must map them by the skeleton's shape.
-#   blender -b --factory-startup --python make_suite_humanoid.py -- OUT.glb [--named]
+# unless --named is given, so the import must map them by the skeleton's shape. --dense makes
+# the limbs and head far finer (948,424 triangles), past what an archive holds.
+#   blender -b --factory-startup --python make_suite_humanoid.py -- OUT.glb [--named] [--dense]
 # (Debian: blender and python3-numpy). It prints which default name each bone got.
 import bpy, sys, math
 from mathutils import Vector
@@ -10,6 +11,7 @@ from mathutils import Vector
 args = sys.argv[sys.argv.index("--") + 1:]
 out = args[0]
 default_names = "--named" not in args
+dense = "--dense" in args
 bpy.ops.wm.read_factory_settings(use_empty=True)
 
 # Skeleton, Blender units (metres), Z up, facing -Y; left side at +X.
@@ -74,20 +76,20 @@ parts = []
 def limb(a, b, r, mat):
     a, b = Vector(a), Vector(b)
     d = b - a
-    bpy.ops.mesh.primitive_cylinder_add(vertices=10, radius=r, depth=d.length, location=(a + b) / 2)
+    bpy.ops.mesh.primitive_cylinder_add(vertices=48 if dense else 10, radius=r, depth=d.length, location=(a + b) / 2)
     o = bpy.context.active_object
     o.rotation_mode = "QUATERNION"
     o.rotation_quaternion = Vector((0, 0, 1)).rotation_difference(d.normalized())
     bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
     bpy.ops.object.mode_set(mode="EDIT")
-    bpy.ops.mesh.subdivide(number_cuts=3)
+    bpy.ops.mesh.subdivide(number_cuts=25 if dense else 3)
     bpy.ops.object.mode_set(mode="OBJECT")
     bpy.ops.object.shade_smooth()
     o.data.materials.append(mat)
     parts.append(o)
 limb((0, 0, 0.92), (0, 0, 1.47), 0.16, body)
 limb((0, 0, 1.45), (0, 0, 1.56), 0.05, skin)
-bpy.ops.mesh.primitive_uv_sphere_add(segments=16, ring_count=10, radius=0.12, location=(0, 0, 1.66))
+bpy.ops.mesh.primitive_uv_sphere_add(segments=64 if dense else 16, ring_count=40 if dense else 10, radius=0.12, location=(0, 0, 1.66))
 bpy.context.active_object.data.materials.append(skin); parts.append(bpy.context.active_object)
 for s in (1, -1):
     limb((s * 0.12, 0, 1.42), (s * 0.46, 0, 1.42), 0.05, body)
