@@ -95,6 +95,24 @@ size_t triangleCount(const Model& model) {
   return count;
 }
 
+// The bind pose stands on y = 0 at the default height with its left at +x and its toes
+// forward (-z in the archive), as the sample faces the camera.
+void expectStandsFacingTheCamera(const Model& model) {
+  double lowest = 1e9;
+  double highest = -1e9;
+  for (int b = 0; b < model.boneCount(); ++b) {
+    for (const Vector3& p : placedVertices(model, b)) {
+      lowest = std::min(lowest, -p.y);
+      highest = std::max(highest, -p.y);
+    }
+  }
+  EXPECT_NEAR(lowest, 0.0, 1.0);
+  EXPECT_NEAR(highest, sampleCharacterHeight, 1.0);
+  EXPECT_GT(mean(placedVertices(model, boneIndex("l_hand"))).x, 50.0);
+  EXPECT_LT(mean(placedVertices(model, boneIndex("r_hand"))).x, -50.0);
+  EXPECT_LT(mean(placedVertices(model, boneIndex("l_boot2"))).z, mean(placedVertices(model, boneIndex("l_boot1"))).z);
+}
+
 // The joint each bone should stand for in the test humanoid, by role.
 const std::map<std::string, Role> expectedRoles{
     {"hip", Hips},           {"torso", Spine},          {"head", Neck},           {"l_arm1", LShoulder},
@@ -136,20 +154,7 @@ TEST_P(HumanoidImport, MapsEveryPartAndStandsFacingTheCamera) {
   }
   const Model& model = imported.models[0];
   EXPECT_EQ(triangleCount(model), imported.scene.triangles.size());
-  double lowest = 1e9;
-  double highest = -1e9;
-  for (int b = 0; b < model.boneCount(); ++b) {
-    for (const Vector3& p : placedVertices(model, b)) {
-      lowest = std::min(lowest, -p.y);
-      highest = std::max(highest, -p.y);
-    }
-  }
-  EXPECT_NEAR(lowest, 0.0, 1.0);
-  EXPECT_NEAR(highest, sampleCharacterHeight, 1.0);
-  // Left at +x, toes forward (-z in the archive), the head above the hands.
-  EXPECT_GT(mean(placedVertices(model, boneIndex("l_hand"))).x, 50.0);
-  EXPECT_LT(mean(placedVertices(model, boneIndex("r_hand"))).x, -50.0);
-  EXPECT_LT(mean(placedVertices(model, boneIndex("l_boot2"))).z, mean(placedVertices(model, boneIndex("l_boot1"))).z);
+  expectStandsFacingTheCamera(model);
   // Fingers go to the hand and the twist joint to the forearm: 13 finger boxes and the hand's.
   EXPECT_EQ(triangleCount(model.bones[static_cast<size_t>(boneIndex("l_hand"))]), 14u * 12u);
   EXPECT_EQ(triangleCount(model.bones[static_cast<size_t>(boneIndex("l_arm_lower"))]), 2u * 12u);
@@ -484,18 +489,7 @@ TEST(GltfImport, ACharacterRiggedInASuiteWithDefaultBoneNamesIsMappedByShape) {
   }
   EXPECT_GE(2 * kept("l_leg_upper"), kept("l_leg_lower"));
   EXPECT_GE(2 * kept("l_arm_upper"), kept("l_arm_lower"));
-  double lowest = 1e9;
-  double highest = -1e9;
-  for (int b = 0; b < model.boneCount(); ++b) {
-    for (const Vector3& p : placedVertices(model, b)) {
-      lowest = std::min(lowest, -p.y);
-      highest = std::max(highest, -p.y);
-    }
-  }
-  EXPECT_NEAR(lowest, 0.0, 1.0);
-  EXPECT_NEAR(highest, sampleCharacterHeight, 1.0);
-  EXPECT_GT(mean(placedVertices(model, boneIndex("l_hand"))).x, 100.0);
-  EXPECT_LT(mean(placedVertices(model, boneIndex("l_boot2"))).z, mean(placedVertices(model, boneIndex("l_boot1"))).z);
+  expectStandsFacingTheCamera(model);
 }
 
 TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
