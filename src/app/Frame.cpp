@@ -227,6 +227,7 @@ void applyCameraTransform() {
 
 namespace {
 
+// Draws the whole frame into the buffer drawn into, without presenting it.
 void drawFrame() {
   statusRecord.clear();
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
@@ -234,7 +235,6 @@ void drawFrame() {
   const Model* model = interaction.currentModel;
   if (model == nullptr) {
     glMatrixMode(GL_MODELVIEW);
-    present();
     return;
   }
   glShadeModel(GL_SMOOTH);
@@ -244,7 +244,6 @@ void drawFrame() {
     renderSupersampled();
     glMatrixMode(GL_MODELVIEW);
     drawPanelIfShown();
-    present();
     return;
   }
   drawShadowPass();
@@ -253,7 +252,6 @@ void drawFrame() {
   drawAxes();
   drawOverlay(*model);
   drawPanelIfShown();
-  present();
 }
 
 }  // namespace
@@ -261,19 +259,24 @@ void drawFrame() {
 void renderFrame() {
   const auto start = std::chrono::steady_clock::now();
   drawFrame();
+  present();
   recordFrameTime(start);
 }
 
-// The buffer read is the front one: after the swap it holds what the window shows (the
-// offscreen surface has one buffer, so it is also the one drawn into).
+// A window's front buffer cannot be read back reliably once presented (some drivers give
+// black), so the frame is drawn again into the back buffer, unpresented, and read there;
+// the offscreen surface has one buffer, drawn into and shown at once, and is read as it is.
 void readPresentedFrame(PresentedFrame& frame) {
+  GLboolean doubleBuffered = GL_FALSE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+  if (doubleBuffered == GL_TRUE) drawFrame();
   frame.width = viewportWidth;
   frame.height = viewportHeight;
   const size_t stride = static_cast<size_t>(frame.width) * 4;
   std::vector<uint8_t> bottomUp(stride * static_cast<size_t>(frame.height));
   GLint readBuffer = GL_BACK;
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-  glReadBuffer(GL_FRONT);
+  glReadBuffer(doubleBuffered == GL_TRUE ? GL_BACK : GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());

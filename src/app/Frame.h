@@ -26,7 +26,8 @@ void renderFrame();
 // Loads the camera transform of the interaction state onto the modelview matrix.
 void applyCameraTransform();
 
-// Reads the frame last presented (the viewport's size) into frame.
+// Reads the frame the window shows (the viewport's size) into frame; where the shown buffer
+// cannot be read back, the frame is drawn again unpresented and read from there.
 void readPresentedFrame(PresentedFrame& frame);
 
 // The bone of the current model drawn at client pixel (x, y) (y from the top) as the frame

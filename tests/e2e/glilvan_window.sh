@@ -40,11 +40,10 @@ wait_for titled "Exported Ilvan.glb" || fail "title after Ctrl+E is '$(xdotool g
 [ -s Ilvan.glb ] || fail "Ctrl+E wrote no Ilvan.glb"
 xdotool key --clearmodifiers F12
 wait_for titled "Saved GLIlvan-0001.png" || fail "title after F12 is '$(xdotool getwindowname "$window")'"
-python3 - GLIlvan-0001.png <<'PY' || fail "GLIlvan-0001.png is not a 640 by 480 PNG"
-import struct, sys
-data = open(sys.argv[1], "rb").read(24)
-sys.exit(0 if data[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", data[16:24]) == (640, 480) else 1)
-PY
+xwd -silent -id "$window" >shown.xwd || fail "could not dump the window"
+python3 "$e2e_dir/window_image.py" shown.xwd same-as GLIlvan-0001.png ||
+  fail "GLIlvan-0001.png is not the 640 by 480 picture the window shows"
+rm shown.xwd
 
 # A click on the left hand selects it; a drag turns it; Ctrl+Z takes the drag back and
 # Ctrl+Y does it again. The saved poses show which bone turned. The hand is where the

@@ -1,7 +1,10 @@
 """Checks what an X window shows from an xwd dump of it: `window_image.py DUMP CHECK` exits
-with status 0 when the named check holds."""
+with status 0 when the named check holds; `window_image.py DUMP same-as PNG` when the PNG
+holds exactly the pixels the window shows."""
 import struct
 import sys
+
+from png_image import read_png_rows
 
 
 def read_xwd(path):
@@ -39,7 +42,18 @@ def shows_panel(width, height, rgb):
     return grey(rgb(2, 2)) and all(c < 60 for c in rgb(width - 40, height - 10))
 
 
+def same_as_png(width, height, rgb, path):
+    """Whether the PNG is the window's picture, pixel for pixel."""
+    png_width, png_height, channels, rows = read_png_rows(path)
+    if (png_width, png_height) != (width, height):
+        return False
+    return all(tuple(rows[y][x * channels:x * channels + 3]) == rgb(x, y) for y in range(height) for x in range(width))
+
+
 checks = {"frame": shows_frame, "panel": shows_panel}
 
 if __name__ == "__main__":
-    sys.exit(0 if checks[sys.argv[2]](*read_xwd(sys.argv[1])) else 1)
+    dump = read_xwd(sys.argv[1])
+    if sys.argv[2] == "same-as":
+        sys.exit(0 if same_as_png(*dump, sys.argv[3]) else 1)
+    sys.exit(0 if checks[sys.argv[2]](*dump) else 1)
