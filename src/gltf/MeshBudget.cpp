@@ -108,15 +108,13 @@ void simplify(std::vector<PartTriangle>& part, size_t target) {
       indices.push_back(it->second);
     }
   }
-  std::vector<unsigned> careful(indices.size());
-  size_t count = meshopt_simplify(careful.data(), indices.data(), indices.size(), positions.data(), source.size(),
+  std::vector<unsigned> result(indices.size());
+  size_t count = meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(), source.size(),
                                   3 * sizeof(float), 3 * target, carefulError, 0, nullptr);
-  careful.resize(count);
-  std::vector<unsigned> result = careful;
   if (count > 3 * target) {
     // What the careful simplifier cannot take within its bound (corners that share no vertex,
     // or a shape too detailed for the target) is clustered, which keeps the part's extent.
-    result.resize(careful.size());
+    const std::vector<unsigned> careful(result.begin(), result.begin() + static_cast<std::ptrdiff_t>(count));
     count = meshopt_simplifySloppy(result.data(), careful.data(), careful.size(), positions.data(), source.size(),
                                    3 * sizeof(float), 3 * target, 1.0f, nullptr);
   }
