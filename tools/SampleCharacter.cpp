@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "math/Quaternion.h"
+#include "model/BindPose.h"
 #include "tools/SampleBody.h"
 #include "tools/SampleTexture.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int boneCount = 32;
 constexpr int hipBone = 1;
-constexpr double angleUnit = 0.0015339807878856412;  // one 4096th of a turn, in radians
 
 // One bone of the skeleton: its parent, its length and its bind-pose turns in degrees about
 // its own x, y and z axes (applied as y, then x, then z).
@@ -70,23 +70,11 @@ uint16_t angleUnits(double degrees) {
   return static_cast<uint16_t>(((units % 4096) + 4096) % 4096);
 }
 
-// The bind-pose orientation the model build makes of a bone's angles.
-Quaternion bindTurn(const std::array<uint16_t, 3>& angles) {
-  Quaternion q = identity;
-  q.rotateY(angles[1] * angleUnit);
-  q.normalize();
-  q.rotateX(angles[0] * angleUnit);
-  q.normalize();
-  q.rotateZ(angles[2] * angleUnit);
-  q.normalize();
-  return q;
-}
-
 // Every bone's bind-pose orientation in the model's frame.
 std::vector<Quaternion> modelOrientations(const std::vector<BoneDescription>& bones) {
   std::vector<Quaternion> world(bones.size());
   for (size_t i = 0; i < bones.size(); ++i) {
-    const Quaternion own = bindTurn(bones[i].bindAngles);
+    const Quaternion own = bindPoseOrientation(bones[i].bindAngles);
     world[i] = i == 0 ? own : world[static_cast<size_t>(bones[i].parent)] * own;
   }
   return world;

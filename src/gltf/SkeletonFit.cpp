@@ -25,17 +25,6 @@ uint16_t units(double radians) {
 
 }  // namespace
 
-Quaternion bindOrientation(const std::array<uint16_t, 3>& angles) {
-  Quaternion q = identity;
-  q.rotateY(angles[1] * angleUnit);
-  q.normalize();
-  q.rotateX(angles[0] * angleUnit);
-  q.normalize();
-  q.rotateZ(angles[2] * angleUnit);
-  q.normalize();
-  return q;
-}
-
 std::array<uint16_t, 3> nearestBindAngles(const Quaternion& local) {
   const double x = local.x;
   const double y = local.y;
@@ -67,7 +56,7 @@ std::array<uint16_t, 3> nearestBindAngles(const Quaternion& local) {
         const std::array<uint16_t, 3> candidate{static_cast<uint16_t>((rounded[0] + dx + 4096) % 4096),
                                                 static_cast<uint16_t>((rounded[1] + dy + 4096) % 4096),
                                                 static_cast<uint16_t>((rounded[2] + dz + 4096) % 4096)};
-        const double error = angleBetween(bindOrientation(candidate), local);
+        const double error = angleBetween(bindPoseOrientation(candidate), local);
         if (error < bestError) {
           bestError = error;
           best = candidate;
@@ -105,7 +94,7 @@ SkeletonFit fitSkeleton(const std::array<BoneTarget, importedBoneCount>& targets
     const double exactLength = std::min(toTip.length(), static_cast<double>(std::numeric_limits<int16_t>::max()));
     const Quaternion wanted = exactLength > 1e-9 ? rotationBetween(baseZ, toTip * (1.0 / toTip.length())) * base : base;
     bone.angles = nearestBindAngles(parent.world.conjugate() * wanted);
-    bone.world = parent.world * bindOrientation(bone.angles);
+    bone.world = parent.world * bindPoseOrientation(bone.angles);
     bone.world.normalize();
     bone.length = static_cast<int16_t>(std::lround(exactLength));
     fit.largestLengthError = std::max(fit.largestLengthError, std::fabs(bone.length - exactLength));

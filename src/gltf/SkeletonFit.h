@@ -33,8 +33,6 @@ struct SkeletonFit {
   double largestAngleError = 0.0;   // in 4096ths of a turn
 };
 
-// The orientation the model build makes of three bind angles: turns about y, then x, then z.
-Quaternion bindOrientation(const std::array<uint16_t, 3>& angles);
 // The bind angles whose orientation lies nearest the unit quaternion local.
 std::array<uint16_t, 3> nearestBindAngles(const Quaternion& local);
 // Fits the bones from the root down: each joint sits at its parent's tip as stored, each

@@ -8,3 +8,14 @@ unsigned packedAngle(const uint8_t* stream, size_t index) {
 }
 
 size_t bindPoseSectionBytes(size_t boneCount) { return bindPoseSkippedBytes + (boneCount * 36 + 7) / 8; }
+
+Quaternion bindPoseOrientation(const std::array<uint16_t, 3>& angles) {
+  Quaternion q = identity;
+  q.rotateY(angles[1] * angleUnit);
+  q.normalize();
+  q.rotateX(angles[0] * angleUnit);
+  q.normalize();
+  q.rotateZ(angles[2] * angleUnit);
+  q.normalize();
+  return q;
+}

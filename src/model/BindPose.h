@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "math/Quaternion.h"
 
 // One 4096th of a full turn, in radians: the unit of the archive's angles.
 inline constexpr double angleUnit = 0.0015339807878856412;
@@ -13,3 +16,6 @@ inline constexpr size_t bindPoseSkippedBytes = 11;
 unsigned packedAngle(const uint8_t* stream, size_t index);
 // Bytes the bind-pose section needs for boneCount bones: three angles each, rounded up.
 size_t bindPoseSectionBytes(size_t boneCount);
+// The orientation a bone's bind angles (about x, y and z, in angle units) give it: a turn
+// about y, then about the turned x, then about the turned z, normalised after each.
+Quaternion bindPoseOrientation(const std::array<uint16_t, 3>& angles);

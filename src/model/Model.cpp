@@ -56,16 +56,9 @@ std::string Model::load(const ModelArchive& archive, int textureSection, Texture
 void Model::applyBindPose(const ModelArchive& archive, int poseSection) {
   const uint8_t* stream = archive.section(poseSection).data + bindPoseSkippedBytes;
   for (size_t i = 0; i < bones.size(); ++i) {
-    const unsigned aboutX = packedAngle(stream, 3 * i);
-    const unsigned aboutY = packedAngle(stream, 3 * i + 1);
-    const unsigned aboutZ = packedAngle(stream, 3 * i + 2);
-    // Each turn is about the bone's own axis after the previous turns: y, then x, then z.
-    Bone& b = bones[i];
-    b.orientation = identity;
-    b.orientation.rotateY(aboutY * angleUnit);
-    b.orientation.normalize();
-    b.orientation.rotateX(aboutX * angleUnit);
-    b.orientation.normalize();
-    b.rotateLocalZ(aboutZ);
+    const std::array<uint16_t, 3> angles{static_cast<uint16_t>(packedAngle(stream, 3 * i)),
+                                         static_cast<uint16_t>(packedAngle(stream, 3 * i + 1)),
+                                         static_cast<uint16_t>(packedAngle(stream, 3 * i + 2))};
+    bones[i].orientation = bindPoseOrientation(angles);
   }
 }

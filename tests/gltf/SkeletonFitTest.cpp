@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gltf/SkeletonFit.h"
+#include "model/BindPose.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ TEST(NearestBindAngles, FindsEveryRepresentableOrientationAgain) {
                                                        {2048, 2048, 2048},
                                                        {17, 4000, 3999}}};
   for (const auto& angles : cases) {
-    const Quaternion wanted = bindOrientation(angles);
-    EXPECT_LT(turnBetween(bindOrientation(nearestBindAngles(wanted)), wanted), 1e-9)
+    const Quaternion wanted = bindPoseOrientation(angles);
+    EXPECT_LT(turnBetween(bindPoseOrientation(nearestBindAngles(wanted)), wanted), 1e-9)
         << angles[0] << " " << angles[1] << " " << angles[2];
   }
 }
@@ -33,7 +34,7 @@ TEST(NearestBindAngles, AnOrientationBetweenStepsRoundsToWithinAStep) {
   between.rotateX(-30.6 * 0.0015339807878856412);
   between.rotateZ(7.5 * 0.0015339807878856412);
   between.normalize();
-  EXPECT_LT(turnBetween(bindOrientation(nearestBindAngles(between)), between), 1.0 * 0.0015339807878856412);
+  EXPECT_LT(turnBetween(bindPoseOrientation(nearestBindAngles(between)), between), 1.0 * 0.0015339807878856412);
 }
 
 TEST(FitSkeleton, JointsSitAtTheirParentsTipsAsStored) {
