@@ -91,20 +91,7 @@ void oneDrawShadowPass(int k) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthFunc(GL_GREATER);
   glDepthMask(GL_FALSE);
-  glPushMatrix();
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glBegin(GL_QUADS);
-  glVertex3f(-1.0f, -1.0f, 0.99f);
-  glVertex3f(1.0f, -1.0f, 0.99f);
-  glVertex3f(1.0f, 1.0f, 0.99f);
-  glVertex3f(-1.0f, 1.0f, 0.99f);
-  glEnd();
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  drawDarkeningQuad();
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

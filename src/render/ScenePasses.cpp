@@ -62,24 +62,6 @@ void drawHardShadow() {
   glPopMatrix();
 }
 
-// A quad over the whole viewport at normalised device depth 0.99, drawn with identity matrices.
-void drawDarkeningQuad() {
-  glPushMatrix();
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glBegin(GL_QUADS);
-  glVertex3f(-1.0f, -1.0f, darkeningQuadDepth);
-  glVertex3f(1.0f, -1.0f, darkeningQuadDepth);
-  glVertex3f(1.0f, 1.0f, darkeningQuadDepth);
-  glVertex3f(-1.0f, 1.0f, darkeningQuadDepth);
-  glEnd();
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-}
-
 // The current projection times the current modelview: scene to clip coordinates.
 Matrix4 currentClipFromScene() {
   Matrix4 projection;
@@ -163,6 +145,24 @@ void drawClippedModels() {
 }
 
 }  // namespace
+
+void drawDarkeningQuad() {
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glBegin(GL_QUADS);
+  glVertex3f(-1.0f, -1.0f, darkeningQuadDepth);
+  glVertex3f(1.0f, -1.0f, darkeningQuadDepth);
+  glVertex3f(1.0f, 1.0f, darkeningQuadDepth);
+  glVertex3f(-1.0f, 1.0f, darkeningQuadDepth);
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
 
 const Vector3& softShadowLightDirection(int k) { return softShadowLightDirections()[static_cast<size_t>(k)]; }
 

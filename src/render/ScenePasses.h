@@ -19,6 +19,9 @@ void drawModelPass();
 void drawSolidPass();
 // Every model as a fogged wireframe.
 void drawWireframePass();
+// The soft shadow's darkening: a quad over the whole viewport at normalised device depth
+// 0.99, drawn with identity matrices; expects GL_MODELVIEW and leaves both matrices as found.
+void drawDarkeningQuad();
 // Multiplies the current matrix by the projection along lightDirection onto the plane
 // normal · p + offset = 0.
 void applyShadowProjection(const Vector3& normal, double offset, const Vector3& lightDirection);
