@@ -1,35 +1,17 @@
 #include "os/AtomicFile.h"
+#include "os/FileSystem.h"
 #include "os/Termination.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace os {
 
 namespace {
-
-std::string systemReason() { return errno != 0 ? std::strerror(errno) : "write failed"; }
-
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The permissions of the regular file at path, or those a new file gets from the umask.
-mode_t fileMode(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
 
 bool writeAll(int descriptor, const std::string& bytes) {
   size_t done = 0;
@@ -49,10 +31,10 @@ bool writeAll(int descriptor, const std::string& bytes) {
 bool fillAndClose(int descriptor, const std::string& bytes, mode_t mode, std::string& error) {
   errno = 0;
   bool ok = fchmod(descriptor, mode) == 0 && writeAll(descriptor, bytes) && fsync(descriptor) == 0;
-  if (!ok) error = systemReason();
+  if (!ok) error = lastSystemReason();
   if (close(descriptor) != 0 && ok) {
     ok = false;
-    error = systemReason();
+    error = lastSystemReason();
   }
   return ok;
 }
@@ -67,17 +49,8 @@ bool putInPlace(const char* temporary, const std::string& path, ExistingFile exi
     return true;
   }
   exists = errno == EEXIST;
-  error = systemReason();
+  error = lastSystemReason();
   return false;
-}
-
-void syncDirectory(const std::string& directory) {
-  const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (descriptor < 0) return;
-  // The file is in place already; a directory that cannot be synced only makes it less
-  // durable across a power loss.
-  fsync(descriptor);
-  close(descriptor);
 }
 
 }  // namespace
@@ -91,17 +64,17 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingF
   const int descriptor = mkstemp(temporary.data());
   bool ok = descriptor >= 0;
   if (!ok) {
-    error = "cannot create the file: " + systemReason();
+    error = "cannot create the file: " + lastSystemReason();
   } else {
     // Until it is in place or removed, an ending forced by a termination signal removes it.
     setFileInProgress(temporary.data());
-    ok = fillAndClose(descriptor, bytes, fileMode(path), error) &&
+    ok = fillAndClose(descriptor, bytes, newFileMode(path), error) &&
          putInPlace(temporary.data(), path, existing, error, exists);
     if (!ok) unlink(temporary.data());
     clearFileInProgress();
   }
   if (alreadyExists != nullptr) *alreadyExists = exists;
-  if (ok) syncDirectory(directoryOf(path));
+  if (ok) syncDirectoryOf(path);
   return ok;
 }
 

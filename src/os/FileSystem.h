@@ -1,0 +1,17 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace os {
+
+// The reason the last failed system call gave (errno), or "write failed" when it set none.
+std::string lastSystemReason();
+// The permissions of the regular file at path, or those a new file gets from the umask.
+mode_t newFileMode(const std::string& path);
+// Flushes the directory that holds path to the disk, so that a file just renamed into it
+// stays there across a power loss; a directory that cannot be synced is left as it is.
+void syncDirectoryOf(const std::string& path);
+
+}  // namespace os
