@@ -4,20 +4,8 @@
 # lines, the pose files and screenshots. The panel's layout at 640 by 480 fixes the widget
 # positions used below (x from the left, y from the top; the panel is the right 250 pixels).
 set -euo pipefail
-# The shared PNG reader lives beside this script.
-export PYTHONPATH="$(cd "$(dirname "$0")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
-build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
-replay="$build/glilvan-replay"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-"$build/ilvan-archive" sample ilvan2.bin
-
-fail() {
-  echo "panel_replay: $*" >&2
-  exit 1
-}
+test_name=panel_replay
+source "$(dirname "$0")/lib/replay_session.sh"
 
 run() {
   "$replay" "$1.replay" >"$1.jsonl" 2>"$1.err" || fail "$1 failed: $(cat "$1.err")"

@@ -3,20 +3,8 @@
 # state lines it prints, the pose file and screenshots it writes, and how it refuses bad
 # scripts and bad archives.
 set -euo pipefail
-# The shared PNG reader lives beside this script.
-export PYTHONPATH="$(cd "$(dirname "$0")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
-build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
-replay="$build/glilvan-replay"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-"$build/ilvan-archive" sample ilvan2.bin
-
-fail() {
-  echo "replay_script: $*" >&2
-  exit 1
-}
+test_name=replay_script
+source "$(dirname "$0")/lib/replay_session.sh"
 
 cat >session.replay <<'SCRIPT'
 # start state, before any frame
