@@ -2,6 +2,7 @@
 // character: no read outside the text, no orientation that is not finite, and a pose of
 // moderate numbers that is saved and read back gives the same orientations to six decimals.
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +44,11 @@ bool moderate(const Quaternion& q) {
   return std::fabs(q.x) <= limit && std::fabs(q.y) <= limit && std::fabs(q.z) <= limit && std::fabs(q.w) <= limit;
 }
 
-// Within the rounding of six decimals.
-bool nearSaved(double read, double saved) { return std::fabs(read - saved) <= 5.000001e-7; }
+// Within the rounding of six decimals, plus the half unit in the last place that reading the
+// decimal back into a double can add (about 5e-13 at a thousand, more than a fixed margin).
+bool nearSaved(double read, double saved) {
+  return std::fabs(read - saved) <= 5.000001e-7 + std::fabs(saved) * DBL_EPSILON;
+}
 
 // The model's pose as the pose file writer writes it.
 std::string savedPose(const Model& model) {
