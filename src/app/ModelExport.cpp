@@ -4,6 +4,7 @@
 #include "app/state/ProgramFiles.h"
 #include "gltf/GltfExport.h"
 #include "model/Model.h"
+#include "os/FileSystem.h"
 #include "platform/Window.h"
 
 std::string exportFilePath(const Model& model) {
@@ -13,11 +14,25 @@ std::string exportFilePath(const Model& model) {
   return (replaced ? pose.substr(0, pose.size() - suffix.size()) : pose) + ".glb";
 }
 
+namespace {
+
+// Writes the current model as posed to path; false, with error saying why, when it cannot. The
+// file the character was opened from is never replaced: it may be the only copy of the model.
+bool exportCurrentModelTo(const std::string& path, std::string& error) {
+  if (os::sameFile(path, programFiles.archivePath)) {
+    error = path + ": it is the file the character was opened from; name another pose file with --pose";
+    return false;
+  }
+  return exportGltfFile(*interaction.currentModel, archiveBytes, path, defaultExportScale, error);
+}
+
+}  // namespace
+
 void exportCurrentModel() {
   if (interaction.currentModel == nullptr) return;
   const std::string path = exportFilePath(*interaction.currentModel);
   std::string error;
-  if (!exportGltfFile(*interaction.currentModel, archiveBytes, path, defaultExportScale, error)) {
+  if (!exportCurrentModelTo(path, error)) {
     platform::showMessageBox(mainWindow, "Error", "Could not export " + error, platform::BoxButtons::Ok);
     return;
   }

@@ -9,4 +9,5 @@ struct Model;
 std::string exportFilePath(const Model& model);
 // Exports the current model as posed to exportFilePath as glTF. The title then says
 // "Exported <base name>"; a failure is shown in an "Error" box and leaves the file as it was.
+// The file the character was opened from is never the one replaced.
 void exportCurrentModel();

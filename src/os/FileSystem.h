@@ -13,5 +13,7 @@ mode_t newFileMode(const std::string& path);
 // Flushes the directory that holds path to the disk, so that a file just renamed into it
 // stays there across a power loss; a directory that cannot be synced is left as it is.
 void syncDirectoryOf(const std::string& path);
+// True when both paths exist and name the same file (through links or other spellings).
+bool sameFile(const std::string& a, const std::string& b);
 
 }  // namespace os

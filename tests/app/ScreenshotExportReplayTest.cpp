@@ -201,6 +201,27 @@ TEST_F(ReplayOutputs, CtrlEThatCannotWriteSaysWhyInAnErrorBox) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"Ilvan.glb", "ilvan2.bin"}));
 }
 
+// A character opened from an earlier export is posed and exported to the same name: the
+// export is refused rather than replacing what may be the only copy of the model.
+TEST_F(ReplayOutputs, CtrlENeverReplacesTheModelThatWasOpened) {
+  const std::string tool = "cd '" + dir.string() + "' && '" + (build / "ilvan-archive").string() + "' ";
+  ASSERT_EQ(std::system((tool + "export ilvan2.bin Ilvan.glb").c_str()), 0);
+  const std::string opened = readWhole(dir / "Ilvan.glb");
+  const std::vector<nlohmann::json> states =
+      run("--archive Ilvan.glb", "frame\nchar h\ndown left 320 240\nmove 360 240\nup left 360 240\nctrl down\nkey E\nctrl up\nstate\n");
+  ASSERT_EQ(states.size(), 1u);
+  ASSERT_EQ(states[0]["messageBoxes"].size(), 1u);
+  EXPECT_EQ(states[0]["messageBoxes"][0]["caption"], "Error");
+  EXPECT_EQ(states[0]["messageBoxes"][0]["text"],
+            "Could not export Ilvan.glb: it is the file the character was opened from; name another pose file with --pose");
+  EXPECT_EQ(readWhole(dir / "Ilvan.glb"), opened);
+  // Another pose file name exports beside it.
+  const std::vector<nlohmann::json> named = run("--archive Ilvan.glb --pose posed.txt", "frame\nctrl down\nkey E\nctrl up\nstate\n");
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0]["title"], "Exported posed.glb");
+  EXPECT_EQ(readWhole(dir / "Ilvan.glb"), opened);
+}
+
 // A larger window shows the same picture, only larger: the character keeps its place and
 // its share of the height, and the frames, screenshots and supersampled view are that size.
 TEST_F(ReplayOutputs, ALargeWindowShowsTheCharacterCentredAsTheDefaultOne) {
