@@ -220,11 +220,24 @@ void mapLimb(Mapper& m, int firstBone, const std::vector<int>& chain, bool arm) 
   if (!arm) assignShape(m, firstBone + 4, chain, upper + 3);
 }
 
-// Two limb chains as left and right: the left one lies at the larger x.
-void mapLimbPair(Mapper& m, int leftBone, int rightBone, std::vector<int> a, std::vector<int> b, bool arm) {
-  if (meanX(m, a) < meanX(m, b)) std::swap(a, b);
+// Two limb chains as left and right: the left one lies at the larger x when the character
+// faces +z (facing 1), at the smaller x when it faces -z (facing -1).
+void mapLimbPair(Mapper& m, int leftBone, int rightBone, std::vector<int> a, std::vector<int> b, bool arm,
+                 double facing) {
+  if (facing * meanX(m, a) < facing * meanX(m, b)) std::swap(a, b);
   mapLimb(m, leftBone, a, arm);
   mapLimb(m, rightBone, b, arm);
+}
+
+// Which way the character faces, from where its toes point: -1 when the joints past the
+// ankles lie clearly towards -z, else 1 (+z, as glTF characters are meant to face).
+double facingOfFeet(const Mapper& m, const Shape& shape, const std::vector<std::vector<int>>& legs) {
+  double forward = 0.0;
+  for (const std::vector<int>& chain : legs) {
+    const size_t ankle = longPair(m, chain) + 2;
+    if (ankle + 1 < chain.size()) forward += m.at(chain.back()).z - m.at(chain[ankle]).z;
+  }
+  return forward < -0.01 * shape.height ? -1.0 : 1.0;
 }
 
 // The hips: the shallowest joint with two subtrees reaching well below it and one above.
@@ -262,7 +275,9 @@ void mapByShape(Mapper& m) {
   if (hips < 0) return;
   m.assign(hip, hips, MappingSource::Shape);
   const auto lowest = [&](int j) { return -shape.lowest[static_cast<size_t>(j)]; };
-  mapLimbPair(m, leftLeg, rightLeg, followChain(m, legs[0], lowest), followChain(m, legs[1], lowest), false);
+  const std::vector<std::vector<int>> legChains{followChain(m, legs[0], lowest), followChain(m, legs[1], lowest)};
+  const double facing = facingOfFeet(m, shape, legChains);
+  mapLimbPair(m, leftLeg, rightLeg, legChains[0], legChains[1], false, facing);
   const auto highest = [&](int j) { return shape.highest[static_cast<size_t>(j)]; };
   const std::vector<int> spine = followChain(m, spineStart, highest);
   m.assign(torso, spine[0], MappingSource::Shape);
@@ -279,7 +294,7 @@ void mapByShape(Mapper& m) {
     const Vector3 from = m.at(branch);
     const auto farthest = [&](int j) { return reach(m, j, from, false); };
     mapLimbPair(m, leftArm, rightArm, followChain(m, sideways[0].second, farthest),
-                followChain(m, sideways[1].second, farthest), true);
+                followChain(m, sideways[1].second, farthest), true, facing);
     if (k + 1 < spine.size()) m.assign(head, spine[k + 1], MappingSource::Shape);
     return;
   }

@@ -258,15 +258,26 @@ INSTANTIATE_TEST_SUITE_P(
         WeightCase{"NoWeightGoesToTheHip", {{{}, {}, {}}}, "hip"}),
     [](const ::testing::TestParamInfo<WeightCase>& param) { return std::string(param.param.label); });
 
-TEST(GltfImport, ACharacterFacingAwayIsTurnedToFaceTheCamera) {
-  std::vector<Joint> joints = humanoid(mixamoNames);
+// Named or not, a character facing -z (its left at -x) gets its own left limbs as the left
+// bones, the nameless one from where its toes point, and is turned to face the camera.
+class FacingAwayImport : public ::testing::TestWithParam<StyleCase> {};
+
+TEST_P(FacingAwayImport, KeepsItsSidesAndIsTurnedToFaceTheCamera) {
+  const StyleCase& c = GetParam();
+  std::vector<Joint> joints = humanoid(*c.names);
   for (Joint& joint : joints) joint.offset = {-joint.offset.x, joint.offset.y, -joint.offset.z};
   const Imported imported = importBytes(glbBytes(humanoidModel(joints, {})));
   ASSERT_TRUE(imported.ok) << imported.error;
-  const Model& model = imported.models[0];
-  EXPECT_GT(mean(placedVertices(model, boneIndex("l_hand"))).x, 50.0);
-  EXPECT_LT(mean(placedVertices(model, boneIndex("l_boot2"))).z, mean(placedVertices(model, boneIndex("l_boot1"))).z);
+  for (const auto& [bone, role] : expectedRoles) {
+    EXPECT_EQ(jointOf(imported, boneIndex(bone)), (*c.names)[role]) << bone;
+  }
+  expectStandsFacingTheCamera(imported.models[0]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Styles, FacingAwayImport,
+                         ::testing::Values(StyleCase{"Mixamo", &mixamoNames, true, MappingSource::Name},
+                                           StyleCase{"Nameless", &namelessNames, true, MappingSource::Shape}),
+                         [](const ::testing::TestParamInfo<StyleCase>& param) { return param.param.label; });
 
 TEST(GltfImport, HeightOptionScalesTheCharacter) {
   ImportOptions options;
