@@ -43,7 +43,7 @@ constexpr ControlRow controlRows[] = {
     {"Ctrl+Shift+M",
      "Copies the selected bone's side onto the other side: each `l_` (or `r_`) bone gives its mirror image to its partner; with a bone of neither side selected nothing changes and the title says so. Mirror and copy are one undo step each"},
     {"Ctrl+E",
-     "Exports the current model as posed, as glTF, to the pose file's name with `.glb` (`Ilvan.glb`); the title says \"Exported Ilvan.glb\""},
+     "Exports the current model as posed, as glTF, to the pose file's name with `.glb` (`Ilvan.glb`); the title says \"Exported Ilvan.glb\". It never replaces the file the character was opened from"},
     {"F12",
      "Saves the presented frame as the first free `GLIlvan-NNNN.png` in the current directory; the title says which"},
     {"Right drag",
