@@ -38,8 +38,9 @@ bool readJointMap(const std::string& path, std::vector<MapLine>& lines, std::str
 
 // Maps joints to bones: the map lines first, then names, then the skeleton's shape in its
 // bind pose (legs leave the hips downwards, the spine upwards, arms leave the upper spine
-// sideways, left at +x, or at -x when the toes point to -z). Returns false with error saying what is missing when the legs,
-// spine or arms cannot be found, or when a map line names an unknown bone or joint.
+// sideways, left at +x, or at -x when the toes point to -z). Returns false with error saying
+// what is missing when the legs, spine or arms cannot be found, or when a map line names an
+// unknown bone or joint.
 bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, JointMapping& mapping, std::string& error);
 
 // The mapping as a table of bone, joint and how it was chosen, one line per bone.
