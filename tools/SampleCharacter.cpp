@@ -1,23 +1,24 @@
 #include "tools/SampleCharacter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 
 #include "math/Quaternion.h"
 #include "model/BindPose.h"
+#include "model/BoneRoles.h"
 #include "tools/SampleBody.h"
 #include "tools/SampleTexture.h"
 
 namespace {
 
-constexpr int boneCount = 32;
-constexpr int hipBone = 1;
+constexpr int boneCount = humanBoneCount;
+constexpr int hipBone = boneWithRole(BoneRole::Hip);
 
-// One bone of the skeleton: its parent, its length and its bind-pose turns in degrees about
-// its own x, y and z axes (applied as y, then x, then z).
+// One bone of the skeleton (its parent is the bone roles table's): its length and its
+// bind-pose turns in degrees about its own x, y and z axes (applied as y, then x, then z).
 struct BonePlan {
-  int parent;
   int length;
   double turnX;
   double turnY;
@@ -30,38 +31,38 @@ using namespace sampleLength;
 // on y = 0. The elbows, knees and the tabard's upper piece are slightly bent, about their x
 // axes only, so each makes a two-bone chain with a clear hinge.
 constexpr std::array<BonePlan, boneCount> skeleton{{
-    {0, 0, 0, 0, 0},                  // 0 root
-    {0, 0, 90, 0, 0},                 // 1 hip: turned to point up
-    {1, torso, 0, 0, 0},              // 2 torso
-    {2, head, 0, 0, 0},               // 3 head
-    {3, hair[0], -130, 0, 0},         // 4 hair: back from the crown
-    {4, hair[1], -25, 0, 0},          // 5 hair1
-    {5, hair[2], -15, 0, 0},          // 6 hair2
-    {6, hair[3], -10, 0, 0},          // 7 hair3
-    {7, hair[4], -5, 0, 0},           // 8 hair4
-    {2, clavicle, 0, 100, 0},         // 9 l_arm1: out to the left, a little down
-    {9, shoulder, 0, -10, 0},         // 10 l_arm2
-    {10, upperArm, 0, 75, 0},         // 11 l_arm_upper: down, slightly away from the body
-    {11, forearm, 20, 0, 0},          // 12 l_arm_lower: elbow bent forward
-    {12, hand, 0, 0, 0},              // 13 l_hand
-    {2, clavicle, 0, -100, 0},        // 14 r_arm1
-    {14, shoulder, 0, 10, 0},         // 15 r_arm2
-    {15, upperArm, 0, -75, 0},        // 16 r_arm_upper
-    {16, forearm, 20, 0, 0},          // 17 r_arm_lower
-    {17, hand, 0, 0, 0},              // 18 r_hand
-    {1, hipSocket, 0, 90, 0},         // 19 l_leg: out to the left
-    {19, thigh, 8, 90, 0},            // 20 l_leg_upper: down, the knee a little forward
-    {20, shin, -16, 0, 0},            // 21 l_leg_lower: knee bent
-    {21, ankle, 8, 0, 0},             // 22 l_boot1: upright again
-    {22, foot, 90, 0, 0},             // 23 l_boot2: forward
-    {1, beltDepth, 90, 0, 0},         // 24 flap: forward to the belt
-    {24, tabardTop, 75, 0, 0},        // 25 flap1: hanging down the front
-    {25, tabardBottom, 10, 0, 0},     // 26 flap2
-    {1, hipSocket, 0, -90, 0},        // 27 r_leg
-    {27, thigh, 8, -90, 0},           // 28 r_leg_upper
-    {28, shin, -16, 0, 0},            // 29 r_leg_lower
-    {29, ankle, 8, 0, 0},             // 30 r_boot1
-    {30, foot, 90, 0, 0},             // 31 r_boot2
+    {0, 0, 0, 0},                  // 0 root
+    {0, 90, 0, 0},                 // 1 hip: turned to point up
+    {torso, 0, 0, 0},              // 2 torso
+    {head, 0, 0, 0},               // 3 head
+    {hair[0], -130, 0, 0},         // 4 hair: back from the crown
+    {hair[1], -25, 0, 0},          // 5 hair1
+    {hair[2], -15, 0, 0},          // 6 hair2
+    {hair[3], -10, 0, 0},          // 7 hair3
+    {hair[4], -5, 0, 0},           // 8 hair4
+    {clavicle, 0, 100, 0},         // 9 l_arm1: out to the left, a little down
+    {shoulder, 0, -10, 0},         // 10 l_arm2
+    {upperArm, 0, 75, 0},         // 11 l_arm_upper: down, slightly away from the body
+    {forearm, 20, 0, 0},          // 12 l_arm_lower: elbow bent forward
+    {hand, 0, 0, 0},              // 13 l_hand
+    {clavicle, 0, -100, 0},        // 14 r_arm1
+    {shoulder, 0, 10, 0},         // 15 r_arm2
+    {upperArm, 0, -75, 0},        // 16 r_arm_upper
+    {forearm, 20, 0, 0},          // 17 r_arm_lower
+    {hand, 0, 0, 0},              // 18 r_hand
+    {hipSocket, 0, 90, 0},         // 19 l_leg: out to the left
+    {thigh, 8, 90, 0},            // 20 l_leg_upper: down, the knee a little forward
+    {shin, -16, 0, 0},            // 21 l_leg_lower: knee bent
+    {ankle, 8, 0, 0},             // 22 l_boot1: upright again
+    {foot, 90, 0, 0},             // 23 l_boot2: forward
+    {beltDepth, 90, 0, 0},         // 24 flap: forward to the belt
+    {tabardTop, 75, 0, 0},        // 25 flap1: hanging down the front
+    {tabardBottom, 10, 0, 0},     // 26 flap2
+    {hipSocket, 0, -90, 0},        // 27 r_leg
+    {thigh, 8, -90, 0},           // 28 r_leg_upper
+    {shin, -16, 0, 0},            // 29 r_leg_lower
+    {ankle, 8, 0, 0},             // 30 r_boot1
+    {foot, 90, 0, 0},             // 31 r_boot2
 }};
 
 // A turn in degrees as a 12-bit angle, negative turns counted back from a full turn.
@@ -149,7 +150,7 @@ ArchiveDescription sampleCharacter() {
   for (size_t i = 0; i < skeleton.size(); ++i) {
     const BonePlan& plan = skeleton[i];
     BoneDescription& bone = description.bones[i];
-    bone.parent = plan.parent;
+    bone.parent = std::max(boneRoles[i].parent, 0);  // the root's is ignored; the archive holds 0
     bone.length = static_cast<int16_t>(plan.length);
     bone.bindAngles = {angleUnits(plan.turnX), angleUnits(plan.turnY), angleUnits(plan.turnZ)};
   }

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr int hipBone = 1;
-constexpr int leftUpperLeg = 20;
-constexpr int rightUpperLeg = 28;
-constexpr int leftUpperArm = 11;
-constexpr int rightUpperArm = 16;
+constexpr int hipBone = boneWithRole(BoneRole::Hip);
+constexpr int leftUpperLeg = boneWithRole(BoneRole::UpperLeg, BodySide::Left);
+constexpr int rightUpperLeg = boneWithRole(BoneRole::UpperLeg, BodySide::Right);
+constexpr int leftUpperArm = boneWithRole(BoneRole::UpperArm, BodySide::Left);
+constexpr int rightUpperArm = boneWithRole(BoneRole::UpperArm, BodySide::Right);
 // Half the range of a 16-bit coordinate: a model's points stay well inside it.
 constexpr double largestCoordinate = 16000.0;
 // Blended materials at least this transparent become translucent triangles.
@@ -311,7 +311,7 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
   double cornerError = 0.0;
   for (size_t b = 0; b < description.bones.size(); ++b) {
     BoneDescription& bone = description.bones[b];
-    bone.parent = std::max(importedBoneParents[b], 0);
+    bone.parent = std::max(boneRoles[b].parent, 0);
     bone.length = fit.bones[b].length;
     bone.bindAngles = fit.bones[b].angles;
     if (b > 0) storePart(parts[b], bone, cornerError);

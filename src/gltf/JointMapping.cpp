@@ -13,13 +13,15 @@
 
 namespace {
 
-constexpr int hip = 1;
-constexpr int torso = 2;
-constexpr int head = 3;
-constexpr int leftArm = 9;  // first bone of the left arm chain: clavicle, shoulder, upper, lower, hand
-constexpr int rightArm = 14;
-constexpr int leftLeg = 19;  // first bone of the left leg chain: socket, upper, lower, ankle, foot
-constexpr int rightLeg = 27;
+constexpr int hip = boneWithRole(BoneRole::Hip);
+constexpr int torso = boneWithRole(BoneRole::Torso);
+constexpr int head = boneWithRole(BoneRole::Head);
+// The first bone of each arm chain (clavicle, shoulder, upper, lower, hand) and leg chain
+// (socket, upper, lower, ankle, foot).
+constexpr int leftArm = boneWithRole(BoneRole::Clavicle, BodySide::Left);
+constexpr int rightArm = boneWithRole(BoneRole::Clavicle, BodySide::Right);
+constexpr int leftLeg = boneWithRole(BoneRole::HipSocket, BodySide::Left);
+constexpr int rightLeg = boneWithRole(BoneRole::HipSocket, BodySide::Right);
 constexpr size_t mapFileLimit = size_t{1} << 20;
 
 std::string lower(std::string text) {
@@ -56,7 +58,7 @@ struct Mapper {
 
   // The joint of the nearest bone above bone that has one, not counting the root; -1 for none.
   int mappedAncestorJoint(int bone) const {
-    for (int b = importedBoneParents[static_cast<size_t>(bone)]; b > 0; b = importedBoneParents[static_cast<size_t>(b)]) {
+    for (int b = boneRoles[static_cast<size_t>(bone)].parent; b > 0; b = boneRoles[static_cast<size_t>(b)].parent) {
       if (mapping.joint[static_cast<size_t>(b)] >= 0) return mapping.joint[static_cast<size_t>(b)];
     }
     return -1;
@@ -112,7 +114,7 @@ void assignFirst(Mapper& m, int bone, const std::vector<int>& candidates) {
 void mapByNames(Mapper& m) {
   std::vector<JointKind> kinds;
   for (const ImportJoint& joint : m.scene.joints) kinds.push_back(classifyJointName(joint.name));
-  const auto of = [&](BodyPart part, BodySide side = BodySide::Centre) { return jointsOfKind(m, kinds, part, side); };
+  const auto of = [&](BodyPart part, BodySide side = BodySide::Middle) { return jointsOfKind(m, kinds, part, side); };
   assignFirst(m, hip, of(BodyPart::Hips));
   assignFirst(m, torso, of(BodyPart::Spine));
   // The head bone turns at the neck when there is one, so the neck moves with the head.
@@ -349,12 +351,6 @@ bool checkFound(const JointMapping& mapping, std::string& error) {
 }
 
 }  // namespace
-
-int chainChild(int bone) {
-  static constexpr std::array<int, 6> chainEnds{8, 13, 18, 23, 26, 31};
-  if (bone < 0 || bone >= importedBoneCount) return -1;
-  return std::find(chainEnds.begin(), chainEnds.end(), bone) != chainEnds.end() ? -1 : bone + 1;
-}
 
 bool readJointMap(const std::string& path, std::vector<MapLine>& lines, std::string& error) {
   lines.clear();

@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "gltf/ImportScene.h"
+#include "model/BoneRoles.h"
 
 // The bones of an imported archive: the 32 of the names table, in the sample's hierarchy.
-inline constexpr int importedBoneCount = 32;
-// Each bone's parent (-1 for the root).
-inline constexpr std::array<int, importedBoneCount> importedBoneParents{
-    -1, 0, 1, 2, 3, 4, 5, 6, 7, 2, 9, 10, 11, 12, 2, 14, 15, 16, 17, 1, 19, 20, 21, 22, 1, 24, 25, 1, 27, 28, 29, 30};
-// The child that continues a bone's chain (hip to torso to head to hair, along each limb);
-// -1 at a chain's end.
-int chainChild(int bone);
+inline constexpr int importedBoneCount = humanBoneCount;
 
 enum class MappingSource { None, Name, Shape, MapFile };
 

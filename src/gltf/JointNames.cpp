@@ -88,6 +88,6 @@ JointKind classifyJointName(const std::string& name) {
   const bool central = kind.part == BodyPart::Hips || kind.part == BodyPart::Spine || kind.part == BodyPart::Neck ||
                        kind.part == BodyPart::Head;
   // A sided hip or spine joint is a helper of a limb, and a limb joint needs a side.
-  if (central != (kind.side == BodySide::Centre)) return {};
+  if (central != (kind.side == BodySide::Middle)) return {};
   return kind;
 }

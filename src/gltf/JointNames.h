@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/BoneRoles.h"
+
 // The part of a humanoid a joint's name speaks of, in the usual rig conventions.
 enum class BodyPart {
   Other,  // says nothing the mapping uses (fingers, twist and end joints among them)
@@ -21,11 +23,9 @@ enum class BodyPart {
   Toe,
 };
 
-enum class BodySide { Centre, Left, Right };
-
 struct JointKind {
   BodyPart part = BodyPart::Other;
-  BodySide side = BodySide::Centre;
+  BodySide side = BodySide::Middle;
 };
 
 // Reads a joint name: words split at punctuation, letter case changes and digits ("LeftUpLeg",

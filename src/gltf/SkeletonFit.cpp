@@ -71,7 +71,7 @@ SkeletonFit fitSkeleton(const std::array<BoneTarget, importedBoneCount>& targets
   SkeletonFit fit;
   for (size_t b = 1; b < targets.size(); ++b) {
     const BoneTarget& target = targets[b];
-    const FittedBone& parent = fit.bones[static_cast<size_t>(importedBoneParents[b])];
+    const FittedBone& parent = fit.bones[static_cast<size_t>(boneRoles[b].parent)];
     FittedBone& bone = fit.bones[b];
     bone.joint = parent.joint + parent.world.rotate({0.0, 0.0, static_cast<double>(parent.length)});
     const Quaternion base = target.axes.value_or(parent.world);
