@@ -5,6 +5,17 @@
 
 namespace platform {
 
+// How the pixels handed to the encoder are laid out, each row packed, top row first.
+enum class PngPixels {
+  Rgba8,   // red, green, blue, alpha: one byte each
+  Rgb8,    // red, green, blue: one byte each
+  Grey16,  // one grey sample of two bytes, most significant byte first (as PNG stores it)
+};
+
+// Encodes width × height pixels laid out as layout says as the bytes of a PNG file of that
+// colour type and depth. On failure returns false and says why in error.
+bool encodePngPixels(int width, int height, PngPixels layout, const uint8_t* pixels, std::string& png,
+                     std::string& error);
 // Encodes width × height RGBA pixels, top row first, as the bytes of a PNG file. On failure
 // returns false and says why in error.
 bool encodePng(int width, int height, const uint8_t* rgba, std::string& png, std::string& error);
