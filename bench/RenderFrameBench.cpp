@@ -17,7 +17,7 @@
 #include "app/state/InteractionState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
-#include "render/BoneFrames.h"
+#include "render/PosedTriangles.h"
 #include "render/ScenePasses.h"
 #include "support/SampleScene.h"
 
@@ -39,26 +39,16 @@ struct FloorVertex {
 // colour-only corners with their colours (translucent ones at half alpha), cut-outs white.
 std::vector<FloorVertex> posedTriangles(const Model& model) {
   std::vector<FloorVertex> vertices;
-  visitBoneFrames(model, [&](const Bone& bone, const Matrix4& meshFrame) {
-    for (const Primitive& primitive : bone.primitives) {
-      static constexpr int triangleCorners[] = {0, 1, 2};
-      static constexpr int quadCorners[] = {0, 1, 2, 2, 1, 3};
-      const bool quad = primitive.code == opaqueQuadCode;
-      const bool known = quad || primitive.code == opaqueTriangleCode || primitive.code == translucentTriangleCode ||
-                         primitive.code == texturedTriangleCode;
-      if (!known) continue;
-      for (int i = 0; i < (quad ? 6 : 3); ++i) {
-        const int corner = quad ? quadCorners[i] : triangleCorners[i];
-        const MeshVertex& v = bone.vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
-        const Vector4 p = transformPoint(meshFrame, v.x, v.y, v.z);
-        FloorVertex& out = vertices.emplace_back();
-        out.x = static_cast<float>(p.x);
-        out.y = static_cast<float>(p.y);
-        out.z = static_cast<float>(p.z);
-        if (primitive.code == texturedTriangleCode) continue;
-        for (int c = 0; c < 3; ++c) out.rgba[c] = primitive.colors[corner][c];
-        out.rgba[3] = primitive.code == translucentTriangleCode ? 128 : 255;
-      }
+  visitPosedTriangles(model, [&](const PosedTriangle& triangle) {
+    const Primitive& primitive = *triangle.primitive;
+    for (int i = 0; i < 3; ++i) {
+      FloorVertex& out = vertices.emplace_back();
+      out.x = static_cast<float>(triangle.corners[i].x);
+      out.y = static_cast<float>(triangle.corners[i].y);
+      out.z = static_cast<float>(triangle.corners[i].z);
+      if (primitive.code == texturedTriangleCode) continue;
+      for (int c = 0; c < 3; ++c) out.rgba[c] = primitive.colors[triangle.primitiveCorners[i]][c];
+      out.rgba[3] = primitive.code == translucentTriangleCode ? 128 : 255;
     }
   });
   return vertices;
