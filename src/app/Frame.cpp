@@ -227,11 +227,15 @@ void applyCameraTransform() {
 
 namespace {
 
+void clearBackground() {
+  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
 // Draws the whole frame into the buffer drawn into, without presenting it.
 void drawFrame() {
   statusRecord.clear();
-  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  clearBackground();
   const Model* model = interaction.currentModel;
   if (model == nullptr) {
     glMatrixMode(GL_MODELVIEW);
@@ -255,6 +259,14 @@ void drawFrame() {
 }
 
 }  // namespace
+
+void drawSceneUnderCamera() {
+  clearBackground();
+  glShadeModel(GL_SMOOTH);
+  setSharedPassState();
+  drawShadowPass();
+  drawModelPass();
+}
 
 void renderFrame() {
   const auto start = std::chrono::steady_clock::now();

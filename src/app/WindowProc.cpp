@@ -142,6 +142,6 @@ void resizeViewport(int width, int height) {
   if (width <= 0 || height <= 0) return;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.5, 200.0);
+  gluPerspective(interaction.fieldOfView, static_cast<double>(width) / static_cast<double>(height), 0.5, 200.0);
   glMatrixMode(GL_MODELVIEW);
 }
