@@ -1,0 +1,101 @@
+// The job run: one window, each render's model and pose, its view rendered into pictures, its
+// keypoints found, and its files handed to the writer.
+
+#include "imagegen/RenderJobRun.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/ImageFrame.h"
+#include "app/ImageScene.h"
+#include "app/state/InteractionState.h"
+#include "imagegen/RenderWriter.h"
+#include "model/Model.h"
+#include "model/PoseFile.h"
+#include "os/Termination.h"
+#include "render/PickPass.h"
+
+namespace {
+
+constexpr const char* programName = "glilvan-render";
+
+ImagePasses passesOf(const RenderRequest& request) {
+  ImagePasses passes;
+  passes.color = request.writes(ImageOutput::Color);
+  passes.normalAndDepth = request.writes(ImageOutput::Depth) || request.writes(ImageOutput::Normal);
+  passes.segmentation = request.writes(ImageOutput::Segmentation);
+  return passes;
+}
+
+// The current model's face points, found again only when its model file changes.
+struct FaceCache {
+  std::string modelPath;
+  FacePoints points;
+};
+
+// Poses the render's model and renders its view into result.
+bool renderOne(const RenderRequest& request, FaceCache& faces, RenderResult& result, std::string& error) {
+  if (!useImageModel(request.modelPath, error)) return false;
+  Model& model = *interaction.currentModel;
+  if (faces.modelPath != request.modelPath) {
+    faces.points = findFacePoints(model);
+    faces.modelPath = request.modelPath;
+  }
+  if (!request.posePath.empty() && readPoseFile(model, request.posePath, error) != FileReadResult::Read) return false;
+  result.request = request;
+  renderImageSet(request.camera, request.width, request.height, passesOf(request), result.images);
+  if (request.writes(ImageOutput::OpenPose)) {
+    result.keypoints = openPoseKeypoints(model, faces.points, result.images.camera);
+  }
+  if (request.writes(ImageOutput::Segmentation)) {
+    result.boneNames.clear();
+    result.boneColors.clear();
+    for (int i = 0; i < model.boneCount(); ++i) {
+      result.boneNames.push_back(model.bone(i).name);
+      result.boneColors.push_back(pickColorOfBone(i));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err) {
+  std::vector<size_t> selected;
+  int width = 1;
+  int height = 1;
+  for (size_t i = 0; i < job.renders.size(); ++i) {
+    if (!shard.holds(i)) continue;
+    selected.push_back(i);
+    width = std::max(width, job.renders[i].width);
+    height = std::max(height, job.renders[i].height);
+  }
+  if (selected.empty()) return 0;
+  if (!startImageScene(programName, job.renders[selected.front()].modelPath, width, height)) return 1;
+  RenderWriter writer;
+  startRenderWriter(writer);
+  FaceCache faces;
+  std::string error;
+  bool ok = true;
+  for (size_t index : selected) {
+    if (os::terminationRequested()) break;
+    RenderResult result;
+    if (!renderOne(job.renders[index], faces, result, error)) {
+      error = "render " + std::to_string(index) + ": " + error;
+      ok = false;
+      break;
+    }
+    if (!queueRender(writer, std::move(result), error)) {
+      ok = false;
+      break;
+    }
+  }
+  std::string writeError;
+  if (!finishRenderWriter(writer, writeError) && ok) {
+    error = writeError;
+    ok = false;
+  }
+  endImageScene();
+  if (!ok) err << programName << ": " << error << '\n';
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "imagegen/RenderFiles.h"
+
+// A thread that encodes finished renders and writes their files whole while the next render
+// is drawn. At most two renders wait for it; a third waits for room.
+struct RenderWriter {
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<RenderResult> waiting;
+  bool closing = false;
+  std::string error;  // the first failure; once set, nothing more is written
+};
+
+// Starts the writer's thread.
+void startRenderWriter(RenderWriter& writer);
+// Hands a finished render to the writer, waiting while two are already waiting. Returns false
+// with the writer's first failure in error once one has happened (the render is dropped).
+bool queueRender(RenderWriter& writer, RenderResult&& result, std::string& error);
+// Writes what is waiting, then ends the thread. Returns false with the first failure in error.
+bool finishRenderWriter(RenderWriter& writer, std::string& error);
