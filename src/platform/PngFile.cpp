@@ -51,7 +51,7 @@ PixelLayout pixelLayout(PngPixels layout) {
 }  // namespace
 
 bool encodePngPixels(int width, int height, PngPixels layout, const uint8_t* pixels, std::string& png,
-                     std::string& error) {
+                     std::string& error, PngEffort effort) {
   png.clear();
   if (width <= 0 || height <= 0 || pixels == nullptr) {
     error = "no pixels to write";
@@ -75,6 +75,10 @@ bool encodePngPixels(int width, int height, PngPixels layout, const uint8_t* pix
   const PixelLayout format = pixelLayout(layout);
   png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), format.bitDepth,
                format.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (effort == PngEffort::Fast) {
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(writer, 1);
+  }
   png_write_info(writer, info);
   const size_t stride = static_cast<size_t>(width) * format.bytesPerPixel;
   for (int row = 0; row < height; ++row) png_write_row(writer, pixels + stride * static_cast<size_t>(row));
