@@ -21,7 +21,8 @@ bool addPng(const RenderResult& result, ImageOutput output, platform::PngPixels 
             std::vector<OutputFile>& files, std::string& error) {
   OutputFile& file = files.emplace_back();
   file.path = outputPath(result.request, output, ".png");
-  if (platform::encodePngPixels(result.images.width, result.images.height, layout, pixels, file.bytes, error)) {
+  if (platform::encodePngPixels(result.images.width, result.images.height, layout, pixels, file.bytes, error,
+                                platform::PngEffort::Fast)) {
     return true;
   }
   error = file.path + ": " + error;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -60,7 +61,9 @@ bool readNumber(const Json& value, const FieldContext& context, const std::strin
                 double& out) {
   if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < low ||
       value.get<double>() > high) {
-    return context.fail(field, "must be a number from " + Json(low).dump() + " to " + Json(high).dump());
+    char range[64];
+    std::snprintf(range, sizeof range, "must be a number from %g to %g", low, high);
+    return context.fail(field, range);
   }
   out = value.get<double>();
   return true;
@@ -158,24 +161,23 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
   return true;
 }
 
-// The folder a prefix's files go into.
-std::string prefixDirectory(const std::string& prefix) {
-  const size_t slash = prefix.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : prefix.substr(0, slash);
-}
-
 bool checkRender(const RenderRequest& render, const FieldContext& context, std::set<std::string>& prefixes) {
   if (!isRegularFile(render.modelPath)) return context.fail("model", render.modelPath + " is not there (or is not a regular file)");
   if (render.prefix.empty() || render.prefix.back() == '/') return context.fail("prefix", "must name files, not a folder");
-  if (!isDirectory(prefixDirectory(render.prefix))) {
-    return context.fail("prefix", "the folder " + prefixDirectory(render.prefix) + " is not there");
+  if (!isDirectory(folderOfPath(render.prefix))) {
+    return context.fail("prefix", "the folder " + folderOfPath(render.prefix) + " is not there");
   }
   if (!prefixes.insert(render.prefix).second) return context.fail("prefix", render.prefix + " is used by an earlier render");
   return true;
 }
 
 }  // namespace
+
+std::string folderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 bool parseRenderJob(const std::string& text, const std::string& jobDirectory, RenderJob& job, std::string& error) {
   job.renders.clear();

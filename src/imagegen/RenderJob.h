@@ -33,6 +33,9 @@ struct RenderJob {
   std::vector<RenderRequest> renders;
 };
 
+// The folder that holds the file at path: "." for a bare name, "/" for one at the root.
+std::string folderOfPath(const std::string& path);
+
 // Parses and checks a whole job file's text. Relative paths (models, poses, prefixes) are
 // taken from jobDirectory. Returns false with one message naming the render (by its index,
 // or "defaults") and the field in error for bad JSON, an unknown field or output, a value of

@@ -27,14 +27,9 @@ ImagePasses passesOf(const RenderRequest& request) {
   return passes;
 }
 
-// The current model's face points, found again only when its model file changes.
-struct FaceCache {
-  std::string modelPath;
-  FacePoints points;
-};
+}  // namespace
 
-// Poses the render's model and renders its view into result.
-bool renderOne(const RenderRequest& request, FaceCache& faces, RenderResult& result, std::string& error) {
+bool renderRequest(const RenderRequest& request, FaceCache& faces, RenderResult& result, std::string& error) {
   if (!useImageModel(request.modelPath, error)) return false;
   Model& model = *interaction.currentModel;
   if (faces.modelPath != request.modelPath) {
@@ -58,8 +53,6 @@ bool renderOne(const RenderRequest& request, FaceCache& faces, RenderResult& res
   return true;
 }
 
-}  // namespace
-
 int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err) {
   std::vector<size_t> selected;
   int width = 1;
@@ -80,7 +73,7 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
   for (size_t index : selected) {
     if (os::terminationRequested()) break;
     RenderResult result;
-    if (!renderOne(job.renders[index], faces, result, error)) {
+    if (!renderRequest(job.renders[index], faces, result, error)) {
       error = "render " + std::to_string(index) + ": " + error;
       ok = false;
       break;

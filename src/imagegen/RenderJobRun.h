@@ -2,8 +2,21 @@
 
 #include <ostream>
 
+#include "imagegen/OpenPoseKeypoints.h"
+#include "imagegen/RenderFiles.h"
 #include "imagegen/RenderJob.h"
 #include "imagegen/RenderShard.h"
+
+// The face points of the model last rendered, found again only when the model file changes.
+struct FaceCache {
+  std::string modelPath;
+  FacePoints points;
+};
+
+// Poses the request's model (rest pose, then its pose file) on the open image scene and renders
+// its view into result, keypoints and legend included, ready for the writer. Returns false
+// with error saying why when the model or the pose cannot be used.
+bool renderRequest(const RenderRequest& request, FaceCache& faces, RenderResult& result, std::string& error);
 
 // Renders the job's renders that belong to shard, in order, on one offscreen window as large as
 // the largest of them, each written by the writer thread while the next is drawn. Returns the

@@ -13,12 +13,6 @@ constexpr size_t jobFileLimit = size_t{64} << 20;
 
 const char* usage = "usage: glilvan-render [--shard K/N] JOB.json\n";
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 // Renders the job file's renders (or one shard of them) without a window: checks the whole
@@ -55,7 +49,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   RenderJob job;
-  if (!parseRenderJob(std::string(bytes.begin(), bytes.end()), folderOf(jobPath), job, error)) {
+  if (!parseRenderJob(std::string(bytes.begin(), bytes.end()), folderOfPath(jobPath), job, error)) {
     std::cerr << "glilvan-render: " << jobPath << ": " << error << '\n';
     return 2;
   }

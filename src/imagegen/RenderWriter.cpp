@@ -3,18 +3,20 @@
 #include <vector>
 
 #include "os/AtomicFile.h"
+#include "os/FileSystem.h"
 
 namespace {
 
 constexpr size_t mostWaiting = 2;
 
 // Encodes and writes one render's files; the reason of the first that fails in error.
-bool writeRender(const RenderResult& result, std::string& error) {
+bool writeRender(const RenderResult& result, std::set<std::string>& folders, std::string& error) {
   std::vector<OutputFile> files;
   if (!encodeRenderFiles(result, files, error)) return false;
   for (const OutputFile& file : files) {
     std::string reason;
-    if (!os::writeFileWhole(file.path, file.bytes, os::ExistingFile::Replace, reason)) {
+    folders.insert(folderOfPath(file.path));
+    if (!os::writeFileWhole(file.path, file.bytes, os::ExistingFile::Replace, reason, nullptr, os::DiskSync::Deferred)) {
       error = file.path + ": " + reason;
       return false;
     }
@@ -33,7 +35,7 @@ void runWriter(RenderWriter& writer) {
     const bool failed = !writer.error.empty();
     lock.unlock();
     std::string error;
-    const bool written = failed || writeRender(result, error);
+    const bool written = failed || writeRender(result, writer.folders, error);
     lock.lock();
     if (!written && writer.error.empty()) writer.error = error;
   }
@@ -64,6 +66,10 @@ bool finishRenderWriter(RenderWriter& writer, std::string& error) {
   }
   writer.changed.notify_all();
   if (writer.thread.joinable()) writer.thread.join();
+  for (const std::string& folder : writer.folders) {
+    std::string reason;
+    if (!os::syncFileSystemOf(folder, reason) && writer.error.empty()) writer.error = reason;
+  }
   error = writer.error;
   return error.empty();
 }
