@@ -80,9 +80,9 @@ void renderImageSet(const ImageCamera& camera, int width, int height, const Imag
     readColorRgb(width, height, images.color);
   }
   if (passes.normalAndDepth) {
-    drawNormalPass(models);
+    const Matrix4 depthProjection = drawNormalPass(models);
     readColorRgb(width, height, images.normal);
-    readEyeDepth(width, height, images.camera.projection, images.eyeDepth);
+    readEyeDepth(width, height, depthProjection, images.eyeDepth);
   }
   if (passes.segmentation) {
     readPickImage(models, *interaction.currentModel, width, height, pickPixels);

@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -61,14 +62,31 @@ std::vector<NormalVertex>& cutOutBucket(GLuint texture) {
   return normalTriangles.cutOuts[normalTriangles.cutOutTextures.size() - 1];
 }
 
-void collectNormalTriangles(const std::vector<Model>& scene, const Matrix4& modelview) {
+// The nearest and farthest eye distance of the triangles collected (along the view axis).
+struct DepthRange {
+  double nearest = 0.0;
+  double farthest = 0.0;
+  bool empty = true;
+
+  void add(double distance) {
+    nearest = empty ? distance : std::min(nearest, distance);
+    farthest = empty ? distance : std::max(farthest, distance);
+    empty = false;
+  }
+};
+
+DepthRange collectNormalTriangles(const std::vector<Model>& scene, const Matrix4& modelview) {
+  DepthRange range;
   normalTriangles.surfaces.clear();
   normalTriangles.cutOutTextures.clear();
   for (std::vector<NormalVertex>& bucket : normalTriangles.cutOuts) bucket.clear();
   for (const Model& model : scene) {
     visitPosedTriangles(model, [&](const PosedTriangle& triangle) {
       Vector3 eye[3];
-      for (int i = 0; i < 3; ++i) eye[i] = eyePoint(modelview, triangle.corners[i]);
+      for (int i = 0; i < 3; ++i) {
+        eye[i] = eyePoint(modelview, triangle.corners[i]);
+        range.add(-eye[i].z);
+      }
       const Vector3 n = facingNormal(eye);
       const Primitive& primitive = *triangle.primitive;
       const bool cutOut = primitive.code == texturedTriangleCode;
@@ -91,6 +109,25 @@ void collectNormalTriangles(const std::vector<Model>& scene, const Matrix4& mode
       }
     });
   }
+  return range;
+}
+
+// The perspective projection with its near and far planes moved in to the range, never past
+// the projection's own (so nothing is clipped that it would draw): x and y map as before.
+Matrix4 narrowedProjection(const Matrix4& projection, const DepthRange& range) {
+  const double p10 = projection.m[10];
+  const double p14 = projection.m[14];
+  // p10 = -(f + n) / (f - n) and p14 = -2 f n / (f - n) give n and f back.
+  const double near = p14 / (p10 - 1.0);
+  const double far = p14 / (p10 + 1.0);
+  if (range.empty || !(near > 0.0) || !(far > near)) return projection;
+  const double n = std::clamp(range.nearest * 0.999, near, far);
+  const double f = std::clamp(range.farthest * 1.001, near, far);
+  if (!(f > n)) return projection;
+  Matrix4 narrowed = projection;
+  narrowed.m[10] = -(f + n) / (f - n);
+  narrowed.m[14] = -2.0 * f * n / (f - n);
+  return narrowed;
 }
 
 void drawNormalVertices(const std::vector<NormalVertex>& vertices, bool textured) {
@@ -166,12 +203,17 @@ void readColorRgb(int width, int height, std::vector<uint8_t>& rgb) {
   bottomUpRgbaToRgb(bottomUpPixels, width, height, rgb);
 }
 
-void drawNormalPass(const std::vector<Model>& scene) {
+Matrix4 drawNormalPass(const std::vector<Model>& scene) {
   Matrix4 modelview;
+  Matrix4 projection;
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview.m);
-  collectNormalTriangles(scene, modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection.m);
+  const Matrix4 narrowed = narrowedProjection(projection, collectNormalTriangles(scene, modelview));
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadMatrixd(narrowed.m);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -189,8 +231,12 @@ void drawNormalPass(const std::vector<Model>& scene) {
     drawNormalVertices(normalTriangles.cutOuts[i], true);
   }
   glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
   glPopClientAttrib();
   glPopAttrib();
+  return narrowed;
 }
 
 void readEyeDepth(int width, int height, const Matrix4& projection, std::vector<float>& depth) {
