@@ -57,11 +57,13 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
   std::vector<size_t> selected;
   int width = 1;
   int height = 1;
+  // The window is as large as the whole job's largest render, whatever the shard: the
+  // rasteriser's results depend (by a level here and there) on the size of the surface drawn
+  // into, and every shard must give the bytes the whole job gives.
   for (size_t i = 0; i < job.renders.size(); ++i) {
-    if (!shard.holds(i)) continue;
-    selected.push_back(i);
     width = std::max(width, job.renders[i].width);
     height = std::max(height, job.renders[i].height);
+    if (shard.holds(i)) selected.push_back(i);
   }
   if (selected.empty()) return 0;
   if (!startImageScene(programName, job.renders[selected.front()].modelPath, width, height)) return 1;

@@ -19,7 +19,7 @@ struct FaceCache {
 bool renderRequest(const RenderRequest& request, FaceCache& faces, RenderResult& result, std::string& error);
 
 // Renders the job's renders that belong to shard, in order, on one offscreen window as large as
-// the largest of them, each written by the writer thread while the next is drawn. Returns the
+// the largest render of the whole job, each written by the writer thread while the next is drawn. Returns the
 // exit status: 0 when every file was written, 1 (with the reason on err, prefixed
 // "glilvan-render: ") when the window, a model, a pose or a file failed.
 int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err);
