@@ -14,8 +14,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/FrameTimes.h"
-#include "app/state/InteractionState.h"
+#include "state/FrameTimes.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Bone.h"
 #include "model/Model.h"
 #include "panel/Panel.h"

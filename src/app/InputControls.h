@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "platform/Window.h"
 
 // Key down with a virtual-key code: F2 saves the pose, F3 loads it, Backspace resets the

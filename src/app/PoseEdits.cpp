@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"

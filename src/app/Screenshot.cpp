@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "app/Frame.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "os/AtomicFile.h"
 #include "platform/PngFile.h"
 #include "platform/Window.h"

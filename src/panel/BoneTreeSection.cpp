@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/InputControls.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "model/Model.h"
 #include "panel/PanelSections.h"
 

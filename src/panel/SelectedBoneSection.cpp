@@ -2,7 +2,7 @@
 
 #include "app/InputControls.h"
 #include "app/PoseEdits.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "panel/PanelSections.h"
 #include "posing/EulerAngles.h"

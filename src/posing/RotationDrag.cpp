@@ -4,7 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Bone.h"
 #include "model/Model.h"
 #include "platform/Window.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "posing/UnitQuaternion.h"
 #include "render/BoneMarkers.h"

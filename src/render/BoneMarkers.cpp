@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "math/Matrix4.h"
 #include "math/Quaternion.h"
 #include "model/Bone.h"

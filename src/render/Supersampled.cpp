@@ -7,7 +7,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "platform/Window.h"
 #include "render/Accumulate.h"
 #include "render/ScenePasses.h"

@@ -8,7 +8,8 @@
 
 #include "ShellFixture.h"
 #include "app/InputControls.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "platform/Window.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "platform/Window.h"
 #include "posing/PosingFixture.h"
 #include "posing/TwoBoneIk.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
 #include "posing/RotationDrag.h"
 #include "support/OffscreenGl.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/Frame.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "render/BoneContent.h"

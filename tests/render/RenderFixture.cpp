@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "app/Frame.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "posing/TwoBoneIk.h"
 #include "support/OffscreenGl.h"
 

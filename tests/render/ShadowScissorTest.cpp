@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "render/RenderFixture.h"
