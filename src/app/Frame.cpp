@@ -242,7 +242,8 @@ void drawFrame() {
   applyCameraTransform();
   setSharedPassState();
   if (interaction.supersampling) {
-    renderSupersampled();
+    const std::string timing = renderSupersampled();
+    if (mainWindow != nullptr) platform::setTitle(*mainWindow, timing);
     glMatrixMode(GL_MODELVIEW);
     drawPanelIfShown();
     return;

@@ -11,7 +11,7 @@
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
-#include "platform/PngFile.h"
+#include "os/PngFile.h"
 #include "os/Termination.h"
 #include "platform/Window.h"
 
@@ -113,7 +113,7 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
         return "screenshot: no frame to write (none drawn yet, or the window has no area)";
       }
       std::string error;
-      if (!platform::writePng(command.text, input.lastFrame.width, input.lastFrame.height, input.lastFrame.rgba.data(), error)) {
+      if (!os::writePng(command.text, input.lastFrame.width, input.lastFrame.height, input.lastFrame.rgba.data(), error)) {
         status = 1;
         return "screenshot: " + error;
       }

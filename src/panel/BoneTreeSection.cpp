@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/InputControls.h"
+#include "actions/Selection.h"
 #include "state/InteractionState.h"
 #include "model/Model.h"
 #include "panel/PanelSections.h"

@@ -1,7 +1,7 @@
 #include <imgui.h>
 
-#include "app/InputControls.h"
-#include "app/PoseEdits.h"
+#include "actions/Selection.h"
+#include "actions/PoseEdits.h"
 #include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "panel/PanelSections.h"

@@ -1,6 +1,6 @@
 #include <imgui.h>
 
-#include "app/InputControls.h"
+#include "actions/ViewSwitches.h"
 #include "state/InteractionState.h"
 #include "panel/PanelSections.h"
 

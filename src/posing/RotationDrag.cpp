@@ -5,10 +5,8 @@
 #include <cmath>
 
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
 #include "model/Bone.h"
 #include "model/Model.h"
-#include "platform/Window.h"
 #include "posing/EulerAngles.h"
 #include "posing/TwoBoneIk.h"
 #include "posing/UnitQuaternion.h"
@@ -86,7 +84,6 @@ void dragRotateBone(int x, int y) {
 void resetBoneOrientation() {
   Bone* bone = interaction.selectedBone;
   if (!bone) return;
-  if (mainWindow) platform::setTitle(*mainWindow, boneResetTitle);
   bone->orientation = identity;
 }
 

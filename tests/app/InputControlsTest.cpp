@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "actions/Selection.h"
 #include "app/InputControls.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"

@@ -16,7 +16,8 @@
 
 #include "ShellFixture.h"
 #include "app/InputControls.h"
-#include "app/PoseDialogs.h"
+#include "actions/PoseDialogs.h"
+#include "actions/PoseEdits.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
 #include "posing/PoseHistory.h"

@@ -7,7 +7,7 @@
 
 #include "ShellFixture.h"
 #include "app/InputControls.h"
-#include "app/PoseEdits.h"
+#include "actions/PoseEdits.h"
 #include "app/Shortcuts.h"
 #include "state/InteractionState.h"
 #include "platform/Window.h"

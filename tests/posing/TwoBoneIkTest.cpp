@@ -15,6 +15,7 @@
 #include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
 #include "posing/RotationDrag.h"
+#include "render/BoneMarkers.h"
 #include "support/OffscreenGl.h"
 
 namespace {

@@ -1,8 +1,7 @@
-#include "app/PoseDialogs.h"
+#include "actions/PoseDialogs.h"
 
 #include <string>
 
-#include "app/PoseFileSave.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "state/ProgramFiles.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Pose edits of the current model as undo steps, and the undo, redo and mirror actions that
 // the Ctrl keys and the posing panel share, each saying in the window title what it did.
 
@@ -34,3 +36,12 @@ void mirrorPose();
 // Copies the selected bone's side onto the other side as one step "side copy"; with a bone
 // of neither side selected changes nothing, and the title says so.
 void copySideToOther();
+
+// F3: loadPose as one undo step.
+void loadPoseEdit();
+// loadPoseFrom(name) as one undo step, as F3 loads.
+void loadPoseFromEdit(const std::string& name);
+// Backspace: the selected bone back to no rotation as one undo step; the title says so.
+void resetBoneEdit();
+// Every bone of the current model back to no rotation, as one undo step.
+void resetAllBonesEdit();

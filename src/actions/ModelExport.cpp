@@ -1,4 +1,4 @@
-#include "app/ModelExport.h"
+#include "actions/ModelExport.h"
 
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
