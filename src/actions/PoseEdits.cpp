@@ -132,3 +132,5 @@ void resetBoneEdit() {
 }
 
 void resetAllBonesEdit() { editCurrentPose("reset of all bones", resetAllBones); }
+
+void forgetDragEdit() { dragEdit = DragEdit{}; }

@@ -26,6 +26,9 @@ void beginDragEdit();
 // drag began), or "model move" in move-model mode, when the pose changed; allocates nothing.
 void endDragEdit();
 
+// Forgets a drag's edit without ending it (its model may be gone): for a reset of the program.
+void forgetDragEdit();
+
 // Undoes the current model's last step; the title becomes "Undo: <label>" or "Nothing to undo".
 void undoPoseEdit();
 // Redoes the current model's first undone step; the title becomes "Redo: <label>" or

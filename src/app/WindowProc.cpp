@@ -17,7 +17,11 @@
 #include "panel/Panel.h"
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
+#include "model/ModelArchive.h"
+#include "render/TextureUpload.h"
 #include "render/DrawLists.h"
+#include "model/ModelArchive.h"
+#include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
 
 namespace {
@@ -123,8 +127,10 @@ bool initScene(int width, int height, std::string& error) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   releaseSceneLists();
-  if (!buildSceneModel(models, archiveBytes, TextureUpload::Gl, error)) return false;
-  if (!error.empty()) platform::debugOutput(error);
+  if (!buildSceneModel(models, archiveBytes, error)) return false;
+  const std::string uploadError =
+      uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
+  if (!uploadError.empty()) platform::debugOutput(uploadError);
   resetPoseHistories();
   if (!buildDrawLists(models.front())) platform::debugOutput("the model is drawn without display lists");
   interaction.currentModel = &models.front();

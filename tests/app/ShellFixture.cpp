@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "app/ProgramReset.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "platform/Window.h"
@@ -37,8 +38,7 @@ void buildFixtureModel(Model& model, int index) {
 }  // namespace
 
 void ShellTest::SetUp() {
-  resetInteractionState();
-  ikChain = IkChain{};
+  resetProgramState();
   mainWindow = nullptr;
   shownBoxes.clear();
   nextAnswer = platform::BoxAnswer::Ok;
@@ -48,10 +48,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   platform::setBoxResponder(nullptr);
-  resetInteractionState();
-  ikChain = IkChain{};
-  models.clear();
-  resetPoseHistories();
+  resetProgramState();
 }
 
 void ShellTest::makeModels(int count) {

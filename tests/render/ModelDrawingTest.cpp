@@ -184,7 +184,7 @@ TEST_F(ModelDrawingTest, TexturedCutOutFromAnArchiveDiscardsPaletteIndexZero) {
   description.imageRows = 1;
   description.image = {0x00, 0x00, 0x11, 0x11};
   std::string error;
-  ASSERT_TRUE(buildSceneModel(models, writeArchive(description), TextureUpload::Gl, error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(description), error)) << error;
   usePixelOrtho();
   models[0].drawSolid();
 

@@ -63,7 +63,7 @@ class ShadowScissorTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     std::string error;
-    ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), TextureUpload::None, error)) << error;
+    ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), error)) << error;
     interaction.currentModel = &models.front();
   }
 };
