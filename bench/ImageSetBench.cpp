@@ -18,7 +18,8 @@
 
 #include "app/Frame.h"
 #include "app/ImageScene.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "imagegen/RenderJobRun.h"
 #include "imagegen/RenderWriter.h"
 #include "support/OneDrawFloor.h"

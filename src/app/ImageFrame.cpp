@@ -9,7 +9,8 @@
 
 #include "app/Frame.h"
 #include "app/WindowProc.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "render/BoneFrames.h"
 #include "render/PickPass.h"

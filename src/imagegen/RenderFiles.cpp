@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "imagegen/OpenPoseDrawing.h"
-#include "platform/PngFile.h"
+#include "os/PngFile.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ std::string outputPath(const RenderRequest& request, ImageOutput output, const c
   return request.prefix + "-" + outputNames[static_cast<size_t>(output)] + extension;
 }
 
-bool addPng(const RenderResult& result, ImageOutput output, platform::PngPixels layout, const uint8_t* pixels,
+bool addPng(const RenderResult& result, ImageOutput output, os::PngPixels layout, const uint8_t* pixels,
             std::vector<OutputFile>& files, std::string& error) {
   OutputFile& file = files.emplace_back();
   file.path = outputPath(result.request, output, ".png");
-  if (platform::encodePngPixels(result.images.width, result.images.height, layout, pixels, file.bytes, error,
-                                platform::PngEffort::Fast)) {
+  if (os::encodePngPixels(result.images.width, result.images.height, layout, pixels, file.bytes, error,
+                                os::PngEffort::Fast)) {
     return true;
   }
   error = file.path + ": " + error;
@@ -94,26 +94,26 @@ bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& file
   const RenderRequest& request = result.request;
   const RenderedImages& images = result.images;
   if (request.writes(ImageOutput::Color) &&
-      !addPng(result, ImageOutput::Color, platform::PngPixels::Rgb8, images.color.data(), files, error)) {
+      !addPng(result, ImageOutput::Color, os::PngPixels::Rgb8, images.color.data(), files, error)) {
     return false;
   }
   if (request.writes(ImageOutput::OpenPose)) {
     addText(result, ImageOutput::OpenPose, ".json", openPoseJson(result.keypoints, images.width, images.height), files);
     std::vector<uint8_t> skeleton;
     drawOpenPose(result.keypoints, images.width, images.height, skeleton);
-    if (!addPng(result, ImageOutput::OpenPose, platform::PngPixels::Rgb8, skeleton.data(), files, error)) return false;
+    if (!addPng(result, ImageOutput::OpenPose, os::PngPixels::Rgb8, skeleton.data(), files, error)) return false;
   }
   if (request.writes(ImageOutput::Depth) &&
-      !addPng(result, ImageOutput::Depth, platform::PngPixels::Grey16, depthPicture(images.eyeDepth).data(), files,
+      !addPng(result, ImageOutput::Depth, os::PngPixels::Grey16, depthPicture(images.eyeDepth).data(), files,
               error)) {
     return false;
   }
   if (request.writes(ImageOutput::Normal) &&
-      !addPng(result, ImageOutput::Normal, platform::PngPixels::Rgb8, images.normal.data(), files, error)) {
+      !addPng(result, ImageOutput::Normal, os::PngPixels::Rgb8, images.normal.data(), files, error)) {
     return false;
   }
   if (request.writes(ImageOutput::Segmentation)) {
-    if (!addPng(result, ImageOutput::Segmentation, platform::PngPixels::Rgb8, images.segmentation.data(), files,
+    if (!addPng(result, ImageOutput::Segmentation, os::PngPixels::Rgb8, images.segmentation.data(), files,
                 error)) {
       return false;
     }

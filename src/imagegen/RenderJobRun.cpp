@@ -8,7 +8,8 @@
 
 #include "app/ImageFrame.h"
 #include "app/ImageScene.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "imagegen/RenderWriter.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "app/ImageScene.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "imagegen/RenderFiles.h"
 #include "imagegen/RenderJobRun.h"
 #include "math/Quaternion.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace os {
 
 // How the pixels handed to the encoder are laid out, each row packed, top row first.
 enum class PngPixels {
@@ -29,4 +29,4 @@ bool encodePng(int width, int height, const uint8_t* rgba, std::string& png, std
 // the whole file is written. On failure returns false and says why in error.
 bool writePng(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error);
 
-}  // namespace platform
+}  // namespace os
