@@ -1,0 +1,15 @@
+#include <imgui.h>
+
+#include "actions/FieldOfView.h"
+#include "panel/PanelSections.h"
+#include "state/InteractionState.h"
+
+void imageGenerationSection() {
+  double degrees = interaction.fieldOfView;
+  ImGui::PushItemWidth(-110.0f);
+  if (ImGui::SliderScalar("Field of view", ImGuiDataType_Double, &degrees, &narrowestFieldOfView, &widestFieldOfView,
+                          "%.1f deg")) {
+    setFieldOfView(degrees);
+  }
+  ImGui::PopItemWidth();
+}
