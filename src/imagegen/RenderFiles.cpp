@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "imagegen/OpenPoseDrawing.h"
 #include "os/PngFile.h"
@@ -17,16 +18,24 @@ std::string outputPath(const RenderRequest& request, ImageOutput output, const c
   return request.prefix + "-" + outputNames[static_cast<size_t>(output)] + extension;
 }
 
-bool addPng(const RenderResult& result, ImageOutput output, os::PngPixels layout, const uint8_t* pixels,
-            std::vector<OutputFile>& files, std::string& error) {
-  OutputFile& file = files.emplace_back();
-  file.path = outputPath(result.request, output, ".png");
-  if (os::encodePngPixels(result.images.width, result.images.height, layout, pixels, file.bytes, error,
-                                os::PngEffort::Fast)) {
-    return true;
-  }
-  error = file.path + ": " + error;
-  return false;
+// One picture to encode into the file at files[slot], from pixels the render (or its own
+// buffer, for the pictures made here) holds.
+struct PictureToEncode {
+  size_t slot = 0;
+  os::PngPixels layout = os::PngPixels::Rgb8;
+  const uint8_t* pixels = nullptr;
+  std::vector<uint8_t> own;
+  std::string error;
+};
+
+// Puts an empty file for the output in place and the picture that fills it on the list.
+void addPng(const RenderResult& result, ImageOutput output, os::PngPixels layout, const uint8_t* pixels,
+            std::vector<OutputFile>& files, std::vector<PictureToEncode>& pictures) {
+  files.push_back({outputPath(result.request, output, ".png"), {}});
+  PictureToEncode& picture = pictures.emplace_back();
+  picture.slot = files.size() - 1;
+  picture.layout = layout;
+  picture.pixels = pixels;
 }
 
 void addText(const RenderResult& result, ImageOutput output, const char* suffix, std::string text,
@@ -93,32 +102,44 @@ bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& file
   files.clear();
   const RenderRequest& request = result.request;
   const RenderedImages& images = result.images;
-  if (request.writes(ImageOutput::Color) &&
-      !addPng(result, ImageOutput::Color, os::PngPixels::Rgb8, images.color.data(), files, error)) {
-    return false;
+  std::vector<PictureToEncode> pictures;
+  pictures.reserve(imageOutputCount);
+  if (request.writes(ImageOutput::Color)) {
+    addPng(result, ImageOutput::Color, os::PngPixels::Rgb8, images.color.data(), files, pictures);
   }
   if (request.writes(ImageOutput::OpenPose)) {
     addText(result, ImageOutput::OpenPose, ".json", openPoseJson(result.keypoints, images.width, images.height), files);
-    std::vector<uint8_t> skeleton;
-    drawOpenPose(result.keypoints, images.width, images.height, skeleton);
-    if (!addPng(result, ImageOutput::OpenPose, os::PngPixels::Rgb8, skeleton.data(), files, error)) return false;
+    addPng(result, ImageOutput::OpenPose, os::PngPixels::Rgb8, nullptr, files, pictures);
+    drawOpenPose(result.keypoints, images.width, images.height, pictures.back().own);
   }
-  if (request.writes(ImageOutput::Depth) &&
-      !addPng(result, ImageOutput::Depth, os::PngPixels::Grey16, depthPicture(images.eyeDepth).data(), files,
-              error)) {
-    return false;
+  if (request.writes(ImageOutput::Depth)) {
+    addPng(result, ImageOutput::Depth, os::PngPixels::Grey16, nullptr, files, pictures);
+    pictures.back().own = depthPicture(images.eyeDepth);
   }
-  if (request.writes(ImageOutput::Normal) &&
-      !addPng(result, ImageOutput::Normal, os::PngPixels::Rgb8, images.normal.data(), files, error)) {
-    return false;
+  if (request.writes(ImageOutput::Normal)) {
+    addPng(result, ImageOutput::Normal, os::PngPixels::Rgb8, images.normal.data(), files, pictures);
   }
   if (request.writes(ImageOutput::Segmentation)) {
-    if (!addPng(result, ImageOutput::Segmentation, os::PngPixels::Rgb8, images.segmentation.data(), files,
-                error)) {
-      return false;
-    }
+    addPng(result, ImageOutput::Segmentation, os::PngPixels::Rgb8, images.segmentation.data(), files, pictures);
     addText(result, ImageOutput::Segmentation, ".json", segmentationLegendJson(result.boneNames, result.boneColors),
             files);
+  }
+  // Each picture on a thread of its own: encoding is most of a set's work after the render.
+  std::vector<std::thread> encoders;
+  for (PictureToEncode& picture : pictures) {
+    encoders.emplace_back([&images, &files, &picture] {
+      const uint8_t* pixels = picture.pixels != nullptr ? picture.pixels : picture.own.data();
+      if (!os::encodePngPixels(images.width, images.height, picture.layout, pixels, files[picture.slot].bytes,
+                               picture.error, os::PngEffort::Fast)) {
+        picture.error = files[picture.slot].path + ": " + picture.error;
+      }
+    });
+  }
+  for (std::thread& encoder : encoders) encoder.join();
+  for (const PictureToEncode& picture : pictures) {
+    if (picture.error.empty()) continue;
+    error = picture.error;
+    return false;
   }
   return true;
 }

@@ -37,6 +37,7 @@ std::string openPoseJson(const OpenPoseKeypoints& points, int width, int height)
 std::string segmentationLegendJson(const std::vector<std::string>& boneNames,
                                    const std::vector<std::array<uint8_t, 3>>& boneColors);
 
-// Encodes every output result's request asks for into files named PREFIX-NAME.png or .json.
-// Returns false with what went wrong in error.
+// Encodes every output result's request asks for into files named PREFIX-NAME.png or .json,
+// in the order of outputNames, the pictures on threads of their own at once. Returns false
+// with what went wrong in error.
 bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& files, std::string& error);

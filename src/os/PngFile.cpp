@@ -1,6 +1,7 @@
 #include "os/PngFile.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -78,6 +79,7 @@ bool encodePngPixels(int width, int height, PngPixels layout, const uint8_t* pix
   if (effort == PngEffort::Fast) {
     png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_level(writer, 1);
+    png_set_compression_strategy(writer, Z_RLE);
   }
   png_write_info(writer, info);
   const size_t stride = static_cast<size_t>(width) * format.bytesPerPixel;
