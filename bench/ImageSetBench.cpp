@@ -20,7 +20,7 @@
 #include "app/ImageScene.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
-#include "imagegen/RenderJobRun.h"
+#include "app/RenderJobRun.h"
 #include "imagegen/RenderWriter.h"
 #include "support/OneDrawFloor.h"
 

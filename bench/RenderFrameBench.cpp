@@ -18,6 +18,7 @@
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
+#include "render/SceneView.h"
 #include "render/ScenePasses.h"
 #include "support/OneDrawFloor.h"
 #include "support/SampleScene.h"

@@ -17,13 +17,6 @@ struct StatusLine {
 // is null). With no current model only the background is drawn.
 void renderFrame();
 
-// Draws the scene as a frame shows it, without presenting: the background, then the shadow and
-// model passes under the modelview the caller loaded; no marker, axes, overlay or panel.
-void drawSceneUnderCamera();
-
-// Loads the camera transform of the interaction state onto the modelview matrix.
-void applyCameraTransform();
-
 // Reads the frame the window shows (the viewport's size) into frame; where the shown buffer
 // cannot be read back, the frame is drawn again unpresented and read from there.
 void readPresentedFrame(PresentedFrame& frame);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ImageFrame.h"
+#include "render/ImageSet.h"
 #include "imagegen/OpenPoseKeypoints.h"
 #include "imagegen/RenderJob.h"
 

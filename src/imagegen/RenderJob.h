@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ImageFrame.h"
+#include "render/ImageSet.h"
 
 // The files a render can write, in the order of outputNames.
 enum class ImageOutput { Color, OpenPose, Depth, Normal, Segmentation };

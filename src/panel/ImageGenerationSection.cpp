@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "actions/FieldOfView.h"
+#include "actions/ImageSetSave.h"
 #include "panel/PanelSections.h"
 #include "state/InteractionState.h"
 
@@ -12,4 +13,8 @@ void imageGenerationSection() {
     setFieldOfView(degrees);
   }
   ImGui::PopItemWidth();
+  if (interaction.currentModel == nullptr) return;
+  if (ImGui::Button("Write image set")) saveImageSet();
+  ImGui::TextWrapped("Colour, OpenPose, depth, normal and segmentation of this view as %s-*.png",
+                     imageSetPrefix(*interaction.currentModel).c_str());
 }

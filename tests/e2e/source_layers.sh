@@ -23,10 +23,10 @@ declare -A allowed=(
   [state]="math os model"
   [posing]="math os model state"
   [render]="math os model state posing platform"
-  [actions]="math os model archive gltf state posing render platform"
-  [panel]="math os model state posing render platform actions"
-  [app]="math os model archive gltf state posing render platform actions panel"
-  [imagegen]="math os model archive gltf state posing render platform actions panel app"
+  [imagegen]="math os model state posing render platform"
+  [actions]="math os model archive gltf state posing render platform imagegen"
+  [panel]="math os model state posing render platform imagegen actions"
+  [app]="math os model archive gltf state posing render platform imagegen actions panel"
 )
 
 for folder in src/*/; do

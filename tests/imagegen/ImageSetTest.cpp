@@ -13,7 +13,7 @@
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "imagegen/RenderFiles.h"
-#include "imagegen/RenderJobRun.h"
+#include "app/RenderJobRun.h"
 #include "math/Quaternion.h"
 #include "model/BoneRoles.h"
 #include "model/Model.h"

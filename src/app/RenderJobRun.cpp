@@ -1,32 +1,23 @@
 // The job run: one window, each render's model and pose, its view rendered into pictures, its
 // keypoints found, and its files handed to the writer.
 
-#include "imagegen/RenderJobRun.h"
+#include "app/RenderJobRun.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "app/ImageFrame.h"
 #include "app/ImageScene.h"
+#include "imagegen/CurrentView.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "imagegen/RenderWriter.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
 #include "os/Termination.h"
-#include "render/PickPass.h"
 
 namespace {
 
 constexpr const char* programName = "glilvan-render";
-
-ImagePasses passesOf(const RenderRequest& request) {
-  ImagePasses passes;
-  passes.color = request.writes(ImageOutput::Color);
-  passes.normalAndDepth = request.writes(ImageOutput::Depth) || request.writes(ImageOutput::Normal);
-  passes.segmentation = request.writes(ImageOutput::Segmentation);
-  return passes;
-}
 
 }  // namespace
 
@@ -34,23 +25,11 @@ bool renderRequest(const RenderRequest& request, FaceCache& faces, RenderResult&
   if (!useImageModel(request.modelPath, error)) return false;
   Model& model = *interaction.currentModel;
   if (faces.modelPath != request.modelPath) {
-    faces.points = findFacePoints(model);
+    faces.points = restFacePoints(model, archiveBytes);
     faces.modelPath = request.modelPath;
   }
   if (!request.posePath.empty() && readPoseFile(model, request.posePath, error) != FileReadResult::Read) return false;
-  result.request = request;
-  renderImageSet(request.camera, request.width, request.height, passesOf(request), result.images);
-  if (request.writes(ImageOutput::OpenPose)) {
-    result.keypoints = openPoseKeypoints(model, faces.points, result.images.camera);
-  }
-  if (request.writes(ImageOutput::Segmentation)) {
-    result.boneNames.clear();
-    result.boneColors.clear();
-    for (int i = 0; i < model.boneCount(); ++i) {
-      result.boneNames.push_back(model.bone(i).name);
-      result.boneColors.push_back(pickColorOfBone(i));
-    }
-  }
+  renderCurrentView(request, faces.points, result);
   return true;
 }
 

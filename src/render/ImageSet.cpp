@@ -1,19 +1,21 @@
 // A view rendered into pictures: the program's own frame without its overlays, then the
-// normal, depth and pick passes of the same view.
+// normal, depth and pick passes of the same view, the window's own view kept as it was.
 
-#include "app/ImageFrame.h"
+#include "render/ImageSet.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "app/Frame.h"
-#include "app/WindowProc.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "render/BoneFrames.h"
+#include "render/Perspective.h"
 #include "render/PickPass.h"
+#include "render/SceneView.h"
 
 namespace {
 
@@ -70,8 +72,13 @@ std::vector<uint8_t> pickPixels;
 
 void renderImageSet(const ImageCamera& camera, int width, int height, const ImagePasses& passes,
                     RenderedImages& images) {
-  interaction.fieldOfView = camera.fieldOfView;
-  resizeViewport(width, height);
+  const InteractionState kept = interaction;
+  const int keptWidth = viewportWidth;
+  const int keptHeight = viewportHeight;
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glViewport(0, 0, width, height);
+  loadPerspective(width, height, camera.fieldOfView);
   loadViewCamera(camera, width, height);
   images.width = width;
   images.height = height;
@@ -89,4 +96,9 @@ void renderImageSet(const ImageCamera& camera, int width, int height, const Imag
     readPickImage(models, *interaction.currentModel, width, height, pickPixels);
     bottomUpRgbaToRgb(pickPixels, width, height, images.segmentation);
   }
+  interaction = kept;
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glViewport(0, 0, keptWidth, keptHeight);
+  loadPerspective(keptWidth, keptHeight, interaction.fieldOfView);
 }

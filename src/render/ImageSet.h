@@ -35,8 +35,8 @@ struct RenderedImages {
 };
 
 // Renders the current model, as it is posed now, from camera into a width × height view of the
-// open window (which must be at least that large), into the pictures passes asks for. The
-// interaction state's camera and field of view are set to the camera's, and the viewport and
-// projection to the view's. Presents nothing.
+// open window (which must be at least that large), into the pictures passes asks for, with the
+// frame's own drawing. The window's viewport, projection, modelview and interaction state are
+// as they were afterwards; nothing is presented.
 void renderImageSet(const ImageCamera& camera, int width, int height, const ImagePasses& passes,
                     RenderedImages& images);

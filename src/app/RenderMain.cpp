@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "imagegen/RenderJob.h"
-#include "imagegen/RenderJobRun.h"
+#include "app/RenderJobRun.h"
 #include "imagegen/RenderShard.h"
 #include "model/SafeFileRead.h"
 
