@@ -12,7 +12,7 @@
 
 #include "model/Model.h"
 #include "render/PosedTriangles.h"
-#include "render/TextureAlphaOnly.h"
+#include "render/FlatPassState.h"
 
 namespace {
 
@@ -139,18 +139,8 @@ void drawNormalVertices(const std::vector<NormalVertex>& vertices, bool textured
 }
 
 void setNormalPassState() {
-  for (GLenum capability : {GL_BLEND, GL_FOG, GL_LIGHTING, GL_DITHER, GL_TEXTURE_2D, GL_ALPHA_TEST,
-                            GL_POLYGON_OFFSET_FILL, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_CLIP_PLANE0}) {
-    glDisable(capability);
-  }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glShadeModel(GL_FLAT);
-  glAlphaFunc(GL_GREATER, 0.0f);
-  useTextureAlphaOnly();
+  setFlatPassState();
+  glDisable(GL_SCISSOR_TEST);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -12,7 +12,7 @@
 #include "model/Model.h"
 #include "render/BoneContent.h"
 #include "render/HierarchyWalk.h"
-#include "render/TextureAlphaOnly.h"
+#include "render/FlatPassState.h"
 
 namespace {
 
@@ -98,25 +98,6 @@ void drawPickModel(const Model& model, const PickNumbering& numbering) {
   glPopMatrix();
 }
 
-// Everything the pass relies on, whatever the caller left switched on.
-void setPickState() {
-  GLint clipPlanes = 0;
-  glGetIntegerv(GL_MAX_CLIP_PLANES, &clipPlanes);
-  for (GLint plane = 0; plane < clipPlanes; ++plane) glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + plane));
-  for (GLenum capability : {GL_BLEND, GL_FOG, GL_LIGHTING, GL_DITHER, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_ALPHA_TEST,
-                            GL_POLYGON_OFFSET_FILL, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE}) {
-    glDisable(capability);
-  }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glShadeModel(GL_FLAT);
-  glAlphaFunc(GL_GREATER, 0.0f);
-  useTextureAlphaOnly();
-}
-
 // Clears colour to background and depth to the farthest, within the scissor when it is on.
 void clearPickBuffers() {
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -131,7 +112,7 @@ void runPickPass(const std::vector<Model>& scene, const PickNumbering& numbering
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  setPickState();
+  setFlatPassState();
   read.limit();
   clearPickBuffers();
   for (const Model& drawn : scene) drawPickModel(drawn, numbering);

@@ -21,17 +21,11 @@
 #include "support/FileSizeLimit.h"
 #include "support/GltfTestModels.h"
 #include "support/GltfValidator.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A PNG decoded to RGBA, top row first.
 struct Picture {
@@ -96,7 +90,7 @@ class ReplayOutputs : public testing::Test {
     const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-replay").string() + "' " + options +
                                 " session.replay > states.txt 2> errors.txt";
     const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readWhole(dir / "errors.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readWholeFile(dir / "errors.txt");
     std::vector<nlohmann::json> states;
     std::ifstream out(dir / "states.txt");
     for (std::string text; std::getline(out, text);) states.push_back(nlohmann::json::parse(text));
@@ -124,8 +118,8 @@ TEST_F(ReplayOutputs, F12TakesTheFirstFreeNumberAndNeverReplacesAFile) {
   EXPECT_EQ(states[0]["title"], "Saved GLIlvan-0002.png");
   EXPECT_EQ(states[1]["title"], "Saved GLIlvan-0004.png");
   EXPECT_EQ(states[2]["title"], "Saved GLIlvan-0005.png");
-  EXPECT_EQ(readWhole(dir / "GLIlvan-0001.png"), "kept");
-  EXPECT_EQ(readWhole(dir / "GLIlvan-0003.png"), "kept too");
+  EXPECT_EQ(readWholeFile(dir / "GLIlvan-0001.png"), "kept");
+  EXPECT_EQ(readWholeFile(dir / "GLIlvan-0003.png"), "kept too");
   // The frame presented is what F12 saves, pixel for pixel as the replay's screenshot has it.
   EXPECT_EQ(readPicture(dir / "GLIlvan-0002.png").rgba, readPicture(dir / "shot.png").rgba);
   EXPECT_EQ(entries(), (std::vector<std::string>{"GLIlvan-0001.png", "GLIlvan-0002.png", "GLIlvan-0003.png",
@@ -206,7 +200,7 @@ TEST_F(ReplayOutputs, CtrlEThatCannotWriteSaysWhyInAnErrorBox) {
 TEST_F(ReplayOutputs, CtrlENeverReplacesTheModelThatWasOpened) {
   const std::string tool = "cd '" + dir.string() + "' && '" + (build / "ilvan-archive").string() + "' ";
   ASSERT_EQ(std::system((tool + "export ilvan2.bin Ilvan.glb").c_str()), 0);
-  const std::string opened = readWhole(dir / "Ilvan.glb");
+  const std::string opened = readWholeFile(dir / "Ilvan.glb");
   const std::vector<nlohmann::json> states =
       run("--archive Ilvan.glb", "frame\nchar h\ndown left 320 240\nmove 360 240\nup left 360 240\nctrl down\nkey E\nctrl up\nstate\n");
   ASSERT_EQ(states.size(), 1u);
@@ -214,12 +208,12 @@ TEST_F(ReplayOutputs, CtrlENeverReplacesTheModelThatWasOpened) {
   EXPECT_EQ(states[0]["messageBoxes"][0]["caption"], "Error");
   EXPECT_EQ(states[0]["messageBoxes"][0]["text"],
             "Could not export Ilvan.glb: it is the file the character was opened from; name another pose file with --pose");
-  EXPECT_EQ(readWhole(dir / "Ilvan.glb"), opened);
+  EXPECT_EQ(readWholeFile(dir / "Ilvan.glb"), opened);
   // Another pose file name exports beside it.
   const std::vector<nlohmann::json> named = run("--archive Ilvan.glb --pose posed.txt", "frame\nctrl down\nkey E\nctrl up\nstate\n");
   ASSERT_EQ(named.size(), 1u);
   EXPECT_EQ(named[0]["title"], "Exported posed.glb");
-  EXPECT_EQ(readWhole(dir / "Ilvan.glb"), opened);
+  EXPECT_EQ(readWholeFile(dir / "Ilvan.glb"), opened);
 }
 
 // A larger window shows the same picture, only larger: the character keeps its place and

@@ -3,7 +3,6 @@
 // that write nothing.
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -12,40 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct Picture {
-  bool ok = false;
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-Picture readPicture(const fs::path& path) {
-  Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return picture;
-  image.format = PNG_FORMAT_RGBA;
-  picture.rgba.resize(PNG_IMAGE_SIZE(image));
-  picture.ok = png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  return picture;
-}
 
 // A folder holding the sample character, the fixture job and its pose, and an empty out/.
 class RenderProgram : public testing::Test {
@@ -86,7 +59,7 @@ class RenderProgram : public testing::Test {
 };
 
 TEST_F(RenderProgram, TheFixtureJobWritesEveryOutputItAsksFor) {
-  ASSERT_EQ(render("job.json"), 0) << readWhole(dir / "stderr.txt");
+  ASSERT_EQ(render("job.json"), 0) << readWholeFile(dir / "stderr.txt");
   const std::vector<std::string> expected = {
       "back-normal.png", "back-openpose.json", "back-openpose.png", "front-color.png", "front-depth.png",
       "front-normal.png", "front-openpose.json", "front-openpose.png", "front-segmentation.json",
@@ -96,36 +69,36 @@ TEST_F(RenderProgram, TheFixtureJobWritesEveryOutputItAsksFor) {
   EXPECT_EQ(outputs(), expected);
   for (const std::string& name : expected) {
     if (name.ends_with(".png")) {
-      EXPECT_TRUE(readPicture(dir / "out" / name).ok) << name;
+      EXPECT_TRUE(readPngFile(dir / "out" / name).ok) << name;
     }
   }
-  const Picture side = readPicture(dir / "out/side-color.png");
+  const DecodedPng side = readPngFile(dir / "out/side-color.png");
   EXPECT_EQ(side.width, 256);
   EXPECT_EQ(side.height, 320);
-  const nlohmann::json pose = nlohmann::json::parse(readWhole(dir / "out/wide-openpose.json"));
+  const nlohmann::json pose = nlohmann::json::parse(readWholeFile(dir / "out/wide-openpose.json"));
   EXPECT_EQ(pose["version"], 1.3);
   EXPECT_EQ(pose["canvas_width"], 300);
   EXPECT_EQ(pose["canvas_height"], 120);
   ASSERT_EQ(pose["people"].size(), 1u);
   EXPECT_EQ(pose["people"][0]["pose_keypoints_2d"].size(), 54u);
-  const nlohmann::json legend = nlohmann::json::parse(readWhole(dir / "out/front-segmentation.json"));
+  const nlohmann::json legend = nlohmann::json::parse(readWholeFile(dir / "out/front-segmentation.json"));
   EXPECT_EQ(legend["bones"].size(), 32u);
   EXPECT_EQ(legend["bones"][3]["name"], "head");
   EXPECT_EQ(legend["background"], nlohmann::json::array({0, 0, 0}));
 }
 
 TEST_F(RenderProgram, ShardsTogetherWriteTheWholeJobByteForByte) {
-  ASSERT_EQ(render("job.json"), 0) << readWhole(dir / "stderr.txt");
+  ASSERT_EQ(render("job.json"), 0) << readWholeFile(dir / "stderr.txt");
   const std::vector<std::string> whole = outputs();
   std::vector<std::string> wholeBytes;
-  for (const std::string& name : whole) wholeBytes.push_back(readWhole(dir / "out" / name));
+  for (const std::string& name : whole) wholeBytes.push_back(readWholeFile(dir / "out" / name));
   fs::remove_all(dir / "out");
   fs::create_directory(dir / "out");
   for (int shard = 2; shard >= 0; --shard) {
-    ASSERT_EQ(render("--shard " + std::to_string(shard) + "/3 job.json"), 0) << readWhole(dir / "stderr.txt");
+    ASSERT_EQ(render("--shard " + std::to_string(shard) + "/3 job.json"), 0) << readWholeFile(dir / "stderr.txt");
   }
   ASSERT_EQ(outputs(), whole);
-  for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(readWhole(dir / "out" / whole[i]) == wholeBytes[i]) << whole[i];
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(readWholeFile(dir / "out" / whole[i]) == wholeBytes[i]) << whole[i];
 }
 
 TEST_F(RenderProgram, TheColourFrameIsTheProgramsFrameWithoutItsOverlays) {
@@ -134,10 +107,10 @@ TEST_F(RenderProgram, TheColourFrameIsTheProgramsFrameWithoutItsOverlays) {
   std::ofstream(dir / "view.replay") << "down right 300 300\nmove 370 450\nup right 370 450\nframe\nscreenshot replay.png\n";
   const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-replay").string() +
                               "' view.replay > /dev/null 2> replay-errors.txt";
-  ASSERT_EQ(std::system(command.c_str()), 0) << readWhole(dir / "replay-errors.txt");
-  ASSERT_EQ(render("job.json"), 0) << readWhole(dir / "stderr.txt");
-  const Picture program = readPicture(dir / "replay.png");
-  const Picture rendered = readPicture(dir / "out/program-color.png");
+  ASSERT_EQ(std::system(command.c_str()), 0) << readWholeFile(dir / "replay-errors.txt");
+  ASSERT_EQ(render("job.json"), 0) << readWholeFile(dir / "stderr.txt");
+  const DecodedPng program = readPngFile(dir / "replay.png");
+  const DecodedPng rendered = readPngFile(dir / "out/program-color.png");
   ASSERT_TRUE(program.ok && rendered.ok);
   ASSERT_EQ(rendered.width, program.width);
   ASSERT_EQ(rendered.height, program.height);
@@ -169,9 +142,9 @@ TEST_F(RenderProgram, TheColourFrameIsTheProgramsFrameWithoutItsOverlays) {
 TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {
   std::ofstream(dir / "bad.json") << R"([{"prefix": "out/a"}, {"prefix": "out/b", "size": [0, 10]}])";
   EXPECT_EQ(render("bad.json"), 2);
-  EXPECT_NE(readWhole(dir / "stderr.txt").find("bad.json: render 1: size:"), std::string::npos) << readWhole(dir / "stderr.txt");
+  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("bad.json: render 1: size:"), std::string::npos) << readWholeFile(dir / "stderr.txt");
   EXPECT_EQ(render("--shard 3/3 job.json"), 2);
-  EXPECT_NE(readWhole(dir / "stderr.txt").find("--shard 3/3"), std::string::npos);
+  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("--shard 3/3"), std::string::npos);
   EXPECT_EQ(render("missing.json"), 2);
   EXPECT_EQ(render(""), 2);
   EXPECT_TRUE(outputs().empty());
