@@ -103,8 +103,12 @@ void BM_ImageSet(benchmark::State& state) {
   std::vector<OutputFile> files;
   const double encodeMs = millisecondsEach(10, [&](int) { encodeRenderFiles(result, files, error); });
 
-  char folderTemplate[] = "/tmp/image-set-bench-XXXXXX";
-  const std::string folder = mkdtemp(folderTemplate);
+  std::string folderTemplate = (std::filesystem::temp_directory_path() / "image-set-bench-XXXXXX").string();
+  if (mkdtemp(folderTemplate.data()) == nullptr) {
+    state.SkipWithError("cannot make a folder for the files");
+    return;
+  }
+  const std::string folder = folderTemplate;
   const auto pipelineStart = std::chrono::steady_clock::now();
   RenderWriter writer;
   startRenderWriter(writer);
