@@ -172,23 +172,10 @@ OpenPoseKeypoints openPoseKeypoints(const Model& model, const FacePoints& face, 
     if (projectToImage(camera, scene, k.x, k.y)) k.confidence = 1.0;
     else k = Keypoint{};
   };
-  const auto joint = [&](OpenPosePoint point, BoneRole role, BodySide side) {
-    const int bone = boneOf(model, role, side);
-    if (bone >= 0) place(point, origin(frames[static_cast<size_t>(bone)]));
-  };
-  joint(OpenPosePoint::Neck, BoneRole::Head, BodySide::Middle);
-  joint(OpenPosePoint::RightShoulder, BoneRole::UpperArm, BodySide::Right);
-  joint(OpenPosePoint::RightElbow, BoneRole::LowerArm, BodySide::Right);
-  joint(OpenPosePoint::RightWrist, BoneRole::Hand, BodySide::Right);
-  joint(OpenPosePoint::LeftShoulder, BoneRole::UpperArm, BodySide::Left);
-  joint(OpenPosePoint::LeftElbow, BoneRole::LowerArm, BodySide::Left);
-  joint(OpenPosePoint::LeftWrist, BoneRole::Hand, BodySide::Left);
-  joint(OpenPosePoint::RightHip, BoneRole::UpperLeg, BodySide::Right);
-  joint(OpenPosePoint::RightKnee, BoneRole::LowerLeg, BodySide::Right);
-  joint(OpenPosePoint::RightAnkle, BoneRole::Ankle, BodySide::Right);
-  joint(OpenPosePoint::LeftHip, BoneRole::UpperLeg, BodySide::Left);
-  joint(OpenPosePoint::LeftKnee, BoneRole::LowerLeg, BodySide::Left);
-  joint(OpenPosePoint::LeftAnkle, BoneRole::Ankle, BodySide::Left);
+  for (const JointPoint& joint : openPoseJoints) {
+    const int bone = boneOf(model, joint.role, joint.side);
+    if (bone >= 0) place(joint.point, origin(frames[static_cast<size_t>(bone)]));
+  }
   const int head = boneOf(model, BoneRole::Head);
   if (head < 0) return points;
   const Matrix4& headFrame = frames[static_cast<size_t>(head)];

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "math/Vector3.h"
+#include "model/BoneRoles.h"
 #include "render/ImagePasses.h"
 
 struct Model;
@@ -13,6 +14,31 @@ enum class OpenPosePoint {
   RightAnkle, LeftHip, LeftKnee, LeftAnkle, RightEye, LeftEye, RightEar, LeftEar
 };
 inline constexpr int openPosePointCount = 18;
+
+// A body point at a bone's joint, by the bone's role and side.
+struct JointPoint {
+  OpenPosePoint point;
+  BoneRole role;
+  BodySide side;
+};
+
+// The 13 body points at joints: the neck at the head's; the shoulders, elbows and wrists at the
+// upper arm's, forearm's and hand's; the hips, knees and ankles at the thigh's, shin's and ankle's.
+inline constexpr JointPoint openPoseJoints[] = {
+    {OpenPosePoint::Neck, BoneRole::Head, BodySide::Middle},
+    {OpenPosePoint::RightShoulder, BoneRole::UpperArm, BodySide::Right},
+    {OpenPosePoint::RightElbow, BoneRole::LowerArm, BodySide::Right},
+    {OpenPosePoint::RightWrist, BoneRole::Hand, BodySide::Right},
+    {OpenPosePoint::LeftShoulder, BoneRole::UpperArm, BodySide::Left},
+    {OpenPosePoint::LeftElbow, BoneRole::LowerArm, BodySide::Left},
+    {OpenPosePoint::LeftWrist, BoneRole::Hand, BodySide::Left},
+    {OpenPosePoint::RightHip, BoneRole::UpperLeg, BodySide::Right},
+    {OpenPosePoint::RightKnee, BoneRole::LowerLeg, BodySide::Right},
+    {OpenPosePoint::RightAnkle, BoneRole::Ankle, BodySide::Right},
+    {OpenPosePoint::LeftHip, BoneRole::UpperLeg, BodySide::Left},
+    {OpenPosePoint::LeftKnee, BoneRole::LowerLeg, BodySide::Left},
+    {OpenPosePoint::LeftAnkle, BoneRole::Ankle, BodySide::Left},
+};
 
 // One point in image pixels from the top left corner (pixel centres at whole numbers), with
 // confidence 1; a point outside the image is 0, 0, 0.
@@ -43,7 +69,6 @@ FacePoints findFacePoints(const Model& model);
 // outside the viewport.
 bool projectToImage(const CameraMatrices& camera, const Vector3& scenePoint, double& x, double& y);
 
-// The 18 keypoints of model as posed now, seen with camera: the joints by their bones' roles
-// (neck: the head's joint; shoulders, elbows, wrists: the upper arm, forearm and hand joints;
-// hips, knees, ankles: the thigh, shin and ankle joints) and the face points on the head.
+// The 18 keypoints of model as posed now, seen with camera: the joints of openPoseJoints and
+// the face points on the head.
 OpenPoseKeypoints openPoseKeypoints(const Model& model, const FacePoints& face, const CameraMatrices& camera);

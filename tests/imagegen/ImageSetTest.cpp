@@ -101,28 +101,6 @@ bool projectHere(const ImageCamera& camera, int width, int height, const Vector3
   return windowX >= 0.0 && windowX < width && windowY >= 0.0 && windowY < height;
 }
 
-struct JointPoint {
-  OpenPosePoint point;
-  BoneRole role;
-  BodySide side;
-};
-
-constexpr JointPoint jointPoints[] = {
-    {OpenPosePoint::Neck, BoneRole::Head, BodySide::Middle},
-    {OpenPosePoint::RightShoulder, BoneRole::UpperArm, BodySide::Right},
-    {OpenPosePoint::RightElbow, BoneRole::LowerArm, BodySide::Right},
-    {OpenPosePoint::RightWrist, BoneRole::Hand, BodySide::Right},
-    {OpenPosePoint::LeftShoulder, BoneRole::UpperArm, BodySide::Left},
-    {OpenPosePoint::LeftElbow, BoneRole::LowerArm, BodySide::Left},
-    {OpenPosePoint::LeftWrist, BoneRole::Hand, BodySide::Left},
-    {OpenPosePoint::RightHip, BoneRole::UpperLeg, BodySide::Right},
-    {OpenPosePoint::RightKnee, BoneRole::LowerLeg, BodySide::Right},
-    {OpenPosePoint::RightAnkle, BoneRole::Ankle, BodySide::Right},
-    {OpenPosePoint::LeftHip, BoneRole::UpperLeg, BodySide::Left},
-    {OpenPosePoint::LeftKnee, BoneRole::LowerLeg, BodySide::Left},
-    {OpenPosePoint::LeftAnkle, BoneRole::Ankle, BodySide::Left},
-};
-
 TEST_F(ImageSet, KeypointsAreTheJointsAsTheCameraProjectsThem) {
   // At the program's start camera and 512 high the figure stands in the upper left; 150 wide
   // cuts through it, so some points lie outside.
@@ -134,7 +112,7 @@ TEST_F(ImageSet, KeypointsAreTheJointsAsTheCameraProjectsThem) {
     const RenderResult result = render(camera, width, 512);
     const std::vector<Vector3> joints = jointsOf(*interaction.currentModel);
     int outside = 0;
-    for (const JointPoint& joint : jointPoints) {
+    for (const JointPoint& joint : openPoseJoints) {
       const Keypoint& k = result.keypoints[static_cast<size_t>(joint.point)];
       double x = 0.0;
       double y = 0.0;
