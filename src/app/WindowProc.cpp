@@ -21,7 +21,6 @@
 #include "render/TextureUpload.h"
 #include "render/DrawLists.h"
 #include "model/ModelArchive.h"
-#include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
 
 namespace {
