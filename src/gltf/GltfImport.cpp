@@ -10,6 +10,7 @@
 #include "gltf/ColorSpace.h"
 #include "gltf/GltfRead.h"
 #include "gltf/MeshBudget.h"
+#include "gltf/PrintableText.h"
 #include "gltf/SkeletonFit.h"
 #include "gltf/TexturePacking.h"
 #include "model/ArchiveCheck.h"
@@ -272,11 +273,8 @@ bool checkExtent(const std::array<BoneTarget, importedBoneCount>& targets, std::
   return true;
 }
 
-}  // namespace
-
-bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
-                    ImportReport& report, std::string& error) {
-  report = ImportReport{};
+bool describeScene(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                   ImportReport& report, std::string& error) {
   if (!(options.height >= minImportHeight && options.height <= maxImportHeight)) {
     error = "the height must lie between " + std::to_string(static_cast<int>(minImportHeight)) + " and " +
             std::to_string(static_cast<int>(maxImportHeight));
@@ -305,7 +303,10 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
     parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fit.bones[bone], textures, packed));
   }
   report.triangles = scene.triangles.size();
-  fitMeshBudget(parts);
+  if (fitMeshBudget(parts) == 0) {
+    error = "simplifying the model to fit the archive keeps no triangle";
+    return false;
+  }
   description = ArchiveDescription{};
   description.bones.resize(importedBoneCount);
   double cornerError = 0.0;
@@ -319,6 +320,14 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
       for (const Primitive& primitive : group) report.trianglesKept += primitive.code == opaqueQuadCode ? 2 : 1;
     }
   }
+  if (report.trianglesKept == 0) {
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "at a height of %g every triangle rounds to a line or a point, so nothing is left; give a larger height",
+                  options.height);
+    error = message;
+    return false;
+  }
   description.palettes = packed.palettes;
   description.imageUnitsWide = packed.width / 4;
   description.imageRows = packed.height;
@@ -328,6 +337,17 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
   return true;
 }
 
+}  // namespace
+
+bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                    ImportReport& report, std::string& error) {
+  report = ImportReport{};
+  if (describeScene(scene, options, description, report, error)) return true;
+  // Messages quote joint names and map lines: they go to a terminal escaped.
+  error = printableText(error);
+  return false;
+}
+
 bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
                 ImportReport& report, std::string& error) {
   archive.clear();
@@ -335,7 +355,7 @@ bool importGltf(const std::string& path, const ImportOptions& options, std::vect
   if (!readGltfFile(path, scene, error)) return false;
   ArchiveDescription description;
   if (!describeImport(scene, options, description, report, error)) {
-    error = path + ": " + error;
+    error = printableText(path) + ": " + error;
     return false;
   }
   ArchiveLayout layout;

@@ -11,6 +11,9 @@
 #include <map>
 
 #include "gltf/Affine.h"
+#include "gltf/GltfContainer.h"
+#include "gltf/MeshoptViews.h"
+#include "gltf/PrintableText.h"
 #include "model/SafeFileRead.h"
 
 namespace {
@@ -684,15 +687,15 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
-}  // namespace
-
-bool readGltfBytes(const std::vector<uint8_t>& bytes, const std::string& baseDirectory, ExternalFiles external,
-                   ImportScene& scene, std::string& error) {
-  scene = ImportScene{};
+bool readModel(const std::vector<uint8_t>& bytes, const std::string& baseDirectory, ExternalFiles external,
+               ImportScene& scene, std::string& error) {
   if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
     error = "the model is too large";
     return false;
   }
+  GltfContainer container;
+  if (!inspectGltfBytes(bytes, container, error)) return false;
+  const std::vector<uint8_t>& input = container.rewritten.empty() ? bytes : container.rewritten;
   FileAccess access{external};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({fileExists, expandFilePath, readWholeFile, writeWholeFile, &access});
@@ -700,17 +703,28 @@ bool readGltfBytes(const std::vector<uint8_t>& bytes, const std::string& baseDir
   Model model;
   std::string loadError;
   std::string warning;
-  const auto length = static_cast<unsigned int>(bytes.size());
-  const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-  const bool loaded = binary ? loader.LoadBinaryFromMemory(&model, &loadError, &warning, bytes.data(), length, baseDirectory)
-                             : loader.LoadASCIIFromString(&model, &loadError, &warning,
-                                                          reinterpret_cast<const char*>(bytes.data()), length, baseDirectory);
+  const auto length = static_cast<unsigned int>(input.size());
+  const bool loaded = container.binary
+                          ? loader.LoadBinaryFromMemory(&model, &loadError, &warning, input.data(), length, baseDirectory)
+                          : loader.LoadASCIIFromString(&model, &loadError, &warning,
+                                                       reinterpret_cast<const char*>(input.data()), length, baseDirectory);
   if (!loaded) {
     while (!loadError.empty() && (loadError.back() == '\n' || loadError.back() == ' ')) loadError.pop_back();
-    error = loadError.empty() ? "not a glTF 2.0 model" : loadError;
+    const bool draco = std::count(model.extensionsUsed.begin(), model.extensionsUsed.end(), "KHR_draco_mesh_compression") > 0;
+    error = draco ? dracoRefusal : loadError.empty() ? "not a glTF 2.0 model" : loadError;
     return false;
   }
-  if (!convert(model, scene, error)) {
+  return decodeMeshoptViews(model, error) && convert(model, scene, error);
+}
+
+}  // namespace
+
+bool readGltfBytes(const std::vector<uint8_t>& bytes, const std::string& baseDirectory, ExternalFiles external,
+                   ImportScene& scene, std::string& error) {
+  scene = ImportScene{};
+  if (!readModel(bytes, baseDirectory, external, scene, error)) {
+    // Messages quote the file's names and bytes: they go to a terminal escaped.
+    error = printableText(error);
     scene = ImportScene{};
     return false;
   }
@@ -719,9 +733,12 @@ bool readGltfBytes(const std::vector<uint8_t>& bytes, const std::string& baseDir
 
 bool readGltfFile(const std::string& path, ImportScene& scene, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (readRegularFile(path, gltfModelFileLimit, bytes, error) != FileReadResult::Read) return false;
+  if (readRegularFile(path, gltfModelFileLimit, bytes, error) != FileReadResult::Read) {
+    error = printableText(error);
+    return false;
+  }
   if (!readGltfBytes(bytes, folderOf(path), ExternalFiles::Read, scene, error)) {
-    error = path + ": " + error;
+    error = printableText(path) + ": " + error;
     return false;
   }
   return true;

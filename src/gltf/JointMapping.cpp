@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "gltf/JointNames.h"
+#include "gltf/PrintableText.h"
 #include "model/BoneNames.h"
 #include "model/SafeFileRead.h"
 
@@ -402,7 +403,7 @@ std::string mappingTable(const ImportScene& scene, const JointMapping& mapping) 
     }
     char line[256];
     std::snprintf(line, sizeof line, "%-12s %-32s %s\n", boneNames[bone],
-                  joint < 0 ? "-" : scene.joints[static_cast<size_t>(joint)].name.c_str(), how);
+                  joint < 0 ? "-" : printableText(scene.joints[static_cast<size_t>(joint)].name).c_str(), how);
     table += line;
   }
   return table;

@@ -309,6 +309,7 @@ struct RefusalCase {
   std::vector<uint8_t> bytes;
   std::vector<MapLine> map;
   const char* message;
+  double height = sampleCharacterHeight;
 };
 
 class RefusedImport : public ::testing::TestWithParam<RefusalCase> {};
@@ -317,10 +318,24 @@ TEST_P(RefusedImport, SaysWhatIsWrong) {
   const RefusalCase& c = GetParam();
   ImportOptions options;
   options.map = c.map;
+  options.height = c.height;
   const Imported imported = importBytes(c.bytes, options);
   EXPECT_FALSE(imported.ok);
   EXPECT_TRUE(imported.bytes.empty());
   EXPECT_THAT(imported.error, HasSubstr(c.message));
+  // Whatever the file holds, the message is printable as it is.
+  EXPECT_EQ(std::count_if(imported.error.begin(), imported.error.end(), [](char b) { return b >= 0 && b < 0x20; }), 0)
+      << imported.error;
+}
+
+std::vector<uint8_t> textBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The test humanoid with an extension it requires but does not use.
+tinygltf::Model withRequiredExtension(const char* extension) {
+  tinygltf::Model model = humanoidModel(humanoid(mixamoNames), {});
+  model.extensionsUsed.push_back(extension);
+  model.extensionsRequired.push_back(extension);
+  return model;
 }
 
 std::vector<uint8_t> legless() {
@@ -339,7 +354,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "--map line 3: the model has no joint named \"Nope\""},
         RefusalCase{"UnknownMapBone", glbBytes(humanoidModel(humanoid(namelessNames), {})), {{"tail", "Bone", 1}},
                     "no bone is named \"tail\""},
-        RefusalCase{"NotGltf", {'h', 'e', 'l', 'l', 'o'}, {}, ""},
+        RefusalCase{"NotGltf", {'h', 'e', 'l', 'l', 'o'}, {}, "not a glTF file"},
+        RefusalCase{"RandomBytesWithTerminalControls", {0x1B, '[', '2', 'J', 0xFF, 0x00, 0x07, 'x'}, {}, "not a glTF file"},
+        RefusalCase{"EmptyFile", {}, {}, "the file is empty"},
+        RefusalCase{"GitLfsPointer", textBytes("version https://git-lfs.github.com/spec/v1\noid sha256:4d7a2146\nsize 288123\n"), {},
+                    "a Git LFS pointer, not the model: fetch the file with git lfs"},
+        RefusalCase{"DamagedJson", textBytes("{\"asset\": {\"version\": \"2.0\"}, \x1B[2J"), {}, "not a glTF file: its JSON is damaged"},
+        RefusalCase{"DracoCompressed", glbBytes(withRequiredExtension("KHR_draco_mesh_compression")), {},
+                    "compressed with Draco (KHR_draco_mesh_compression), which this program cannot read"},
+        RefusalCase{"HeightThatLeavesNothing", glbBytes(humanoidModel(humanoid(mixamoNames), {})), {},
+                    "every triangle rounds to a line or a point", 1.0},
+        RefusalCase{"MapLineNamingAJointWithControls", glbBytes(humanoidModel(humanoid(namelessNames), {})),
+                    {{"l_hand", "\x1B]0;title\x07", 2}}, "no joint named \"\\x1B]0;title\\x07\""},
         RefusalCase{"TruncatedGlb", [] {
                       std::vector<uint8_t> bytes = glbBytes(humanoidModel(humanoid(mixamoNames), {}));
                       bytes.resize(bytes.size() / 2);
@@ -523,6 +549,54 @@ TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
   const std::vector<uint8_t>& image = imported.description.image;
   EXPECT_NE(std::count(image.begin(), image.end(), 0), 0);
   EXPECT_NE(std::count_if(image.begin(), image.end(), [](uint8_t b) { return (b & 0x0F) == 1; }), 0);
+}
+
+// The test humanoid, its vertex and index data compressed with meshopt, reads as the same
+// triangles with the same weights as the uncompressed model.
+TEST(GltfRead, MeshoptCompressedDataIsDecoded) {
+  ModelOptions options;
+  options.textured = true;
+  const tinygltf::Model model = humanoidModel(humanoid(mixamoNames), options);
+  const std::string compressed = meshoptCompressedJson(model);
+  ASSERT_THAT(compressed, HasSubstr("\"fallback\":true"));
+  ImportScene plain;
+  ImportScene decoded;
+  std::string error;
+  ASSERT_TRUE(readGltfBytes(glbBytes(model), "", ExternalFiles::Refused, plain, error)) << error;
+  ASSERT_TRUE(readGltfBytes(textBytes(compressed), "", ExternalFiles::Refused, decoded, error)) << error;
+  ASSERT_EQ(decoded.triangles.size(), plain.triangles.size());
+  for (size_t t = 0; t < plain.triangles.size(); ++t) {
+    // The index codec may start a triangle at another of its corners, keeping its winding.
+    const auto& before = plain.triangles[t].corners;
+    const auto& after = decoded.triangles[t].corners;
+    size_t turn = 0;
+    while (turn < 3 && (after[turn].position - before[0].position).length() > 0.0) ++turn;
+    ASSERT_LT(turn, 3u) << "triangle " << t;
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ((after[(k + turn) % 3].position - before[k].position).length(), 0.0);
+      EXPECT_EQ(after[(k + turn) % 3].uv, before[k].uv);
+    }
+    EXPECT_EQ(decoded.triangles[t].weights[0].joint, plain.triangles[t].weights[0].joint);
+  }
+  EXPECT_EQ(decoded.images.size(), plain.images.size());
+  // Damaged compressed bytes are refused as such, not read as garbage.
+  std::string damaged = compressed;
+  const size_t data = damaged.rfind("base64,");  // the compressed buffer: the fallback has no URI
+  ASSERT_NE(data, std::string::npos);
+  for (size_t i = data + 7; i < data + 47; ++i) damaged[i] = 'A';
+  EXPECT_FALSE(readGltfBytes(textBytes(damaged), "", ExternalFiles::Refused, decoded, error));
+  EXPECT_THAT(error, HasSubstr("meshopt"));
+}
+
+// Joint names go into the mapping table with terminal controls escaped (JSON names may hold
+// any control character, written as \\u001b and the like) and other UTF-8 as it is.
+TEST(GltfImport, TheMappingTablePrintsJointNamesEscaped) {
+  NameStyle names = mixamoNames;
+  names[Hips] = "Hips Hüfte\x1B[31m\x07";
+  const Imported imported = importBytes(glbBytes(humanoidModel(humanoid(names), {})));
+  ASSERT_TRUE(imported.ok) << imported.error;
+  EXPECT_THAT(imported.report.mappingTable, HasSubstr("Hips Hüfte\\x1B[31m\\x07"));
+  EXPECT_EQ(imported.report.mappingTable.find('\x1B'), std::string::npos);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "support/GltfTestModels.h"
 
+#include <meshoptimizer.h>
+#include <nlohmann/json.hpp>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <tuple>
 
@@ -367,6 +371,67 @@ std::string gltfJson(const tinygltf::Model& model) {
   std::ostringstream out;
   writer.WriteGltfSceneToStream(&model, out, true, false);
   return out.str();
+}
+
+namespace {
+
+std::string base64(const std::vector<unsigned char>& bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = std::min<size_t>(3, bytes.size() - i);
+    uint32_t group = 0;
+    for (size_t k = 0; k < 3; ++k) group = group << 8 | (k < left ? bytes[i + k] : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= left ? digits[group >> (18 - 6 * k) & 63] : '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string meshoptCompressedJson(const tinygltf::Model& model) {
+  nlohmann::json document = nlohmann::json::parse(gltfJson(model));
+  const std::vector<unsigned char>& data = model.buffers[0].data;
+  std::vector<unsigned char> compressed;
+  const int compressedBuffer = static_cast<int>(model.buffers.size());
+  for (const tinygltf::Accessor& accessor : model.accessors) {
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
+    nlohmann::json& written = document["bufferViews"][static_cast<size_t>(accessor.bufferView)];
+    if (written.contains("extensions")) continue;
+    const bool indices = view.target == TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+    const size_t stride = view.byteStride != 0 ? view.byteStride
+                                               : static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType)) *
+                                                                     tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type)));
+    const size_t count = view.byteLength / stride;
+    std::vector<unsigned char> encoded(indices ? meshopt_encodeIndexBufferBound(count, count) : meshopt_encodeVertexBufferBound(count, stride));
+    if (indices) {
+      std::vector<unsigned> values(count);
+      std::memcpy(values.data(), data.data() + view.byteOffset, count * 4);
+      encoded.resize(meshopt_encodeIndexBuffer(encoded.data(), encoded.size(), values.data(), count));
+    } else {
+      encoded.resize(meshopt_encodeVertexBuffer(encoded.data(), encoded.size(), data.data() + view.byteOffset, count, stride));
+    }
+    while (compressed.size() % 4 != 0) compressed.push_back(0);
+    written["buffer"] = compressedBuffer + 1;
+    written["extensions"]["EXT_meshopt_compression"] = {{"buffer", compressedBuffer},
+                                                        {"byteOffset", compressed.size()},
+                                                        {"byteLength", encoded.size()},
+                                                        {"byteStride", stride},
+                                                        {"count", count},
+                                                        {"mode", indices ? "TRIANGLES" : "ATTRIBUTES"}};
+    compressed.insert(compressed.end(), encoded.begin(), encoded.end());
+  }
+  nlohmann::json encodedBuffer;
+  encodedBuffer["byteLength"] = compressed.size();
+  encodedBuffer["uri"] = "data:application/octet-stream;base64," + base64(compressed);
+  document["buffers"].push_back(encodedBuffer);
+  nlohmann::json fallback;
+  fallback["byteLength"] = data.size();
+  fallback["extensions"]["EXT_meshopt_compression"]["fallback"] = true;
+  document["buffers"].push_back(fallback);
+  document["extensionsUsed"].push_back("EXT_meshopt_compression");
+  document["extensionsRequired"].push_back("EXT_meshopt_compression");
+  return document.dump();
 }
 
 }  // namespace gltftest
