@@ -174,6 +174,61 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"NamelessMeshesBelowBones", &namelessNames, false, MappingSource::Shape, true}),
     [](const ::testing::TestParamInfo<StyleCase>& param) { return param.param.label; });
 
+// Characters rigged as people rig them, each a variation of the test humanoid with the names
+// of one convention.
+struct RigCase {
+  const char* label;
+  std::vector<Joint> joints;
+  const NameStyle* names;
+};
+
+std::vector<Joint> twistedElbows() {
+  std::vector<Joint> joints = humanoid(mixamoNames);
+  twistJoint(joints, LForeArm, 0.25);
+  twistJoint(joints, RForeArm, -0.25);
+  return joints;
+}
+
+const RigCase rigCases[] = {
+    {"TPose", humanoid(mixamoNames), &mixamoNames},
+    {"ArmsDownNameless", armsDown(namelessNames), &namelessNames},
+    {"ElbowsWithAQuarterDegreeTwist", twistedElbows(), &mixamoNames},
+    {"PartlyStandardNames", humanoid(partlyStandardNames), &partlyStandardNames},
+    {"LegsBelowAPelvisNameless", legsBelowAPelvis(namelessNames), &namelessNames},
+    {"LegsBelowAPelvisNamed", legsBelowAPelvis(blenderNames), &blenderNames},
+};
+
+void PrintTo(const RigCase& c, std::ostream* out) { *out << c.label; }
+
+class RiggedCharacter : public ::testing::TestWithParam<RigCase> {};
+
+TEST_P(RiggedCharacter, MapsEveryPartAndStandsFacingTheCamera) {
+  const RigCase& c = GetParam();
+  const Imported imported = importBytes(glbBytes(humanoidModel(c.joints, {})));
+  ASSERT_TRUE(imported.ok) << imported.error;
+  for (const auto& [bone, role] : expectedRoles) {
+    EXPECT_EQ(jointOf(imported, boneIndex(bone)), (*c.names)[role]) << bone;
+  }
+  expectStandsFacingTheCamera(imported.models[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rigs, RiggedCharacter, ::testing::ValuesIn(rigCases),
+                         [](const ::testing::TestParamInfo<RigCase>& param) { return param.param.label; });
+
+TEST(GltfImport, AFourLeggedAnimalIsRefusedAsNoBiped) {
+  const std::vector<uint8_t> bytes = glbBytes(humanoidModel(quadruped(), {}));
+  const Imported refused = importBytes(bytes);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_THAT(refused.error, HasSubstr("not a biped"));
+  EXPECT_THAT(refused.error, HasSubstr("--map FILE"));
+  // Given with --map, its joints are taken as written.
+  ImportOptions options;
+  options.map = {{"l_arm_upper", "Bone.23b", 1}, {"l_arm_lower", "Bone.23c", 2},
+                 {"r_arm_upper", "Bone.33b", 3}, {"r_arm_lower", "Bone.33c", 4}};
+  const Imported mapped = importBytes(bytes, options);
+  EXPECT_TRUE(mapped.ok) << mapped.error;
+}
+
 // Triangles each bone of an import holds, a quad counting as two.
 std::array<size_t, importedBoneCount> trianglesPerBone(const ArchiveDescription& description) {
   std::array<size_t, importedBoneCount> count{};

@@ -38,6 +38,14 @@ const NameStyle namelessNames{"Bone",     "Bone.001", "Bone.002", "Bone.003", "B
                               "Bone.012", "Bone.013", "Bone.014", "Bone.015", "Bone.016", "Bone.017",
                               "Bone.018", "Bone.019", "Bone.020", "Bone.021", "Bone.022", "Bone.023"};
 
+const NameStyle partlyStandardNames{
+    "Skeleton_torso_joint_1", "Skeleton_torso_joint_2", "torso_joint_3",     "Skeleton_neck_joint_1",
+    "Skeleton_neck_joint_2",  "Skeleton_head_end",      "Skeleton_arm_joint_L_4", "Skeleton_arm_joint_L_3",
+    "Skeleton_arm_joint_L_2", "Skeleton_arm_joint_L_1", "Skeleton_fingers_L",  "Skeleton_arm_joint_R_4",
+    "Skeleton_arm_joint_R_3", "Skeleton_arm_joint_R_2", "Skeleton_arm_joint_R_1", "Skeleton_fingers_R",
+    "leg_joint_L_1",          "leg_joint_L_2",          "leg_joint_L_3",       "leg_joint_L_5",
+    "leg_joint_R_1",          "leg_joint_R_2",          "leg_joint_R_3",       "leg_joint_R_5"};
+
 std::vector<Joint> humanoid(const NameStyle& n) {
   const auto side = [](double sign, const Vector3& v) { return Vector3{sign * v.x, v.y, v.z}; };
   std::vector<Joint> joints{
@@ -63,6 +71,53 @@ std::vector<Joint> humanoid(const NameStyle& n) {
   return joints;
 }
 
+std::vector<Joint> legsBelowAPelvis(const NameStyle& names) {
+  std::vector<Joint> joints = humanoid(names);
+  const Vector3 drop{0.0, -0.04, 0.0};
+  joints.push_back({"Pelvis", Hips, drop});
+  for (const Role upLeg : {LUpLeg, RUpLeg}) {
+    joints[upLeg].parent = static_cast<int>(joints.size()) - 1;
+    joints[upLeg].offset = joints[upLeg].offset - drop;
+  }
+  return joints;
+}
+
+std::vector<Joint> armsDown(const NameStyle& names) {
+  std::vector<Joint> joints = humanoid(names);
+  for (const auto& [first, sign] : {std::pair{LUpperArm, 1.0}, std::pair{RUpperArm, -1.0}}) {
+    const Quaternion down = Quaternion::axisAngle({0.0, 0.0, 1.0}, -sign * 0.7853981633974483);
+    for (int role = first; role <= first + 3; ++role) {
+      joints[static_cast<size_t>(role)].offset = down.rotate(joints[static_cast<size_t>(role)].offset);
+    }
+  }
+  return joints;
+}
+
+void twistJoint(std::vector<Joint>& joints, Role role, double degrees) {
+  Joint& joint = joints[static_cast<size_t>(role)];
+  joint.turn = Quaternion::axisAngle(joint.offset.normalized(), degrees * 3.141592653589793 / 180.0);
+}
+
+std::vector<Joint> quadruped() {
+  std::vector<Joint> joints{{"Bone", -1, {0.0, 0.7, -0.35}},     {"Bone.001", 0, {0.0, 0.02, 0.35}},
+                            {"Bone.002", 1, {0.0, 0.0, 0.35}},    {"Bone.003", 2, {0.0, 0.12, 0.1}},
+                            {"Bone.004", 3, {0.0, 0.1, 0.1}},     {"Bone.005", 4, {0.0, 0.0, 0.15}},
+                            {"Bone.006", 0, {0.0, 0.03, -0.15}},  {"Bone.007", 6, {0.0, -0.05, -0.2}}};
+  const auto side = [](double sign, const Vector3& v) { return Vector3{sign * v.x, v.y, v.z}; };
+  for (const double sign : {1.0, -1.0}) {
+    for (const int body : {0, 2}) {  // hind legs below the pelvis, front legs below the chest
+      const int top = static_cast<int>(joints.size());
+      const std::string prefix = "Bone." + std::to_string(10 + top);
+      joints.push_back({prefix + "a", body, side(sign, {0.12, -0.05, 0.0})});
+      joints.push_back({prefix + "b", top, side(sign, {0.1, -0.1, 0.0})});
+      joints.push_back({prefix + "c", top + 1, side(sign, {0.0, -0.25, body == 0 ? -0.03 : 0.03})});
+      joints.push_back({prefix + "d", top + 2, side(sign, {0.0, -0.28, 0.0})});
+      joints.push_back({prefix + "e", top + 3, side(sign, {0.0, -0.02, 0.08})});
+    }
+  }
+  return joints;
+}
+
 void addFingersAndTwists(std::vector<Joint>& joints) {
   for (const auto& [hand, foreArm, sign, prefix] :
        {std::tuple{LHand, LForeArm, 1.0, "L"}, std::tuple{RHand, RForeArm, -1.0, "R"}}) {
@@ -84,6 +139,21 @@ Vector3 worldPosition(const std::vector<Joint>& joints, int joint) {
   Vector3 p;
   for (int j = joint; j >= 0; j = joints[static_cast<size_t>(j)].parent) p = p + joints[static_cast<size_t>(j)].offset;
   return p;
+}
+
+// Each joint's axes in the model's frame.
+std::vector<Quaternion> worldTurns(const std::vector<Joint>& joints) {
+  std::vector<Quaternion> axes(joints.size(), identity);
+  const auto of = [&](size_t j, const auto& self) -> Quaternion {
+    const int parent = joints[j].parent;
+    return parent < 0 ? joints[j].turn : self(static_cast<size_t>(parent), self) * joints[j].turn;
+  };
+  for (size_t j = 0; j < joints.size(); ++j) axes[j] = of(j, of);
+  return axes;
+}
+
+Quaternion parentTurn(const std::vector<Joint>& joints, const std::vector<Quaternion>& axes, size_t j) {
+  return joints[j].parent < 0 ? identity : axes[static_cast<size_t>(joints[j].parent)];
 }
 
 // A box of half-width r around the segment from a to b, each face split segments by segments;
@@ -227,11 +297,18 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
   model.nodes.push_back(armature);
   model.scenes[0].nodes.push_back(0);
   const auto nodeOf = [](int joint) { return joint + 1; };
+  const std::vector<Quaternion> axes = worldTurns(joints);
   for (size_t j = 0; j < joints.size(); ++j) {
     tinygltf::Node node;
     node.name = joints[j].name;
-    node.translation = {joints[j].offset.x, joints[j].offset.y, joints[j].offset.z};
+    // The node's translation is in its parent's axes.
+    const Vector3 offset = parentTurn(joints, axes, j).conjugate().rotate(joints[j].offset);
+    node.translation = {offset.x, offset.y, offset.z};
+    if (joints[j].turn.w != 1.0) node.rotation = {joints[j].turn.x, joints[j].turn.y, joints[j].turn.z, joints[j].turn.w};
     model.nodes.push_back(node);
+  }
+  // Joints may name parents made after them.
+  for (size_t j = 0; j < joints.size(); ++j) {
     const int parent = joints[j].parent < 0 ? 0 : nodeOf(joints[j].parent);
     model.nodes[static_cast<size_t>(parent)].children.push_back(nodeOf(static_cast<int>(j)));
   }
@@ -248,7 +325,8 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
   for (size_t j = 0; j < joints.size(); ++j) {
     // Skinned boxes and boxes on mesh nodes are placed in the model's frame.
     const Vector3 at = options.skinned || options.meshNodes ? worldPosition(joints, static_cast<int>(j)) : Vector3{};
-    const Vector3 end = childOf[j] >= 0 ? at + joints[static_cast<size_t>(childOf[j])].offset : at;
+    const Vector3 toChild = childOf[j] >= 0 ? joints[static_cast<size_t>(childOf[j])].offset : Vector3{};
+    const Vector3 end = at + (options.skinned || options.meshNodes ? toChild : axes[j].conjugate().rotate(toChild));
     std::vector<float> boxPositions;
     std::vector<float> boxUvs;
     std::vector<unsigned> boxIndices;
@@ -318,9 +396,19 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
   std::vector<float> inverseBind;
   tinygltf::Skin skin;
   for (size_t j = 0; j < joints.size(); ++j) {
+    // The inverse of the joint's transform: its axes transposed, then its position taken off.
     const Vector3 p = worldPosition(joints, static_cast<int>(j));
-    inverseBind.insert(inverseBind.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(-p.x),
-                                           static_cast<float>(-p.y), static_cast<float>(-p.z), 1});
+    const std::array<Vector3, 3> columns{axes[j].rotate({1.0, 0.0, 0.0}), axes[j].rotate({0.0, 1.0, 0.0}),
+                                         axes[j].rotate({0.0, 0.0, 1.0})};
+    for (size_t col = 0; col < 3; ++col) {
+      for (size_t row = 0; row < 3; ++row) {
+        const Vector3& axis = columns[row];
+        inverseBind.push_back(static_cast<float>(col == 0 ? axis.x : col == 1 ? axis.y : axis.z));
+      }
+      inverseBind.push_back(0.0f);
+    }
+    for (const Vector3& axis : columns) inverseBind.push_back(static_cast<float>(-axis.dot(p)));
+    inverseBind.push_back(1.0f);
     skin.joints.push_back(nodeOf(static_cast<int>(j)));
   }
   skin.inverseBindMatrices = addFloatAccessor(model, inverseBind, TINYGLTF_TYPE_MAT4, 0);
