@@ -9,6 +9,7 @@
 #include "gltf/Affine.h"
 #include "gltf/ColorSpace.h"
 #include "gltf/GltfRead.h"
+#include "gltf/LimbBend.h"
 #include "gltf/MeshBudget.h"
 #include "gltf/PrintableText.h"
 #include "gltf/SkeletonFit.h"
@@ -137,6 +138,7 @@ std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, 
     for (const ImportCorner& c : scene.triangles[t].corners) targets[static_cast<size_t>(owner[t])].reach.push_back(change.point(c.position));
   }
   const Quaternion boneAxis = rigBoneAxis(scene);
+  std::array<std::optional<Vector3>, importedBoneCount> starts;
   for (int b = 1; b < importedBoneCount; ++b) {
     BoneTarget& target = targets[static_cast<size_t>(b)];
     const int joint = mapping.joint[static_cast<size_t>(b)];
@@ -162,7 +164,9 @@ std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, 
     } else {
       target.reach.clear();
     }
+    if (joint >= 0) starts[static_cast<size_t>(b)] = change.point(jointAt(scene, joint));
   }
+  bendLimbsAtRest(targets, starts);
   return targets;
 }
 

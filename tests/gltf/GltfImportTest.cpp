@@ -10,6 +10,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "app/state/InteractionState.h"
 #include "archive/ArchiveWriter.h"
 #include "gltf/GltfImport.h"
 #include "gltf/GltfRead.h"
@@ -17,6 +18,7 @@
 #include "model/BoneNames.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "posing/TwoBoneIk.h"
 #include "support/GltfTestModels.h"
 
 namespace {
@@ -214,6 +216,50 @@ TEST_P(RiggedCharacter, MapsEveryPartAndStandsFacingTheCamera) {
 
 INSTANTIATE_TEST_SUITE_P(Rigs, RiggedCharacter, ::testing::ValuesIn(rigCases),
                          [](const ::testing::TestParamInfo<RigCase>& param) { return param.param.label; });
+
+// A limb's end bone, and the way its middle bone's far end folds in the model's frame (the
+// character faces -z): forearms to the front, lower legs to the back.
+const std::pair<const char*, Vector3> limbEnds[] = {
+    {"l_hand", {0.0, 0.0, -1.0}}, {"r_hand", {0.0, 0.0, -1.0}}, {"l_boot1", {0.0, 0.0, 1.0}}, {"r_boot1", {0.0, 0.0, 1.0}}};
+
+// How far the middle bone of end's chain folds from its parent's line the given way, as
+// the sine of that part of the bend.
+double foldOf(const Bone& end, const Vector3& way) {
+  Quaternion upper = end.parent->parent->worldOrientation();
+  Quaternion middle = end.parent->worldOrientation();
+  upper.normalize();
+  middle.normalize();
+  const Vector3 d1 = upper.rotate({0.0, 0.0, 1.0});
+  const Vector3 d2 = middle.rotate({0.0, 0.0, 1.0});
+  return (d2 - d1 * d1.dot(d2)).dot(way);
+}
+
+// Elbows and knees rest bent a few degrees about the human hinge, never turned about their
+// own length, and the program's two-bone IK mode bends them further the same way.
+void expectLimbsBendTheHumanWay(Model& model) {
+  for (const auto& [endName, way] : limbEnds) {
+    SCOPED_TRACE(endName);
+    Bone& end = model.bones[static_cast<size_t>(boneIndex(endName))];
+    const Quaternion rest = end.parent->orientation;
+    const Vector3 axis = rest.v();
+    EXPECT_GT(axis.length(), std::sin(0.5 * 2.0 * 3.14159 / 180.0)) << "a rest bend of at least 2 degrees";
+    EXPECT_LT(std::fabs(axis.dot(rest.rotate({0.0, 0.0, 1.0}))), 0.25 * axis.length()) << "a turn about the bone";
+    EXPECT_GT(foldOf(end, way), std::sin(2.0 * 3.14159 / 180.0));
+    interaction.currentModel = &model;
+    interaction.selectedBone = &end;
+    startTwoBoneIk();
+    solveTwoBoneIk(-80);
+    EXPECT_GT(foldOf(end, way), std::sin(10.0 * 3.14159 / 180.0));
+    interaction.selectedBone = nullptr;
+    interaction.currentModel = nullptr;
+  }
+}
+
+TEST_P(RiggedCharacter, ElbowsAndKneesBendTheHumanWayUnderTheIkMode) {
+  Imported imported = importBytes(glbBytes(humanoidModel(GetParam().joints, {})));
+  ASSERT_TRUE(imported.ok) << imported.error;
+  expectLimbsBendTheHumanWay(imported.models[0]);
+}
 
 TEST(GltfImport, AFourLeggedAnimalIsRefusedAsNoBiped) {
   const std::vector<uint8_t> bytes = glbBytes(humanoidModel(quadruped(), {}));
@@ -556,7 +602,7 @@ std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
 TEST(GltfImport, ACharacterRiggedInASuiteWithDefaultBoneNamesIsMappedByShape) {
   const char* source = std::getenv("GLILVAN_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
-  const Imported imported = importBytes(fileBytes(std::filesystem::path(source) / "tests/gltf/data/suite_humanoid.glb"));
+  Imported imported = importBytes(fileBytes(std::filesystem::path(source) / "tests/gltf/data/suite_humanoid.glb"));
   ASSERT_TRUE(imported.ok) << imported.error;
   // Which bone of the rig each default name is, as the script printed it.
   const std::map<std::string, std::string> expected{
@@ -582,6 +628,7 @@ TEST(GltfImport, ACharacterRiggedInASuiteWithDefaultBoneNamesIsMappedByShape) {
   EXPECT_GE(2 * kept("l_leg_upper"), kept("l_leg_lower"));
   EXPECT_GE(2 * kept("l_arm_upper"), kept("l_arm_lower"));
   expectStandsFacingTheCamera(model);
+  expectLimbsBendTheHumanWay(imported.models[0]);
 }
 
 TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
