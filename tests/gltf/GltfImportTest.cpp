@@ -10,7 +10,6 @@
 #include <map>
 #include <unistd.h>
 
-#include "app/state/InteractionState.h"
 #include "archive/ArchiveWriter.h"
 #include "gltf/GltfImport.h"
 #include "gltf/GltfRead.h"
@@ -19,6 +18,7 @@
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "posing/TwoBoneIk.h"
+#include "state/InteractionState.h"
 #include "support/GltfTestModels.h"
 
 namespace {
@@ -48,7 +48,7 @@ Imported importBytes(const std::vector<uint8_t>& glb, const ImportOptions& optio
   result.bytes = writeArchive(result.description, layout);
   EXPECT_FALSE(result.bytes.empty()) << layout.refusal;
   EXPECT_TRUE(checkArchive(result.bytes.data(), result.bytes.size(), result.error)) << result.error;
-  result.ok = buildSceneModel(result.models, result.bytes, TextureUpload::None, result.error);
+  result.ok = buildSceneModel(result.models, result.bytes, result.error);
   return result;
 }
 
@@ -640,7 +640,7 @@ TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
   std::map<int, int> pages;
   for (const Bone& bone : imported.models[0].bones) {
     for (const Primitive& p : bone.primitives) {
-      if (p.code == texturedTriangleCode) ++pages[p.texturePage >> 6];
+      if (p.code == texturedTriangleCode) ++pages[pageTexture(p.texturePage)];
     }
   }
   EXPECT_EQ(pages.size(), 2u);
