@@ -11,7 +11,7 @@
 #include <map>
 
 #include "gltf/Affine.h"
-#include "gltf/GltfContainer.h"
+#include "gltf/GltfInspection.h"
 #include "gltf/MeshoptViews.h"
 #include "gltf/PrintableText.h"
 #include "model/SafeFileRead.h"
@@ -231,6 +231,31 @@ bool allFinite(const std::vector<double>& values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+// A unit quaternion from four finite numbers, not all zero; none otherwise.
+std::optional<Quaternion> unitQuaternion(const std::vector<double>& values) {
+  if (values.size() != 4 || !allFinite(values)) return std::nullopt;
+  Quaternion q{values[0], values[1], values[2], values[3]};
+  q.normalize();
+  if (!q.isFinite() || !(q.v().length() + std::fabs(q.w) > 0.5)) return std::nullopt;
+  return q;
+}
+
+// The rest orientation a node's extras give its bone ({"restOrientation": [x, y, z, w]}, as
+// the program's own export writes it); none when they give none or the node has a matrix.
+std::optional<Quaternion> extrasRestOrientation(const tinygltf::Node& node) {
+  if (node.matrix.size() == 16 || !node.extras.IsObject() || !node.extras.Has("restOrientation")) return std::nullopt;
+  const tinygltf::Value& value = node.extras.Get("restOrientation");
+  if (!value.IsArray() || value.ArrayLen() != 4) return std::nullopt;
+  std::vector<double> components;
+  for (size_t i = 0; i < 4; ++i) {
+    if (!value.Get(static_cast<int>(i)).IsNumber()) return std::nullopt;
+    components.push_back(value.Get(static_cast<int>(i)).GetNumberAsDouble());
+  }
+  return unitQuaternion(components);
+}
+
+// The node's transform in its parent's; a node that gives its bone's rest orientation is
+// placed at rest, so a posed export of the program's own reads in its rest pose.
 Affine localTransform(const tinygltf::Node& node) {
   if (node.matrix.size() == 16 && allFinite(node.matrix)) {
     std::array<double, 16> m{};
@@ -241,7 +266,9 @@ Affine localTransform(const tinygltf::Node& node) {
   Quaternion r = identity;
   Vector3 s{1.0, 1.0, 1.0};
   if (node.translation.size() == 3 && allFinite(node.translation)) t = {node.translation[0], node.translation[1], node.translation[2]};
-  if (node.rotation.size() == 4 && allFinite(node.rotation)) {
+  if (const std::optional<Quaternion> rest = extrasRestOrientation(node)) {
+    r = *rest;
+  } else if (node.rotation.size() == 4 && allFinite(node.rotation)) {
     r = {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]};
     r.normalize();
     if (!r.isFinite()) r = identity;
@@ -379,6 +406,13 @@ void collectJoints(const Model& model, const SceneNodes& nodes, ImportScene& sce
     joint.position = nodes.global[index].translation;
     joint.rotation = rotationOf(nodes.global[index]);
     joint.length = extrasLength(model.nodes[index], nodes.global[index]);
+    if (extrasRestOrientation(model.nodes[index])) {
+      joint.pose = unitQuaternion(model.nodes[index].rotation).value_or(identity);
+      if (scene.ownExportScale == 0.0) {
+        const Affine& global = nodes.global[index];
+        scene.ownExportScale = (global.columns[0].length() + global.columns[1].length() + global.columns[2].length()) / 3.0;
+      }
+    }
     jointOfNode[index] = static_cast<int>(scene.joints.size());
     if (joint.parent >= 0) scene.joints[static_cast<size_t>(joint.parent)].children.push_back(jointOfNode[index]);
     scene.joints.push_back(std::move(joint));
@@ -693,9 +727,9 @@ bool readModel(const std::vector<uint8_t>& bytes, const std::string& baseDirecto
     error = "the model is too large";
     return false;
   }
-  GltfContainer container;
-  if (!inspectGltfBytes(bytes, container, error)) return false;
-  const std::vector<uint8_t>& input = container.rewritten.empty() ? bytes : container.rewritten;
+  InspectedGltf inspected;
+  if (!inspectGltfBytes(bytes, inspected, error)) return false;
+  const std::vector<uint8_t>& input = inspected.rewritten.empty() ? bytes : inspected.rewritten;
   FileAccess access{external};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({fileExists, expandFilePath, readWholeFile, writeWholeFile, &access});
@@ -704,7 +738,7 @@ bool readModel(const std::vector<uint8_t>& bytes, const std::string& baseDirecto
   std::string loadError;
   std::string warning;
   const auto length = static_cast<unsigned int>(input.size());
-  const bool loaded = container.binary
+  const bool loaded = inspected.binary
                           ? loader.LoadBinaryFromMemory(&model, &loadError, &warning, input.data(), length, baseDirectory)
                           : loader.LoadASCIIFromString(&model, &loadError, &warning,
                                                        reinterpret_cast<const char*>(input.data()), length, baseDirectory);

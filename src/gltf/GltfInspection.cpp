@@ -1,4 +1,4 @@
-#include "gltf/GltfContainer.h"
+#include "gltf/GltfInspection.h"
 
 #include <nlohmann/json.hpp>
 
@@ -105,8 +105,8 @@ std::vector<uint8_t> glbBytes(const std::string& jsonText, std::string_view bin)
 
 }  // namespace
 
-bool inspectGltfBytes(const std::vector<uint8_t>& bytes, GltfContainer& container, std::string& error) {
-  container = GltfContainer{};
+bool inspectGltfBytes(const std::vector<uint8_t>& bytes, InspectedGltf& inspected, std::string& error) {
+  inspected = InspectedGltf{};
   const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (bytes.empty()) {
     error = "the file is empty";
@@ -116,9 +116,9 @@ bool inspectGltfBytes(const std::vector<uint8_t>& bytes, GltfContainer& containe
     error = "the file is a Git LFS pointer, not the model: fetch the file with git lfs (git lfs pull)";
     return false;
   }
-  container.binary = all.substr(0, 4) == "glTF";
+  inspected.binary = all.substr(0, 4) == "glTF";
   GlbChunks chunks;
-  if (container.binary) {
+  if (inspected.binary) {
     if (!glbChunks(bytes, chunks, error)) return false;
   } else {
     size_t start = all.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -140,7 +140,7 @@ bool inspectGltfBytes(const std::vector<uint8_t>& bytes, GltfContainer& containe
   }
   if (listed(document, "extensionsUsed", "EXT_meshopt_compression") && replaceMeshoptFallbacks(document)) {
     const std::string text = document.dump(-1, ' ', false, json::error_handler_t::replace);
-    container.rewritten = container.binary ? glbBytes(text, chunks.bin) : std::vector<uint8_t>(text.begin(), text.end());
+    inspected.rewritten = inspected.binary ? glbBytes(text, chunks.bin) : std::vector<uint8_t>(text.begin(), text.end());
   }
   return true;
 }
