@@ -15,6 +15,8 @@
 #include "gltf/SkeletonFit.h"
 #include "gltf/TexturePacking.h"
 #include "model/ArchiveCheck.h"
+#include "model/BindPose.h"
+#include "model/BoneNames.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ struct FrameChange {
   Vector3 origin;
   Quaternion turn = identity;
   double scale = 1.0;
+  double height = 0.0;  // of the character, in model units
 
   Vector3 point(const Vector3& p) const { return turn.rotate(p - origin) * scale; }
   Vector3 direction(const Vector3& d) const { return turn.rotate(d); }
@@ -73,7 +76,15 @@ bool frameChange(const ImportScene& scene, const JointMapping& mapping, double h
   change.origin = {hips.x, lowest, hips.z};
   const double yaw = facingTurn(scene, mapping);
   change.turn = Quaternion(1.0, 0.0, 0.0, 0.0) * Quaternion::axisAngle({0.0, 1.0, 0.0}, yaw);
-  change.scale = height / (highest - lowest);
+  const double ownScale = scene.ownExportScale;
+  if (height > 0.0) {
+    change.scale = height / (highest - lowest);
+  } else if (ownScale > 1e-12 && std::isfinite(ownScale) && (highest - lowest) / ownScale <= maxImportHeight) {
+    change.scale = 1.0 / ownScale;  // the program's own export keeps the size it had
+  } else {
+    change.scale = sampleCharacterHeight / (highest - lowest);
+  }
+  change.height = (highest - lowest) * change.scale;
   return true;
 }
 
@@ -279,7 +290,7 @@ bool checkExtent(const std::array<BoneTarget, importedBoneCount>& targets, std::
 
 bool describeScene(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
                    ImportReport& report, std::string& error) {
-  if (!(options.height >= minImportHeight && options.height <= maxImportHeight)) {
+  if (!(options.height == 0.0 || (options.height >= minImportHeight && options.height <= maxImportHeight))) {
     error = "the height must lie between " + std::to_string(static_cast<int>(minImportHeight)) + " and " +
             std::to_string(static_cast<int>(maxImportHeight));
     return false;
@@ -328,7 +339,7 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
     char message[160];
     std::snprintf(message, sizeof message,
                   "at a height of %g every triangle rounds to a line or a point, so nothing is left; give a larger height",
-                  options.height);
+                  change.height);
     error = message;
     return false;
   }
@@ -336,6 +347,13 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
   description.imageUnitsWide = packed.width / 4;
   description.imageRows = packed.height;
   description.image = packed.image;
+  for (size_t b = 0; b < report.startPose.size(); ++b) {
+    const int joint = mapping.joint[b];
+    const ImportJoint* own = joint >= 0 ? &scene.joints[static_cast<size_t>(joint)] : nullptr;
+    // Only the program's own bones, found by their own names, keep the pose they were saved in.
+    const bool posed = own != nullptr && own->pose && mapping.source[b] == MappingSource::Name && own->name == boneNames[b];
+    report.startPose[b] = posed ? *own->pose : bindPoseOrientation(fit.bones[b].angles);
+  }
   report.largestPositionError = std::max(fit.largestLengthError, cornerError);
   report.largestAngleError = fit.largestAngleError;
   return true;

@@ -112,4 +112,43 @@ TEST(GltfRoundTrip, TheSampleExportedAndImportedComesBackAsItself) {
   EXPECT_NEAR(standingHeight(b), sampleCharacterHeight, 1.0);
 }
 
+// The sample posed and exported at a scale, opened again: it keeps the size it had (or takes
+// the height asked for), its rest pose as the archive's bind pose and its pose as the pose
+// it starts in.
+TEST(GltfRoundTrip, APosedExportOpensWithItsSizeItsRestAndItsPose) {
+  const std::vector<uint8_t> sampleBytes = writeArchive(sampleCharacter());
+  std::vector<Model> sample = built(sampleBytes);
+  Model& posed = sample.front();
+  for (const char* name : {"l_arm_upper", "r_leg_lower", "head", "torso"}) {
+    Bone& bone = *std::find_if(posed.bones.begin(), posed.bones.end(), [&](const Bone& b) { return b.name == name; });
+    bone.orientation = Quaternion::axisAngle(Vector3{1.0, 0.5, 0.25}.normalized(), 0.6) * bone.orientation;
+  }
+  const struct {
+    double scale;
+    double height;  // asked for; 0 for none
+    double expected;
+  } cases[] = {{defaultExportScale, 0.0, sampleCharacterHeight}, {0.003, 0.0, sampleCharacterHeight}, {0.003, 300.0, 300.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const tinygltf::Model document = buildGltfDocument(posed, decodePaletteTextures(sampleBytes), c.scale, GltfContainer::Binary);
+    std::string glb;
+    std::string error;
+    ASSERT_TRUE(serializeGltf(document, GltfContainer::Binary, glb, error)) << error;
+    ImportScene scene;
+    ASSERT_TRUE(readGltfBytes({glb.begin(), glb.end()}, "", ExternalFiles::Refused, scene, error)) << error;
+    ArchiveDescription description;
+    ImportReport report;
+    ImportOptions options;
+    options.height = c.height;
+    ASSERT_TRUE(describeImport(scene, options, description, report, error)) << error;
+    const std::vector<Model> back = built(writeArchive(description));
+    EXPECT_NEAR(standingHeight(back.front()), c.expected, 1.0);
+    for (size_t i = 0; i < posed.bones.size(); ++i) {
+      SCOPED_TRACE(posed.bones[i].name);
+      EXPECT_LE(angleSteps(back.front().bones[i].restOrientation, posed.bones[i].restOrientation), 1.0);
+      EXPECT_LT(angleSteps(report.startPose[i], posed.bones[i].orientation), 0.01);
+    }
+  }
+}
+
 }  // namespace
