@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -226,13 +227,43 @@ int addIndexAccessor(tinygltf::Model& model, const std::vector<unsigned>& indice
   return static_cast<int>(model.accessors.size()) - 1;
 }
 
-// A PNG of size by size pixels: an opaque colour with a see-through hole in the middle.
-std::vector<unsigned char> checkerPng(int size, std::array<unsigned char, 3> color) {
+// A painted colour of image kind at (x, y) of a size by size picture: kind 0 shaded skin
+// above striped cloth, kind 1 leather with a round emblem and studs; both with a little grain.
+std::array<unsigned char, 3> paintedColor(int kind, int x, int y, int size, uint32_t& grain) {
+  const double u = static_cast<double>(x) / size;
+  const double v = static_cast<double>(y) / size;
+  const double shade = 0.8 + 0.2 * std::sin(6.0 * u + 2.0 * v);
+  std::array<double, 3> c{};
+  if (kind == 0 && v < 0.5) {
+    c = {235 - 60 * v, 190 - 70 * v, 160 - 60 * v};
+  } else if (kind == 0) {
+    const bool stripe = static_cast<int>(u * 12.0 + v * 4.0) % 2 == 0;
+    c = stripe ? std::array<double, 3>{40, 110 + 80 * u, 150} : std::array<double, 3>{200, 200 - 60 * v, 90};
+  } else {
+    const double r = std::hypot(u - 0.5, v - 0.35);
+    const bool stud = std::hypot(std::fmod(u * 8.0, 1.0) - 0.5, std::fmod(v * 8.0, 1.0) - 0.5) < 0.15;
+    c = r < 0.18 ? std::array<double, 3>{190, 30 + 200 * r, 40} : stud ? std::array<double, 3>{230, 210, 120}
+                                                                       : std::array<double, 3>{120 - 40 * v, 75 - 20 * v, 40};
+  }
+  std::array<unsigned char, 3> out{};
+  for (size_t k = 0; k < 3; ++k) {
+    grain = grain * 1664525u + 1013904223u;
+    const double noise = static_cast<double>(grain >> 24) / 255.0 * 12.0 - 6.0;
+    out[k] = static_cast<unsigned char>(std::clamp(c[k] * shade + noise, 0.0, 255.0));
+  }
+  return out;
+}
+
+// A PNG of size by size pixels with a see-through hole in the middle: one opaque colour, or
+// painted (kind 0 or 1) when painted.
+std::vector<unsigned char> checkerPng(int size, std::array<unsigned char, 3> color, bool painted, int kind) {
   std::vector<unsigned char> pixels;
+  uint32_t grain = 12345u + static_cast<uint32_t>(kind);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const bool hole = std::abs(2 * x - size) < size / 2 && std::abs(2 * y - size) < size / 2;
-      pixels.insert(pixels.end(), {color[0], color[1], color[2], static_cast<unsigned char>(hole ? 0 : 255)});
+      const std::array<unsigned char, 3> c = painted ? paintedColor(kind, x, y, size, grain) : color;
+      pixels.insert(pixels.end(), {c[0], c[1], c[2], static_cast<unsigned char>(hole ? 0 : 255)});
     }
   }
   std::vector<unsigned char> png;
@@ -245,9 +276,10 @@ std::vector<unsigned char> checkerPng(int size, std::array<unsigned char, 3> col
   return png;
 }
 
-void addTexturedMaterials(tinygltf::Model& model) {
+void addTexturedMaterials(tinygltf::Model& model, bool painted) {
+  int kind = 0;
   for (const std::array<unsigned char, 3> color : {std::array<unsigned char, 3>{200, 40, 40}, std::array<unsigned char, 3>{40, 40, 200}}) {
-    const std::vector<unsigned char> png = checkerPng(32, color);
+    const std::vector<unsigned char> png = painted ? checkerPng(96, color, true, kind++) : checkerPng(32, color, false, 0);
     tinygltf::Image image;
     image.mimeType = "image/png";
     image.bufferView = addView(model, png.data(), png.size(), 0);
@@ -289,7 +321,7 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
   tinygltf::Material plain;
   plain.pbrMetallicRoughness.baseColorFactor = {0.8, 0.6, 0.4, 1.0};
   model.materials.push_back(plain);
-  if (options.textured) addTexturedMaterials(model);
+  if (options.textured) addTexturedMaterials(model, options.painted);
   model.scenes.emplace_back();
   model.defaultScene = 0;
   tinygltf::Node armature;

@@ -60,6 +60,8 @@ struct ModelOptions {
   bool skinned = true;       // one skinned mesh; else one mesh per joint node
   int boxSegments = 1;       // each box face is split into this many squares a side
   bool textured = false;     // the arms and legs carry a cut-out texture with two images
+  bool painted = false;      // textured: the images are painted (shaded skin, striped cloth,
+                             // leather with an emblem, a little grain) instead of flat colours
   bool meshNodes = false;    // not skinned: each mesh on a node of its own below its joint's
                              // node and at the model's origin, as suites write meshes parented
                              // to bones
