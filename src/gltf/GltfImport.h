@@ -37,8 +37,10 @@ struct ImportReport {
 };
 
 // Turns a read glTF model into the description of an archive: bones mapped from its joints,
-// each triangle on the bone carrying most of its skin weight, scaled to options.height,
-// standing on y = 0 and facing the camera. Returns false with error saying what is wrong.
+// each triangle on the bone carrying most of its skin weight, scaled as options.height says,
+// standing on y = 0 and facing the camera, elbows and knees bent a little the human way.
+// Returns false with error saying what is wrong (with any text from the file escaped), also
+// when no triangle would be left.
 bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
                     ImportReport& report, std::string& error);
 // Reads the glTF model at path and makes the archive bytes of it, checked as the program
