@@ -41,9 +41,12 @@ bool writeSample(const std::string& directory) {
   return true;
 }
 
+bool writeBytes(const std::string& directory, const std::string& name, const std::vector<uint8_t>& bytes) {
+  return writeSeed(directory, name, std::string(bytes.begin(), bytes.end()));
+}
+
 bool writeModel(const std::string& directory, const std::string& name, const tinygltf::Model& model) {
-  const std::vector<uint8_t> glb = gltftest::glbBytes(model);
-  return writeSeed(directory, name + ".glb", std::string(glb.begin(), glb.end())) &&
+  return writeBytes(directory, name + ".glb", gltftest::glbBytes(model)) &&
          writeSeed(directory, name + ".gltf", gltftest::gltfJson(model));
 }
 
@@ -71,7 +74,8 @@ int main(int argc, char** argv) {
                        writeModel(directory, "box", singleBoxModel()) &&
                        writeModel(directory, "quadruped", humanoidModel(quadruped(), {})) &&
                        writeModel(directory, "draco", draco) &&
-                       writeSeed(directory, "meshopt.gltf", meshoptCompressedJson(humanoidModel(humanoid(blenderNames), textured))) &&
+                       writeBytes(directory, "meshopt.gltf", meshoptCompressed(humanoidModel(humanoid(blenderNames), textured), false)) &&
+                       writeBytes(directory, "meshopt.glb", meshoptCompressed(humanoidModel(humanoid(blenderNames), textured), true)) &&
                        writeSeed(directory, "lfs-pointer.glb",
                                  "version https://git-lfs.github.com/spec/v1\noid sha256:4d7a214614ab2935c943f9e0ff69d22eadbb8f32b1258daaa5e2ca24d17e2393\nsize 288123\n") &&
                        writeSeed(directory, "empty.glb", "");

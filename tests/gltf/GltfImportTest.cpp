@@ -653,40 +653,44 @@ TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
   EXPECT_NE(std::count_if(image.begin(), image.end(), [](uint8_t b) { return (b & 0x0F) == 1; }), 0);
 }
 
-// The test humanoid, its vertex and index data compressed with meshopt, reads as the same
-// triangles with the same weights as the uncompressed model.
+// The test humanoid, its vertex and index data compressed with meshopt, in either container,
+// reads as the same triangles with the same weights as the uncompressed model.
 TEST(GltfRead, MeshoptCompressedDataIsDecoded) {
   ModelOptions options;
   options.textured = true;
   const tinygltf::Model model = humanoidModel(humanoid(mixamoNames), options);
-  const std::string compressed = meshoptCompressedJson(model);
-  ASSERT_THAT(compressed, HasSubstr("\"fallback\":true"));
   ImportScene plain;
-  ImportScene decoded;
   std::string error;
   ASSERT_TRUE(readGltfBytes(glbBytes(model), "", ExternalFiles::Refused, plain, error)) << error;
-  ASSERT_TRUE(readGltfBytes(textBytes(compressed), "", ExternalFiles::Refused, decoded, error)) << error;
-  ASSERT_EQ(decoded.triangles.size(), plain.triangles.size());
-  for (size_t t = 0; t < plain.triangles.size(); ++t) {
-    // The index codec may start a triangle at another of its corners, keeping its winding.
-    const auto& before = plain.triangles[t].corners;
-    const auto& after = decoded.triangles[t].corners;
-    size_t turn = 0;
-    while (turn < 3 && (after[turn].position - before[0].position).length() > 0.0) ++turn;
-    ASSERT_LT(turn, 3u) << "triangle " << t;
-    for (size_t k = 0; k < 3; ++k) {
-      EXPECT_EQ((after[(k + turn) % 3].position - before[k].position).length(), 0.0);
-      EXPECT_EQ(after[(k + turn) % 3].uv, before[k].uv);
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? ".glb" : ".gltf");
+    const std::vector<uint8_t> compressed = meshoptCompressed(model, binary);
+    ImportScene decoded;
+    ASSERT_TRUE(readGltfBytes(compressed, "", ExternalFiles::Refused, decoded, error)) << error;
+    ASSERT_EQ(decoded.triangles.size(), plain.triangles.size());
+    for (size_t t = 0; t < plain.triangles.size(); ++t) {
+      // The index codec may start a triangle at another of its corners, keeping its winding.
+      const auto& before = plain.triangles[t].corners;
+      const auto& after = decoded.triangles[t].corners;
+      size_t turn = 0;
+      while (turn < 3 && (after[turn].position - before[0].position).length() > 0.0) ++turn;
+      ASSERT_LT(turn, 3u) << "triangle " << t;
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ((after[(k + turn) % 3].position - before[k].position).length(), 0.0);
+        EXPECT_EQ(after[(k + turn) % 3].uv, before[k].uv);
+      }
+      EXPECT_EQ(decoded.triangles[t].weights[0].joint, plain.triangles[t].weights[0].joint);
     }
-    EXPECT_EQ(decoded.triangles[t].weights[0].joint, plain.triangles[t].weights[0].joint);
+    EXPECT_EQ(decoded.images.size(), plain.images.size());
   }
-  EXPECT_EQ(decoded.images.size(), plain.images.size());
   // Damaged compressed bytes are refused as such, not read as garbage.
-  std::string damaged = compressed;
-  const size_t data = damaged.rfind("base64,");  // the compressed buffer: the fallback has no URI
+  std::vector<uint8_t> damaged = meshoptCompressed(model, false);
+  const std::string text(damaged.begin(), damaged.end());
+  const size_t data = text.rfind("base64,");  // the compressed buffer: the fallback has no URI
   ASSERT_NE(data, std::string::npos);
-  for (size_t i = data + 7; i < data + 47; ++i) damaged[i] = 'A';
-  EXPECT_FALSE(readGltfBytes(textBytes(damaged), "", ExternalFiles::Refused, decoded, error));
+  std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(data + 7), 40, 'A');
+  ImportScene refused;
+  EXPECT_FALSE(readGltfBytes(damaged, "", ExternalFiles::Refused, refused, error));
   EXPECT_THAT(error, HasSubstr("meshopt"));
 }
 

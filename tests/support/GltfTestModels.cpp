@@ -509,11 +509,13 @@ std::string base64(const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-std::string meshoptCompressedJson(const tinygltf::Model& model) {
+std::vector<uint8_t> meshoptCompressed(const tinygltf::Model& model, bool binary) {
   nlohmann::json document = nlohmann::json::parse(gltfJson(model));
   const std::vector<unsigned char>& data = model.buffers[0].data;
-  std::vector<unsigned char> compressed;
-  const int compressedBuffer = static_cast<int>(model.buffers.size());
+  // In a .glb the compressed data follows the model's own in the binary chunk, buffer 0.
+  std::vector<unsigned char> compressed = binary ? data : std::vector<unsigned char>{};
+  const int compressedBuffer = binary ? 0 : static_cast<int>(model.buffers.size());
+  const int fallbackBuffer = static_cast<int>(model.buffers.size()) + (binary ? 0 : 1);
   for (const tinygltf::Accessor& accessor : model.accessors) {
     const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
     nlohmann::json& written = document["bufferViews"][static_cast<size_t>(accessor.bufferView)];
@@ -532,7 +534,7 @@ std::string meshoptCompressedJson(const tinygltf::Model& model) {
       encoded.resize(meshopt_encodeVertexBuffer(encoded.data(), encoded.size(), data.data() + view.byteOffset, count, stride));
     }
     while (compressed.size() % 4 != 0) compressed.push_back(0);
-    written["buffer"] = compressedBuffer + 1;
+    written["buffer"] = fallbackBuffer;
     written["extensions"]["EXT_meshopt_compression"] = {{"buffer", compressedBuffer},
                                                         {"byteOffset", compressed.size()},
                                                         {"byteLength", encoded.size()},
@@ -541,17 +543,37 @@ std::string meshoptCompressedJson(const tinygltf::Model& model) {
                                                         {"mode", indices ? "TRIANGLES" : "ATTRIBUTES"}};
     compressed.insert(compressed.end(), encoded.begin(), encoded.end());
   }
+  while (compressed.size() % 4 != 0) compressed.push_back(0);
   nlohmann::json encodedBuffer;
   encodedBuffer["byteLength"] = compressed.size();
-  encodedBuffer["uri"] = "data:application/octet-stream;base64," + base64(compressed);
-  document["buffers"].push_back(encodedBuffer);
+  if (binary) {
+    document["buffers"][0] = encodedBuffer;
+  } else {
+    encodedBuffer["uri"] = "data:application/octet-stream;base64," + base64(compressed);
+    document["buffers"].push_back(encodedBuffer);
+  }
   nlohmann::json fallback;
   fallback["byteLength"] = data.size();
   fallback["extensions"]["EXT_meshopt_compression"]["fallback"] = true;
   document["buffers"].push_back(fallback);
   document["extensionsUsed"].push_back("EXT_meshopt_compression");
   document["extensionsRequired"].push_back("EXT_meshopt_compression");
-  return document.dump();
+  std::string text = document.dump();
+  if (!binary) return {text.begin(), text.end()};
+  while (text.size() % 4 != 0) text += ' ';
+  std::vector<uint8_t> glb{'g', 'l', 'T', 'F'};
+  const auto word = [&](size_t value) {
+    for (int shift = 0; shift < 32; shift += 8) glb.push_back(static_cast<uint8_t>(value >> shift));
+  };
+  word(2);
+  word(12 + 8 + text.size() + 8 + compressed.size());
+  word(text.size());
+  glb.insert(glb.end(), {'J', 'S', 'O', 'N'});
+  glb.insert(glb.end(), text.begin(), text.end());
+  word(compressed.size());
+  glb.insert(glb.end(), {'B', 'I', 'N', '\0'});
+  glb.insert(glb.end(), compressed.begin(), compressed.end());
+  return glb;
 }
 
 }  // namespace gltftest

@@ -78,10 +78,11 @@ std::vector<uint8_t> glbBytes(const tinygltf::Model& model);
 // The model as .gltf JSON, its buffers embedded as data URIs.
 std::string gltfJson(const tinygltf::Model& model);
 
-// The model as .gltf JSON whose accessors' buffer views are compressed with
-// EXT_meshopt_compression (index views as triangles, the rest as attributes, no filter), the
-// uncompressed data given only as a fallback buffer without bytes.
-std::string meshoptCompressedJson(const tinygltf::Model& model);
+// The model, its accessors' buffer views compressed with EXT_meshopt_compression (index views
+// as triangles, the rest as attributes, no filter) and the uncompressed data given only as a
+// fallback buffer without bytes: a .glb (the compressed data in its binary chunk after the
+// model's own) when binary, else .gltf JSON (the compressed data a buffer of its own).
+std::vector<uint8_t> meshoptCompressed(const tinygltf::Model& model, bool binary);
 
 // Appends a buffer view and accessor of float elements to the model's one buffer.
 int addFloatAccessor(tinygltf::Model& model, const std::vector<float>& values, int type, int target);
