@@ -364,7 +364,7 @@ bool armsAboveHips(const ImportScene& scene, const JointMapping& mapping, std::s
   }
   if (low.empty()) return true;
   error = "the model is not a biped: its arms (" + low +
-          ") do not start above its hips, as a four-legged animal's front legs would not; to import it anyway, "
+          ") start no higher than its hips, as a four-legged animal's front legs do; to import it anyway, "
           "give its joints with --map FILE (lines \"bone joint\")";
   return false;
 }
