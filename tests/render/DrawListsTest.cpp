@@ -166,7 +166,7 @@ TEST_F(DrawListsTest, SampleCharacterLooksTheSameThroughTheListsInEveryScene) {
 // up and from behind below.
 TEST_F(DrawListsTest, SampleOutlinesLookTheSameThroughTheListsFromEveryView) {
   std::string error;
-  ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), TextureUpload::Gl, error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(sampleCharacter()), error)) << error;
   Model& model = models.front();
   interaction.currentModel = &model;
   interaction.selectedBone = &model.bone(0);
