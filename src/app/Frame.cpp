@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -228,25 +229,27 @@ void applyCameraTransform() {
 
 namespace {
 
-// Draws the whole frame into the buffer drawn into, without presenting it.
-void drawFrame() {
+// Draws the whole frame into the buffer drawn into, without presenting it; false when a
+// supersampled frame gave way (see renderSupersampled).
+bool drawFrame(GiveWayCheck giveWay = nullptr) {
   statusRecord.clear();
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   const Model* model = interaction.currentModel;
   if (model == nullptr) {
     glMatrixMode(GL_MODELVIEW);
-    return;
+    return true;
   }
   glShadeModel(GL_SMOOTH);
   applyCameraTransform();
   setSharedPassState();
   if (interaction.supersampling) {
-    const std::string timing = renderSupersampled();
-    if (mainWindow != nullptr) platform::setTitle(*mainWindow, timing);
+    const std::optional<std::string> timing = renderSupersampled(giveWay);
+    if (!timing) return false;
+    if (mainWindow != nullptr) platform::setTitle(*mainWindow, *timing);
     glMatrixMode(GL_MODELVIEW);
     drawPanelIfShown();
-    return;
+    return true;
   }
   drawShadowPass();
   drawModelPass();
@@ -254,15 +257,17 @@ void drawFrame() {
   drawAxes();
   drawOverlay(*model);
   drawPanelIfShown();
+  return true;
 }
 
 }  // namespace
 
-void renderFrame() {
+bool renderFrame(GiveWayCheck giveWay) {
   const auto start = std::chrono::steady_clock::now();
-  drawFrame();
+  if (!drawFrame(giveWay)) return false;
   present();
   recordFrameTime(start);
+  return true;
 }
 
 // A window's front buffer cannot be read back reliably once presented (some drivers give

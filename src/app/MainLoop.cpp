@@ -112,6 +112,14 @@ bool runIdleTurn() {
 
 int startFailureStatus() { return os::terminationRequested() ? 0 : 1; }
 
+namespace {
+
+// A supersampled frame in the window gives way to input that waits, so a key or a drag is
+// handled at once and the frame drawn afresh after it; a replay draws every frame whole.
+bool windowInputWaits() { return platform::inputPending(*mainWindow); }
+
+}  // namespace
+
 void runMainLoop() {
   // The first frame is due; later ones only once a message may have changed the picture.
   // With the panel shown a second one follows, which shows what the panel laid out in the
@@ -123,8 +131,7 @@ void runMainLoop() {
       windowProc(*mainWindow, message);
       framesDue = interaction.panelVisible ? 2 : 1;
     } else if (framesDue > 0) {
-      renderFrame();
-      --framesDue;
+      if (renderFrame(windowInputWaits)) --framesDue;
     } else {
       platform::waitForMessage(*mainWindow, idleWaitMilliseconds);
     }
