@@ -147,16 +147,22 @@ class DrawListsTest : public RenderTest {
     ASSERT_TRUE(buildDrawLists(model));
     EXPECT_EQ(statesLeftByEachDrawing(model), immediate) << "solid, wireframe, geometry";
   }
+
+  // The sample character with its textures as the current model, an arm posed so that the
+  // lists are placed by the walk and not by the bind pose alone.
+  void loadPosedSample() {
+    std::string error;
+    ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(sampleCharacter()), error)) << error;
+    Model& model = models.front();
+    interaction.currentModel = &model;
+    interaction.selectedBone = &model.bone(0);
+    model.bone(model.boneCount() / 2).orientation = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), 0.7);
+  }
 };
 
 TEST_F(DrawListsTest, SampleCharacterLooksTheSameThroughTheListsInEveryScene) {
-  std::string error;
-  ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(sampleCharacter()), error)) << error;
+  ASSERT_NO_FATAL_FAILURE(loadPosedSample());
   Model& model = models.front();
-  interaction.currentModel = &model;
-  interaction.selectedBone = &model.bone(0);
-  // A posed arm, so the lists are placed by the walk and not by the bind pose alone.
-  model.bone(model.boneCount() / 2).orientation = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), 0.7);
   expectEveryScene(model);
   for (GLuint texture : model.textures) glDeleteTextures(1, &texture);
 }
@@ -165,12 +171,8 @@ TEST_F(DrawListsTest, SampleCharacterLooksTheSameThroughTheListsInEveryScene) {
 // primitive is still drawn as its own glBegin draws it, from the front, the side, above, close
 // up and from behind below.
 TEST_F(DrawListsTest, SampleOutlinesLookTheSameThroughTheListsFromEveryView) {
-  std::string error;
-  ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(sampleCharacter()), error)) << error;
+  ASSERT_NO_FATAL_FAILURE(loadPosedSample());
   Model& model = models.front();
-  interaction.currentModel = &model;
-  interaction.selectedBone = &model.bone(0);
-  model.bone(model.boneCount() / 2).orientation = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), 0.7);
   const View views[] = {{0.0, 0.0, 500.0}, {-60.0, 35.0, 350.0}, {150.0, -10.0, 250.0}, {200.0, 45.0, 300.0}};
   const Scene outlineScenes[] = {scenes[2], scenes[3]};
   for (const View& view : views) {
