@@ -72,6 +72,10 @@ bool readStartArchive(std::string& error) {
   return true;
 }
 
+// A supersampled frame in the window gives way to input that waits, so a key or a drag is
+// handled at once and the frame drawn afresh after it; a replay draws every frame whole.
+bool windowInputWaits() { return platform::inputPending(*mainWindow); }
+
 }  // namespace
 
 bool startApplication(platform::WindowKind kind, const std::string& programName, int width, int height) {
@@ -111,14 +115,6 @@ bool runIdleTurn() {
 }
 
 int startFailureStatus() { return os::terminationRequested() ? 0 : 1; }
-
-namespace {
-
-// A supersampled frame in the window gives way to input that waits, so a key or a drag is
-// handled at once and the frame drawn afresh after it; a replay draws every frame whole.
-bool windowInputWaits() { return platform::inputPending(*mainWindow); }
-
-}  // namespace
 
 void runMainLoop() {
   // The first frame is due; later ones only once a message may have changed the picture.
