@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -207,24 +208,26 @@ void drawOverlay(const Model& model) {
 
 namespace {
 
-// Draws the whole frame into the buffer drawn into, without presenting it.
-void drawFrame() {
+// Draws the whole frame into the buffer drawn into, without presenting it; false when a
+// supersampled frame gave way (see renderSupersampled).
+bool drawFrame(GiveWayCheck giveWay = nullptr) {
   statusRecord.clear();
   clearBackground();
   const Model* model = interaction.currentModel;
   if (model == nullptr) {
     glMatrixMode(GL_MODELVIEW);
-    return;
+    return true;
   }
   glShadeModel(GL_SMOOTH);
   applyCameraTransform();
   setSharedPassState();
   if (interaction.supersampling) {
-    const std::string timing = renderSupersampled();
-    if (mainWindow != nullptr) platform::setTitle(*mainWindow, timing);
+    const std::optional<std::string> timing = renderSupersampled(giveWay);
+    if (!timing) return false;
+    if (mainWindow != nullptr) platform::setTitle(*mainWindow, *timing);
     glMatrixMode(GL_MODELVIEW);
     drawPanelIfShown();
-    return;
+    return true;
   }
   drawShadowPass();
   drawModelPass();
@@ -232,15 +235,17 @@ void drawFrame() {
   drawAxes();
   drawOverlay(*model);
   drawPanelIfShown();
+  return true;
 }
 
 }  // namespace
 
-void renderFrame() {
+bool renderFrame(GiveWayCheck giveWay) {
   const auto start = std::chrono::steady_clock::now();
-  drawFrame();
+  if (!drawFrame(giveWay)) return false;
   present();
   recordFrameTime(start);
+  return true;
 }
 
 // A window's front buffer cannot be read back reliably once presented (some drivers give

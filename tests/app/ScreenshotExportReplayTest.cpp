@@ -70,6 +70,15 @@ Extent characterExtent(const Picture& picture) {
   return extent;
 }
 
+// Pixels whose colour differs between two pictures of one size.
+size_t differingPixels(const Picture& a, const Picture& b) {
+  size_t count = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+    if (!std::equal(&a.rgba[i], &a.rgba[i] + 3, &b.rgba[i])) ++count;
+  }
+  return count;
+}
+
 // glilvan-replay runs in a directory of its own that holds the sample character.
 class ReplayOutputs : public testing::Test {
  protected:
@@ -131,6 +140,33 @@ TEST_F(ReplayOutputs, F12SavesTheSmoothedFrameWhenSupersampling) {
   const Picture saved = readPicture(dir / "GLIlvan-0001.png");
   EXPECT_EQ(saved.rgba, readPicture(dir / "smooth.png").rgba);
   EXPECT_NE(saved.rgba, readPicture(dir / "plain.png").rgba);
+}
+
+// The replay reads a frame back only when its pixels are needed; a screenshot is still the
+// last frame presented, however many frames, state lines, clicks (whose pick draws into the
+// pixel clicked) and resizes come between it and the frame. Each case's screenshot equals the
+// one taken right after that frame was drawn on its own.
+TEST_F(ReplayOutputs, AScreenshotIsTheLastPresentedFrameHoweverLateItIsTaken) {
+  struct Case {
+    const char* name;
+    const char* late;
+    const char* atOnce;
+  };
+  const Case cases[] = {
+      {"after frames of another picture", "frame\nchar w\nframe 3\nstate\n", "char w\nframe\n"},
+      {"after a click on the character", "frame 2\ndown left 320 200\nup left 320 200\n", "frame 2\n"},
+      {"after a resize", "frame 2\nresize 320 240\nstate\n", "frame 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("", std::string(c.late) + "screenshot late.png\n");
+    run("", std::string(c.atOnce) + "screenshot at-once.png\n");
+    const Picture late = readPicture(dir / "late.png");
+    const Picture atOnce = readPicture(dir / "at-once.png");
+    EXPECT_EQ(late.width, atOnce.width);
+    EXPECT_EQ(late.height, atOnce.height);
+    EXPECT_EQ(differingPixels(late, atOnce), 0u);
+  }
 }
 
 TEST_F(ReplayOutputs, AScreenshotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
@@ -320,15 +356,6 @@ TEST_F(ReplayOutputs, ACharacterFromASuiteStandsAsTheSampleDoesAndBendsItsLimbs)
   EXPECT_NEAR(c.bottom, s.bottom, 4);
   EXPECT_NEAR(c.bottom - c.top, s.bottom - s.top, 8);
   EXPECT_NEAR((c.left + c.right) / 2, (s.left + s.right) / 2, 6);
-}
-
-// Pixels whose colour differs between two pictures of one size.
-size_t differingPixels(const Picture& a, const Picture& b) {
-  size_t count = 0;
-  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
-    if (!std::equal(&a.rgba[i], &a.rgba[i] + 3, &b.rgba[i])) ++count;
-  }
-  return count;
 }
 
 // The sample exported with the default scale and imported with the default height shows as
