@@ -12,7 +12,7 @@ const Model& sampleModel() {
   static const std::vector<Model> models = [] {
     std::vector<Model> built;
     std::string error;
-    if (!buildSceneModel(built, writeArchive(sampleCharacter()), TextureUpload::None, error)) std::abort();
+    if (!buildSceneModel(built, writeArchive(sampleCharacter()), error)) std::abort();
     return built;
   }();
   return models[0];
