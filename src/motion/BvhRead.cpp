@@ -9,6 +9,9 @@
 
 namespace {
 
+// The largest magnitude of any number: far beyond any body's size in any unit or any angle
+// in degrees, and small enough that sums and squares of a capture's values stay finite.
+constexpr double bvhNumberLimit = 1e9;
 // Deeper nesting than any body has; it bounds the reader's recursion.
 constexpr int bvhDepthLimit = 256;
 
@@ -78,6 +81,7 @@ struct Cursor {
       return fail(line, std::string("expected ") + what + ", found \"" + std::string(got) + "\"");
     }
     if (!std::isfinite(value)) return fail(line, std::string(what) + " \"" + std::string(got) + "\" is not a finite number");
+    if (std::fabs(value) > bvhNumberLimit) return fail(line, std::string(what) + " \"" + std::string(got) + "\" is out of range");
     return true;
   }
 };

@@ -14,7 +14,7 @@ inline constexpr size_t bvhJointLimit = 4096;
 // Parses the text of a BVH file: HIERARCHY with one ROOT (JOINT and End Site blocks, OFFSET,
 // CHANNELS of up to six named position and rotation channels), then MOTION with "Frames: N"
 // (N > 0), "Frame Time: T" (finite, > 0) and N lines of as many finite values as there are
-// channels. Lines after the last frame are ignored. On an error returns false with capture
+// channels, every number within 1e9 of zero. Lines after the last frame are ignored. On an error returns false with capture
 // untouched and error "line N: what is wrong".
 bool parseBvh(std::string_view text, BvhCapture& capture, std::string& error);
 

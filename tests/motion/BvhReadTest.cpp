@@ -108,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 20: the file ends after 2 of the 3 frames it declares"},
         BadCase{"NotANumber", replaced(good, "-1 -2", "-1 nan"), "line 20: a channel value \"nan\" is not a finite number"},
         BadCase{"Infinite", replaced(good, "-1 -2", "-1 1e999"), "line 20: a channel value \"1e999\" is out of range"},
+        BadCase{"Huge", replaced(good, "OFFSET 1 -2 0", "OFFSET 1 -2e10 0"), "line 7: an offset \"-2e10\" is out of range"},
         BadCase{"Word", replaced(good, "-1 -2", "-1 x2"), "line 20: expected a channel value, found \"x2\""},
         BadCase{"FrameTimeZero", replaced(good, "0.25", "0"), "line 17: the frame time must be more than 0 seconds"},
         BadCase{"NoFrames", replaced(good, "Frames: 2", "Frames: 0"),
