@@ -192,8 +192,9 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
   std::vector<Quaternion> boneWorld(humanBoneCount);
   const Quaternion toModel = plan.captureToModel;
   const Quaternion fromModel = toModel.conjugate();
-  // A capture joint's turn from its rest pose (all channels zero: no turn at all), in model axes.
-  const auto turnOf = [&](int joint) { return unit(toModel * world[static_cast<size_t>(joint)] * fromModel); };
+  // A capture joint's turn from its rest pose (all channels zero: no turn at all), in model
+  // axes. Products of unit turns stay unit to rounding, so only the bones' turns are renormalised.
+  const auto turnOf = [&](int joint) { return toModel * world[static_cast<size_t>(joint)] * fromModel; };
   const auto atModel = [&](int joint) { return toModel.rotate(at[static_cast<size_t>(joint)]); };
 
   PoseKeys built;
@@ -215,9 +216,9 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
       const int joint = jointOf(b);
       const int parent = boneRoles[i].parent;
       if (b == 0) {
-        boneWorld[i] = unit(headingOf(turnOf(plan.hips)) * plan.restWorld[i]);
+        boneWorld[i] = headingOf(turnOf(plan.hips)) * plan.restWorld[i];
       } else if (joint < 0 || b == hipBone) {
-        boneWorld[i] = unit(boneWorld[static_cast<size_t>(parent)] * rest[i]);
+        boneWorld[i] = boneWorld[static_cast<size_t>(parent)] * rest[i];
       } else if (plan.segmentEnd[i] >= 0 || !plan.endChildren[i].empty()) {
         Vector3 end;
         if (plan.segmentEnd[i] >= 0) {
@@ -227,19 +228,18 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
           end = end * (1.0 / static_cast<double>(plan.endChildren[i].size()));
         }
         const Vector3 segment = end - atModel(joint);
-        const Quaternion turned = unit(turnOf(joint) * plan.restWorld[i]);
-        boneWorld[i] = segment.length() > 1e-12
-                           ? unit(swingBetween(turned.rotate(boneAxis), segment.normalized()) * turned)
-                           : turned;
+        const Quaternion turned = turnOf(joint) * plan.restWorld[i];
+        boneWorld[i] = segment.length() > 1e-12 ? swingBetween(turned.rotate(boneAxis), segment.normalized()) * turned
+                                                : turned;
       } else {
         // Turns against the nearest mapped bone above as the capture's joint turns against that bone's joint.
         const int above = plan.mappedAncestor[i];
         const auto a = static_cast<size_t>(above < 0 ? 0 : above);
         const Quaternion aboveTurn = above < 0 ? identity : turnOf(jointOf(above));
         const Quaternion carried = boneWorld[a] * plan.restWorld[a].conjugate();
-        boneWorld[i] = unit(carried * aboveTurn.conjugate() * turnOf(joint) * plan.restWorld[i]);
+        boneWorld[i] = carried * aboveTurn.conjugate() * turnOf(joint) * plan.restWorld[i];
       }
-      pose[i] = parent < 0 ? boneWorld[i] : unit(boneWorld[static_cast<size_t>(parent)].conjugate() * boneWorld[i]);
+      pose[i] = unit(parent < 0 ? boneWorld[i] : boneWorld[static_cast<size_t>(parent)].conjugate() * boneWorld[i]);
     }
     const Vector3 hips = atModel(plan.hips);
     const Vector3 travel = (hips - startHips) * plan.scale;
