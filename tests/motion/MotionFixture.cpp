@@ -8,11 +8,15 @@
 #include "model/SceneBuild.h"
 #include "tools/SampleCharacter.h"
 
+bool buildFreshSample(std::vector<Model>& models) {
+  std::string error;
+  return buildSceneModel(models, writeArchive(sampleCharacter()), error);
+}
+
 const Model& sampleModel() {
   static const std::vector<Model> models = [] {
     std::vector<Model> built;
-    std::string error;
-    if (!buildSceneModel(built, writeArchive(sampleCharacter()), error)) std::abort();
+    if (!buildFreshSample(built)) std::abort();
     return built;
   }();
   return models[0];

@@ -8,6 +8,8 @@
 
 // The sample character, built once without GL, and its rest orientations.
 const Model& sampleModel();
+// Builds another sample character into models (replacing what they hold).
+bool buildFreshSample(std::vector<Model>& models);
 std::vector<Quaternion> sampleRest();
 
 // Fails the test unless got and want are one rotation within tolerance per component.
