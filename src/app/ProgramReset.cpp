@@ -1,5 +1,6 @@
 #include "app/ProgramReset.h"
 
+#include "actions/Motion.h"
 #include "actions/PoseEdits.h"
 #include "model/Model.h"
 #include "panel/Panel.h"
@@ -15,5 +16,6 @@ void resetProgramState() {
   ikChain = IkChain{};
   models.clear();
   resetPoseHistories();
+  resetMotion();
   archiveBytes.clear();
 }
