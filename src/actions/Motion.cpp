@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "actions/ModelExport.h"
 #include "actions/PoseEdits.h"
 #include "gltf/JointMapping.h"
 #include "model/Model.h"
@@ -75,13 +76,7 @@ void changeKeys(ModelMotion& current, PoseKeys keys, const char* label) {
   showPoseAtTime();
 }
 
-std::string motionFilePath(const Model& model) {
-  std::string path = poseFilePath(model);
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('/');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
-  return path + ".bvh";
-}
+std::string motionFilePath(const Model& model) { return poseFileSibling(model, ".bvh"); }
 
 }  // namespace
 

@@ -63,7 +63,8 @@ void setMotionTime(double seconds);
 void advancePlayback(double seconds);
 
 // Ctrl+S: asks "Save motion to <motion file>?" and writes the keys as BVH (the motion file is
-// the pose file's name with .bvh), replacing the file only once it is written whole.
+// the pose file's name with .bvh; see poseFileSibling), replacing the file only once it is
+// written whole; a failure says why in an "Error" box.
 void saveMotion();
 // Ctrl+O: asks "Load motion from <motion file>?" and replaces the keys with the file's, as
 // one undo step; a missing file changes nothing, a refused one says why in an "Error" box.
