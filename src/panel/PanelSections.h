@@ -18,3 +18,7 @@ void viewSection();
 void poseSection();
 // The table of every key, drag and click of the program.
 void helpSection();
+// The current model's pose keys: the time as a slider with the keys marked under it, stepping
+// and jumping between keys, play and pause, setting and deleting a key, saving and loading
+// the motion.
+void animationSection();

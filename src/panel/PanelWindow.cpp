@@ -32,6 +32,7 @@ void buildPanelWindow() {
     if (ImGui::CollapsingHeader("View")) viewSection();
     if (ImGui::CollapsingHeader("Pose")) poseSection();
     if (ImGui::CollapsingHeader("Help")) helpSection();
+    if (ImGui::CollapsingHeader("Animation")) animationSection();
   }
   ImGui::End();
 }
