@@ -22,3 +22,6 @@ void helpSection();
 // and jumping between keys, play and pause, setting and deleting a key, saving and loading
 // the motion.
 void animationSection();
+// The pose library: a button per pose file (see poseLibraryFiles) that applies it to the
+// whole model or the selected bone and those below it, mirrored or not, blended by a slider.
+void librarySection();

@@ -33,6 +33,7 @@ void buildPanelWindow() {
     if (ImGui::CollapsingHeader("Pose")) poseSection();
     if (ImGui::CollapsingHeader("Help")) helpSection();
     if (ImGui::CollapsingHeader("Animation")) animationSection();
+    if (ImGui::CollapsingHeader("Library")) librarySection();
   }
   ImGui::End();
 }

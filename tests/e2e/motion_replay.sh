@@ -4,7 +4,8 @@
 # with --motion, the pose at a time is the slerp of the two keys and each key change is an
 # undo step; a half-blended, mirrored apply of a pose file turns the bones half way to the
 # mirrored pose; and the animation ilvan-archive export --motion writes, played by three.js
-# to 1 s and to 0.5 s, puts every joint where the program's own pose at that time puts it.
+# to 1 s and to 0.5 s, puts every joint where the program's own pose at that time puts it; a
+# click in the panel's library applies a pose of poses/.
 set -euo pipefail
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source directory}
@@ -134,4 +135,29 @@ hand = json.load(open("moving-one.json"))["nodes"]["r_hand"]
 rest = json.load(open("moving-half.json"))["nodes"]["r_hand"]
 assert hand[1] > rest[1], "the waving hand is not raised at 1 s"
 PY
-echo "motion_replay: keys, BVH, apply and the viewer's animation agree"
+# The panel's library lists poses/ beside the archive; a click on a pose applies it, one undo step.
+mkdir -p poses
+cp wave.txt poses/
+cat >library.replay <<'SCRIPT'
+key F1
+frame 2
+# the Library header, then the first (only) pose's button under the blend slider
+down left 450 477
+up left 450 477
+frame 2
+down left 450 577
+up left 450 577
+frame
+state
+SCRIPT
+"$build/glilvan-replay" --size 640x800 --archive ilvan2.bin library.replay >library.json 2>library.log ||
+  fail "the library replay failed: $(cat library.log)"
+python3 - "$source_dir/poses/wave.txt" <<'PY' || fail "the library's click did not apply the pose"
+import json, sys
+state = json.loads(open("library.json").readline())
+wave = {line.split()[4]: [float(v) for v in line.split()[:4]] for line in open(sys.argv[1])}
+assert state["undoSteps"] == 1, state["undoSteps"]
+for bone in state["bones"]:
+    assert all(abs(p - q) < 1e-6 for p, q in zip(bone["orientation"], wave[bone["name"]])), bone
+PY
+echo "motion_replay: keys, BVH, apply, the library and the viewer's animation agree"
