@@ -32,8 +32,13 @@ void buildPanelWindow() {
     if (ImGui::CollapsingHeader("View")) viewSection();
     if (ImGui::CollapsingHeader("Pose")) poseSection();
     if (ImGui::CollapsingHeader("Help")) helpSection();
-    if (ImGui::CollapsingHeader("Animation")) animationSection();
-    if (ImGui::CollapsingHeader("Library")) librarySection();
+    // One header for both keeps the panel's foot free at the window's least height.
+    if (ImGui::CollapsingHeader("Animation and library")) {
+      animationSection();
+      ImGui::Separator();
+      ImGui::TextUnformatted("Library");
+      librarySection();
+    }
   }
   ImGui::End();
 }

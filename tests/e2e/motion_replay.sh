@@ -141,12 +141,12 @@ cp wave.txt poses/
 cat >library.replay <<'SCRIPT'
 key F1
 frame 2
-# the Library header, then the first (only) pose's button under the blend slider
-down left 450 477
-up left 450 477
+# the Animation and library header, then the first (only) pose's button under the blend slider
+down left 450 457
+up left 450 457
 frame 2
-down left 450 577
-up left 450 577
+down left 450 672
+up left 450 672
 frame
 state
 SCRIPT
