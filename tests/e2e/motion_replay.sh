@@ -135,6 +135,14 @@ hand = json.load(open("moving-one.json"))["nodes"]["r_hand"]
 rest = json.load(open("moving-half.json"))["nodes"]["r_hand"]
 assert hand[1] > rest[1], "the waving hand is not raised at 1 s"
 PY
+# A capture that cannot go on the character stops the start with what is wrong and where.
+printf 'HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\nCHANNELS 3 Zrotation Xrotation Yrotation\nEnd Site\n{\nOFFSET 0 1 0\n}\n}\nMOTION\nFrames: 2\nFrame Time: 0.1\n0 0 0\n' >short.bvh
+status=0
+"$build/glilvan-replay" --archive ilvan2.bin --motion short.bvh keys.replay >/dev/null 2>short.log || status=$?
+[ "$status" -eq 1 ] || fail "a short capture gave exit status $status"
+grep -q "short.bvh: line 14: the file ends after 1 of the 2 frames it declares" short.log ||
+  fail "the short capture's message: $(cat short.log)"
+
 # The panel's library lists poses/ beside the archive; a click on a pose applies it, one undo step.
 mkdir -p poses
 cp wave.txt poses/
