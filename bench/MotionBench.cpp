@@ -2,7 +2,8 @@
 // 96 channels as motion-capture databases write them) as keys on the sample, against reading
 // the same file's bytes measured in the same run, with the heap's peak over the load; and
 // evaluating the pose of those keys at a time onto the sample's bones, against one normal
-// frame of the sample measured in the same run (it must stay under 1 % of a frame).
+// frame of the sample measured in the same run (it must stay under 1 % of a frame); and the
+// library's thumbnails of 24 poses (the starter poses twice over), against that frame.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -21,6 +22,8 @@
 
 #include "app/Frame.h"
 #include "model/Model.h"
+#include "model/PoseFile.h"
+#include "render/PoseThumbnail.h"
 #include "model/SceneBuild.h"
 #include "archive/ArchiveWriter.h"
 #include "motion/MotionImport.h"
@@ -156,6 +159,17 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One normal frame of the sample scene, in seconds.
+double normalFrameSeconds() {
+  constexpr int frames = 50;
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < frames; ++frame) {
+    renderFrame();
+    glFinish();
+  }
+  return secondsSince(start) / frames;
+}
+
 void BM_LoadTenMinuteCapture(benchmark::State& state) {
   const std::string& path = capturePath();
   const std::vector<Quaternion> rest = restOf(restModel());
@@ -188,13 +202,7 @@ void BM_EvaluatePose(benchmark::State& state) {
   const PoseKeys keys = loaded();
   Model& model = models[0];
   std::vector<Quaternion> pose(model.bones.size());
-  const auto frameStart = std::chrono::steady_clock::now();
-  constexpr int frames = 50;
-  for (int frame = 0; frame < frames; ++frame) {
-    renderFrame();
-    glFinish();
-  }
-  const double frameSeconds = secondsSince(frameStart) / frames;
+  const double frameSeconds = normalFrameSeconds();
   double time = 0.0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -209,8 +217,34 @@ void BM_EvaluatePose(benchmark::State& state) {
   state.counters["vsFrame"] = seconds / frameSeconds;
 }
 
+void BM_PoseThumbnails(benchmark::State& state) {
+  startSampleScene("MotionBench");
+  Model& model = models[0];
+  std::vector<std::vector<Quaternion>> poses;
+  const std::vector<Quaternion> rest = restOf(model);
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(GLILVAN_SOURCE_DIR) + "/poses")) {
+    std::string error;
+    readPoseFile(model, entry.path().string(), error);
+    poses.push_back(restOf(model));
+    for (size_t b = 0; b < rest.size(); ++b) model.bones[b].orientation = rest[b];
+  }
+  const size_t starters = poses.size();
+  for (size_t i = 0; i < starters; ++i) poses.push_back(poses[i]);
+  const double frameSeconds = normalFrameSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    for (const std::vector<Quaternion>& pose : poses) deletePoseThumbnail(renderPoseThumbnail(model, pose));
+    glFinish();
+  }
+  const double seconds = secondsSince(start) / static_cast<double>(state.iterations());
+  state.counters["thumbnails"] = static_cast<double>(poses.size());
+  state.counters["allSeconds"] = seconds;
+  state.counters["vsFrame"] = seconds / frameSeconds;
+}
+
 BENCHMARK(BM_LoadTenMinuteCapture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_EvaluatePose)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PoseThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

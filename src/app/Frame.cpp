@@ -260,6 +260,7 @@ void drawFrame() {
 
 void renderFrame() {
   const auto start = std::chrono::steady_clock::now();
+  renderLibraryThumbnails();
   drawFrame();
   present();
   recordFrameTime(start);
