@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pose keys in glilvan-replay and a glTF viewer: two keys (the rest pose at 0 s, the wave
-# starter pose at 1 s) are set with k, stepped between and saved as BVH with Ctrl+S; read back
+# starter pose at 1 s) are set with k, stepped between, saved as BVH with Ctrl+S and exported as
+# an animation with Ctrl+E; read back
 # with --motion, the pose at a time is the slerp of the two keys and each key change is an
 # undo step; a half-blended, mirrored apply of a pose file turns the bones half way to the
 # mirrored pose; and the animation ilvan-archive export --motion writes, played by three.js
@@ -38,11 +39,22 @@ key 37
 key 39
 state
 key S
+key E
 ctrl up
 state
 SCRIPT
 "$build/glilvan-replay" --archive ilvan2.bin keys.replay >keys.json 2>keys.log || fail "replay failed: $(cat keys.log)"
 [ -f Ilvan.bvh ] || fail "Ctrl+S wrote no Ilvan.bvh"
+python3 - <<'PY' || fail "Ctrl+E wrote no animation of the keys"
+import json, struct
+data = open("Ilvan.glb", "rb").read()
+length, kind = struct.unpack_from("<II", data, 12)
+document = json.loads(data[20:20 + length])
+animations = document["animations"]
+assert len(animations) == 1 and len(animations[0]["channels"]) == 33, animations
+times = document["accessors"][animations[0]["samplers"][0]["input"]]
+assert times["count"] == 2 and times["max"] == [1.0], times
+PY
 
 cat >read.replay <<'SCRIPT'
 answer ok
