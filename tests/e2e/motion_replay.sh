@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Pose keys in glilvan-replay and a glTF viewer: two keys (the rest pose at 0 s, the wave
 # starter pose at 1 s) are set with k, stepped between, saved as BVH with Ctrl+S and exported as
-# an animation with Ctrl+E; read back
-# with --motion, the pose at a time is the slerp of the two keys and each key change is an
-# undo step; a half-blended, mirrored apply of a pose file turns the bones half way to the
+# an animation with Ctrl+E; read back with --motion, the pose at a time is the slerp of the two
+# keys and each key change is an undo step; a half-blended, mirrored apply of a pose file turns the bones half way to the
 # mirrored pose; and the animation ilvan-archive export --motion writes, played by three.js
 # to 1 s and to 0.5 s, puts every joint where the program's own pose at that time puts it; a
 # click in the panel's library applies a pose of poses/.
