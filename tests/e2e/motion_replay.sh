@@ -2,10 +2,10 @@
 # Pose keys in glilvan-replay and a glTF viewer: two keys (the rest pose at 0 s, the wave
 # starter pose at 1 s) are set with k, stepped between, saved as BVH with Ctrl+S and exported as
 # an animation with Ctrl+E; read back with --motion, the pose at a time is the slerp of the two
-# keys and each key change is an undo step; a half-blended, mirrored apply of a pose file turns the bones half way to the
-# mirrored pose; and the animation ilvan-archive export --motion writes, played by three.js
-# to 1 s and to 0.5 s, puts every joint where the program's own pose at that time puts it; a
-# click in the panel's library applies a pose of poses/.
+# keys and each key change is an undo step; a half-blended, mirrored apply of a pose file turns
+# the bones half way to the mirrored pose; the animation ilvan-archive export --motion writes,
+# played by three.js to 1 s and to 0.5 s, puts every joint where the program's own pose at that
+# time puts it; and a click in the panel's library applies a pose of poses/.
 set -euo pipefail
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source directory}
