@@ -242,6 +242,7 @@ bool drawFrame(GiveWayCheck giveWay = nullptr) {
 
 bool renderFrame(GiveWayCheck giveWay) {
   const auto start = std::chrono::steady_clock::now();
+  renderLibraryThumbnails();
   if (!drawFrame(giveWay)) return false;
   present();
   recordFrameTime(start);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/Motion.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/ReplayScript.h"
@@ -138,6 +139,10 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
       answeredBoxes.clear();
       break;
     case ReplayCommandType::Close: windowProc(*mainWindow, messageOf(platform::MessageType::Close)); break;
+    case ReplayCommandType::Time: setMotionTime(command.value); break;
+    case ReplayCommandType::Apply:
+      applyPoseFileEdit(command.text, command.subtree, command.mirror, command.value);
+      break;
   }
   return "";
 }

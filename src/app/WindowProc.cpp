@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "actions/Motion.h"
 #include "app/Frame.h"
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"
@@ -135,6 +136,7 @@ bool initScene(int width, int height, std::string& error) {
       uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
   resetPoseHistories();
+  resetMotion();
   if (!buildDrawLists(models.front())) platform::debugOutput("the model is drawn without display lists");
   interaction.currentModel = &models.front();
   interaction.currentModelIndex = 0;
