@@ -35,7 +35,8 @@ struct Model {
   // freshly constructed model. Returns "" or what went wrong uploading the textures (the
   // model is loaded either way).
   std::string load(const ModelArchive& archive, int textureSection, TextureUpload upload = TextureUpload::Gl);
-  // Sets every bone's orientation from the packed angles of section poseSection.
+  // Sets every bone's orientation, and its rest orientation, from the packed angles of section
+  // poseSection.
   void applyBindPose(const ModelArchive& archive, int poseSection);
 
   // Writes one pose line per bone, in index order. Returns false when a write failed.
