@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "app/ControlsTable.h"
+#include "actions/ControlsTable.h"
 
 namespace {
 

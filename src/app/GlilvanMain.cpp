@@ -4,8 +4,8 @@
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
-#include "app/state/InteractionState.h"
-#include "app/state/ProgramFiles.h"
+#include "state/InteractionState.h"
+#include "state/ProgramFiles.h"
 
 // The application: reads its archive (ilvan2.bin in the current directory unless the command
 // line names another) and shows the character in its window until the window is closed.

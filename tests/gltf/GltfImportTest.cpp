@@ -46,7 +46,7 @@ Imported importBytes(const std::vector<uint8_t>& glb, const ImportOptions& optio
   result.bytes = writeArchive(result.description, layout);
   EXPECT_FALSE(result.bytes.empty()) << layout.refusal;
   EXPECT_TRUE(checkArchive(result.bytes.data(), result.bytes.size(), result.error)) << result.error;
-  result.ok = buildSceneModel(result.models, result.bytes, TextureUpload::None, result.error);
+  result.ok = buildSceneModel(result.models, result.bytes, result.error);
   return result;
 }
 
@@ -512,7 +512,7 @@ TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
   std::map<int, int> pages;
   for (const Bone& bone : imported.models[0].bones) {
     for (const Primitive& p : bone.primitives) {
-      if (p.code == texturedTriangleCode) ++pages[p.texturePage >> 6];
+      if (p.code == texturedTriangleCode) ++pages[pageTexture(p.texturePage)];
     }
   }
   EXPECT_EQ(pages.size(), 2u);
