@@ -11,7 +11,7 @@
 void SampleTest::SetUp() {
   PosingTest::SetUp();
   std::string error;
-  ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), TextureUpload::None, error)) << error;
+  ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), error)) << error;
 }
 
 JointBend jointBend(const Bone& parent, const Bone& child, const Vector3& toward) {

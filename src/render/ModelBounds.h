@@ -15,6 +15,3 @@ struct ModelBounds {
 ModelBounds drawnBounds(const Model& model);
 // The middle of the box.
 Vector3 boundsCentre(const ModelBounds& bounds);
-// Moves the model along y so that its lowest drawn vertex (the one of largest y: the scene's y
-// points down) lies on the floor y = 0; a model that draws nothing stays.
-void dropToFloor(Model& model);

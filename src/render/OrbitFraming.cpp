@@ -1,9 +1,9 @@
-#include "posing/OrbitFraming.h"
+#include "render/OrbitFraming.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "posing/ModelBounds.h"
+#include "render/ModelBounds.h"
 
 Quaternion cameraTurn(double yawDegrees, double pitchDegrees) {
   const Quaternion flip{1.0, 0.0, 0.0, 0.0};

@@ -1,4 +1,4 @@
-#include "posing/ModelBounds.h"
+#include "render/ModelBounds.h"
 
 #include <algorithm>
 
@@ -36,8 +36,3 @@ ModelBounds drawnBounds(const Model& model) {
 }
 
 Vector3 boundsCentre(const ModelBounds& bounds) { return (bounds.min + bounds.max) * 0.5; }
-
-void dropToFloor(Model& model) {
-  const ModelBounds bounds = drawnBounds(model);
-  if (!bounds.empty) model.position.y -= bounds.max.y;
-}
