@@ -30,7 +30,7 @@ JointRange rangeOfRole(BoneRole role) {
     case BoneRole::Hand: return swing(70.0, 70.0, 35.0, 35.0, 80.0);
     case BoneRole::UpperLeg: return swing(120.0, 30.0, 45.0, 30.0, 45.0);
     case BoneRole::LowerLeg: return hinge(150.0);
-    case BoneRole::Ankle: return swing(30.0, 50.0, 25.0, 35.0, 30.0);
+    case BoneRole::Ankle: return swing(45.0, 50.0, 25.0, 35.0, 30.0);
     default: return {};
   }
 }
