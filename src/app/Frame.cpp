@@ -4,10 +4,12 @@
 #include "app/Frame.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -215,15 +217,28 @@ void drawOverlay(const Model& model) {
 
 }  // namespace
 
+SceneViewport sceneViewport() { return {0, 0, viewportWidth, viewportHeight}; }
+
 void applyCameraTransform() {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glTranslatef(0.0f, 0.0f, -10.0f);
-  glScalef(0.0078125f, 0.0078125f, 0.0078125f);
+  if (interaction.orbitCharacter) {
+    // The eye stands cameraDistance scene units from the orbit centre, which the turn keeps
+    // in the middle of the view.
+    glScalef(0.0078125f, 0.0078125f, 0.0078125f);
+    glTranslated(0.0, 0.0, -interaction.cameraDistance);
+  } else {
+    glTranslatef(0.0f, 0.0f, -10.0f);
+    glScalef(0.0078125f, 0.0078125f, 0.0078125f);
+  }
   glRotatef(static_cast<float>(interaction.cameraPitch), 1.0f, 0.0f, 0.0f);
   glRotatef(static_cast<float>(interaction.cameraYaw), 0.0f, 1.0f, 0.0f);
   glMultMatrixf(axisFlip);
-  glTranslated(0.0, 0.0, interaction.cameraDistance);
+  if (interaction.orbitCharacter) {
+    glTranslated(-interaction.orbitCentre.x, -interaction.orbitCentre.y, -interaction.orbitCentre.z);
+  } else {
+    glTranslated(0.0, 0.0, interaction.cameraDistance);
+  }
 }
 
 namespace {
@@ -307,6 +322,40 @@ int boneUnderPixel(int x, int y) {
   glPopMatrix();
   glMatrixMode(static_cast<GLenum>(matrixMode));
   return bone;
+}
+
+bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point) {
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  applyCameraTransform();
+  double modelview[16];
+  double projection[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+  // The ray through the pixel's centre from the near to the far plane, met with the plane
+  // through planePoint that faces the eye.
+  const double windowX = x + 0.5;
+  const double windowY = viewportHeight - y - 0.5;
+  Vector3 nearPoint;
+  Vector3 farPoint;
+  if (gluUnProject(windowX, windowY, 0.0, modelview, projection, viewport, &nearPoint.x, &nearPoint.y, &nearPoint.z) != GL_TRUE ||
+      gluUnProject(windowX, windowY, 1.0, modelview, projection, viewport, &farPoint.x, &farPoint.y, &farPoint.z) != GL_TRUE) {
+    return false;
+  }
+  // The eye's forward direction in scene coordinates is the modelview's third row, negated.
+  const Vector3 forward{-modelview[2], -modelview[6], -modelview[10]};
+  const Vector3 ray = farPoint - nearPoint;
+  const double along = ray.dot(forward);
+  if (!(std::fabs(along) > 0.0)) return false;
+  const double t = (planePoint - nearPoint).dot(forward) / along;
+  point = nearPoint + ray * t;
+  return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
 const std::vector<StatusLine>& lastStatusLines() { return statusRecord.lines; }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "math/Vector3.h"
 #include "render/PresentedFrame.h"
 #include "render/TextBitmap.h"
 
@@ -12,6 +13,17 @@ struct StatusLine {
   int y = 0;  // pixels from the bottom edge of the client area
   std::string text;
 };
+
+// The area of the client the scene is drawn in, in GL window coordinates (from the bottom left).
+struct SceneViewport {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The scene's area: the whole client area.
+SceneViewport sceneViewport();
 
 // Draws one complete frame into the back buffer and presents it (no swap while mainWindow
 // is null). With no current model only the background is drawn.
@@ -28,6 +40,11 @@ void readPresentedFrame(PresentedFrame& frame);
 // shows it now, with its camera and the models' positions and poses, or -1 for background
 // or no current model. Leaves every GL state as it was and presents nothing.
 int boneUnderPixel(int x, int y);
+
+// The scene point under client pixel (x, y) (y from the top) on the plane through planePoint
+// that faces the eye, with the frame's camera and projection; false when the pixel's ray runs
+// along the plane.
+bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point);
 
 // The status lines the last frame drew, top to bottom (empty after a supersampled frame).
 const std::vector<StatusLine>& lastStatusLines();

@@ -5,7 +5,7 @@
 #include "platform/Window.h"
 
 // One command of a replay script.
-enum class ReplayCommandType { Key, Char, Type, ButtonDown, ButtonUp, Move, Shift, Ctrl, Answer, Frame, Resize, Screenshot, State, Close };
+enum class ReplayCommandType { Key, Char, Type, ButtonDown, ButtonUp, Move, Shift, Ctrl, Answer, Frame, Resize, Screenshot, State, Close, Wheel };
 
 struct ReplayCommand {
   ReplayCommandType type = ReplayCommandType::State;
@@ -15,7 +15,7 @@ struct ReplayCommand {
   bool pressed = false;      // Shift, Ctrl: down (true) or up
   int x = 0;                 // ButtonDown, ButtonUp, Move: client position; Resize: width
   int y = 0;                 //   Resize: height
-  int count = 1;             // Frame: idle turns
+  int count = 1;             // Frame: idle turns; Wheel: notches, positive away from the user
   platform::BoxAnswer answer = platform::BoxAnswer::Ok;  // Answer
 };
 

@@ -5,6 +5,7 @@
 #include "actions/ModelExport.h"
 #include "actions/PoseEdits.h"
 #include "actions/Screenshot.h"
+#include "actions/ViewportPosing.h"
 
 namespace {
 
@@ -18,14 +19,15 @@ void saveShownFrame() {
 }  // namespace
 
 bool handleShortcut(int virtualKey, platform::KeyStates keys) {
-  // A Ctrl combination of a key the posing keys know (F2, F3, Backspace) still acts as
-  // that key: only the combinations listed here are taken.
+  // A Ctrl combination of a key the posing keys know (F2, F3) still acts as that key: only
+  // the combinations listed here are taken.
   if (keys.ctrl) {
     switch (virtualKey) {
       case 'Z': keys.shift ? redoPoseEdit() : undoPoseEdit(); return true;
       case 'Y': redoPoseEdit(); return true;
       case 'M': keys.shift ? copySideToOther() : mirrorPose(); return true;
       case 'E': exportCurrentModel(); return true;
+      case platform::keyBackspace: keys.shift ? restPoseEdit() : restOrientationEdit(); return true;
       default: break;
     }
   }

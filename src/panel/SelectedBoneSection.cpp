@@ -2,6 +2,7 @@
 
 #include "actions/Selection.h"
 #include "actions/PoseEdits.h"
+#include "actions/ViewportPosing.h"
 #include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "panel/PanelSections.h"
@@ -53,7 +54,10 @@ void angleFields(const Bone& bone) {
   angleField("Pitch", edit.angles.pitch, events);
   angleField("Roll", edit.angles.roll, events);
   if (events.activated && !events.deactivated) beginCurrentPoseEdit();
-  if (events.changed) setSelectedBoneAngles(edit.angles);
+  if (events.changed) {
+    setSelectedBoneAngles(edit.angles);
+    keepSelectedBoneInRange();
+  }
   if (events.deactivated) endCurrentPoseEdit(angleEditLabel);
   if (events.activated && events.deactivated) beginCurrentPoseEdit();
   edit.active = events.active;

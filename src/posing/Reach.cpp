@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
+#include "model/BoneRoles.h"
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
 #include "posing/Directions.h"
@@ -59,27 +61,53 @@ Vector3 straightBendAxis(const Model& model, int boneIndex) {
   return parentWorld.rotate(limit.range.kind == JointKind::Hinge ? limit.hingeAxis : Vector3(1.0, 0.0, 0.0));
 }
 
+int reachedBone(const Model& model, int picked) {
+  if (model.boneCount() != humanBoneCount || picked < 0 || picked >= humanBoneCount) return picked;
+  return boneRoles[static_cast<size_t>(picked)].role == BoneRole::Toe ? boneRoles[static_cast<size_t>(picked)].parent : picked;
+}
+
+ReachChain reachChain(const Model& model, int boneIndex) {
+  const Bone& bone = model.bone(boneIndex);
+  const bool grandparent = bone.parent != nullptr && bone.parent->parent != nullptr;
+  if (model.boneCount() != humanBoneCount) return grandparent ? ReachChain::ThreeBones : ReachChain::Alone;
+  switch (boneRoles[static_cast<size_t>(boneIndex)].role) {
+    case BoneRole::Hand:
+    case BoneRole::Ankle: return ReachChain::ThreeBones;
+    case BoneRole::LowerArm:
+    case BoneRole::LowerLeg: return ReachChain::TwoBones;
+    default: return ReachChain::Alone;
+  }
+}
+
 void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits) {
   if (boneIndex < 0 || boneIndex >= model.boneCount()) return;
   if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return;
+  const ReachChain chain = reachChain(model, boneIndex);
   Bone& end = model.bone(boneIndex);
-  Bone* middle = end.parent;
-  Bone* root = middle != nullptr ? middle->parent : nullptr;
-  const BonePlacement endPlace = placeBone(model, end);
-  const Vector3 rootJoint = root != nullptr ? placeBone(model, *root).joint : endPlace.joint;
+  Bone* middle = chain != ReachChain::Alone ? end.parent : nullptr;
+  Bone* root = chain == ReachChain::ThreeBones ? middle->parent : nullptr;
+  const Vector3 rootJoint = placeBone(model, root != nullptr ? *root : middle != nullptr ? *middle : end).joint;
 
   const double endLength = std::fabs(end.length * end.scale);
   const double middleLength = middle != nullptr ? std::fabs(middle->length * middle->scale) : 0.0;
   const double rootLength = root != nullptr ? std::fabs(root->length * root->scale) : 0.0;
-  const double chainLength = endLength + middleLength + rootLength;
   Vector3 goal = target;
   const Vector3 fromRoot = target - rootJoint;
-  const double farthest = farthestReach * (chainLength + 1.0);
+  const double farthest = farthestReach * (endLength + middleLength + rootLength + 1.0);
   if (!(fromRoot.length() <= farthest)) goal = rootJoint + unitOr(fromRoot, {0.0, 0.0, 1.0}) * farthest;
 
-  if (root == nullptr) {
+  if (chain == ReachChain::Alone) {
     pointAt(model, end, goal);
     if (limits) keepBoneInRange(model, boneIndex);
+    return;
+  }
+  if (chain == ReachChain::TwoBones) {
+    const bool hinge = limits && jointLimit(model, boneIndex).range.kind == JointKind::Hinge;
+    bendChainTo(model, *middle, end, goal, straightBendAxis(model, boneIndex), hinge);
+    if (limits) {
+      keepBoneInRange(model, indexOf(model, middle));
+      keepBoneInRange(model, boneIndex);
+    }
     return;
   }
   const int middleIndex = indexOf(model, middle);

@@ -88,7 +88,7 @@ SCRIPT
 run view
 
 # The pose section (Bones folded, Pose opened): a typed file name, Save as, a refused name,
-# Reset all bones, Undo, Load from.
+# a turned hip put back by Rest pose, Undo, Load from.
 cat >pose.replay <<'SCRIPT'
 key F1
 frame
@@ -108,6 +108,8 @@ down left 425 333
 up left 425 333
 frame
 state
+char ]
+key BACKSPACE
 down left 550 353
 up left 550 353
 frame
@@ -270,9 +272,9 @@ check(orientations(typed) == orientations(start), "typing a file name changed th
 check(saved["messageBoxes"] == [{"caption": "GLIlvan", "text": "Save to sweat.txt?", "answer": "ok"}], "Save as asks")
 lines = open("sweat.txt").read().splitlines()
 check(len(lines) == 32 and lines[1].endswith(" hip"), "sweat.txt holds the pose")
-check(all(b["orientation"] == [0, 0, 0, 1] for b in all_reset["bones"]) and all_reset["undoSteps"] == 1,
-      "Reset all bones is one undo step")
-check(orientations(undone) == orientations(start) and undone["redoSteps"] == 1, "Undo puts the pose back")
+check(orientations(all_reset) == orientations(start) and all_reset["undoSteps"] == 2,
+      "Rest pose puts back the start pose as one undo step")
+check(undone["bones"][1]["orientation"] == [0, 0, 0, 1] and undone["redoSteps"] == 1, "Undo puts the pose back")
 check(loaded["messageBoxes"] == [{"caption": "GLIlvan", "text": "Load from sweat.txt?", "answer": "ok"}], "Load from asks")
 check(all(near(a, b, 5e-7) for a, b in zip(orientations(loaded), orientations(start))), "Load from loads the saved pose")
 check(refused["messageBoxes"] == [{"caption": "Error", "text":

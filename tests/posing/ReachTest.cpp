@@ -34,7 +34,8 @@ const ReachCase reachable[] = {
     {"HandBarelyMoved", rightHand, {0.5, -0.5, 0.0}},
     {"FootForward", leftAnkle, {0.0, -60.0, -80.0}},
     {"FootBackAndUp", leftAnkle, {0.0, -90.0, 70.0}},
-    {"HeadTipsForward", head, {0.0, 10.0, -40.0}},
+    {"ForearmTipUp", rightForearm, {-10.0, -60.0, -30.0}},
+    {"ShinTipBack", leftShin, {0.0, -30.0, 50.0}},
 };
 
 class ReachSample : public SampleTest, public ::testing::WithParamInterface<ReachCase> {};
@@ -66,20 +67,32 @@ TEST_F(SampleTest, OutOfReachTheChainPointsStraightAtTheTarget) {
   }
 }
 
-TEST_F(SampleTest, WithoutAGrandparentTheBoneAloneTurnsToPointAtTheTarget) {
+// The hip has no grandparent; the head, on a human character, turns alone so that no reach
+// turns the spine and the legs under it.
+class AloneSample : public SampleTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AloneSample, TheBoneAloneTurnsToPointAtTheTarget) {
+  const int alone = GetParam();
   const std::vector<Quaternion> before = [&] {
     std::vector<Quaternion> all;
     for (const Bone& each : sample().bones) all.push_back(each.orientation);
     return all;
   }();
   const Vector3 target{150.0, -200.0, -100.0};
-  reachTip(sample(), hip, target, false);
-  const Vector3 joint = jointPosition(bone(hip));
-  EXPECT_TRUE(nearVector((tipPosition(bone(hip)) - joint).normalized(), (target - joint).normalized(), 1e-12));
+  reachTip(sample(), alone, target, false);
+  const Vector3 joint = jointPosition(bone(alone));
+  EXPECT_TRUE(nearVector((tipPosition(bone(alone)) - joint).normalized(), (target - joint).normalized(), 1e-12));
   for (int i = 0; i < sample().boneCount(); ++i) {
-    if (i == hip) continue;
+    if (i == alone) continue;
     EXPECT_TRUE(nearQuaternion(bone(i).orientation, before[static_cast<size_t>(i)], 0.0)) << bone(i).name;
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bones, AloneSample, ::testing::Values(hip, head));
+
+TEST_F(SampleTest, AFootIsReachedByItsAnkleBone) {
+  EXPECT_EQ(reachedBone(sample(), boneWithRole(BoneRole::Toe, BodySide::Left)), leftAnkle);
+  EXPECT_EQ(reachedBone(sample(), rightHand), rightHand);
 }
 
 // A limb straightened and then reached toward its root joint bends as a human one does: the
