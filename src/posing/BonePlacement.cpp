@@ -12,8 +12,15 @@ Quaternion unitParentTurn(const Bone& bone) { return bone.parent != nullptr ? un
 
 BonePlacement placeBone(const Model& model, const Bone& bone) {
   BonePlacement placement;
-  placement.joint = bone.parent != nullptr ? placeBone(model, *bone.parent).tip : model.position;
-  placement.world = unitWorldTurn(bone);
+  const Quaternion own = unitOrIdentity(bone.orientation);
+  if (bone.parent != nullptr) {
+    const BonePlacement parent = placeBone(model, *bone.parent);
+    placement.joint = parent.tip;
+    placement.world = parent.world * own;
+  } else {
+    placement.joint = model.position;
+    placement.world = own;
+  }
   placement.tip = placement.joint + placement.world.rotate({0.0, 0.0, bone.length * bone.scale});
   return placement;
 }

@@ -33,7 +33,8 @@ void keepFeetPinned(Model& model, const FootPins& pins, bool limits) {
     const int upper = boneWithRole(BoneRole::UpperLeg, sides[s]);
     const int lower = boneWithRole(BoneRole::LowerLeg, sides[s]);
     const int ankle = boneWithRole(BoneRole::Ankle, sides[s]);
-    bendChainTo(model, model.bone(upper), model.bone(lower), pins.ankles[s], straightBendAxis(model, lower), limits);
+    bendChainTo(model, model.bone(upper), model.bone(lower), pins.ankles[s],
+                straightBendAxis(model.bone(lower), jointLimit(model, lower)), limits);
     setWorldTurn(model.bone(ankle), pins.feet[s]);
     if (limits) {
       for (const int bone : {upper, lower, ankle}) keepBoneInRange(model, bone);

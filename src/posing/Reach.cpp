@@ -16,8 +16,10 @@ namespace {
 // Targets farther than this many chain lengths from the chain are brought in along their
 // direction, so that no distance or square overflows.
 constexpr double farthestReach = 1e6;
-// The solves a reach with joint limits takes.
+// The most solves a reach with joint limits takes, and how near (scene units) the tip must come
+// for it to stop sooner.
 constexpr int limitedPasses = 4;
+constexpr double closeEnough = 0.01;
 
 int indexOf(const Model& model, const Bone* bone) { return static_cast<int>(bone - model.bones.data()); }
 
@@ -54,11 +56,8 @@ Vector3 endJointGoal(const Vector3& root, double shortest, double longest, const
 
 }  // namespace
 
-Vector3 straightBendAxis(const Model& model, int boneIndex) {
-  const Bone& bone = model.bone(boneIndex);
-  const Quaternion parentWorld = unitParentTurn(bone);
-  const JointLimit limit = jointLimit(model, boneIndex);
-  return parentWorld.rotate(limit.range.kind == JointKind::Hinge ? limit.hingeAxis : Vector3(1.0, 0.0, 0.0));
+Vector3 straightBendAxis(const Bone& bone, const JointLimit& limit) {
+  return unitParentTurn(bone).rotate(limit.range.kind == JointKind::Hinge ? limit.hingeAxis : Vector3(1.0, 0.0, 0.0));
 }
 
 int reachedBone(const Model& model, int picked) {
@@ -98,20 +97,24 @@ void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits) {
 
   if (chain == ReachChain::Alone) {
     pointAt(model, end, goal);
-    if (limits) keepBoneInRange(model, boneIndex);
+    if (limits) end.orientation = limitedOrientation(jointLimit(model, boneIndex), end.orientation);
     return;
   }
+  // The limits depend on the rest pose alone: they are placed once for the whole reach.
+  const JointLimit endLimit = jointLimit(model, boneIndex);
+  const JointLimit middleLimit = jointLimit(model, indexOf(model, middle));
+  const auto keepInRange = [&](Bone& bone, const JointLimit& limit) {
+    if (limits) bone.orientation = limitedOrientation(limit, bone.orientation);
+  };
   if (chain == ReachChain::TwoBones) {
-    const bool hinge = limits && jointLimit(model, boneIndex).range.kind == JointKind::Hinge;
-    bendChainTo(model, *middle, end, goal, straightBendAxis(model, boneIndex), hinge);
-    if (limits) {
-      keepBoneInRange(model, indexOf(model, middle));
-      keepBoneInRange(model, boneIndex);
-    }
+    const bool hinge = limits && endLimit.range.kind == JointKind::Hinge;
+    bendChainTo(model, *middle, end, goal, straightBendAxis(end, endLimit), hinge);
+    keepInRange(*middle, middleLimit);
+    keepInRange(end, endLimit);
     return;
   }
-  const int middleIndex = indexOf(model, middle);
-  const bool hinge = limits && jointLimit(model, middleIndex).range.kind == JointKind::Hinge;
+  const JointLimit rootLimit = jointLimit(model, indexOf(model, root));
+  const bool hinge = limits && middleLimit.range.kind == JointKind::Hinge;
   // Held in their ranges the bones may miss; each further pass starts from the end bone's kept
   // turn, which mostly makes up the difference.
   for (int pass = 0; pass < (limits ? limitedPasses : 1); ++pass) {
@@ -120,14 +123,13 @@ void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits) {
     const Vector3 wrist = goal - endDirection * endLength;
     const Vector3 jointGoal = endJointGoal(rootJoint, std::fabs(rootLength - middleLength),
                                            rootLength + middleLength, wrist, goal, endLength);
-    bendChainTo(model, *root, *middle, jointGoal, straightBendAxis(model, middleIndex), hinge);
+    bendChainTo(model, *root, *middle, jointGoal, straightBendAxis(*middle, middleLimit), hinge);
     // The end bone keeps its turn in the scene, then turns as little as it must to point at the goal.
     setWorldTurn(end, endNow.world);
     pointAt(model, end, goal);
-    if (limits) {
-      keepBoneInRange(model, indexOf(model, root));
-      keepBoneInRange(model, middleIndex);
-      keepBoneInRange(model, boneIndex);
-    }
+    keepInRange(*root, rootLimit);
+    keepInRange(*middle, middleLimit);
+    keepInRange(end, endLimit);
+    if ((placeBone(model, end).tip - goal).length() < closeEnough) break;
   }
 }

@@ -2,6 +2,8 @@
 
 #include "math/Vector3.h"
 
+struct Bone;
+struct JointLimit;
 struct Model;
 
 // Which bones a reach of a bone turns.
@@ -27,6 +29,6 @@ int reachedBone(const Model& model, int picked);
 // limits the bones are kept in their joint ranges, a hinge bending only about its axis. A
 // target that is not finite changes nothing; every orientation stays a finite unit quaternion.
 void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits);
-// The bend axis in the scene that the chain from the bone with that index's parent to the bone
-// takes when straight: a human hinge's axis when the bone has one, else its parent's x axis.
-Vector3 straightBendAxis(const Model& model, int boneIndex);
+// The bend axis in the scene that the chain from the bone's parent to the bone takes when
+// straight: the axis of the bone's hinge when its limit is one, else its parent's x axis.
+Vector3 straightBendAxis(const Bone& bone, const JointLimit& limit);
