@@ -25,6 +25,7 @@
 #include "platform/Window.h"
 #include "posing/TwoBoneIk.h"
 #include "render/BoneMarkers.h"
+#include "render/FloorGrid.h"
 #include "render/PanelDrawing.h"
 #include "render/PickPass.h"
 #include "render/ScenePasses.h"
@@ -265,6 +266,7 @@ void drawFrame() {
   }
   drawShadowPass();
   drawModelPass();
+  if (interaction.floorGrid) drawFloorGrid();
   drawSelectionMarker(*model);
   drawAxes();
   drawOverlay(*model);

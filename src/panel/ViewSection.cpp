@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "actions/ViewSwitches.h"
+#include "actions/ViewportPosing.h"
 #include "state/InteractionState.h"
 #include "panel/PanelSections.h"
 
@@ -30,4 +31,9 @@ void viewSection() {
   cameraField("Distance", interaction.cameraDistance, 0.3f);
   ImGui::PopItemWidth();
   if (ImGui::Button("Reset view")) resetView();
+  switchBox("Orbit the character (f)", interaction.orbitCharacter, toggleOrbitCharacter);
+  switchBox("Floor grid", interaction.floorGrid, toggleFloorGrid);
+  switchBox("Pinned feet (p)", interaction.feetPinned, toggleFeetPinned);
+  switchBox("Joint limits (l)", interaction.jointLimits, toggleJointLimits);
+  if (ImGui::Button("Drop to floor (g)")) dropToFloorEdit();
 }
