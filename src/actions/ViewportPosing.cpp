@@ -132,6 +132,21 @@ void keepSelectedBoneInRange() {
   if (interaction.jointLimits && interaction.currentModel != nullptr) keepBoneInRange(*interaction.currentModel, selectedIndex());
 }
 
+bool selectedHingeBend(double& bend) {
+  if (!interaction.jointLimits || interaction.currentModel == nullptr || interaction.selectedBone == nullptr) return false;
+  const JointLimit limit = jointLimit(*interaction.currentModel, selectedIndex());
+  if (limit.range.kind != JointKind::Hinge) return false;
+  bend = hingeBendDegrees(limit, interaction.selectedBone->orientation);
+  return true;
+}
+
+void setSelectedHingeBend(double bend) {
+  if (interaction.currentModel == nullptr || interaction.selectedBone == nullptr || !std::isfinite(bend)) return;
+  const JointLimit limit = jointLimit(*interaction.currentModel, selectedIndex());
+  const Quaternion bent = Quaternion::axisAngle(limit.hingeAxis, bend * degreesToRadians - limit.restBend) * limit.rest;
+  interaction.selectedBone->orientation = limitedOrientation(limit, bent);
+}
+
 void beginReach() {
   if (interaction.currentModel == nullptr || interaction.selectedBone == nullptr) return;
   const int reached = reachedBone(*interaction.currentModel, selectedIndex());

@@ -48,6 +48,11 @@ void keepDraggedBonesInRange();
 // After a typed angle: with the limits on, keeps the selected bone in its range.
 void keepSelectedBoneInRange();
 
+// With the limits on and the selected bone a hinge: true, with its bend in degrees in bend.
+bool selectedHingeBend(double& bend);
+// Sets the selected hinge's bend (degrees), held in its range.
+void setSelectedHingeBend(double bend);
+
 // Starts a reach of the selected bone: its tip is where the pointer's plane lies.
 void beginReach();
 // Where the pointer's plane passes through: the selected bone's tip when the reach began.
