@@ -16,7 +16,7 @@
 #include "render/ModelBounds.h"
 #include "render/OrbitFraming.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/SceneViewport.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ bool turnsTheHips(int bone) {
 }  // namespace
 
 double sceneAspect() {
-  return viewportHeight > 0 ? static_cast<double>(viewportWidth) / static_cast<double>(viewportHeight) : 1.0;
+  const SceneViewport scene = sceneViewport();
+  return scene.height > 0 && scene.width > 0 ? static_cast<double>(scene.width) / static_cast<double>(scene.height) : 1.0;
 }
 
 void centreOrbit() {

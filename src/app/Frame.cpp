@@ -18,6 +18,7 @@
 
 #include "state/FrameTimes.h"
 #include "state/InteractionState.h"
+#include "state/SceneViewport.h"
 #include "state/ShellState.h"
 #include "model/Bone.h"
 #include "model/Model.h"
@@ -216,9 +217,34 @@ void drawOverlay(const Model& model) {
   glMatrixMode(GL_MODELVIEW);
 }
 
-}  // namespace
+// While the panel is shown the scene has the area left of it, with its own viewport and a
+// perspective of its own aspect; returns whether it was set up (endSceneView puts the whole
+// client area back).
+bool beginSceneView() {
+  const SceneViewport scene = sceneViewport();
+  if (scene.width == viewportWidth || scene.width <= 0 || scene.height <= 0) return false;
+  glViewport(scene.x, scene.y, scene.width, scene.height);
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  gluPerspective(45.0, static_cast<double>(scene.width) / static_cast<double>(scene.height), 0.5, 200.0);
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+  return true;
+}
 
-SceneViewport sceneViewport() { return {0, 0, viewportWidth, viewportHeight}; }
+void endSceneView(bool begun) {
+  if (!begun) return;
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+  glViewport(0, 0, viewportWidth, viewportHeight);
+}
+
+}  // namespace
 
 void applyCameraTransform() {
   glMatrixMode(GL_MODELVIEW);
@@ -264,11 +290,13 @@ void drawFrame() {
     drawPanelIfShown();
     return;
   }
+  const bool split = beginSceneView();
   drawShadowPass();
   drawModelPass();
   if (interaction.floorGrid) drawFloorGrid();
   drawSelectionMarker(*model);
   drawAxes();
+  endSceneView(split);
   drawOverlay(*model);
   drawPanelIfShown();
 }
@@ -319,8 +347,10 @@ int boneUnderPixel(int x, int y) {
   glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
+  const bool split = beginSceneView();
   applyCameraTransform();
   const int bone = pickBone(models, *interaction.currentModel, x, viewportHeight - 1 - y);
+  endSceneView(split);
   glPopMatrix();
   glMatrixMode(static_cast<GLenum>(matrixMode));
   return bone;
@@ -331,6 +361,7 @@ bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point) {
   glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
+  const bool split = beginSceneView();
   applyCameraTransform();
   double modelview[16];
   double projection[16];
@@ -338,6 +369,7 @@ bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point) {
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
   glGetDoublev(GL_PROJECTION_MATRIX, projection);
   glGetIntegerv(GL_VIEWPORT, viewport);
+  endSceneView(split);
   glPopMatrix();
   glMatrixMode(static_cast<GLenum>(matrixMode));
   // The ray through the pixel's centre from the near to the far plane, met with the plane

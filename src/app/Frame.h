@@ -14,17 +14,6 @@ struct StatusLine {
   std::string text;
 };
 
-// The area of the client the scene is drawn in, in GL window coordinates (from the bottom left).
-struct SceneViewport {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
-
-// The scene's area: the whole client area.
-SceneViewport sceneViewport();
-
 // Draws one complete frame into the back buffer and presents it (no swap while mainWindow
 // is null). With no current model only the background is drawn.
 void renderFrame();

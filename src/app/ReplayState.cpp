@@ -6,6 +6,7 @@
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
+#include "state/SceneViewport.h"
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"

@@ -112,7 +112,7 @@ void selectedBoneSection() {
   const Bone* bone = interaction.selectedBone;
   if (bone == nullptr) return;
   ImGui::Text("Bone: %s", bone->name.c_str());
-  ImGui::PushItemWidth(-60.0f);
+  ImGui::PushItemWidth(-60.0f * ImGui::GetIO().FontGlobalScale);
   angleFields(*bone);
   ImGui::PopItemWidth();
   const Quaternion& q = bone->orientation;

@@ -25,7 +25,7 @@ void viewSection() {
   switchBox("Clip plane mode (c)", interaction.clipPlaneMode, toggleClipPlaneMode);
   switchBox("Move-model mode (t)", interaction.moveModelMode, toggleMoveModelMode);
   switchBox("Supersampling (a)", interaction.supersampling, toggleSupersampling);
-  ImGui::PushItemWidth(-70.0f);
+  ImGui::PushItemWidth(-70.0f * ImGui::GetIO().FontGlobalScale);
   cameraField("Yaw", interaction.cameraYaw, 0.3f);
   cameraField("Pitch##camera", interaction.cameraPitch, 0.1f);
   cameraField("Distance", interaction.cameraDistance, 0.3f);

@@ -11,7 +11,8 @@ run() {
   "$replay" "$1.replay" >"$1.jsonl" 2>"$1.err" || fail "$1 failed: $(cat "$1.err")"
 }
 
-# Shown and hidden again: the panel draws only in its strip and leaves no trace.
+# Shown and hidden again: the scene moves into the area left of the panel's strip, and the
+# panel leaves no trace.
 cat >toggle.replay <<'SCRIPT'
 frame
 screenshot start.png
@@ -242,7 +243,11 @@ _, _, _, panel = read_png_rows("shown.png")
 _, _, _, after = read_png_rows("hidden.png")
 check(after == before, "hiding the panel again gives the start picture pixel for pixel")
 left = lambda rows: [row[:4 * (w - 250)] for row in rows]
-check(left(panel) == left(before), "the panel draws nothing left of its strip")
+# The scene has its own viewport left of the strip: the whole character is drawn there anew,
+# narrower, and still as many of its pixels differ from the grey background.
+grey = lambda rows: sum(rows[y][4 * x:4 * x + 3] != bytes([128, 128, 128]) for y in range(0, h, 2) for x in range(170, w - 250, 2))
+check(left(panel) != left(before), "the scene is drawn in the area left of the strip")
+check(grey(left(panel)) > 0.5 * grey(left(before)), "the character is drawn left of the strip")
 check(sum(panel[y][4 * x:4 * x + 4] != before[y][4 * x:4 * x + 4] for y in range(0, h, 4) for x in range(w - 250, w, 4)) > 2000,
       "the panel is drawn in its strip")
 
