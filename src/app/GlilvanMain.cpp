@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
+#include "app/ViewSettings.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
 
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
   programFiles.mapPath = options.mapPath;
   if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
   interaction.panelVisible = options.panel;
+  loadViewSettings();
   runMainLoop();
+  saveViewSettings();
   shutDownApplication();
   return 0;
 }

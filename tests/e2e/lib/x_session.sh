@@ -6,6 +6,8 @@ build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 work=$(mktemp -d)
+# glilvan remembers its view switches in the user's configuration: each test keeps its own.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=""
 app_pid=""
 app_stderr="$work/stderr"
