@@ -244,6 +244,22 @@ void endSceneView(bool begun) {
   glViewport(0, 0, viewportWidth, viewportHeight);
 }
 
+// Runs use() with the scene's viewport, projection and camera as the frame draws them, and
+// puts the matrices, the matrix mode and the viewport back afterwards.
+template <class Use>
+void underSceneCamera(Use&& use) {
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  const bool split = beginSceneView();
+  applyCameraTransform();
+  use();
+  endSceneView(split);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+}
+
 }  // namespace
 
 void applyCameraTransform() {
@@ -343,35 +359,20 @@ void readPresentedFrame(PresentedFrame& frame) {
 
 int boneUnderPixel(int x, int y) {
   if (interaction.currentModel == nullptr) return -1;
-  GLint matrixMode = GL_MODELVIEW;
-  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  const bool split = beginSceneView();
-  applyCameraTransform();
-  const int bone = pickBone(models, *interaction.currentModel, x, viewportHeight - 1 - y);
-  endSceneView(split);
-  glPopMatrix();
-  glMatrixMode(static_cast<GLenum>(matrixMode));
+  int bone = -1;
+  underSceneCamera([&] { bone = pickBone(models, *interaction.currentModel, x, viewportHeight - 1 - y); });
   return bone;
 }
 
 bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point) {
-  GLint matrixMode = GL_MODELVIEW;
-  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  const bool split = beginSceneView();
-  applyCameraTransform();
   double modelview[16];
   double projection[16];
   GLint viewport[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  endSceneView(split);
-  glPopMatrix();
-  glMatrixMode(static_cast<GLenum>(matrixMode));
+  underSceneCamera([&] {
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+  });
   // The ray through the pixel's centre from the near to the far plane, met with the plane
   // through planePoint that faces the eye.
   const double windowX = x + 0.5;
