@@ -22,7 +22,7 @@ namespace {
 
 // Each notch of the wheel scales the eye's distance from the orbit centre by this.
 constexpr double wheelFactor = 1.1;
-// The spec's camera stands this far (scene units) in front of the point it turns about.
+// Out of the orbit the camera stands this far (scene units) in front of the point it turns about.
 constexpr double eyeToTurningPoint = 1280.0;
 
 // The feet as the drag began.

@@ -30,7 +30,7 @@ Vector3 joint(const Json& state, const std::string& name) { return vec(state["bo
 Vector3 tip(const Json& state, const std::string& name) { return vec(state["bones"][boneIndex(state, name)]["tip"]); }
 
 // Client pixel (x right, y down) at which the frame's camera and 45-degree perspective show
-// scene point p: the spec's camera, or in orbit mode the eye cameraDistance from orbitCentre.
+// scene point p: the camera out of the orbit, or in orbit mode the eye cameraDistance from orbitCentre.
 struct Pixel {
   double x = 0.0;
   double y = 0.0;
