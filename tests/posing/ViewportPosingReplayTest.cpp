@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -278,4 +279,34 @@ TEST_F(ViewportPosing, PinnedFeetStayWhileTheHipsMove) {
     }
   }
   EXPECT_GT((joint(states[2], "l_leg_upper") - joint(states[0], "l_leg_upper")).length(), 40.0) << "the hips moved";
+}
+
+// The panel at 640 by 480 with Bones open: the selected bone's first angle field is at
+// (476, 248); with Bones folded (a click on its header at 437, 49) it is at (476, 105).
+TEST_F(ViewportPosing, AnAngleFieldTakesTypingOnASingleClick) {
+  const std::vector<Json> states =
+      run("key F1\nframe\ndown left 476 248\nframe\nup left 476 248\nframe\nframe\ntype 30\nkey RETURN\nframe\nstate\n");
+  ASSERT_EQ(states.size(), 1u);
+  const Quaternion root = quat(states[0]["bones"][0]["orientation"]);
+  EXPECT_NEAR(root.y, std::sin(15.0 * degreesToRadians), 1e-12);
+  EXPECT_NEAR(root.w, std::cos(15.0 * degreesToRadians), 1e-12);
+  EXPECT_EQ(states[0]["undoSteps"], 1);
+}
+
+TEST_F(ViewportPosing, WithLimitsAHingeIsTypedAsOneBendHeldInItsRange) {
+  std::string script = "char l\nkey F1\nframe\ndown left 437 49\nup left 437 49\nframe\n";
+  for (int bone = 0; bone < 17; ++bone) script += "char ]\n";
+  for (const char* bend : {"95", "200", "-40"}) {
+    script += std::string("frame\ndown left 476 105\nframe\nup left 476 105\nframe\nframe\ntype ") + bend +
+              "\nkey RETURN\nframe\nstate\n";
+  }
+  const std::vector<Json> states = run(script);
+  ASSERT_EQ(states.size(), 3u);
+  const double kept[] = {95.0, 150.0, 0.0};
+  for (size_t i = 0; i < states.size(); ++i) {
+    ASSERT_EQ(states[i]["selectedBone"], "r_arm_lower");
+    const Vector3 upper = (tip(states[i], "r_arm_upper") - joint(states[i], "r_arm_upper")).normalized();
+    const Vector3 lower = (tip(states[i], "r_arm_lower") - joint(states[i], "r_arm_lower")).normalized();
+    EXPECT_NEAR(std::acos(std::clamp(upper.dot(lower), -1.0, 1.0)) / degreesToRadians, kept[i], 1e-6) << i;
+  }
 }
