@@ -27,6 +27,7 @@
 #include "posing/TwoBoneIk.h"
 #include "render/BoneMarkers.h"
 #include "render/FloorGrid.h"
+#include "render/OrbitFraming.h"
 #include "render/PanelDrawing.h"
 #include "render/PickPass.h"
 #include "render/ScenePasses.h"
@@ -229,7 +230,8 @@ bool beginSceneView() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(scene.width) / static_cast<double>(scene.height), 0.5, 200.0);
+  gluPerspective(sceneFieldOfViewDegrees, static_cast<double>(scene.width) / static_cast<double>(scene.height), 0.5,
+                 200.0);
   glMatrixMode(static_cast<GLenum>(matrixMode));
   return true;
 }

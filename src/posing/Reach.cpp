@@ -54,17 +54,14 @@ Vector3 endJointGoal(const Vector3& root, double shortest, double longest, const
   return root + aim * along + side * across;
 }
 
-}  // namespace
+// Which bones a reach of a bone turns.
+enum class ReachChain {
+  Alone,       // the bone alone turns to point its tip at the target
+  TwoBones,    // the bone and its parent bend to bring the bone's tip to the target
+  ThreeBones,  // the parent and grandparent bend and the bone turns as little as it must
+};
 
-Vector3 straightBendAxis(const Bone& bone, const JointLimit& limit) {
-  return unitParentTurn(bone).rotate(limit.range.kind == JointKind::Hinge ? limit.hingeAxis : Vector3(1.0, 0.0, 0.0));
-}
-
-int reachedBone(const Model& model, int picked) {
-  if (model.boneCount() != humanBoneCount || picked < 0 || picked >= humanBoneCount) return picked;
-  return boneRoles[static_cast<size_t>(picked)].role == BoneRole::Toe ? boneRoles[static_cast<size_t>(picked)].parent : picked;
-}
-
+// The chain a reach of the bone with that index turns (see reachTip).
 ReachChain reachChain(const Model& model, int boneIndex) {
   const Bone& bone = model.bone(boneIndex);
   const bool grandparent = bone.parent != nullptr && bone.parent->parent != nullptr;
@@ -76,6 +73,17 @@ ReachChain reachChain(const Model& model, int boneIndex) {
     case BoneRole::LowerLeg: return ReachChain::TwoBones;
     default: return ReachChain::Alone;
   }
+}
+
+}  // namespace
+
+Vector3 straightBendAxis(const Bone& bone, const JointLimit& limit) {
+  return unitParentTurn(bone).rotate(limit.range.kind == JointKind::Hinge ? limit.hingeAxis : Vector3(1.0, 0.0, 0.0));
+}
+
+int reachedBone(const Model& model, int picked) {
+  if (model.boneCount() != humanBoneCount || picked < 0 || picked >= humanBoneCount) return picked;
+  return boneRoles[static_cast<size_t>(picked)].role == BoneRole::Toe ? boneRoles[static_cast<size_t>(picked)].parent : picked;
 }
 
 void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits) {

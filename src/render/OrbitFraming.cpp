@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/Quaternion.h"
 #include "render/ModelBounds.h"
 
+namespace {
+
+// The turn the camera gives scene directions at these angles (degrees): about x by pitch after
+// about y by yaw, after the flip of y and z that shows the scene's y down the screen.
 Quaternion cameraTurn(double yawDegrees, double pitchDegrees) {
   const Quaternion flip{1.0, 0.0, 0.0, 0.0};
   return Quaternion::axisAngle({1.0, 0.0, 0.0}, pitchDegrees * degreesToRadians) *
          Quaternion::axisAngle({0.0, 1.0, 0.0}, yawDegrees * degreesToRadians) * flip;
 }
+
+}  // namespace
 
 double framingDistance(const ModelBounds& bounds, double yawDegrees, double pitchDegrees, double aspect) {
   if (bounds.empty || !(aspect > 0.0) || !std::isfinite(aspect)) return 0.0;

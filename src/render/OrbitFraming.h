@@ -1,7 +1,5 @@
 #pragma once
 
-#include "math/Quaternion.h"
-
 struct ModelBounds;
 
 // The vertical field of view of the scene's perspective, in degrees.
@@ -9,9 +7,6 @@ inline constexpr double sceneFieldOfViewDegrees = 45.0;
 // How much of the scene's height a framed model fills.
 inline constexpr double framedHeightShare = 0.8;
 
-// The turn the camera gives scene directions at these angles (degrees): about x by pitch after
-// about y by yaw, after the flip of y and z that shows the scene's y down the screen.
-Quaternion cameraTurn(double yawDegrees, double pitchDegrees);
 // The eye's distance from the box's centre, in scene units, at which the box seen at these
 // camera angles fills framedHeightShare of the height of a view of that aspect (width over
 // height) and no more of its width; 0 for an empty box or an aspect that is not positive.
