@@ -8,6 +8,7 @@
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
 #include "posing/Directions.h"
+#include "posing/HumanSkeleton.h"
 #include "posing/UnitQuaternion.h"
 
 namespace {
@@ -103,7 +104,7 @@ JointRange jointRangeOf(int boneIndex) {
 
 JointLimit jointLimit(const Model& model, int boneIndex) {
   JointLimit limit;
-  if (model.boneCount() != humanBoneCount || boneIndex < 0 || boneIndex >= humanBoneCount) return limit;
+  if (boneIndex < 0 || boneIndex >= humanBoneCount || !hasHumanSkeleton(model)) return limit;
   limit.range = jointRangeOf(boneIndex);
   if (limit.range.kind == JointKind::Free) return limit;
   const Bone& bone = model.bone(boneIndex);

@@ -39,8 +39,8 @@ struct JointLimit {
   double restBend = 0.0;             // Hinge: the bend at rest, radians
 };
 
-// The bone's limit on this model: its range by role when the model has the 32 bones of a human
-// character (Free otherwise), with the body's front taken from where the toes point at rest and
+// The bone's limit on this model: its range by role when the model has a human skeleton (see
+// hasHumanSkeleton; Free otherwise), with the body's front taken from where the toes point at rest and
 // a hinge bending as a human one does (a forearm folds to the front, a lower leg to the back).
 JointLimit jointLimit(const Model& model, int boneIndex);
 // The orientation within the limit nearest to orientation: a hinge keeps its turn about its axis

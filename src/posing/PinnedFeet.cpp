@@ -5,6 +5,7 @@
 #include "model/BoneRoles.h"
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
+#include "posing/HumanSkeleton.h"
 #include "posing/JointLimits.h"
 #include "posing/Reach.h"
 #include "posing/TwoBoneChain.h"
@@ -17,7 +18,7 @@ constexpr std::array<BodySide, 2> sides{BodySide::Left, BodySide::Right};
 
 FootPins pinFeet(const Model& model) {
   FootPins pins;
-  if (model.boneCount() != humanBoneCount) return pins;
+  if (!hasHumanSkeleton(model)) return pins;
   pins.held = true;
   for (size_t s = 0; s < sides.size(); ++s) {
     const BonePlacement ankle = placeBone(model, model.bone(boneWithRole(BoneRole::Ankle, sides[s])));
@@ -28,7 +29,7 @@ FootPins pinFeet(const Model& model) {
 }
 
 void keepFeetPinned(Model& model, const FootPins& pins, bool limits) {
-  if (!pins.held || model.boneCount() != humanBoneCount) return;
+  if (!pins.held || !hasHumanSkeleton(model)) return;
   for (size_t s = 0; s < sides.size(); ++s) {
     const int upper = boneWithRole(BoneRole::UpperLeg, sides[s]);
     const int lower = boneWithRole(BoneRole::LowerLeg, sides[s]);

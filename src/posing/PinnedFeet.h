@@ -10,7 +10,7 @@ struct Model;
 // Where a character's feet are held: each ankle (the joint of l_boot1 and r_boot1) and each
 // ankle bone's turn, in the scene, left then right.
 struct FootPins {
-  bool held = false;  // false for a model without the 32 bones of a human character
+  bool held = false;  // false for a model without a human skeleton
   std::array<Vector3, 2> ankles;
   std::array<Quaternion, 2> feet;
 };

@@ -8,6 +8,7 @@
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
 #include "posing/Directions.h"
+#include "posing/HumanSkeleton.h"
 #include "posing/JointLimits.h"
 #include "posing/TwoBoneChain.h"
 
@@ -65,7 +66,7 @@ enum class ReachChain {
 ReachChain reachChain(const Model& model, int boneIndex) {
   const Bone& bone = model.bone(boneIndex);
   const bool grandparent = bone.parent != nullptr && bone.parent->parent != nullptr;
-  if (model.boneCount() != humanBoneCount) return grandparent ? ReachChain::ThreeBones : ReachChain::Alone;
+  if (!hasHumanSkeleton(model)) return grandparent ? ReachChain::ThreeBones : ReachChain::Alone;
   switch (boneRoles[static_cast<size_t>(boneIndex)].role) {
     case BoneRole::Hand:
     case BoneRole::Ankle: return ReachChain::ThreeBones;
@@ -82,7 +83,7 @@ Vector3 straightBendAxis(const Bone& bone, const JointLimit& limit) {
 }
 
 int reachedBone(const Model& model, int picked) {
-  if (model.boneCount() != humanBoneCount || picked < 0 || picked >= humanBoneCount) return picked;
+  if (picked < 0 || picked >= humanBoneCount || !hasHumanSkeleton(model)) return picked;
   return boneRoles[static_cast<size_t>(picked)].role == BoneRole::Toe ? boneRoles[static_cast<size_t>(picked)].parent : picked;
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "model/BoneRoles.h"
 #include "posing/BonePlacement.h"
 #include "posing/JointLimits.h"
 #include "posing/PinnedFeet.h"
+#include "posing/Reach.h"
 #include "posing/SampleFixture.h"
 
 namespace {
@@ -68,11 +70,23 @@ TEST_P(PinnedSample, AnklesAndFeetStayWhereTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PinnedSample, ::testing::ValuesIn(hipCases), caseName<HipCase>);
 
+// 32 bones in one chain have the human bone count but not its hierarchy: no legs, no limits.
 TEST_F(PosingTest, AModelWithoutLegsHoldsNoFeet) {
-  buildModel(model, {{-1, 10.0}, {0, 20.0}, {1, 20.0}});
+  std::vector<BoneSpec> chain{{-1, 10.0}};
+  for (int i = 1; i < 32; ++i) chain.push_back({i - 1, 20.0});
+  buildModel(model, chain);
+  EXPECT_EQ(jointLimit(model, boneWithRole(BoneRole::LowerLeg, BodySide::Left)).range.kind, JointKind::Free);
   const FootPins pins = pinFeet(model);
   EXPECT_FALSE(pins.held);
   model.position = {5.0, 5.0, 5.0};
   keepFeetPinned(model, pins, true);
   for (const Bone& each : model.bones) EXPECT_TRUE(nearQuaternion(each.orientation, identity, 0.0));
+  // A reach there bends the bone's parent and grandparent, whatever role its index has elsewhere.
+  const int hand = boneWithRole(BoneRole::Hand, BodySide::Left);
+  // Reaches are in scene coordinates, which the model position moves; tipPosition leaves it out.
+  const Vector3 target = model.position + tipPosition(model.bone(hand)) + Vector3(0.0, 15.0, -20.0);
+  reachTip(model, hand, target, true);
+  EXPECT_TRUE(nearVector(model.position + tipPosition(model.bone(hand)), target, 1e-6));
+  EXPECT_FALSE(nearQuaternion(model.bone(hand - 2).orientation, identity, 1e-9)) << "the grandparent bent";
+  for (const Bone& each : model.bones) EXPECT_TRUE(finiteUnit(each.orientation, 1e-9));
 }
