@@ -6,13 +6,7 @@ set -euo pipefail
 test_name=posing_window
 source "$(dirname "$0")/lib/x_session.sh"
 start_xvfb
-
-cd "$work"
-"$build/ilvan-archive" sample ilvan2.bin
-"$build/glilvan" --panel 2>"$work/stderr" &
-app_pid=$!
-wait_for main_window_appeared || fail "no window appeared"
-window=$(main_window)
+start_glilvan --panel
 wait_for window_shows panel || fail "the panel is not shown"
 save_pose
 cp Ilvan.txt start-pose.txt

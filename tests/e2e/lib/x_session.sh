@@ -46,6 +46,17 @@ start_xvfb() {
   export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
+# Starts glilvan with these arguments in the work directory on the sample character and waits
+# for its window, which becomes $window.
+start_glilvan() {
+  cd "$work"
+  "$build/ilvan-archive" sample ilvan2.bin
+  "$build/glilvan" "$@" 2>"$work/stderr" &
+  app_pid=$!
+  wait_for main_window_appeared || fail "no window appeared"
+  window=$(main_window)
+}
+
 # The program's main window: mapped, titled GLIlvan and carrying the program's pid.
 main_window() { xdotool search --onlyvisible --pid "$app_pid" --name '^GLIlvan$' 2>/dev/null | head -n 1; }
 main_window_appeared() { [ -n "$(main_window)" ]; }
