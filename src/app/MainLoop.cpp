@@ -75,6 +75,10 @@ bool readStartArchive(std::string& error) {
   return true;
 }
 
+// A supersampled frame in the window gives way to input that waits, so a key or a drag is
+// handled at once and the frame drawn afresh after it; a replay draws every frame whole.
+bool windowInputWaits() { return platform::inputPending(*mainWindow); }
+
 }  // namespace
 
 bool startApplication(platform::WindowKind kind, const std::string& programName, int width, int height) {
@@ -126,8 +130,7 @@ void runMainLoop() {
       windowProc(*mainWindow, message);
       framesDue = interaction.panelVisible ? 2 : 1;
     } else if (framesDue > 0) {
-      renderFrame();
-      --framesDue;
+      if (renderFrame(windowInputWaits)) --framesDue;
     } else {
       platform::waitForMessage(*mainWindow, idleWaitMilliseconds);
     }

@@ -1,7 +1,6 @@
 #include "app/WindowProc.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdio>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "render/DrawLists.h"
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
+#include "render/Perspective.h"
 
 namespace {
 
@@ -148,11 +148,6 @@ void resizeViewport(int width, int height) {
   glViewport(0, 0, width, height);
   viewportHeight = height;
   viewportWidth = width;
-  // A minimised window has no height (and a window may have no width): the aspect ratio
-  // would not be finite, so the last projection stays.
-  if (width <= 0 || height <= 0) return;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.5, 200.0);
-  glMatrixMode(GL_MODELVIEW);
+  // A minimised window has no height (and a window may have no width): the last projection stays.
+  loadPerspective(width, height, interaction.fieldOfView);
 }
