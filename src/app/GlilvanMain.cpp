@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
+#include "app/ViewSettings.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
 
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
   programFiles.motionPath = options.motionPath;
   if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
   interaction.panelVisible = options.panel;
+  loadViewSettings();
   runMainLoop();
+  saveViewSettings();
   shutDownApplication();
   return 0;
 }
