@@ -4,7 +4,9 @@
 // that only clears and swaps, and the one-draw floor: the sample's triangles as posed, with
 // their colours, in one vertex array drawn with one glDrawArrays under the frame's camera (for
 // the soft shadow scene: that frame plus 128 soft-shadow passes of the array, each depth only,
-// darkening quad and depth clear). Every frame ends with glFinish, so the time is the GL work.
+// darkening quad and depth clear; for the wireframe and clip plane scenes also the outline floor:
+// the array filled once and once more as polygon-mode lines). Every frame ends with glFinish, so
+// the time is the GL work.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -62,6 +64,20 @@ void oneDrawFrame(bool softPasses) {
     glDisable(GL_BLEND);
   }
   drawFloorTriangles(floorTriangles, true);
+  platform::swapBuffers(*mainWindow);
+  glFinish();
+}
+
+// The one-draw frame of a frame that outlines the model: the array drawn filled once (as the
+// hard shadow draws it) and once more as polygon-mode lines, each with one glDrawArrays.
+void oneDrawOutlineFrame() {
+  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  applyCameraTransform();
+  drawFloorTriangles(floorTriangles, true);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  drawFloorTriangles(floorTriangles, true);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   platform::swapBuffers(*mainWindow);
   glFinish();
 }
@@ -137,6 +153,11 @@ void BM_Frame(benchmark::State& state) {
   state.counters["vsFloor"] = frameMs / floorMs;
   state.counters["oneDrawMs"] = oneDrawMs;
   state.counters["vsOneDraw"] = frameMs / oneDrawMs;
+  if (scene == Scene::Wireframe || scene == Scene::ClipPlane) {
+    const double outlineMs = millisecondsPerFrame(oneDrawFrames, oneDrawOutlineFrame);
+    state.counters["outlineOneDrawMs"] = outlineMs;
+    state.counters["vsOutlineOneDraw"] = frameMs / outlineMs;
+  }
   state.SetLabel(sceneName(scene));
 }
 
