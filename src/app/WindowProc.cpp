@@ -14,6 +14,7 @@
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "model/SkinnedMesh.h"
 #include "panel/Panel.h"
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
@@ -128,6 +129,7 @@ bool initScene(int width, int height, std::string& error) {
   glDepthMask(GL_TRUE);
   releaseSceneLists();
   if (!buildSceneModel(models, archiveBytes, error)) return false;
+  if (archiveSkin != nullptr) attachSkin(models.front(), archiveSkin);
   const std::string uploadError =
       uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);

@@ -275,7 +275,7 @@ bool checkExtent(const std::array<BoneTarget, importedBoneCount>& targets, std::
 }  // namespace
 
 bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
-                    ImportReport& report, std::string& error) {
+                    ImportReport& report, std::string& error, ImportPlacement* placement) {
   report = ImportReport{};
   if (!(options.height >= minImportHeight && options.height <= maxImportHeight)) {
     error = "the height must lie between " + std::to_string(static_cast<int>(minImportHeight)) + " and " +
@@ -300,9 +300,13 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
   const TextureUse textures = textureUse(scene);
   const PackedTexture packed = packTextures(textures.sources);
   BoneParts parts;
+  if (placement != nullptr) {
+    *placement = {change.origin, change.turn, change.scale, boneOfJoint, {}, fit.bones, packed.width, packed.height, {}};
+  }
   for (size_t t = 0; t < scene.triangles.size(); ++t) {
     const auto bone = static_cast<size_t>(owner[t]);
     parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fit.bones[bone], textures, packed));
+    if (placement != nullptr) placement->looks.push_back(parts[bone].back());
   }
   report.triangles = scene.triangles.size();
   fitMeshBudget(parts);
@@ -329,12 +333,12 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
 }
 
 bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
-                ImportReport& report, std::string& error) {
+                ImportReport& report, std::string& error, ImportPlacement* placement) {
   archive.clear();
   ImportScene scene;
   if (!readGltfFile(path, scene, error)) return false;
   ArchiveDescription description;
-  if (!describeImport(scene, options, description, report, error)) {
+  if (!describeImport(scene, options, description, report, error, placement)) {
     error = path + ": " + error;
     return false;
   }
@@ -350,6 +354,7 @@ bool importGltf(const std::string& path, const ImportOptions& options, std::vect
     return false;
   }
   archive = std::move(bytes);
+  if (placement != nullptr) placement->scene = std::move(scene);
   return true;
 }
 

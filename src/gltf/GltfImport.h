@@ -8,6 +8,8 @@
 #include "archive/ArchiveDescription.h"
 #include "gltf/ImportScene.h"
 #include "gltf/JointMapping.h"
+#include "gltf/MeshBudget.h"
+#include "gltf/SkeletonFit.h"
 
 // The sample character's height in model units, from its lowest vertex to its highest in the
 // bind pose: what an imported character is scaled to unless told otherwise.
@@ -30,14 +32,31 @@ struct ImportReport {
   double largestAngleError = 0.0;     // rounding of the bind pose, in 4096ths of a turn
 };
 
+// Where an import put a model's triangles and bones: what drawing the model's own triangles
+// on the archive's bones needs.
+struct ImportPlacement {
+  // A scene point p lies at turn.rotate(p - origin) * scale in the model's frame.
+  Vector3 origin;
+  Quaternion turn = identity;
+  double scale = 1.0;
+  std::vector<int> boneOfJoint;     // per joint: its bone, else its nearest mapped ancestor's
+  std::vector<PartTriangle> looks;  // per scene triangle: its kind, colours, page and texels as stored
+  std::array<FittedBone, importedBoneCount> bones;  // the bones' rest frames in the model
+  int textureWidth = 4;  // texels of the archive's texture
+  int textureHeight = 1;
+  ImportScene scene;  // the scene importGltf read
+};
+
 // Turns a read glTF model into the description of an archive: bones mapped from its joints,
 // each triangle on the bone carrying most of its skin weight, scaled to options.height,
-// standing on y = 0 and facing the camera. Returns false with error saying what is wrong.
+// standing on y = 0 and facing the camera, with where it went in placement unless that is null.
+// Returns false with error saying what is wrong.
 bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
-                    ImportReport& report, std::string& error);
+                    ImportReport& report, std::string& error, ImportPlacement* placement = nullptr);
 // Reads the glTF model at path and makes the archive bytes of it, checked as the program
-// checks an archive. Returns false with error saying what is wrong.
+// checks an archive, and fills placement (the scene read included) unless that is null.
+// Returns false with error saying what is wrong.
 bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
-                ImportReport& report, std::string& error);
+                ImportReport& report, std::string& error, ImportPlacement* placement = nullptr);
 // The report as the import command prints it.
 std::string reportText(const ImportReport& report);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct Model;
+struct SkinnedMesh;
 
 namespace platform {
 struct Window;
@@ -14,6 +16,9 @@ struct Window;
 // The archive's bytes: written once by start-up (read from the file, or built from an
 // imported glTF model), read by the scene build.
 extern std::vector<uint8_t> archiveBytes;
+// The skinned mesh of a character opened from glTF: written by start-up with archiveBytes,
+// given to the model by the scene build; null for an archive.
+extern std::shared_ptr<SkinnedMesh> archiveSkin;
 // The scene's models: built by the scene build at window creation, posed by the actions and
 // the drags, drawn by the frame.
 extern std::vector<Model> models;
