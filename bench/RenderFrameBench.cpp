@@ -5,28 +5,38 @@
 // their colours, in one vertex array drawn with one glDrawArrays under the frame's camera (for
 // the soft shadow scene: that frame plus 128 soft-shadow passes of the array, each depth only,
 // darkening quad and depth clear). Every frame ends with glFinish, so the time is the GL work.
+// Last, the sample's bones carry a skinned mesh of 50,000 triangles in place of their parts, a
+// bone turning every frame so that each frame poses the skin anew, against the one-draw floor
+// of the same triangles as posed.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "model/Model.h"
+#include "model/SkinnedMesh.h"
 #include "platform/Window.h"
 #include "render/BoneFrames.h"
+#include "render/DrawLists.h"
 #include "render/ScenePasses.h"
+#include "render/SkinnedDrawing.h"
 #include "support/SampleScene.h"
+#include "support/SkinnedCharacter.h"
 
 namespace {
 
 constexpr int floorFrames = 500;
 constexpr int oneDrawFrames = 100;
 constexpr int softFloorFrames = 4;
+constexpr int skinnedTriangles = 50000;
+constexpr int turningBone = 12;  // l_arm_lower
 
 // One corner of the one-draw floor's triangles, in scene coordinates.
 struct FloorVertex {
@@ -62,6 +72,21 @@ std::vector<FloorVertex> posedTriangles(const Model& model) {
       }
     }
   });
+  return vertices;
+}
+
+// The skinned mesh's triangles as posed now, in scene coordinates, with their colours.
+std::vector<FloorVertex> posedSkinTriangles(const Model& model) {
+  poseSkinnedMesh(model);
+  const SkinnedMesh& skin = *model.skin;
+  std::vector<FloorVertex> vertices;
+  for (const uint32_t v : skin.indices) {
+    FloorVertex& out = vertices.emplace_back();
+    out.x = static_cast<float>(skin.posed.positions[3 * v] + model.position.x);
+    out.y = static_cast<float>(skin.posed.positions[3 * v + 1] + model.position.y);
+    out.z = static_cast<float>(skin.posed.positions[3 * v + 2] + model.position.z);
+    for (size_t c = 0; c < 4; ++c) out.rgba[c] = static_cast<uint8_t>(skin.colors[4 * v + c] * 255.0f + 0.5f);
+  }
   return vertices;
 }
 
@@ -191,6 +216,45 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Frame)
     ->ArgName("scene")
     ->DenseRange(static_cast<int>(Scene::Floor), static_cast<int>(Scene::ClipPlane))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Gives the sample scene's model the skinned mesh (once; it stays for the rest of the run,
+// which is why this benchmark is registered last) and measures its frames, each turning one
+// bone by a step so that the skin is posed anew, against the one-draw floor of the triangles.
+void BM_SkinnedFrame(benchmark::State& state) {
+  startSampleScene("RenderFrameBench");
+  Model& model = models.front();
+  if (model.skin == nullptr) {
+    attachSkin(model, tubeSkin(model, skinnedTriangles));
+    buildDrawLists(model);
+  }
+  const Scene scene = static_cast<Scene>(state.range(0));
+  setUpScene(scene);
+  floorTriangles = posedSkinTriangles(model);
+  const bool soft = scene == Scene::SoftShadow;
+  const double oneDrawMs = millisecondsPerFrame(soft ? softFloorFrames : oneDrawFrames, [&] { oneDrawFrame(soft); });
+  Bone& turning = model.bone(turningBone);
+  const auto draw = [&] {
+    turning.rotateLocalZ(1.0);
+    renderedFrame();
+  };
+  draw();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) draw();
+  const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(state.iterations());
+  state.counters["msPerFrame"] = frameMs;
+  state.counters["oneDrawMs"] = oneDrawMs;
+  state.counters["vsOneDraw"] = frameMs / oneDrawMs;
+  state.counters["triangles"] = static_cast<double>(model.skin->indices.size() / 3);
+  state.SetLabel(std::string("skinned, ") + sceneName(scene));
+}
+
+BENCHMARK(BM_SkinnedFrame)
+    ->ArgName("scene")
+    ->Arg(static_cast<int>(Scene::HardShadow))
+    ->Arg(static_cast<int>(Scene::SoftShadow))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -146,10 +146,15 @@ SkinnedMesh skinnedMeshOf(const ImportPlacement& placement) {
     const auto first = static_cast<uint32_t>(mesh.indices.size());
     if (mesh.ranges.empty() || mesh.ranges.back().kind != triangle.kind || mesh.ranges.back().texture != triangle.texture ||
         mesh.ranges.back().bone != triangle.bone) {
-      mesh.ranges.push_back({triangle.kind, triangle.texture, triangle.bone, first, 0});
+      mesh.ranges.push_back({triangle.kind, triangle.texture, triangle.bone, first, 0, triangle.vertices[0], triangle.vertices[0]});
     }
     mesh.indices.insert(mesh.indices.end(), triangle.vertices.begin(), triangle.vertices.end());
-    mesh.ranges.back().count += 3;
+    SkinnedRange& range = mesh.ranges.back();
+    range.count += 3;
+    for (const uint32_t v : triangle.vertices) {
+      range.lowest = std::min(range.lowest, v);
+      range.highest = std::max(range.highest, v);
+    }
   }
   for (const SkinVertex& v : vertices) {
     mesh.positions.insert(mesh.positions.end(), v.position.begin(), v.position.end());

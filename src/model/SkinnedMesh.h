@@ -24,6 +24,8 @@ struct SkinnedRange {
   int bone = 0;        // the bone the triangles' corners are weighted to most, all corners summed
   uint32_t first = 0;  // first index of the run
   uint32_t count = 0;  // indices in the run, three a triangle
+  uint32_t lowest = 0;   // the least vertex index the run names
+  uint32_t highest = 0;  // the greatest vertex index the run names
 };
 
 // The posed vertices of a skinned mesh and the bone matrices they were posed with.

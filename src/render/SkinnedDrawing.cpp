@@ -1,5 +1,5 @@
 // A skinned mesh posed on the processor into one vertex array and drawn with a few
-// glDrawElements a pass. The bones' matrices are worked out on every call (a few dozen matrix
+// glDrawRangeElements a pass (the range spares GL a scan of the indices). The bones' matrices are worked out on every call (a few dozen matrix
 // products), and the vertices are posed again only when those changed, so the 128 soft-shadow
 // passes of a frame pose once. Nothing here allocates once the first pose has sized the array.
 
@@ -105,7 +105,11 @@ void drawKind(const Model& model, const SkinnedMesh& skin, SkinnedKind kind, con
     const SkinnedRange& start = ranges[i++];
     if (start.kind != kind) continue;
     uint32_t count = start.count;
+    uint32_t lowest = start.lowest;
+    uint32_t highest = start.highest;
     while (!boneColor && i < ranges.size() && ranges[i].kind == kind && ranges[i].texture == start.texture) {
+      lowest = std::min(lowest, ranges[i].lowest);
+      highest = std::max(highest, ranges[i].highest);
       count += ranges[i++].count;
     }
     if (start.bone >= model.boneCount()) continue;
@@ -115,7 +119,8 @@ void drawKind(const Model& model, const SkinnedMesh& skin, SkinnedKind kind, con
       boundTexture = start.texture;
     }
     if (boneColor) boneColor(start.bone);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, skin.indices.data() + start.first);
+    glDrawRangeElements(GL_TRIANGLES, lowest, highest, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                        skin.indices.data() + start.first);
   }
 }
 
@@ -182,7 +187,8 @@ void drawSkinnedContent(const Model& model, BoneContent content, const std::func
       break;
     case BoneContent::Geometry:
       enableArrays(*skin, Attributes::None);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skin->indices.size()), GL_UNSIGNED_INT, skin->indices.data());
+      glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(skin->vertexCount() - 1),
+                          static_cast<GLsizei>(skin->indices.size()), GL_UNSIGNED_INT, skin->indices.data());
       break;
     case BoneContent::CutOuts:
       enableArrays(*skin, Attributes::TexCoords);
