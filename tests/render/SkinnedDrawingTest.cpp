@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -100,19 +101,29 @@ class SkinnedDrawing : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    writeOwnCharacter();
+    open(path);
+  }
+
+  // The tests' own character, its left arm one tube weighted across the elbow, at path.
+  void writeOwnCharacter() {
     gltftest::ModelOptions options;
     options.blendedLeftArm = true;
     const std::vector<uint8_t> glb =
         gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::blenderNames), options));
     path = std::filesystem::temp_directory_path() / ("skinned-" + std::to_string(::getpid()) + ".glb");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+  }
+
+  // Opens the model file as the program does at start-up, and reads where the import put it.
+  void open(const std::filesystem::path& file) {
     std::string error;
     ImportReport report;
     auto skin = std::make_shared<SkinnedMesh>();
-    ASSERT_TRUE(openGltfCharacter(path.string(), {}, archiveBytes, *skin, report, error)) << error;
+    ASSERT_TRUE(openGltfCharacter(file.string(), {}, archiveBytes, *skin, report, error)) << error;
     archiveSkin = skin;
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(importGltf(path.string(), {}, bytes, report, error, &placement)) << error;
+    ASSERT_TRUE(importGltf(file.string(), {}, bytes, report, error, &placement)) << error;
     ASSERT_TRUE(initScene(640, 480, error)) << error;
     resizeViewport(640, 480);
     model = &models.front();
@@ -121,7 +132,7 @@ class SkinnedDrawing : public RenderTest {
 
   void TearDown() override {
     if (!models.empty()) releaseDrawLists(models.front());
-    std::filesystem::remove(path);
+    if (!path.empty()) std::filesystem::remove(path);
     RenderTest::TearDown();
   }
 
@@ -163,10 +174,31 @@ TEST_F(SkinnedDrawing, TheModelCarriesItsOwnTrianglesAndNoMeshParts) {
   }
 }
 
-// Bent at the elbow, the drawn skin covers exactly what the file's weights put where: the
-// tube stays closed round the joint. Each triangle moved whole with its heaviest bone would
-// open the outside of the elbow and cut into the inside.
-TEST_F(SkinnedDrawing, ABentElbowCoversWhatTheFilesWeightsGiveWithoutAGap) {
+// Bent at the elbow, the drawn skin covers exactly what the file's weights put where: the arm
+// stays closed round the joint. Each triangle moved whole with its heaviest bone would open the
+// outside of the elbow and cut into the inside. Own: the tests' tube; suite: the humanoid a 3D
+// suite rigged and weighted.
+struct ElbowCase {
+  const char* name;
+  const char* file;  // under the source tree; null for the tests' own character
+};
+
+class SkinnedElbow : public SkinnedDrawing, public ::testing::WithParamInterface<ElbowCase> {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (GetParam().file == nullptr) {
+      writeOwnCharacter();
+      open(path);
+      return;
+    }
+    const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
+    open(std::filesystem::path(source) / GetParam().file);
+  }
+};
+
+TEST_P(SkinnedElbow, ABentElbowCoversWhatTheFilesWeightsGiveWithoutAGap) {
   bendElbow();
   const std::vector<Vector3> expected = expectedCorners(placement, rest, boneFrames(*model));
   const std::vector<bool> drawn = coverage([&] { model->drawGeometry(); });
@@ -185,6 +217,10 @@ TEST_F(SkinnedDrawing, ABentElbowCoversWhatTheFilesWeightsGiveWithoutAGap) {
   EXPECT_GT(differences(computed, straight), 200u) << "the bend moves the forearm";
   EXPECT_LE(differences(drawn, computed), 6u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Characters, SkinnedElbow,
+                         ::testing::Values(ElbowCase{"own", nullptr}, ElbowCase{"suite", "tests/gltf/data/suite_humanoid.glb"}),
+                         [](const ::testing::TestParamInfo<ElbowCase>& character) { return std::string(character.param.name); });
 
 // Every scene the frame draws shows the skin as posed: the bent forearm where it now is and
 // nothing where it was; the shadows fall from the bent forearm.
@@ -247,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SkinnedPasses,
                          [](const ::testing::TestParamInfo<PassCase>& scene) { return std::string(scene.param.name); });
 
 // A click picks the bone the triangle under it is weighted to most: the bent forearm's middle
-// names the forearm, the upper arm's its own bone, and where the forearm was, nothing.
+// names the forearm, the upper arm's middle its own bone.
 TEST_F(SkinnedDrawing, PickNamesTheBoneTheTriangleUnderThePointerFollowsMost) {
   bendElbow();
   const Vector3 after = forearmMiddle();
