@@ -26,7 +26,7 @@ bool writeSample(const std::string& directory) {
   const std::vector<uint8_t> archive = writeArchive(sampleCharacter());
   std::vector<Model> models;
   std::string error;
-  if (!buildSceneModel(models, archive, TextureUpload::None, error)) return false;
+  if (!buildSceneModel(models, archive, error)) return false;
   const std::vector<PaletteTexture> textures = decodePaletteTextures(archive);
   for (const GltfContainer container : {GltfContainer::Binary, GltfContainer::Json}) {
     std::string bytes;
