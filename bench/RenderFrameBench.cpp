@@ -160,6 +160,16 @@ double millisecondsPerFrame(int frames, const Draw& draw) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
+// Milliseconds per frame of draw over the benchmark's iterations, after one unmeasured frame.
+template <typename Draw>
+double millisecondsPerIteration(benchmark::State& state, const Draw& draw) {
+  draw();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) draw();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+         static_cast<double>(state.iterations());
+}
+
 enum class Scene { Floor, HardShadow, SoftShadow, Wireframe, ClipPlane };
 
 const char* sceneName(Scene scene) {
@@ -199,12 +209,7 @@ void BM_Frame(benchmark::State& state) {
   const double floorMs = millisecondsPerFrame(floorFrames, floorFrame);
   const bool soft = scene == Scene::SoftShadow;
   const double oneDrawMs = millisecondsPerFrame(soft ? softFloorFrames : oneDrawFrames, [&] { oneDrawFrame(soft); });
-  const auto draw = scene == Scene::Floor ? floorFrame : renderedFrame;
-  draw();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) draw();
-  const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
+  const double frameMs = millisecondsPerIteration(state, scene == Scene::Floor ? floorFrame : renderedFrame);
   state.counters["msPerFrame"] = frameMs;
   state.counters["floorMs"] = floorMs;
   state.counters["vsFloor"] = frameMs / floorMs;
@@ -235,15 +240,10 @@ void BM_SkinnedFrame(benchmark::State& state) {
   const bool soft = scene == Scene::SoftShadow;
   const double oneDrawMs = millisecondsPerFrame(soft ? softFloorFrames : oneDrawFrames, [&] { oneDrawFrame(soft); });
   Bone& turning = model.bone(turningBone);
-  const auto draw = [&] {
+  const double frameMs = millisecondsPerIteration(state, [&] {
     turning.rotateLocalZ(1.0);
     renderedFrame();
-  };
-  draw();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) draw();
-  const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
+  });
   state.counters["msPerFrame"] = frameMs;
   state.counters["oneDrawMs"] = oneDrawMs;
   state.counters["vsOneDraw"] = frameMs / oneDrawMs;

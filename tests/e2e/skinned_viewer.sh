@@ -4,17 +4,9 @@
 # exported skinned, shows in the viewer as the program shows it: the same silhouette, in the
 # same proportions, the raised arm on the same side.
 set -euo pipefail
-build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source directory}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "skinned_viewer: $*" >&2
-  exit 1
-}
+test_name=skinned_viewer
+source "$(dirname "$0")/lib/replay_session.sh"
 
 cp "$source_dir/tests/gltf/data/suite_humanoid.glb" character.glb
 "$build/ilvan-archive" import character.glb character.bin >/dev/null
@@ -45,14 +37,13 @@ for name, degrees in [("l_arm_upper", -70.0), ("l_arm_lower", -50.0)]:
 PY
 "$build/ilvan-archive" export --pose Pose.txt character.glb posed.glb
 printf 'answer ok\nkey F3\nframe\nscreenshot program.png\n' >shot.replay
-"$build/glilvan-replay" --archive character.glb --pose Pose.txt shot.replay >/dev/null 2>replay.log ||
+"$replay" --archive character.glb --pose Pose.txt shot.replay >/dev/null 2>replay.log ||
   fail "glilvan-replay failed: $(cat replay.log)"
 "$source_dir/scripts/view-gltf" posed.glb viewer.png >viewer.json 2>viewer.log ||
   fail "scripts/view-gltf failed: $(cat viewer.log)"
 
-python3 - "$source_dir/tests/e2e" <<'PY'
+python3 - <<'PY'
 import json, sys
-sys.path.insert(0, sys.argv[1])
 from png_image import read_png
 
 def hex_rgb(text):
