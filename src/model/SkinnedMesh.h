@@ -31,7 +31,8 @@ struct SkinnedRange {
 // The posed vertices of a skinned mesh and the bone matrices they were posed with.
 struct SkinnedPose {
   std::vector<float> positions;  // x, y, z per vertex, in the model's frame
-  std::vector<std::array<float, 12>> matrices;  // per bone: columns x, y, z, translation
+  // Per bone index: columns x, y, z, translation; the turn since the rest pose.
+  std::vector<std::array<float, 12>> matrices;
 };
 
 // A character's own triangles, drawn by linear blend skinning from its bones' pose in place of

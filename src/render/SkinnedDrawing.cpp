@@ -19,6 +19,11 @@ namespace {
 
 using BoneMatrix = std::array<float, 12>;
 
+constexpr BoneMatrix unmoved{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+// One matrix for every index a vertex's byte can hold, so that no index reads past them: one
+// naming a bone the model or its rest frames lack stays where the rest pose put it.
+constexpr size_t boneIndexCount = 256;
+
 // The columns x, y, z and the translation of an affine matrix, in single precision.
 BoneMatrix boneMatrixOf(const Matrix4& m) {
   BoneMatrix out{};
@@ -30,9 +35,9 @@ BoneMatrix boneMatrixOf(const Matrix4& m) {
 
 // Each bone's turn from the rest pose to now, in the model's frame; true when one changed.
 bool updateBoneMatrices(const Model& model, SkinnedMesh& skin) {
-  const size_t count = skin.restInverse.size();
-  bool changed = skin.posed.matrices.size() != count;
-  skin.posed.matrices.resize(count);
+  const size_t count = std::min(skin.restInverse.size(), boneIndexCount);
+  bool changed = skin.posed.matrices.size() != boneIndexCount;
+  skin.posed.matrices.resize(boneIndexCount, unmoved);
   const Matrix4 unplaced = translationMatrix(-model.position.x, -model.position.y, -model.position.z);
   visitBoneFrames(model, [&](const Bone& bone, const Matrix4& meshFrame) {
     const auto index = static_cast<size_t>(&bone - model.bones.data());
