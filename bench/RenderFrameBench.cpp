@@ -23,10 +23,10 @@
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
 #include "platform/Window.h"
-#include "render/BoneFrames.h"
+#include "render/SceneView.h"
 #include "render/DrawLists.h"
 #include "render/ScenePasses.h"
-#include "render/SkinnedDrawing.h"
+#include "support/OneDrawFloor.h"
 #include "support/SampleScene.h"
 #include "support/SkinnedCharacter.h"
 
@@ -38,71 +38,7 @@ constexpr int softFloorFrames = 4;
 constexpr int skinnedTriangles = 50000;
 constexpr int turningBone = 12;  // l_arm_lower
 
-// One corner of the one-draw floor's triangles, in scene coordinates.
-struct FloorVertex {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  uint8_t rgba[4] = {255, 255, 255, 255};
-};
-
-// Every primitive of the model as posed now, as triangles: a quad's strip as its two triangles,
-// colour-only corners with their colours (translucent ones at half alpha), cut-outs white.
-std::vector<FloorVertex> posedTriangles(const Model& model) {
-  std::vector<FloorVertex> vertices;
-  visitBoneFrames(model, [&](const Bone& bone, const Matrix4& meshFrame) {
-    for (const Primitive& primitive : bone.primitives) {
-      static constexpr int triangleCorners[] = {0, 1, 2};
-      static constexpr int quadCorners[] = {0, 1, 2, 2, 1, 3};
-      const bool quad = primitive.code == opaqueQuadCode;
-      const bool known = quad || primitive.code == opaqueTriangleCode || primitive.code == translucentTriangleCode ||
-                         primitive.code == texturedTriangleCode;
-      if (!known) continue;
-      for (int i = 0; i < (quad ? 6 : 3); ++i) {
-        const int corner = quad ? quadCorners[i] : triangleCorners[i];
-        const MeshVertex& v = bone.vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
-        const Vector4 p = transformPoint(meshFrame, v.x, v.y, v.z);
-        FloorVertex& out = vertices.emplace_back();
-        out.x = static_cast<float>(p.x);
-        out.y = static_cast<float>(p.y);
-        out.z = static_cast<float>(p.z);
-        if (primitive.code == texturedTriangleCode) continue;
-        for (int c = 0; c < 3; ++c) out.rgba[c] = primitive.colors[corner][c];
-        out.rgba[3] = primitive.code == translucentTriangleCode ? 128 : 255;
-      }
-    }
-  });
-  return vertices;
-}
-
-// The skinned mesh's triangles as posed now, in scene coordinates, with their colours.
-std::vector<FloorVertex> posedSkinTriangles(const Model& model) {
-  poseSkinnedMesh(model);
-  const SkinnedMesh& skin = *model.skin;
-  std::vector<FloorVertex> vertices;
-  for (const uint32_t v : skin.indices) {
-    FloorVertex& out = vertices.emplace_back();
-    out.x = static_cast<float>(skin.posed.positions[3 * v] + model.position.x);
-    out.y = static_cast<float>(skin.posed.positions[3 * v + 1] + model.position.y);
-    out.z = static_cast<float>(skin.posed.positions[3 * v + 2] + model.position.z);
-    for (size_t c = 0; c < 4; ++c) out.rgba[c] = static_cast<uint8_t>(skin.colors[4 * v + c] * 255.0f + 0.5f);
-  }
-  return vertices;
-}
-
 std::vector<FloorVertex> floorTriangles;
-
-void drawFloorTriangles(bool withColours) {
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, sizeof(FloorVertex), &floorTriangles[0].x);
-  if (withColours) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(FloorVertex), floorTriangles[0].rgba);
-  }
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(floorTriangles.size()));
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
-}
 
 // One soft-shadow pass of the array: its depth along light direction k, the darkening quad
 // over the whole window where that depth lies, and a depth clear.
@@ -112,7 +48,7 @@ void oneDrawShadowPass(int k) {
   applyShadowProjection(shadowPlaneNormal, 0.0, softShadowLightDirection(k));
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDepthFunc(GL_ALWAYS);
-  drawFloorTriangles(false);
+  drawFloorTriangles(floorTriangles, false);
   glPopMatrix();
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthFunc(GL_GREATER);
@@ -134,7 +70,7 @@ void oneDrawFrame(bool softPasses) {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
   }
-  drawFloorTriangles(true);
+  drawFloorTriangles(floorTriangles, true);
   platform::swapBuffers(*mainWindow);
   glFinish();
 }
@@ -236,7 +172,7 @@ void BM_SkinnedFrame(benchmark::State& state) {
   }
   const Scene scene = static_cast<Scene>(state.range(0));
   setUpScene(scene);
-  floorTriangles = posedSkinTriangles(model);
+  floorTriangles = posedTriangles(model);
   const bool soft = scene == Scene::SoftShadow;
   const double oneDrawMs = millisecondsPerFrame(soft ? softFloorFrames : oneDrawFrames, [&] { oneDrawFrame(soft); });
   Bone& turning = model.bone(turningBone);

@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the importer as a glTF model (binary when they start with the .glb
-// magic, else JSON) with external files refused: no crash, no read outside the bytes, and a
-// model that is read and described becomes an archive the writer stores and the check accepts,
-// and a skinned mesh whose indices, bones and weights are all usable.
+// magic, else JSON; meshopt-compressed views decoded) with external files refused: no crash,
+// no read outside the bytes, every message and mapping table printable as it is (no control
+// byte from the file), and a model that is read and described becomes an archive the writer
+// stores and the check accepts, and a skinned mesh whose indices, bones and weights are all
+// usable.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,12 +18,18 @@
 #include "gltf/GltfRead.h"
 #include "gltf/SkinnedImport.h"
 #include "model/ArchiveCheck.h"
+#include "model/BoneRoles.h"
 
 namespace {
 
 // Stops the run as a crash, so libFuzzer keeps the input.
 void require(bool condition) {
   if (!condition) __builtin_trap();
+}
+
+// Whether text holds no control byte but the mapping table's line ends.
+bool printable(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; });
 }
 
 }  // namespace
@@ -31,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImportScene scene;
   std::string error;
   if (!readGltfBytes(bytes, "", ExternalFiles::Refused, scene, error)) {
-    require(!error.empty());
+    require(!error.empty() && printable(error) && error.find('\n') == std::string::npos);
     return 0;
   }
   require(!scene.triangles.empty());
@@ -39,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImportReport report;
   ImportPlacement placement;
   if (!describeImport(scene, {}, description, report, error, &placement)) {
-    require(!error.empty());
+    require(!error.empty() && printable(error) && error.find('\n') == std::string::npos);
     return 0;
   }
+  require(printable(report.mappingTable));
   ArchiveLayout layout;
   const std::vector<uint8_t> archive = writeArchive(description, layout);
   require(!archive.empty());
@@ -54,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t v = 0; v < skin.vertexCount(); ++v) {
     float sum = 0.0f;
     for (size_t k = 0; k < skinInfluences; ++k) {
-      require(skin.bones[v][k] < skin.restInverse.size());
+      require(skin.bones[v][k] < humanBoneCount);
       require(std::isfinite(skin.weights[v][k]) && skin.weights[v][k] >= 0.0f);
       sum += skin.weights[v][k];
     }

@@ -180,16 +180,22 @@ int exportGltf(const std::vector<std::string>& args) {
   std::string error;
   GltfContainer input = GltfContainer::Binary;
   auto skin = std::make_shared<SkinnedMesh>();
+  ImportReport report;
   const bool model = gltfContainerOf(parsed.archivePath, input);
   if (model) {
-    ImportReport report;
     if (!openGltfCharacter(parsed.archivePath, {}, bytes, *skin, report, error)) return failure(error);
   } else if (!readCheckedArchive(parsed.archivePath, bytes)) {
     return exitFailure;
   }
   std::vector<Model> models;
   if (!buildSceneModel(models, bytes, error)) return failure(parsed.archivePath + ": " + error);
-  if (model) attachSkin(models[0], skin);
+  if (model) {
+    // The pose the model was saved in, as the program starts it.
+    for (size_t b = 0; b < report.startPose.size() && b < models[0].bones.size(); ++b) {
+      models[0].bones[b].orientation = report.startPose[b];
+    }
+    attachSkin(models[0], skin);
+  }
   if (!parsed.posePath.empty() && readPoseFile(models[0], parsed.posePath, error) != FileReadResult::Read) {
     return failure(error);
   }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
-#include "render/BoneFrames.h"
+#include "model/BoneFrames.h"
 
 namespace {
 
@@ -13,30 +14,16 @@ constexpr int sides = 16;
 constexpr double radius = 8.0;
 constexpr double pi = 3.14159265358979323846;
 
-// The inverse of a rotation and translation (the bones' frames at scale 1).
-Matrix4 rigidInverse(const Matrix4& m) {
-  Matrix4 inverse = identityMatrix;
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) inverse.m[column * 4 + row] = m.m[row * 4 + column];
-  }
-  for (int row = 0; row < 3; ++row) {
-    inverse.m[12 + row] = -(inverse.m[row] * m.m[12] + inverse.m[4 + row] * m.m[13] + inverse.m[8 + row] * m.m[14]);
-  }
-  return inverse;
-}
-
 }  // namespace
 
 std::shared_ptr<SkinnedMesh> tubeSkin(const Model& model, int triangles) {
   auto skin = std::make_shared<SkinnedMesh>();
   const int perBone = std::max(triangles / std::max(model.boneCount(), 1), 2 * sides);
   const int rings = (perBone + 2 * sides - 1) / (2 * sides) + 1;
-  skin->restInverse.assign(model.bones.size(), identityMatrix);
   const Matrix4 unplaced = translationMatrix(-model.position.x, -model.position.y, -model.position.z);
   visitBoneFrames(model, [&](const Bone& bone, const Matrix4& placed) {
     const Matrix4 frame = unplaced * placed;
     const auto b = static_cast<size_t>(&bone - model.bones.data());
-    skin->restInverse[b] = rigidInverse(frame);
     const auto parent = static_cast<uint8_t>(bone.parent == nullptr ? b : static_cast<size_t>(bone.parent - model.bones.data()));
     const double length = std::max(bone.length, 4.0);
     const auto first = static_cast<uint32_t>(skin->vertexCount());

@@ -71,10 +71,17 @@ bool readStartArchive(std::string& error) {
   ImportReport report;
   auto skin = std::make_shared<SkinnedMesh>();
   if (!openGltfCharacter(programFiles.archivePath, options, archiveBytes, *skin, report, error)) return false;
-  archiveSkin = std::move(skin);
+  startModel.skin = std::move(skin);
   std::fputs(reportText(report).c_str(), stderr);
+  const std::string file = baseName(programFiles.archivePath);
+  startModel.name = file.substr(0, file.find_last_of('.'));
+  startModel.orientations.assign(report.startPose.begin(), report.startPose.end());
   return true;
 }
+
+// A supersampled frame in the window gives way to input that waits, so a key or a drag is
+// handled at once and the frame drawn afresh after it; a replay draws every frame whole.
+bool windowInputWaits() { return platform::inputPending(*mainWindow); }
 
 }  // namespace
 
@@ -127,8 +134,7 @@ void runMainLoop() {
       windowProc(*mainWindow, message);
       framesDue = interaction.panelVisible ? 2 : 1;
     } else if (framesDue > 0) {
-      renderFrame();
-      --framesDue;
+      if (renderFrame(windowInputWaits)) --framesDue;
     } else {
       platform::waitForMessage(*mainWindow, idleWaitMilliseconds);
     }

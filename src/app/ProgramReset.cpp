@@ -16,5 +16,5 @@ void resetProgramState() {
   models.clear();
   resetPoseHistories();
   archiveBytes.clear();
-  archiveSkin.reset();
+  startModel = StartModel{};
 }

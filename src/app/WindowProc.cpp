@@ -1,7 +1,6 @@
 #include "app/WindowProc.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdio>
 #include <utility>
@@ -19,11 +18,10 @@
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
 #include "model/ModelArchive.h"
-#include "render/TextureUpload.h"
 #include "render/DrawLists.h"
-#include "model/ModelArchive.h"
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
+#include "render/Perspective.h"
 
 namespace {
 
@@ -129,7 +127,12 @@ bool initScene(int width, int height, std::string& error) {
   glDepthMask(GL_TRUE);
   releaseSceneLists();
   if (!buildSceneModel(models, archiveBytes, error)) return false;
-  if (archiveSkin != nullptr) attachSkin(models.front(), archiveSkin);
+  Model& model = models.front();
+  if (!startModel.name.empty()) model.name = startModel.name;
+  for (size_t b = 0; b < startModel.orientations.size() && b < model.bones.size(); ++b) {
+    model.bones[b].orientation = startModel.orientations[b];
+  }
+  if (startModel.skin != nullptr) attachSkin(model, startModel.skin);
   const std::string uploadError =
       uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
@@ -146,11 +149,6 @@ void resizeViewport(int width, int height) {
   glViewport(0, 0, width, height);
   viewportHeight = height;
   viewportWidth = width;
-  // A minimised window has no height (and a window may have no width): the aspect ratio
-  // would not be finite, so the last projection stays.
-  if (width <= 0 || height <= 0) return;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.5, 200.0);
-  glMatrixMode(GL_MODELVIEW);
+  // A minimised window has no height (and a window may have no width): the last projection stays.
+  loadPerspective(width, height, interaction.fieldOfView);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +10,6 @@
 #include "gltf/ImportScene.h"
 #include "gltf/JointMapping.h"
 #include "gltf/MeshBudget.h"
-#include "gltf/SkeletonFit.h"
 
 // The sample character's height in model units, from its lowest vertex to its highest in the
 // bind pose: what an imported character is scaled to unless told otherwise.
@@ -19,7 +19,9 @@ inline constexpr double minImportHeight = 1.0;
 inline constexpr double maxImportHeight = 10000.0;
 
 struct ImportOptions {
-  double height = sampleCharacterHeight;
+  // The character's height in model units; 0: the sample's, or for the program's own export
+  // the size it was exported at.
+  double height = 0.0;
   std::vector<MapLine> map;  // overrides of the joint-to-bone mapping
 };
 
@@ -30,10 +32,13 @@ struct ImportReport {
   size_t trianglesKept = 0;       // in the archive, a quad counting as two
   double largestPositionError = 0.0;  // rounding of lengths and corners, in model units
   double largestAngleError = 0.0;     // rounding of the bind pose, in 4096ths of a turn
+  // Each bone's orientation at start-up: the pose it was saved in where the model is the
+  // program's own export, else its rest orientation.
+  std::array<Quaternion, importedBoneCount> startPose{};
 };
 
-// Where an import put a model's triangles and bones: what drawing the model's own triangles
-// on the archive's bones needs.
+// Where an import put a model's triangles: what drawing the model's own triangles on the
+// archive's bones needs.
 struct ImportPlacement {
   // A scene point p lies at turn.rotate(p - origin) * scale in the model's frame.
   Vector3 origin;
@@ -41,16 +46,16 @@ struct ImportPlacement {
   double scale = 1.0;
   std::vector<int> boneOfJoint;     // per joint: its bone, else its nearest mapped ancestor's
   std::vector<PartTriangle> looks;  // per scene triangle: its kind, colours, page and texels as stored
-  std::array<FittedBone, importedBoneCount> bones;  // the bones' rest frames in the model
-  int textureWidth = 4;  // texels of the archive's texture
+  int textureWidth = 4;             // texels of the archive's texture
   int textureHeight = 1;
   ImportScene scene;  // the scene importGltf read
 };
 
 // Turns a read glTF model into the description of an archive: bones mapped from its joints,
-// each triangle on the bone carrying most of its skin weight, scaled to options.height,
-// standing on y = 0 and facing the camera, with where it went in placement unless that is null.
-// Returns false with error saying what is wrong.
+// each triangle on the bone carrying most of its skin weight, scaled as options.height says,
+// standing on y = 0 and facing the camera, elbows and knees bent a little the human way.
+// Returns false with error saying what is wrong (with any text from the file escaped), also
+// when no triangle would be left. Where it put the triangles goes to placement unless that is null.
 bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
                     ImportReport& report, std::string& error, ImportPlacement* placement = nullptr);
 // Reads the glTF model at path and makes the archive bytes of it, checked as the program

@@ -91,11 +91,6 @@ int heaviestBone(const std::array<SkinVertex, 3>& corners) {
   return static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
 }
 
-// The inverse of a rest frame: the joint at joint, the axes turned by the unit quaternion world.
-Matrix4 restInverseOf(const FittedBone& bone) {
-  return bone.world.conjugate().toMatrix() * translationMatrix(-bone.joint.x, -bone.joint.y, -bone.joint.z);
-}
-
 // A triangle of the mesh before it is sorted into its run.
 struct SortedTriangle {
   SkinnedKind kind = SkinnedKind::Opaque;
@@ -163,7 +158,6 @@ SkinnedMesh skinnedMeshOf(const ImportPlacement& placement) {
     mesh.bones.push_back(v.bones);
     mesh.weights.push_back(v.weights);
   }
-  for (const FittedBone& bone : placement.bones) mesh.restInverse.push_back(restInverseOf(bone));
   return mesh;
 }
 

@@ -47,7 +47,8 @@ struct SkinnedMesh {
   std::vector<uint32_t> indices;  // three a triangle, in the order of ranges
   // In drawing order: opaque, translucent, then cut-outs by texture; within a kind by bone.
   std::vector<SkinnedRange> ranges;
-  // Per bone: from the model's frame to the bone's mesh frame in the rest pose.
+  // Per bone: from the model's frame to the bone's mesh frame in the rest pose, the pose the
+  // positions are in (set by attachSkin).
   std::vector<Matrix4> restInverse;
   // Written by the drawing whenever the bones' pose has changed since it last posed them.
   SkinnedPose posed;
@@ -56,5 +57,6 @@ struct SkinnedMesh {
 };
 
 // Gives model the skinned mesh, which takes the place of its bones' mesh parts: those are
-// emptied, so that everything that draws or measures the parts sees the skin alone.
+// emptied, so that everything that draws or measures the parts sees the skin alone. The skin's
+// positions are taken to be in the bones' rest orientations (restOrientation).
 void attachSkin(Model& model, std::shared_ptr<SkinnedMesh> skin);

@@ -13,6 +13,9 @@ void selectedBoneSection();
 void endAngleEdit();
 // The view switches, the camera's yaw, pitch and distance, and "Reset view".
 void viewSection();
+// The field of view of the scene's projection (45 degrees until it is moved), and the button
+// that writes glilvan-render's outputs of the current view beside the pose file.
+void imageGenerationSection();
 // Saving and loading the pose, in the model's own pose file or another named one, and the
 // edits of the whole pose.
 void poseSection();

@@ -31,6 +31,7 @@ void buildPanelWindow() {
     if (ImGui::CollapsingHeader("Selected bone", ImGuiTreeNodeFlags_DefaultOpen)) selectedBoneSection();
     if (ImGui::CollapsingHeader("View")) viewSection();
     if (ImGui::CollapsingHeader("Pose")) poseSection();
+    if (ImGui::CollapsingHeader("Image generation")) imageGenerationSection();
     if (ImGui::CollapsingHeader("Help")) helpSection();
   }
   ImGui::End();

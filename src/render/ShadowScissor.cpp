@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "model/Model.h"
-#include "render/BoneFrames.h"
+#include "model/BoneFrames.h"
 #include "render/SkinnedDrawing.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
-#include "render/BoneFrames.h"
+#include "model/BoneFrames.h"
 
 namespace {
 

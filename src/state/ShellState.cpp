@@ -4,7 +4,7 @@
 #include "model/SkinnedMesh.h"
 
 std::vector<uint8_t> archiveBytes;
-std::shared_ptr<SkinnedMesh> archiveSkin;
+StartModel startModel;
 std::vector<Model> models;
 platform::Window* mainWindow = nullptr;
 int viewportWidth = 0;

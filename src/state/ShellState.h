@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "math/Quaternion.h"
 
 struct Model;
 struct SkinnedMesh;
@@ -16,9 +19,15 @@ struct Window;
 // The archive's bytes: written once by start-up (read from the file, or built from an
 // imported glTF model), read by the scene build.
 extern std::vector<uint8_t> archiveBytes;
-// The skinned mesh of a character opened from glTF: written by start-up with archiveBytes,
-// given to the model by the scene build; null for an archive.
-extern std::shared_ptr<SkinnedMesh> archiveSkin;
+// What start-up knows of an imported glTF model beyond its archive, applied by the scene
+// build; empty for an archive.
+struct StartModel {
+  std::string name;                      // the model's name, its file's base name; empty: the archive's
+  std::vector<Quaternion> orientations;  // each bone's at start-up; empty: the bind pose
+  // The model's own triangles, drawn skinned in place of the archive's parts; null: the parts.
+  std::shared_ptr<SkinnedMesh> skin;
+};
+extern StartModel startModel;
 // The scene's models: built by the scene build at window creation, posed by the actions and
 // the drags, drawn by the frame.
 extern std::vector<Model> models;

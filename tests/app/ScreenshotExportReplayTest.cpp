@@ -21,17 +21,11 @@
 #include "support/FileSizeLimit.h"
 #include "support/GltfTestModels.h"
 #include "support/GltfValidator.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A PNG decoded to RGBA, top row first.
 struct Picture {
@@ -76,6 +70,20 @@ Extent characterExtent(const Picture& picture) {
   return extent;
 }
 
+// Pixels of two pictures of one size whose colours differ by more than tolerance in a channel.
+size_t differingPixels(const Picture& a, const Picture& b, int tolerance = 0) {
+  size_t count = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+    for (size_t c = i; c < i + 3; ++c) {
+      if (std::abs(a.rgba[c] - b.rgba[c]) > tolerance) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
 // glilvan-replay runs in a directory of its own that holds the sample character.
 class ReplayOutputs : public testing::Test {
  protected:
@@ -96,7 +104,7 @@ class ReplayOutputs : public testing::Test {
     const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-replay").string() + "' " + options +
                                 " session.replay > states.txt 2> errors.txt";
     const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readWhole(dir / "errors.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readWholeFile(dir / "errors.txt");
     std::vector<nlohmann::json> states;
     std::ifstream out(dir / "states.txt");
     for (std::string text; std::getline(out, text);) states.push_back(nlohmann::json::parse(text));
@@ -124,8 +132,8 @@ TEST_F(ReplayOutputs, F12TakesTheFirstFreeNumberAndNeverReplacesAFile) {
   EXPECT_EQ(states[0]["title"], "Saved GLIlvan-0002.png");
   EXPECT_EQ(states[1]["title"], "Saved GLIlvan-0004.png");
   EXPECT_EQ(states[2]["title"], "Saved GLIlvan-0005.png");
-  EXPECT_EQ(readWhole(dir / "GLIlvan-0001.png"), "kept");
-  EXPECT_EQ(readWhole(dir / "GLIlvan-0003.png"), "kept too");
+  EXPECT_EQ(readWholeFile(dir / "GLIlvan-0001.png"), "kept");
+  EXPECT_EQ(readWholeFile(dir / "GLIlvan-0003.png"), "kept too");
   // The frame presented is what F12 saves, pixel for pixel as the replay's screenshot has it.
   EXPECT_EQ(readPicture(dir / "GLIlvan-0002.png").rgba, readPicture(dir / "shot.png").rgba);
   EXPECT_EQ(entries(), (std::vector<std::string>{"GLIlvan-0001.png", "GLIlvan-0002.png", "GLIlvan-0003.png",
@@ -137,6 +145,33 @@ TEST_F(ReplayOutputs, F12SavesTheSmoothedFrameWhenSupersampling) {
   const Picture saved = readPicture(dir / "GLIlvan-0001.png");
   EXPECT_EQ(saved.rgba, readPicture(dir / "smooth.png").rgba);
   EXPECT_NE(saved.rgba, readPicture(dir / "plain.png").rgba);
+}
+
+// The replay reads a frame back only when its pixels are needed; a screenshot is still the
+// last frame presented, however many frames, state lines, clicks (whose pick draws into the
+// pixel clicked) and resizes come between it and the frame. Each case's screenshot equals the
+// one taken right after that frame was drawn on its own.
+TEST_F(ReplayOutputs, AScreenshotIsTheLastPresentedFrameHoweverLateItIsTaken) {
+  struct Case {
+    const char* name;
+    const char* late;
+    const char* atOnce;
+  };
+  const Case cases[] = {
+      {"after frames of another picture", "frame\nchar w\nframe 3\nstate\n", "char w\nframe\n"},
+      {"after a click on the character", "frame 2\ndown left 320 200\nup left 320 200\n", "frame 2\n"},
+      {"after a resize", "frame 2\nresize 320 240\nstate\n", "frame 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("", std::string(c.late) + "screenshot late.png\n");
+    run("", std::string(c.atOnce) + "screenshot at-once.png\n");
+    const Picture late = readPicture(dir / "late.png");
+    const Picture atOnce = readPicture(dir / "at-once.png");
+    EXPECT_EQ(late.width, atOnce.width);
+    EXPECT_EQ(late.height, atOnce.height);
+    EXPECT_EQ(differingPixels(late, atOnce), 0u);
+  }
 }
 
 TEST_F(ReplayOutputs, AScreenshotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
@@ -206,7 +241,7 @@ TEST_F(ReplayOutputs, CtrlEThatCannotWriteSaysWhyInAnErrorBox) {
 TEST_F(ReplayOutputs, CtrlENeverReplacesTheModelThatWasOpened) {
   const std::string tool = "cd '" + dir.string() + "' && '" + (build / "ilvan-archive").string() + "' ";
   ASSERT_EQ(std::system((tool + "export ilvan2.bin Ilvan.glb").c_str()), 0);
-  const std::string opened = readWhole(dir / "Ilvan.glb");
+  const std::string opened = readWholeFile(dir / "Ilvan.glb");
   const std::vector<nlohmann::json> states =
       run("--archive Ilvan.glb", "frame\nchar h\ndown left 320 240\nmove 360 240\nup left 360 240\nctrl down\nkey E\nctrl up\nstate\n");
   ASSERT_EQ(states.size(), 1u);
@@ -214,12 +249,12 @@ TEST_F(ReplayOutputs, CtrlENeverReplacesTheModelThatWasOpened) {
   EXPECT_EQ(states[0]["messageBoxes"][0]["caption"], "Error");
   EXPECT_EQ(states[0]["messageBoxes"][0]["text"],
             "Could not export Ilvan.glb: it is the file the character was opened from; name another pose file with --pose");
-  EXPECT_EQ(readWhole(dir / "Ilvan.glb"), opened);
+  EXPECT_EQ(readWholeFile(dir / "Ilvan.glb"), opened);
   // Another pose file name exports beside it.
   const std::vector<nlohmann::json> named = run("--archive Ilvan.glb --pose posed.txt", "frame\nctrl down\nkey E\nctrl up\nstate\n");
   ASSERT_EQ(named.size(), 1u);
   EXPECT_EQ(named[0]["title"], "Exported posed.glb");
-  EXPECT_EQ(readWhole(dir / "Ilvan.glb"), opened);
+  EXPECT_EQ(readWholeFile(dir / "Ilvan.glb"), opened);
 }
 
 // A larger window shows the same picture, only larger: the character keeps its place and
@@ -255,8 +290,12 @@ TEST_F(ReplayOutputs, AGltfModelIsImportedInMemoryAndPosed) {
   const std::vector<uint8_t> glb = gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {}));
   std::ofstream(dir / "hero.glb", std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
   const std::vector<nlohmann::json> states =
-      run("--archive hero.glb", "frame\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n");
-  ASSERT_EQ(states.size(), 2u);
+      run("--archive hero.glb", "frame\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n"
+                                "ctrl down\nkey E\nctrl up\nstate\n");
+  ASSERT_EQ(states.size(), 3u);
+  // The model is named after its file; the pose file and the export keep the program's names.
+  EXPECT_EQ(states[0]["currentModel"], "hero");
+  EXPECT_EQ(states[2]["title"], "Exported Ilvan.glb");
   ASSERT_EQ(states[0]["bones"].size(), 32u);
   EXPECT_EQ(states[0]["bones"][13]["name"], "l_hand");
   EXPECT_EQ(states[1]["selectedBone"], "l_hand");
@@ -264,6 +303,30 @@ TEST_F(ReplayOutputs, AGltfModelIsImportedInMemoryAndPosed) {
   // The IK turned the arm.
   EXPECT_NE(states[1]["bones"][11]["orientation"], states[0]["bones"][11]["orientation"]);
   EXPECT_FALSE(fs::exists(dir / "hero.bin"));
+}
+
+// A posed export opened again starts in its pose.
+TEST_F(ReplayOutputs, APosedExportOpensInItsPose) {
+  const std::vector<nlohmann::json> exported = run("--pose posed.txt",
+                                                   "frame\nchar ]\ndown left 300 200\nmove 340 230\nup left 340 230\n"
+                                                   "ctrl down\nkey E\nctrl up\nstate\n");
+  ASSERT_EQ(exported.size(), 1u);
+  ASSERT_EQ(exported[0]["title"], "Exported posed.glb");
+  const std::vector<nlohmann::json> opened = run("--archive posed.glb", "frame\nstate\n");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]["currentModel"], "posed");
+  const nlohmann::json& was = exported[0]["bones"];
+  const nlohmann::json& is = opened[0]["bones"];
+  ASSERT_EQ(is.size(), was.size());
+  bool turned = false;
+  for (size_t i = 0; i < was.size(); ++i) {
+    const std::vector<double> a = was[i]["orientation"];
+    const std::vector<double> b = is[i]["orientation"];
+    const double dot = std::abs(a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]);
+    EXPECT_GT(dot, 1.0 - 1e-9) << was[i]["name"];
+    turned = turned || std::abs(a[3] - 1.0) > 1e-3;
+  }
+  EXPECT_TRUE(turned);
 }
 
 // The humanoid rigged in a 3D suite opens as the sample does: standing where the sample
@@ -300,20 +363,6 @@ TEST_F(ReplayOutputs, ACharacterFromASuiteStandsAsTheSampleDoesAndBendsItsLimbs)
   EXPECT_NEAR((c.left + c.right) / 2, (s.left + s.right) / 2, 6);
 }
 
-// Pixels of two pictures of one size whose colours differ by more than tolerance in a channel.
-size_t differingPixels(const Picture& a, const Picture& b, int tolerance = 0) {
-  size_t count = 0;
-  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
-    for (size_t c = i; c < i + 3; ++c) {
-      if (std::abs(a.rgba[c] - b.rgba[c]) > tolerance) {
-        ++count;
-        break;
-      }
-    }
-  }
-  return count;
-}
-
 // The sample exported with the default scale and imported with the default height shows as
 // it did at start-up. The import rebuilds the same triangles (quads from their two halves,
 // the textures packed into a larger image), so pixels may differ only where a triangle or
@@ -321,11 +370,12 @@ size_t differingPixels(const Picture& a, const Picture& b, int tolerance = 0) {
 // lost part or a wrong colour changes hundreds.
 TEST_F(ReplayOutputs, TheSampleExportedAndImportedLooksAsItDid) {
   const std::string tool = "cd '" + dir.string() + "' && '" + (build / "ilvan-archive").string() + "' ";
-  ASSERT_EQ(std::system((tool + "export ilvan2.bin sample.glb").c_str()), 0);
-  ASSERT_EQ(std::system((tool + "import sample.glb back.bin > mapping.txt").c_str()), 0);
+  // Named Ilvan.glb, the opened model is named Ilvan as the archive's is, so the status lines match.
+  ASSERT_EQ(std::system((tool + "export ilvan2.bin Ilvan.glb").c_str()), 0);
+  ASSERT_EQ(std::system((tool + "import Ilvan.glb back.bin > mapping.txt").c_str()), 0);
   run("", "frame\nscreenshot sample.png\n");
   run("--archive back.bin", "frame\nscreenshot back.png\n");
-  run("--archive sample.glb", "frame\nscreenshot direct.png\n");
+  run("--archive Ilvan.glb", "frame\nscreenshot direct.png\n");
   const Picture sample = readPicture(dir / "sample.png");
   const Picture back = readPicture(dir / "back.png");
   ASSERT_EQ(back.width, sample.width);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,33 @@ TEST_F(SkinnedExport, TheDocumentSkinsTheCharactersTrianglesToTheBoneNodesUnderT
   EXPECT_EQ(indices, model.skin->indices.size());
 }
 
-// Exported as .glb and .gltf, the validator finds nothing, and the importer's own skinning of
-// the file puts every triangle corner where the program draws it, in glTF's axes and scale.
+// The skin's positions as the model places them (posed, or at rest), in glTF's axes and scale.
+std::vector<Vector3> exportedPositions(const Model& model, const std::vector<float>& positions) {
+  std::vector<Vector3> points;
+  for (size_t v = 0; v + 2 < positions.size(); v += 3) {
+    const Vector3 scene = Vector3(positions[v], positions[v + 1], positions[v + 2]) + model.position;
+    points.emplace_back(scene.x * exportScale, -scene.y * exportScale, -scene.z * exportScale);
+  }
+  return points;
+}
+
+// The largest distance from a triangle corner of the scene to the nearest of points.
+double farthestCorner(const ImportScene& scene, const std::vector<Vector3>& points) {
+  double farthest = 0.0;
+  for (const ImportTriangle& triangle : scene.triangles) {
+    for (const ImportCorner& corner : triangle.corners) {
+      double nearest = 1e30;
+      for (const Vector3& p : points) nearest = std::min(nearest, (p - corner.position).length());
+      farthest = std::max(farthest, nearest);
+    }
+  }
+  return farthest;
+}
+
+// Exported as .glb and .gltf, the validator finds nothing. Read back as the program reads its
+// own exports (the bones at the rest orientations their extras give), every triangle corner
+// lies where the skin's rest pose puts it; read as any viewer reads it (the extras left out),
+// where the program draws it posed.
 TEST_F(SkinnedExport, TheFileIsValidAndReadsBackPosedAsTheProgramDrawsIt) {
   const Model& model = models.front();
   std::vector<std::string> files;
@@ -103,28 +129,31 @@ TEST_F(SkinnedExport, TheFileIsValidAndReadsBackPosedAsTheProgramDrawsIt) {
   std::string report;
   EXPECT_TRUE(validateGltfFiles(files, report)) << report;
   poseSkinnedMesh(model);
-  const std::vector<float>& posed = model.skin->posed.positions;
-  std::vector<Vector3> drawn;
-  for (size_t v = 0; v < posed.size(); v += 3) {
-    const Vector3 scene = Vector3(posed[v], posed[v + 1], posed[v + 2]) + model.position;
-    drawn.emplace_back(scene.x * exportScale, -scene.y * exportScale, -scene.z * exportScale);
-  }
+  const std::vector<Vector3> posed = exportedPositions(model, model.skin->posed.positions);
+  const std::vector<Vector3> rest = exportedPositions(model, model.skin->positions);
   for (const std::string& file : files) {
     ImportScene scene;
     std::string error;
     ASSERT_TRUE(readGltfFile(file, scene, error)) << error;
     EXPECT_TRUE(scene.skinned);
     ASSERT_EQ(scene.triangles.size() * 3, model.skin->indices.size()) << file;
-    double farthest = 0.0;
-    for (const ImportTriangle& triangle : scene.triangles) {
-      for (const ImportCorner& corner : triangle.corners) {
-        double nearest = 1e30;
-        for (const Vector3& p : drawn) nearest = std::min(nearest, (p - corner.position).length());
-        farthest = std::max(farthest, nearest);
-      }
-    }
-    EXPECT_LT(farthest, 1e-4) << file << ": a corner lies away from every drawn vertex";
+    EXPECT_LT(farthestCorner(scene, rest), 1e-4) << file << ": a corner lies away from the rest pose";
   }
+  tinygltf::Model document;
+  tinygltf::TinyGLTF loader;
+  std::string error;
+  std::string warning;
+  ASSERT_TRUE(loader.LoadBinaryFromFile(&document, &error, &warning, files[0])) << error;
+  for (tinygltf::Node& node : document.nodes) {
+    if (!node.extras.IsObject()) continue;
+    tinygltf::Value::Object extras = node.extras.Get<tinygltf::Value::Object>();
+    extras.erase("restOrientation");
+    node.extras = tinygltf::Value(std::move(extras));
+  }
+  ImportScene scene;
+  ASSERT_TRUE(readGltfBytes(gltftest::glbBytes(document), "", ExternalFiles::Refused, scene, error)) << error;
+  EXPECT_GT(farthestCorner(scene, rest), 0.1) << "the pose shows";
+  EXPECT_LT(farthestCorner(scene, posed), 1e-4) << "a corner lies away from every drawn vertex";
 }
 
 // ilvan-archive export takes a glTF model as the program opens it, and writes it skinned.

@@ -121,7 +121,7 @@ class SkinnedDrawing : public RenderTest {
     ImportReport report;
     auto skin = std::make_shared<SkinnedMesh>();
     ASSERT_TRUE(openGltfCharacter(file.string(), {}, archiveBytes, *skin, report, error)) << error;
-    archiveSkin = skin;
+    startModel.skin = skin;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(importGltf(file.string(), {}, bytes, report, error, &placement)) << error;
     ASSERT_TRUE(initScene(640, 480, error)) << error;
