@@ -29,7 +29,8 @@ void endDragEdit();
 // Forgets a drag's edit without ending it (its model may be gone): for a reset of the program.
 void forgetDragEdit();
 
-// Undoes the current model's last step; the title becomes "Undo: <label>" or "Nothing to undo".
+// Undoes the current model's last step (a pose edit or a key change); the title becomes
+// "Undo: <label>" or "Nothing to undo".
 void undoPoseEdit();
 // Redoes the current model's first undone step; the title becomes "Redo: <label>" or
 // "Nothing to redo".
@@ -46,5 +47,3 @@ void loadPoseEdit();
 void loadPoseFromEdit(const std::string& name);
 // Backspace: the selected bone back to no rotation as one undo step; the title says so.
 void resetBoneEdit();
-// Every bone of the current model back to no rotation, as one undo step.
-void resetAllBonesEdit();

@@ -82,6 +82,8 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
       ok = cursor.takeValue(argument, options.posePath, error);
     } else if (argument == "--map") {
       ok = cursor.takeValue(argument, options.mapPath, error);
+    } else if (argument == "--motion") {
+      ok = cursor.takeValue(argument, options.motionPath, error);
     } else if (argument == "--panel") {
       options.panel = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -94,7 +96,7 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
     }
     if (!ok) return false;
   }
-  if (!options.mapPath.empty() && !isGltfPath(options.archivePath)) {
+  if (!options.mapPath.empty() && !isGltfPath(options.archivePath) && options.motionPath.empty()) {
     error = "--map needs a glTF model (MODEL.glb or MODEL.gltf) in place of ARCHIVE";
     return false;
   }
@@ -117,6 +119,8 @@ bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptio
       ok = cursor.takeValue(argument, options.archivePath, error);
     } else if (argument == "--pose") {
       ok = cursor.takeValue(argument, options.posePath, error);
+    } else if (argument == "--motion") {
+      ok = cursor.takeValue(argument, options.motionPath, error);
     } else if (argument == "--size") {
       ok = cursor.takeValue(argument, value, error) && parseSize(value, options.width, options.height, error);
     } else {
@@ -132,7 +136,7 @@ bool isGltfPath(const std::string& path) { return endsWith(path, ".glb") || ends
 
 std::string glilvanUsage() {
   std::string usage =
-      "usage: glilvan [--pose FILE] [--panel] [--map FILE] [ARCHIVE or MODEL.glb/.gltf]\n"
+      "usage: glilvan [--pose FILE] [--panel] [--map FILE] [--motion FILE.bvh] [ARCHIVE or MODEL.glb/.gltf]\n"
       "       glilvan --help | --version\n"
       "\n"
       "Shows the character of ARCHIVE (default ilvan2.bin) and lets you pose it; the pose is\n"
@@ -143,6 +147,8 @@ std::string glilvanUsage() {
   return usage;
 }
 
-std::string replayUsage() { return "usage: glilvan-replay [--size WxH] [--archive FILE] [--pose FILE] [SCRIPT]\n"; }
+std::string replayUsage() {
+  return "usage: glilvan-replay [--size WxH] [--archive FILE] [--pose FILE] [--motion FILE.bvh] [SCRIPT]\n";
+}
 
 const char* glilvanVersion() { return GLILVAN_VERSION; }

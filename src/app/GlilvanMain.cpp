@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
+#include "app/ViewSettings.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
 
@@ -28,9 +29,12 @@ int main(int argc, char** argv) {
   programFiles.archivePath = options.archivePath;
   programFiles.posePath = options.posePath;
   programFiles.mapPath = options.mapPath;
+  programFiles.motionPath = options.motionPath;
   if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
   interaction.panelVisible = options.panel;
+  loadViewSettings();
   runMainLoop();
+  saveViewSettings();
   shutDownApplication();
   return 0;
 }

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   }
   programFiles.archivePath = options.archivePath;
   programFiles.posePath = options.posePath;
+  programFiles.motionPath = options.motionPath;
   installReplayBoxResponder();
   if (!startApplication(platform::WindowKind::Offscreen, "glilvan-replay", options.width, options.height)) {
     return startFailureStatus();

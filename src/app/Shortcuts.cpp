@@ -3,8 +3,10 @@
 #include "app/Frame.h"
 #include "app/InputControls.h"
 #include "actions/ModelExport.h"
+#include "actions/Motion.h"
 #include "actions/PoseEdits.h"
 #include "actions/Screenshot.h"
+#include "actions/ViewportPosing.h"
 
 namespace {
 
@@ -18,18 +20,27 @@ void saveShownFrame() {
 }  // namespace
 
 bool handleShortcut(int virtualKey, platform::KeyStates keys) {
-  // A Ctrl combination of a key the posing keys know (F2, F3, Backspace) still acts as
-  // that key: only the combinations listed here are taken.
+  // A Ctrl combination of a key the posing keys know (F2, F3) still acts as that key: only
+  // the combinations listed here are taken.
   if (keys.ctrl) {
     switch (virtualKey) {
       case 'Z': keys.shift ? redoPoseEdit() : undoPoseEdit(); return true;
       case 'Y': redoPoseEdit(); return true;
       case 'M': keys.shift ? copySideToOther() : mirrorPose(); return true;
       case 'E': exportCurrentModel(); return true;
+      case 'S': saveMotion(); return true;
+      case 'O': loadMotion(); return true;
+      case platform::keyLeft: jumpToNeighbourKey(-1); return true;
+      case platform::keyRight: jumpToNeighbourKey(1); return true;
+      case platform::keySpace: togglePlaying(); return true;
+      case platform::keyBackspace: keys.shift ? restPoseEdit() : restOrientationEdit(); return true;
       default: break;
     }
   }
   switch (virtualKey) {
+    case platform::keyLeft: stepMotionTime(-1); return true;
+    case platform::keyRight: stepMotionTime(1); return true;
+    case platform::keyDelete: removeKeyAtCurrentTime(); return true;
     case platform::keyF1: togglePanel(); return true;
     case platform::keyF1 + 11: saveShownFrame(); return true;
     default: break;

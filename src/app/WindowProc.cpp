@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "actions/Motion.h"
 #include "app/Frame.h"
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"
@@ -62,9 +63,10 @@ void handleInput(const platform::WindowMessage& message) {
       if (!handleShortcut(message.virtualKey, message.keys)) handleKeyDown(message.virtualKey);
       break;
     case platform::MessageType::Char: handleChar(message.character); break;
-    case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y); break;
+    case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y, message.keys); break;
     case platform::MessageType::ButtonUp: handleButtonUp(message.rightButton, message.x, message.y); break;
     case platform::MessageType::MouseMove: handleMouseMove(message.x, message.y, message.keys); break;
+    case platform::MessageType::MouseWheel: handleMouseWheel(message.wheelSteps); break;
     default: break;
   }
 }
@@ -137,6 +139,7 @@ bool initScene(int width, int height, std::string& error) {
       uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
   resetPoseHistories();
+  resetMotion();
   if (!buildDrawLists(models.front())) platform::debugOutput("the model is drawn without display lists");
   interaction.currentModel = &models.front();
   interaction.currentModelIndex = 0;

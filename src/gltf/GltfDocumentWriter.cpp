@@ -2,8 +2,7 @@
 
 #include <stb_image_write.h>
 
-#include <algorithm>
-#include <limits>
+#include "gltf/GltfBuffer.h"
 
 namespace {
 
@@ -29,36 +28,11 @@ std::string base64(const std::vector<unsigned char>& bytes) {
 }  // namespace
 
 int DocumentWriter::addView(const void* bytes, size_t size, int target) {
-  std::vector<unsigned char>& data = buffer().data;
-  data.resize((data.size() + 3) & ~size_t{3}, 0);
-  tinygltf::BufferView view;
-  view.buffer = 0;
-  view.byteOffset = data.size();
-  view.byteLength = size;
-  view.target = target;
-  const auto* begin = static_cast<const unsigned char*>(bytes);
-  data.insert(data.end(), begin, begin + size);
-  document.bufferViews.push_back(view);
-  return static_cast<int>(document.bufferViews.size()) - 1;
+  return addBufferView(document, bytes, size, target);
 }
 
 int DocumentWriter::addFloatAccessor(const std::vector<float>& values, int components, bool withBounds) {
-  tinygltf::Accessor accessor;
-  accessor.bufferView = addView(values.data(), values.size() * sizeof(float), arrayBufferTarget);
-  accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-  accessor.count = values.size() / static_cast<size_t>(components);
-  accessor.type = components == 2 ? TINYGLTF_TYPE_VEC2 : components == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4;
-  if (withBounds) {
-    accessor.minValues.assign(static_cast<size_t>(components), std::numeric_limits<double>::max());
-    accessor.maxValues.assign(static_cast<size_t>(components), std::numeric_limits<double>::lowest());
-    for (size_t i = 0; i < values.size(); ++i) {
-      const size_t c = i % static_cast<size_t>(components);
-      accessor.minValues[c] = std::min(accessor.minValues[c], static_cast<double>(values[i]));
-      accessor.maxValues[c] = std::max(accessor.maxValues[c], static_cast<double>(values[i]));
-    }
-  }
-  document.accessors.push_back(accessor);
-  return static_cast<int>(document.accessors.size()) - 1;
+  return ::addFloatAccessor(document, values, components, withBounds, arrayBufferTarget);
 }
 
 int DocumentWriter::addIndexAccessor(const std::vector<uint32_t>& indices, size_t vertexCount) {

@@ -53,8 +53,6 @@ struct DocumentWriter {
   int translucentMaterial = -1;
   std::map<int, int> textureMaterials;  // palette -> material
 
-  // The document's one buffer.
-  tinygltf::Buffer& buffer() { return document.buffers[0]; }
   // Appends bytes as a new view, starting on a four-byte boundary; target 0 leaves it unset.
   int addView(const void* bytes, size_t size, int target);
   // A vertex attribute accessor of float elements of 2, 3 or 4 components, with their bounds

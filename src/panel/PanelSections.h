@@ -21,3 +21,10 @@ void imageGenerationSection();
 void poseSection();
 // The table of every key, drag and click of the program.
 void helpSection();
+// The current model's pose keys: the time as a slider with the keys marked under it, stepping
+// and jumping between keys, play and pause, setting and deleting a key, saving and loading
+// the motion.
+void animationSection();
+// The pose library: a button per pose file (see poseLibraryFiles) that applies it to the
+// whole model or the selected bone and those below it, mirrored or not, blended by a slider.
+void librarySection();

@@ -25,7 +25,9 @@ TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
       "cameraDistance",  "clipPlanePosition", "clipPlaneAngleX",   "clipPlaneAngleZ", "supersampling",
       "clipPlaneMode",   "softShadows",       "moveModelMode",     "wireframe",       "dragging",
       "dragStartedWithRight", "lastMouse",    "ikDistance",        "statusMessage",   "modelPosition",
-      "undoSteps",       "redoSteps",         "panelVisible",      "bones",           "statusLines",
+      "undoSteps",       "redoSteps",         "panelVisible",      "time",            "keys",
+      "playing",         "orbitCharacter",    "feetPinned",        "jointLimits",     "floorGrid",
+      "sceneViewport",   "orbitCentre",       "modelBounds",       "bones",           "statusLines",
       "messageBoxes"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(state["currentModel"], "Ilvan");

@@ -38,8 +38,9 @@ def shows_frame(width, height, rgb):
 
 
 def shows_panel(width, height, rgb):
-    """The grey scene at the left, the panel's dark strip at the right."""
-    return grey(rgb(2, 2)) and all(c < 60 for c in rgb(width - 40, height - 10))
+    """The grey scene at the left, the panel's dark strip at the right (its widgets anywhere in it)."""
+    strip = [rgb(width - 40, y) for y in range(0, height, 8)]
+    return grey(rgb(2, 2)) and all(not grey(p) for p in strip) and sum(all(c < 60 for c in p) for p in strip) >= len(strip) // 2
 
 
 def same_as_png(width, height, rgb, path):
@@ -50,7 +51,14 @@ def same_as_png(width, height, rgb, path):
     return all(tuple(rows[y][x * channels:x * channels + 3]) == rgb(x, y) for y in range(height) for x in range(width))
 
 
-checks = {"frame": shows_frame, "panel": shows_panel}
+def shows_scene_beside_panel(width, height, rgb):
+    """The panel at the right and the character in the middle of the scene's area left of it."""
+    scene = width - 250
+    middle = [rgb(x, y) for x in range(scene // 3, 2 * scene // 3, 4) for y in range(height // 4, 3 * height // 4, 4)]
+    return shows_panel(width, height, rgb) and sum(not grey(p) for p in middle) >= 20
+
+
+checks = {"frame": shows_frame, "panel": shows_panel, "scene-beside-panel": shows_scene_beside_panel}
 
 if __name__ == "__main__":
     dump = read_xwd(sys.argv[1])
