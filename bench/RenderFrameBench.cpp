@@ -7,29 +7,38 @@
 // darkening quad and depth clear; for the wireframe and clip plane scenes also the outline floor:
 // the array filled once and once more as polygon-mode lines). Every frame ends with glFinish, so
 // the time is the GL work.
+// Last, the sample's bones carry a skinned mesh of 50,000 triangles in place of their parts, a
+// bone turning every frame so that each frame poses the skin anew, against the one-draw floor
+// of the same triangles as posed.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "model/Model.h"
+#include "model/SkinnedMesh.h"
 #include "platform/Window.h"
 #include "render/SceneView.h"
+#include "render/DrawLists.h"
 #include "render/ScenePasses.h"
 #include "support/OneDrawFloor.h"
 #include "support/SampleScene.h"
+#include "support/SkinnedCharacter.h"
 
 namespace {
 
 constexpr int floorFrames = 500;
 constexpr int oneDrawFrames = 100;
 constexpr int softFloorFrames = 4;
+constexpr int skinnedTriangles = 50000;
+constexpr int turningBone = 12;  // l_arm_lower
 
 std::vector<FloorVertex> floorTriangles;
 
@@ -103,6 +112,16 @@ double millisecondsPerFrame(int frames, const Draw& draw) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
+// Milliseconds per frame of draw over the benchmark's iterations, after one unmeasured frame.
+template <typename Draw>
+double millisecondsPerIteration(benchmark::State& state, const Draw& draw) {
+  draw();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) draw();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+         static_cast<double>(state.iterations());
+}
+
 enum class Scene { Floor, HardShadow, SoftShadow, Wireframe, ClipPlane };
 
 const char* sceneName(Scene scene) {
@@ -142,12 +161,7 @@ void BM_Frame(benchmark::State& state) {
   const double floorMs = millisecondsPerFrame(floorFrames, floorFrame);
   const bool soft = scene == Scene::SoftShadow;
   const double oneDrawMs = millisecondsPerFrame(soft ? softFloorFrames : oneDrawFrames, [&] { oneDrawFrame(soft); });
-  const auto draw = scene == Scene::Floor ? floorFrame : renderedFrame;
-  draw();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) draw();
-  const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
+  const double frameMs = millisecondsPerIteration(state, scene == Scene::Floor ? floorFrame : renderedFrame);
   state.counters["msPerFrame"] = frameMs;
   state.counters["floorMs"] = floorMs;
   state.counters["vsFloor"] = frameMs / floorMs;
@@ -164,6 +178,40 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Frame)
     ->ArgName("scene")
     ->DenseRange(static_cast<int>(Scene::Floor), static_cast<int>(Scene::ClipPlane))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Gives the sample scene's model the skinned mesh (once; it stays for the rest of the run,
+// which is why this benchmark is registered last) and measures its frames, each turning one
+// bone by a step so that the skin is posed anew, against the one-draw floor of the triangles.
+void BM_SkinnedFrame(benchmark::State& state) {
+  startSampleScene("RenderFrameBench");
+  Model& model = models.front();
+  if (model.skin == nullptr) {
+    attachSkin(model, tubeSkin(model, skinnedTriangles));
+    buildDrawLists(model);
+  }
+  const Scene scene = static_cast<Scene>(state.range(0));
+  setUpScene(scene);
+  floorTriangles = posedTriangles(model);
+  const bool soft = scene == Scene::SoftShadow;
+  const double oneDrawMs = millisecondsPerFrame(soft ? softFloorFrames : oneDrawFrames, [&] { oneDrawFrame(soft); });
+  Bone& turning = model.bone(turningBone);
+  const double frameMs = millisecondsPerIteration(state, [&] {
+    turning.rotateLocalZ(1.0);
+    renderedFrame();
+  });
+  state.counters["msPerFrame"] = frameMs;
+  state.counters["oneDrawMs"] = oneDrawMs;
+  state.counters["vsOneDraw"] = frameMs / oneDrawMs;
+  state.counters["triangles"] = static_cast<double>(model.skin->indices.size() / 3);
+  state.SetLabel(std::string("skinned, ") + sceneName(scene));
+}
+
+BENCHMARK(BM_SkinnedFrame)
+    ->ArgName("scene")
+    ->Arg(static_cast<int>(Scene::HardShadow))
+    ->Arg(static_cast<int>(Scene::SoftShadow))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -5,7 +5,7 @@
 #include "model/Bone.h"
 #include "model/MeshPart.h"
 #include "model/Model.h"
-#include "render/BoneFrames.h"
+#include "model/BoneFrames.h"
 
 // One triangle of a model as posed: its corners in scene coordinates, the primitive it belongs
 // to and which of that primitive's corners each one is.
