@@ -3,34 +3,21 @@
 #include <GL/gl.h>
 
 #include "model/Model.h"
-#include "model/SkinnedMesh.h"
 #include "render/PosedTriangles.h"
-#include "render/SkinnedDrawing.h"
 
 std::vector<FloorVertex> posedTriangles(const Model& model) {
   std::vector<FloorVertex> vertices;
   visitPosedTriangles(model, [&](const PosedTriangle& triangle) {
-    const Primitive& primitive = *triangle.primitive;
     for (int i = 0; i < 3; ++i) {
       FloorVertex& out = vertices.emplace_back();
       out.x = static_cast<float>(triangle.corners[i].x);
       out.y = static_cast<float>(triangle.corners[i].y);
       out.z = static_cast<float>(triangle.corners[i].z);
-      if (primitive.code == texturedTriangleCode) continue;
-      for (int c = 0; c < 3; ++c) out.rgba[c] = primitive.colors[triangle.primitiveCorners[i]][c];
-      out.rgba[3] = primitive.code == translucentTriangleCode ? 128 : 255;
+      if (triangle.cutOut) continue;
+      for (int c = 0; c < 3; ++c) out.rgba[c] = triangle.colors[i][c];
+      out.rgba[3] = triangle.translucent ? 128 : 255;
     }
   });
-  if (model.skin == nullptr) return vertices;
-  poseSkinnedMesh(model);
-  const SkinnedMesh& skin = *model.skin;
-  for (const uint32_t v : skin.indices) {
-    FloorVertex& out = vertices.emplace_back();
-    out.x = static_cast<float>(skin.posed.positions[3 * v] + model.position.x);
-    out.y = static_cast<float>(skin.posed.positions[3 * v + 1] + model.position.y);
-    out.z = static_cast<float>(skin.posed.positions[3 * v + 2] + model.position.z);
-    for (size_t c = 0; c < 4; ++c) out.rgba[c] = static_cast<uint8_t>(skin.colors[4 * v + c] * 255.0f + 0.5f);
-  }
   return vertices;
 }
 
