@@ -122,10 +122,17 @@ void setMotionTime(double time) {
   showPoseAtTime();
 }
 
+double motionFrameSeconds() { return 1.0 / motion.framesPerSecond; }
+
+void setFramesPerSecond(double framesPerSecond) {
+  if (std::isnan(framesPerSecond)) return;
+  motion.framesPerSecond = std::clamp(framesPerSecond, slowestFrameRate, fastestFrameRate);
+}
+
 void stepMotionTime(int frames) {
-  // Whole frames from 0, so stepping lands on the times a 30 frames a second motion has.
-  const double frame = std::round(motion.time / motionFrameSeconds) + frames;
-  setMotionTime(frame * motionFrameSeconds);
+  // Whole frames from 0, so stepping lands on the times a motion of this frame rate has.
+  const double frame = std::round(motion.time / motionFrameSeconds()) + frames;
+  setMotionTime(frame * motionFrameSeconds());
   showTitle("Time " + seconds(motion.time));
 }
 
@@ -151,7 +158,12 @@ void advancePlayback(double elapsed) {
   const double first = keys.times.front();
   const double length = keys.times.back() - first;
   double time = motion.time + elapsed;
-  if (time > keys.times.back() || time < first) time = length > 0.0 ? first + std::fmod(std::max(0.0, time - first), length) : first;
+  if (!motion.loop && time >= keys.times.back()) {
+    motion.playing = false;
+    time = keys.times.back();
+  } else if (time > keys.times.back() || time < first) {
+    time = length > 0.0 ? first + std::fmod(std::max(0.0, time - first), length) : first;
+  }
   setMotionTime(time);
 }
 

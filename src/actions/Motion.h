@@ -11,8 +11,9 @@
 // key changes as undo steps, the motion file dialogs and applying a pose file partly,
 // mirrored or blended. With no keys set none of it changes a pose.
 
-// One frame of the time the Left and Right keys step and the replay's idle turns play.
-inline constexpr double motionFrameSeconds = 1.0 / 30.0;
+// The frame rates the timeline takes, in frames a second.
+inline constexpr double slowestFrameRate = 1.0;
+inline constexpr double fastestFrameRate = 240.0;
 
 // One key change that undo takes back: the keys before and after it, and how many pose
 // steps the model's history held when it was made (or undone), which orders it among them.
@@ -36,10 +37,18 @@ struct MotionState {
   std::vector<ModelMotion> perModel;  // one per model of `models`, in the same order
   double time = 0.0;                  // seconds, never below 0
   bool playing = false;
+  double framesPerSecond = 30.0;  // the frames the Left and Right keys step by
+  bool loop = true;               // playing goes on from the first key after the last; else stops there
 };
 
 // The program's motion.
 extern MotionState motion;
+
+// One frame of the time the Left and Right keys step and the replay's idle turns play: 1 / framesPerSecond.
+double motionFrameSeconds();
+// Sets the timeline's frame rate, held to slowestFrameRate .. fastestFrameRate (a value that is
+// not a number leaves it as it is).
+void setFramesPerSecond(double framesPerSecond);
 
 // Forgets every motion and makes an empty one for each model of `models`, their rest
 // orientations taken as they are now; time 0, not playing (call whenever the models are built).

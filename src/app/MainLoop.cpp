@@ -126,7 +126,7 @@ bool handlePendingMessages() {
 bool runIdleTurn() {
   if (!handlePendingMessages()) return false;
   // A script's turns play a motion one frame of 1/30 s each, whatever the time they take.
-  advancePlayback(motionFrameSeconds);
+  advancePlayback(motionFrameSeconds());
   renderFrame();
   return true;
 }

@@ -21,7 +21,12 @@ void animationSection() {
     const float x = low.x + static_cast<float>(key / end) * (high.x - low.x);
     draw->AddLine({x, high.y - 4.0f}, {x, high.y}, IM_COL32(255, 220, 80, 255), 2.0f);
   }
-  ImGui::Text("%d keys, 30 frames a second", keyCount(keys));
+  ImGui::Text("%d keys", keyCount(keys));
+  double framesPerSecond = motion.framesPerSecond;
+  ImGui::SetNextItemWidth(ImGui::GetFontSize() * 5.0f);
+  if (ImGui::InputDouble("frames a second", &framesPerSecond, 0.0, 0.0, "%.0f")) setFramesPerSecond(framesPerSecond);
+  ImGui::SameLine();
+  ImGui::Checkbox("loop", &motion.loop);
   if (ImGui::Button("|<")) jumpToNeighbourKey(-1);
   ImGui::SameLine();
   if (ImGui::Button("<")) stepMotionTime(-1);

@@ -90,6 +90,31 @@ TEST_F(MotionKeys, DeleteRemovesTheKeyAtTheTimeAndPlayingLoops) {
   EXPECT_FALSE(motion.playing);
 }
 
+// Without the loop playing stops on the last key; the frame rate sets the step of Left and Right.
+TEST_F(MotionKeys, PlayingWithoutTheLoopStopsOnTheLastKeyAndTheFrameRateSetsTheStep) {
+  turnBone(5, 0.0);
+  handleChar('k');
+  setMotionTime(2.0);
+  turnBone(5, 1.0);
+  handleChar('k');
+  motion.loop = false;
+  setMotionTime(1.5);
+  press(platform::keySpace, true);
+  advancePlayback(1.0);
+  EXPECT_FALSE(motion.playing);
+  EXPECT_EQ(motion.time, 2.0);
+  EXPECT_NEAR(zTurn(5), 1.0, 1e-6);
+
+  setFramesPerSecond(24.0);
+  setMotionTime(0.0);
+  press(platform::keyRight);
+  EXPECT_NEAR(motion.time, 1.0 / 24.0, 1e-12);
+  setFramesPerSecond(1e9);
+  EXPECT_EQ(motion.framesPerSecond, fastestFrameRate);
+  setFramesPerSecond(std::nan(""));
+  EXPECT_EQ(motion.framesPerSecond, fastestFrameRate);
+}
+
 // apply: the whole pose, only the selected bone's subtree, mirrored, blended by slerp.
 TEST_F(MotionKeys, ApplyBlendsMirrorsAndKeepsToTheSubtree) {
   const std::string path = testing::TempDir() + "/apply.txt";
