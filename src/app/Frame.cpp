@@ -270,7 +270,9 @@ bool drawFrame(GiveWayCheck giveWay = nullptr) {
   applyCameraTransform();
   setSharedPassState();
   if (interaction.supersampling) {
+    const bool split = beginSceneView();
     const std::optional<std::string> timing = renderSupersampled(giveWay);
+    endSceneView(split);
     if (!timing) return false;
     if (mainWindow != nullptr) platform::setTitle(*mainWindow, *timing);
     glMatrixMode(GL_MODELVIEW);

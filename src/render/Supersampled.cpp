@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "state/InteractionState.h"
+#include "state/SceneViewport.h"
 #include "state/ShellState.h"
 #include "render/Accumulate.h"
 #include "render/ScenePasses.h"
@@ -60,11 +61,13 @@ static_assert(samplesPerAxis * samplesPerAxis % samplesPerPass == 0, "the sample
 
 using SampleImages = std::array<std::vector<uint8_t>, samplesPerPass>;
 
-// Renders and reads back all 64 samples, each into the next free image, and adds each full
+// Renders and reads back all 64 samples of the scene's area, each into the next free image, and adds each full
 // batch into the sums; adds the ticks spent reading to readTicks. Before every sample but the
 // first asks giveWay (when given), and returns false at once when it says to stop.
-bool renderAndAccumulate(const GLdouble* savedProjection, int width, int height, std::vector<uint16_t>& sums,
+bool renderAndAccumulate(const GLdouble* savedProjection, const SceneViewport& scene, std::vector<uint16_t>& sums,
                          SampleImages& images, GiveWayCheck giveWay, int64_t& readTicks) {
+  const int width = std::max(scene.width, 0);
+  const int height = std::max(scene.height, 0);
   // One sixteenth of a pixel in normalised device coordinates is 1 / (8 × size); an empty
   // viewport has no pixels to shift.
   const double unitX = width > 0 ? 1.0 / (8.0 * width) : 0.0;
@@ -80,7 +83,7 @@ bool renderAndAccumulate(const GLdouble* savedProjection, int width, int height,
       std::vector<uint8_t>& image = images[filled];
       const uint64_t t0 = readCycleCounter();
       if (!image.empty()) {
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, image.data());
+        glReadPixels(scene.x, scene.y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, image.data());
       }
       const uint64_t t1 = readCycleCounter();
       readTicks += static_cast<int64_t>(t1 - t0);
@@ -195,8 +198,9 @@ std::string timingTitle(int64_t readTicks, int64_t writeTicks) {
 }
 
 std::optional<std::string> renderSupersampled(GiveWayCheck giveWay) {
-  const int width = std::max(viewportWidth, 0);
-  const int height = std::max(viewportHeight, 0);
+  const SceneViewport scene = sceneViewport();
+  const int width = std::max(scene.width, 0);
+  const int height = std::max(scene.height, 0);
   const size_t bytes = static_cast<size_t>(bytesPerPixel) * static_cast<size_t>(paddedRowWidth(width)) *
                        static_cast<size_t>(height);
   std::vector<uint16_t> sums(bytes);
@@ -209,7 +213,7 @@ std::optional<std::string> renderSupersampled(GiveWayCheck giveWay) {
   glGetDoublev(GL_PROJECTION_MATRIX, savedProjection);
 
   int64_t readTicks = 0;
-  if (!renderAndAccumulate(savedProjection, width, height, sums, images, giveWay, readTicks)) {
+  if (!renderAndAccumulate(savedProjection, scene, sums, images, giveWay, readTicks)) {
     leaveDisplayState(width);
     glLoadMatrixd(savedProjection);
     glMatrixMode(GL_MODELVIEW);

@@ -37,8 +37,9 @@ std::string timingTitle(int64_t readTicks, int64_t writeTicks);
 // input that waits); null never gives up.
 using GiveWayCheck = bool (*)();
 
-// Renders the scene 64 times with sub-pixel jitter, averages the read-back images and draws
-// the average over the window. Returns the window title that reports the read and write times,
+// Renders the scene 64 times with sub-pixel jitter into the scene's area (sceneViewport: the
+// window left of the panel while it is shown), with the GL viewport and projection set to that
+// area, averages the read-back images and draws the average over the area. Returns the window title that reports the read and write times,
 // or nothing when giveWay said so after a sample: the rest is then left undone, nothing is
 // drawn over the window, and the matrices and GL state are left as a whole render leaves them.
 std::optional<std::string> renderSupersampled(GiveWayCheck giveWay = nullptr);

@@ -21,6 +21,10 @@ key F1
 frame 2
 state
 screenshot shown.png
+char a
+frame
+screenshot supersampled.png
+char a
 key F1
 frame
 state
@@ -250,6 +254,17 @@ check(left(panel) != left(before), "the scene is drawn in the area left of the s
 check(grey(left(panel)) > 0.5 * grey(left(before)), "the character is drawn left of the strip")
 check(sum(panel[y][4 * x:4 * x + 4] != before[y][4 * x:4 * x + 4] for y in range(0, h, 4) for x in range(w - 250, w, 4)) > 2000,
       "the panel is drawn in its strip")
+# A supersampled frame shows the same scene in the same area left of the strip: the character's
+# pixels (rows above its feet, clear of the status text and the markers the plain frame adds)
+# lie where the plain frame has them, and the panel is drawn over its strip as before
+_, _, _, smooth = read_png_rows("supersampled.png")
+def centre(rows):
+    xs = [x for y in range(60, 220, 2) for x in range(0, w - 250) if rows[y][4 * x:4 * x + 3] != bytes([128, 128, 128])]
+    return sum(xs) / len(xs)
+check(abs(centre(smooth) - centre(panel)) < 3, "the supersampled scene lies left of the strip where the plain one does")
+# (its frame time read-out aside)
+check(sum(smooth[y][4 * (w - 250):] == panel[y][4 * (w - 250):] for y in range(0, h, 8)) >= 0.9 * h / 8,
+      "the panel is drawn over its strip")
 
 # mouse
 clicked, panel_drags, crossing, hidden_drag = states("mouse")
