@@ -20,6 +20,7 @@
 #include "model/SceneBuild.h"
 #include "model/TextureDecode.h"
 #include "os/AtomicFile.h"
+#include "os/Usage.h"
 #include "platform/PngFile.h"
 #include "tools/InspectJson.h"
 #include "tools/SampleCharacter.h"
@@ -29,15 +30,35 @@ namespace {
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
+constexpr const char* usageLines =
+    "usage: ilvan-archive sample OUT\n"
+    "       ilvan-archive inspect [--primitives] FILE\n"
+    "       ilvan-archive texture FILE PALETTE OUT.png\n"
+    "       ilvan-archive export [--pose FILE] [--scale S] ARCHIVE OUT.glb|OUT.gltf\n"
+    "       ilvan-archive import [--map FILE] [--height H] MODEL OUT\n"
+    "       ilvan-archive --help\n";
+
+// Prints the usage lines and where to find help on stderr; returns the usage error status.
 int usage() {
-  std::fputs(
-      "usage: ilvan-archive sample OUT\n"
-      "       ilvan-archive inspect [--primitives] FILE\n"
-      "       ilvan-archive texture FILE PALETTE OUT.png\n"
-      "       ilvan-archive export [--pose FILE] [--scale S] ARCHIVE OUT.glb|OUT.gltf\n"
-      "       ilvan-archive import [--map FILE] [--height H] MODEL OUT\n",
-      stderr);
+  std::fputs(os::usageErrorText("ilvan-archive", "", usageLines).c_str(), stderr);
   return exitUsage;
+}
+
+// Prints the usage lines and what each command does on stdout, as --help asks.
+int help() {
+  std::fputs(usageLines, stdout);
+  std::fputs(
+      "\n"
+      "  sample   writes the sample character archive to OUT\n"
+      "  inspect  checks the archive and prints its model as JSON (with --primitives every\n"
+      "           vertex and primitive)\n"
+      "  texture  writes the texture as decoded through one palette as a PNG\n"
+      "  export   writes the character, posed by FILE or in its bind pose, as glTF 2.0\n"
+      "           (S, default 0.01, scales archive units)\n"
+      "  import   turns a rigged glTF 2.0 humanoid into an archive and prints which joint\n"
+      "           became which bone (H: the character's height)\n",
+      stdout);
+  return std::fflush(stdout) == 0 ? 0 : exitFailure;
 }
 
 int failure(const std::string& message, int status = exitFailure) {
@@ -223,6 +244,7 @@ int importModel(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return help();
   if (args.size() == 2 && args[0] == "sample") return writeSample(args[1]);
   if (args.size() == 2 && args[0] == "inspect") return inspect(args[1], false);
   if (args.size() == 3 && args[0] == "inspect" && args[1] == "--primitives") return inspect(args[2], true);
