@@ -25,7 +25,7 @@ bool validateGltfFiles(const std::vector<std::string>& files, std::string& repor
   const std::string validator = GLILVAN_GLTF_VALIDATOR;
   if (node.empty() || !std::filesystem::exists(node) || !std::filesystem::exists(validator + "/package.json")) {
     report = "the glTF validator is not installed (node: '" + node + "', package: '" + validator +
-             "'); run scripts/setup";
+             "'); run scripts/setup-test";
     return false;
   }
   const std::string output = (std::filesystem::temp_directory_path() / ("glilvan-validator-" + std::to_string(getpid()))).string();
