@@ -12,7 +12,8 @@
 
 #include "app/Frame.h"
 #include "app/WindowProc.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "support/SampleScene.h"

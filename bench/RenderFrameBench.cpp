@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "app/Frame.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "render/BoneFrames.h"

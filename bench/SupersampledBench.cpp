@@ -8,7 +8,8 @@
 #include <chrono>
 
 #include "app/Frame.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "platform/Window.h"
 #include "render/Supersampled.h"
 #include "support/SampleScene.h"

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "app/WindowProc.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "archive/ArchiveWriter.h"
 #include "platform/Window.h"
 #include "tools/SampleCharacter.h"

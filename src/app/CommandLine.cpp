@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/ControlsTable.h"
+#include "actions/ControlsTable.h"
 #include "model/SceneBuild.h"
 
 namespace {

@@ -14,8 +14,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/FrameTimes.h"
-#include "app/state/InteractionState.h"
+#include "state/FrameTimes.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Bone.h"
 #include "model/Model.h"
 #include "panel/Panel.h"
@@ -241,7 +242,8 @@ void drawFrame() {
   applyCameraTransform();
   setSharedPassState();
   if (interaction.supersampling) {
-    renderSupersampled();
+    const std::string timing = renderSupersampled();
+    if (mainWindow != nullptr) platform::setTitle(*mainWindow, timing);
     glMatrixMode(GL_MODELVIEW);
     drawPanelIfShown();
     return;

@@ -4,14 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "render/PresentedFrame.h"
 #include "render/TextBitmap.h"
-
-// A presented frame read back: top row first, opaque red-green-blue-alpha as the window shows it.
-struct PresentedFrame {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
 
 // One line of status text as the overlay drew it.
 struct StatusLine {

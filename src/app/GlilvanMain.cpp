@@ -4,10 +4,10 @@
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
-#include "app/state/InteractionState.h"
-#include "app/state/ProgramFiles.h"
 #include "os/InstalledData.h"
 #include "os/Usage.h"
+#include "state/InteractionState.h"
+#include "state/ProgramFiles.h"
 
 // The application: reads its archive (ilvan2.bin in the current directory, else the installed
 // sample, unless the command line names another) and shows the character in its window until

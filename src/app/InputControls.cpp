@@ -1,18 +1,18 @@
 #include "app/InputControls.h"
 
+#include "actions/PoseDialogs.h"
+#include "actions/PoseEdits.h"
+#include "actions/Selection.h"
+#include "actions/ViewSwitches.h"
 #include "app/Frame.h"
-#include "app/PoseDialogs.h"
-#include "app/PoseEdits.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "panel/Panel.h"
 #include "posing/RotationDrag.h"
 #include "posing/TwoBoneIk.h"
 
 namespace {
-
-// The labels of the undo steps of loads and resets.
-constexpr const char* poseLoadLabel = "pose load";
 
 // The motion factors are single-precision constants; the products are added to doubles.
 constexpr float cameraDistancePerPixel = 0.3f;
@@ -134,59 +134,7 @@ void handleMouseMove(int x, int y, platform::KeyStates keys) {
   interaction.lastMouseY = y;
 }
 
-int wrapIndex(int a, int n) {
-  const int r = a % n;  // truncating division's remainder
-  return r < 0 ? r + n : r;
-}
-
-void selectBone(int index) {
-  interaction.selectedBoneIndex = wrapIndex(index, interaction.currentModel->boneCount());
-  interaction.selectedBone = &interaction.currentModel->bone(interaction.selectedBoneIndex);
-  // Selecting another bone leaves the two-bone IK mode; the rotation modes stay.
-  interaction.dragMode = static_cast<DragMode>(interaction.dragMode % 4);
-}
-
-void selectModel(int index) {
-  interaction.currentModelIndex = wrapIndex(index, static_cast<int>(models.size()));
-  interaction.selectedBoneIndex = 0;
-  interaction.currentModel = &models[static_cast<size_t>(interaction.currentModelIndex)];
-  interaction.selectedBone = &interaction.currentModel->bone(0);
-  interaction.dragMode = Heading;
-}
-
-void cycleDragMode() { interaction.dragMode = static_cast<DragMode>((interaction.dragMode + 1) % 4); }
-
-void chooseDragMode(DragMode mode) {
-  if (mode == TwoBoneIK) {
-    startTwoBoneIk();
-  } else if (mode >= Heading && mode < TwoBoneIK) {
-    interaction.dragMode = mode;
-  }
-}
-
-void toggleSupersampling() { interaction.supersampling = !interaction.supersampling; }
-void toggleClipPlaneMode() { interaction.clipPlaneMode = !interaction.clipPlaneMode; }
-void toggleSoftShadows() { interaction.softShadows = !interaction.softShadows; }
-void toggleMoveModelMode() { interaction.moveModelMode = !interaction.moveModelMode; }
-void toggleWireframe() { interaction.wireframe = !interaction.wireframe; }
 void togglePanel() {
   if (interaction.panelVisible) releasePanel();
-  interaction.panelVisible = !interaction.panelVisible;
+  toggleShownPanel();
 }
-
-void resetView() {
-  const InteractionState start;
-  interaction.cameraYaw = start.cameraYaw;
-  interaction.cameraPitch = start.cameraPitch;
-  interaction.cameraDistance = start.cameraDistance;
-}
-
-void loadPoseEdit() { editCurrentPose(poseLoadLabel, loadPose); }
-
-void loadPoseFromEdit(const std::string& name) {
-  editCurrentPose(poseLoadLabel, [&name] { loadPoseFrom(name); });
-}
-
-void resetBoneEdit() { editCurrentPose("bone reset", resetBoneOrientation); }
-
-void resetAllBonesEdit() { editCurrentPose("reset of all bones", resetAllBones); }

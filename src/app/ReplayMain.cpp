@@ -8,9 +8,9 @@
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
 #include "app/ReplayRunner.h"
-#include "app/state/ProgramFiles.h"
 #include "os/InstalledData.h"
 #include "os/Usage.h"
+#include "state/ProgramFiles.h"
 
 // The application on the offscreen driver, in a window of the size the command line asks
 // for, driven by a script from the file named on the command line or from standard input.

@@ -9,8 +9,9 @@
 #include "app/ReplayScript.h"
 #include "app/ReplayState.h"
 #include "app/WindowProc.h"
-#include "app/state/InteractionState.h"
-#include "platform/PngFile.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
+#include "os/PngFile.h"
 #include "os/Termination.h"
 #include "platform/Window.h"
 
@@ -112,7 +113,7 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
         return "screenshot: no frame to write (none drawn yet, or the window has no area)";
       }
       std::string error;
-      if (!platform::writePng(command.text, input.lastFrame.width, input.lastFrame.height, input.lastFrame.rgba.data(), error)) {
+      if (!os::writePng(command.text, input.lastFrame.width, input.lastFrame.height, input.lastFrame.rgba.data(), error)) {
         status = 1;
         return "screenshot: " + error;
       }

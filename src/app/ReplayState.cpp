@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "app/Frame.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"

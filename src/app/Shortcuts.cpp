@@ -1,9 +1,21 @@
 #include "app/Shortcuts.h"
 
+#include "app/Frame.h"
 #include "app/InputControls.h"
-#include "app/ModelExport.h"
-#include "app/PoseEdits.h"
-#include "app/Screenshot.h"
+#include "actions/ModelExport.h"
+#include "actions/PoseEdits.h"
+#include "actions/Screenshot.h"
+
+namespace {
+
+// F12: the frame the window shows, as a numbered PNG.
+void saveShownFrame() {
+  PresentedFrame frame;
+  readPresentedFrame(frame);
+  saveScreenshot(frame);
+}
+
+}  // namespace
 
 bool handleShortcut(int virtualKey, platform::KeyStates keys) {
   // A Ctrl combination of a key the posing keys know (F2, F3, Backspace) still acts as
@@ -19,7 +31,7 @@ bool handleShortcut(int virtualKey, platform::KeyStates keys) {
   }
   switch (virtualKey) {
     case platform::keyF1: togglePanel(); return true;
-    case platform::keyF1 + 11: saveScreenshot(); return true;
+    case platform::keyF1 + 11: saveShownFrame(); return true;
     default: break;
   }
   return false;

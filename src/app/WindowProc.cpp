@@ -10,13 +10,18 @@
 #include "app/Frame.h"
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "panel/Panel.h"
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
+#include "model/ModelArchive.h"
+#include "render/TextureUpload.h"
 #include "render/DrawLists.h"
+#include "model/ModelArchive.h"
+#include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
 
 namespace {
@@ -122,8 +127,10 @@ bool initScene(int width, int height, std::string& error) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   releaseSceneLists();
-  if (!buildSceneModel(models, archiveBytes, TextureUpload::Gl, error)) return false;
-  if (!error.empty()) platform::debugOutput(error);
+  if (!buildSceneModel(models, archiveBytes, error)) return false;
+  const std::string uploadError =
+      uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
+  if (!uploadError.empty()) platform::debugOutput(uploadError);
   resetPoseHistories();
   if (!buildDrawLists(models.front())) platform::debugOutput("the model is drawn without display lists");
   interaction.currentModel = &models.front();

@@ -1,7 +1,5 @@
 #include "model/Bone.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -19,14 +17,6 @@ void Bone::rotateLocalZ(double angleUnits) {
   orientation.rotateZ(angleUnits * angleUnit);
   orientation.normalize();
 }
-
-void Bone::applyTransform(bool atJoint) const {
-  if (parent != nullptr) parent->applyTransform(false);
-  glMultMatrixd(orientation.toMatrix().m);
-  if (!atJoint) glTranslated(0.0, 0.0, length);
-}
-
-void Bone::applyJointTransform() const { applyTransform(true); }
 
 Quaternion Bone::worldOrientation() const {
   if (parent == nullptr) return orientation;

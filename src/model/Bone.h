@@ -29,7 +29,7 @@ struct Bone {
   // Turns the bone about its own z axis by angleUnits 4096ths of a turn, then renormalises.
   void rotateLocalZ(double angleUnits);
   // Multiplies the current GL matrix by the transform from this bone's frame to the model's:
-  // at the joint when atJoint is true, else at the bone's tip.
+  // at the joint when atJoint is true, else at the bone's tip (see render/).
   void applyTransform(bool atJoint) const;
   // applyTransform(true): the origin becomes this bone's joint, the axes its rotated axes.
   void applyJointTransform() const;

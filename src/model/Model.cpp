@@ -1,7 +1,5 @@
 #include "model/Model.h"
 
-#include <GL/gl.h>
-
 #include "model/BindPose.h"
 #include "model/LittleEndian.h"
 #include "model/ModelArchive.h"
@@ -28,9 +26,7 @@ size_t meshPartEnd(const ArchiveSection& skeleton, size_t bone, size_t boneCount
 
 }  // namespace
 
-void Model::translateToPosition() const { glTranslated(position.x, position.y, position.z); }
-
-std::string Model::load(const ModelArchive& archive, int textureSection, TextureUpload upload) {
+void Model::load(const ModelArchive& archive, int textureSection) {
   const ArchiveSection skeleton = archive.section(skeletonSectionIndex);
   const size_t boneCount = readU16(skeleton.data) + size_t{1};
   // All bones exist before any link is made, so a parent may come later in the table; the
@@ -47,10 +43,9 @@ std::string Model::load(const ModelArchive& archive, int textureSection, Texture
   }
   int width = 0;
   int height = 0;
-  std::string uploadError = decodeTextures(textures, archive.section(textureSection), width, height, upload);
+  decodeTextures(textures, archive.section(textureSection), width, height);
   uScale = 1.0 / width;
   vScale = 1.0 / height;
-  return uploadError;
 }
 
 void Model::applyBindPose(const ModelArchive& archive, int poseSection) {

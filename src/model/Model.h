@@ -8,7 +8,6 @@
 
 #include "math/Vector3.h"
 #include "model/Bone.h"
-#include "model/TextureUpload.h"
 
 struct ModelArchive;
 
@@ -27,14 +26,13 @@ struct Model {
   const Bone& bone(int index) const { return bones[static_cast<size_t>(index)]; }
   int boneCount() const { return static_cast<int>(bones.size()); }
 
-  // glTranslated by position on the current GL matrix.
+  // glTranslated by position on the current GL matrix (see render/).
   void translateToPosition() const;
 
   // Builds the bones, their links, lengths and mesh parts from section 0 of a checked archive,
-  // then the textures from section textureSection (see TextureUpload). Called once, on a
-  // freshly constructed model. Returns "" or what went wrong uploading the textures (the
-  // model is loaded either way).
-  std::string load(const ModelArchive& archive, int textureSection, TextureUpload upload = TextureUpload::Gl);
+  // then the texture names and size from section textureSection (the textures themselves are
+  // uploaded by the renderer). Called once, on a freshly constructed model.
+  void load(const ModelArchive& archive, int textureSection);
   // Sets every bone's orientation from the packed angles of section poseSection.
   void applyBindPose(const ModelArchive& archive, int poseSection);
 

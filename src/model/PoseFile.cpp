@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
@@ -9,6 +10,8 @@
 #include "model/Model.h"
 #include "model/PoseFile.h"
 #include "model/SafeFileRead.h"
+#include "os/AtomicFile.h"
+#include "os/FileSystem.h"
 
 namespace {
 
@@ -126,4 +129,27 @@ FileReadResult readPoseFile(Model& model, const std::string& path, std::string& 
     model.readPose(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   return result;
+}
+
+bool savePoseFile(const Model& model, const std::string& path, std::string& error) {
+  // The pose lines are written as a file would be written, into memory, then to the disk whole.
+  char* text = nullptr;
+  size_t length = 0;
+  std::FILE* memory = open_memstream(&text, &length);
+  if (memory == nullptr) {
+    error = os::lastSystemReason();
+    return false;
+  }
+  const bool written = model.writePose(memory);
+  std::fclose(memory);
+  const std::string bytes(text, length);
+  std::free(text);
+  if (!written) {
+    error = "cannot write the pose";
+    return false;
+  }
+  if (os::writeFileWhole(path, bytes, os::ExistingFile::Replace, error)) return true;
+  // A pose save names the system's reason alone, whichever step failed.
+  if (error.starts_with(os::cannotCreateFile)) error.erase(0, std::string_view(os::cannotCreateFile).size());
+  return false;
 }

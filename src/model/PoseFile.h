@@ -10,3 +10,8 @@ struct Model;
 // every usable line to the model's bone it names. Unless Read, the model is untouched and
 // error says why.
 FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error);
+
+// Writes the model's pose to path as a file written whole (os::writeFileWhole): path is
+// replaced only once the new pose is completely on the disk. On failure returns false with
+// the system's reason in error; path keeps its old contents and no temporary file is left.
+bool savePoseFile(const Model& model, const std::string& path, std::string& error);

@@ -17,15 +17,14 @@ bool readArchiveFile(const std::string& path, std::vector<uint8_t>& bytes, std::
   return true;
 }
 
-bool buildSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, TextureUpload upload,
-                     std::string& error) {
+bool buildSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, std::string& error) {
   models.clear();
   if (!checkArchive(bytes.data(), bytes.size(), error)) return false;
   // A freshly constructed model: the build links bones by address and never moves them.
   Model& model = models.emplace_back();
   model.name = sceneModelName;
   const ModelArchive archive{bytes.data()};
-  error = model.load(archive, textureSectionIndex, upload);
+  model.load(archive, textureSectionIndex);
   const size_t named = std::min(boneNames.size(), model.bones.size());
   for (size_t i = 0; i < named; ++i) model.bones[i].name = boneNames[i];
   model.applyBindPose(archive, bindPoseSectionIndex);

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "model/TextureUpload.h"
 
 struct Model;
 
@@ -17,9 +16,7 @@ inline constexpr const char* archiveFileName = "ilvan2.bin";
 bool readArchiveFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // Checks the archive and builds the scene's one model "Ilvan" into models: skeleton, mesh
-// parts, textures, bone names and bind pose. On a damaged archive returns false, leaves
-// models empty and sets error to one message that says what is wrong and where. Otherwise
-// returns true with error empty, or saying what went wrong uploading the textures (the model
-// is kept as built).
-bool buildSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, TextureUpload upload,
-                     std::string& error);
+// parts, texture names, bone names and bind pose. On a damaged archive returns false, leaves
+// models empty and sets error to one message that says what is wrong and where; otherwise
+// returns true with error empty.
+bool buildSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, std::string& error);

@@ -1,6 +1,5 @@
 #include "model/TextureDecode.h"
 
-#include <GL/gl.h>
 
 #include <array>
 #include <cstdio>
@@ -32,29 +31,6 @@ void expandImage(uint8_t* buffer, int width, const TextureSectionLayout& layout,
 
 size_t bufferBytes(int width, int height) {
   return texelBytes * static_cast<size_t>(width) * static_cast<size_t>(height);
-}
-
-// Uploads one texture per palette; returns what GL reported wrong, or "".
-std::string uploadTextures(std::vector<uint32_t>& textures, const TextureSectionLayout& layout, int width, int height) {
-  glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
-  std::vector<uint8_t> buffer(bufferBytes(width, height), 0);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (size_t i = 0; i < textures.size(); ++i) {
-    expandImage(buffer.data(), width, layout, static_cast<int>(i));
-    glBindTexture(GL_TEXTURE_2D, textures[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, buffer.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  }
-  // One read after all uploads; the flag may also hold an error of an earlier call, so the
-  // model is kept as loaded and the error only reported.
-  const GLenum error = glGetError();
-  if (error == GL_NO_ERROR) return "";
-  char line[160];
-  std::snprintf(line, sizeof line, "texture upload: OpenGL error 0x%04X after %zu textures of %d by %d texels",
-                static_cast<unsigned>(error), textures.size(), width, height);
-  return line;
 }
 
 }  // namespace
@@ -104,11 +80,8 @@ std::vector<uint8_t> decodeTextureImage(const ArchiveSection& section, int palet
   return buffer;
 }
 
-std::string decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height,
-                           TextureUpload upload) {
+void decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height) {
   const TextureSectionLayout layout = textureSectionLayout(section);
   textureSize(layout, width, height);
   textures.assign(static_cast<size_t>(layout.paletteCount > 0 ? layout.paletteCount : 0), 0);
-  if (upload != TextureUpload::Gl || textures.empty()) return "";
-  return uploadTextures(textures, layout, width, height);
 }

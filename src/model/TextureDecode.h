@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "model/ModelArchive.h"
-#include "model/TextureUpload.h"
 
 // Bytes of one 16-entry palette of 5-5-5 colours.
 inline constexpr size_t paletteBytes = 32;
@@ -38,9 +37,6 @@ void expandRows(uint8_t* destination, size_t destinationStride, const uint8_t* s
 // top row first, transparent black outside the image. palette must be below P.
 std::vector<uint8_t> decodeTextureImage(const ArchiveSection& section, int palette, int& width, int& height);
 
-// Makes one texture per palette and stores the texture size in width and height. With
-// TextureUpload::Gl it uploads them to new GL texture objects (needs a current context);
-// with TextureUpload::None it makes no GL call and textures holds P zero names. Returns ""
-// or, when GL reports an error after the uploads, a line saying so (the textures are kept).
-std::string decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height,
-                           TextureUpload upload);
+// Makes one texture name per palette, each 0 until the renderer uploads the texture (see
+// render/TextureUpload.h), and stores the texture size in width and height.
+void decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height);

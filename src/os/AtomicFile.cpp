@@ -64,7 +64,7 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingF
   const int descriptor = mkstemp(temporary.data());
   bool ok = descriptor >= 0;
   if (!ok) {
-    error = "cannot create the file: " + lastSystemReason();
+    error = cannotCreateFile + lastSystemReason();
   } else {
     // Until it is in place or removed, an ending forced by a termination signal removes it.
     setFileInProgress(temporary.data());

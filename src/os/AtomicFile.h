@@ -4,6 +4,9 @@
 
 namespace os {
 
+// What a file written whole's error begins with when the new file could not be created.
+inline constexpr char cannotCreateFile[] = "cannot create the file: ";
+
 // How a file written whole treats a file already at its path.
 enum class ExistingFile { Replace, Keep };
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/InputControls.h"
-#include "app/state/InteractionState.h"
+#include "actions/Selection.h"
+#include "state/InteractionState.h"
 #include "model/Model.h"
 #include "panel/PanelSections.h"
 

@@ -1,6 +1,6 @@
 #include <imgui.h>
 
-#include "app/ControlsTable.h"
+#include "actions/ControlsTable.h"
 #include "panel/PanelSections.h"
 
 namespace {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "panel/Panel.h"
 #include "panel/PanelLogic.h"
 #include "panel/PanelWindow.h"

@@ -1,7 +1,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "panel/Panel.h"
 #include "panel/PanelLogic.h"
 #include "panel/PanelSections.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/FrameTimes.h"
+#include "state/FrameTimes.h"
 #include "panel/PanelSections.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "app/InputControls.h"
-#include "app/PoseDialogs.h"
-#include "app/PoseEdits.h"
+#include "actions/PoseEdits.h"
+#include "actions/PoseDialogs.h"
+#include "actions/PoseEdits.h"
 #include "panel/PanelSections.h"
 
 namespace {

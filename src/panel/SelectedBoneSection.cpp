@@ -1,8 +1,8 @@
 #include <imgui.h>
 
-#include "app/InputControls.h"
-#include "app/PoseEdits.h"
-#include "app/state/InteractionState.h"
+#include "actions/Selection.h"
+#include "actions/PoseEdits.h"
+#include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "panel/PanelSections.h"
 #include "posing/EulerAngles.h"

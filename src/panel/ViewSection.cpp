@@ -1,7 +1,7 @@
 #include <imgui.h>
 
-#include "app/InputControls.h"
-#include "app/state/InteractionState.h"
+#include "actions/ViewSwitches.h"
+#include "state/InteractionState.h"
 #include "panel/PanelSections.h"
 
 namespace {

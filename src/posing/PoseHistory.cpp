@@ -3,7 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 
 namespace {

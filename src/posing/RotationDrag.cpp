@@ -4,10 +4,9 @@
 #include <climits>
 #include <cmath>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "model/Model.h"
-#include "platform/Window.h"
 #include "posing/EulerAngles.h"
 #include "posing/TwoBoneIk.h"
 #include "posing/UnitQuaternion.h"
@@ -85,7 +84,6 @@ void dragRotateBone(int x, int y) {
 void resetBoneOrientation() {
   Bone* bone = interaction.selectedBone;
   if (!bone) return;
-  if (mainWindow) platform::setTitle(*mainWindow, boneResetTitle);
   bone->orientation = identity;
 }
 

@@ -8,7 +8,7 @@ inline constexpr char boneResetTitle[] = "Bone orientation reset.";
 // One step of a left-button bone drag to client position (x, y), by the current drag mode;
 // ends with lastMouseX = x and lastMouseY = y.
 void dragRotateBone(int x, int y);
-// Turns the selected bone back to no rotation and says so in the window title.
+// Turns the selected bone back to no rotation (the caller says so with boneResetTitle).
 void resetBoneOrientation();
 // Turns every bone of the current model back to no rotation.
 void resetAllBones();

@@ -1,15 +1,13 @@
 #include "posing/TwoBoneIk.h"
 
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "posing/UnitQuaternion.h"
-#include "render/BoneMarkers.h"
 
 IkChain ikChain;
 
@@ -73,15 +71,6 @@ Quaternion halfTurn(Quaternion ed, double& cosHalf) {
   return {axis * sinHalf, cosHalf};
 }
 
-void drawJointMarker(const Bone& bone, const Vector3& turnAxis) {
-  glPushMatrix();
-  bone.applyJointTransform();
-  if (turnAxis.length() > 0.0) glRotated(90.0, turnAxis.x, turnAxis.y, turnAxis.z);
-  drawAxes();
-  drawRotationDisc();
-  glPopMatrix();
-}
-
 }  // namespace
 
 Vector3 hingeAxis(const Quaternion& middleOrientation) {
@@ -138,11 +127,4 @@ Vector3 ikMarkerTurnAxis(const Vector3& hinge) {
   const double length = r.length();
   if (!(length > noTurnLength)) return {};
   return r * (1.0 / length);
-}
-
-void drawIkChainMarkers() {
-  if (!ikChain.middleBone || !ikChain.rootBone) return;
-  const Vector3 turnAxis = ikMarkerTurnAxis(ikChain.axis);
-  drawJointMarker(*ikChain.middleBone, turnAxis);
-  drawJointMarker(*ikChain.rootBone, turnAxis);
 }

@@ -33,5 +33,3 @@ void solveTwoBoneIk(int dyUp);
 // The unit axis about which the chain markers turn the disc by 90 degrees into the plane the
 // chain bends in; the zero vector for a hinge along z, whose bend plane the disc already has.
 Vector3 ikMarkerTurnAxis(const Vector3& hinge);
-// Draws the markers at the chain's middle and root joints.
-void drawIkChainMarkers();

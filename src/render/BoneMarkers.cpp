@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-#include "app/state/InteractionState.h"
+#include "posing/TwoBoneIk.h"
+#include "state/InteractionState.h"
 #include "math/Matrix4.h"
 #include "math/Quaternion.h"
 #include "model/Bone.h"
@@ -86,4 +87,25 @@ void drawBoneMarker(const Bone& bone) {
   turnDiscIntoDragPlane(bone);
   drawRotationDisc();
   glPopMatrix();
+}
+
+namespace {
+
+// The axes and the rotation disc at bone's joint, the disc turned by 90 degrees about turnAxis.
+void drawJointMarker(const Bone& bone, const Vector3& turnAxis) {
+  glPushMatrix();
+  bone.applyJointTransform();
+  if (turnAxis.length() > 0.0) glRotated(90.0, turnAxis.x, turnAxis.y, turnAxis.z);
+  drawAxes();
+  drawRotationDisc();
+  glPopMatrix();
+}
+
+}  // namespace
+
+void drawIkChainMarkers() {
+  if (!ikChain.middleBone || !ikChain.rootBone) return;
+  const Vector3 turnAxis = ikMarkerTurnAxis(ikChain.axis);
+  drawJointMarker(*ikChain.middleBone, turnAxis);
+  drawJointMarker(*ikChain.rootBone, turnAxis);
 }

@@ -8,3 +8,5 @@ void drawAxes();
 void drawRotationDisc();
 // The axes and the disc at the bone's joint, the disc turned into the plane of the drag mode.
 void drawBoneMarker(const Bone& bone);
+// Draws the two-bone chain's markers at its middle and root joints.
+void drawIkChainMarkers();

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "math/Matrix4.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"

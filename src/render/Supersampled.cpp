@@ -7,8 +7,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "app/state/InteractionState.h"
-#include "platform/Window.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "render/Accumulate.h"
 #include "render/ScenePasses.h"
 
@@ -181,7 +181,7 @@ std::string timingTitle(int64_t readTicks, int64_t writeTicks) {
   return text;
 }
 
-void renderSupersampled() {
+std::string renderSupersampled() {
   const int width = std::max(viewportWidth, 0);
   const int height = std::max(viewportHeight, 0);
   const size_t bytes = static_cast<size_t>(bytesPerPixel) * static_cast<size_t>(paddedRowWidth(width)) *
@@ -206,9 +206,7 @@ void renderSupersampled() {
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
 
-  if (mainWindow != nullptr) {
-    platform::setTitle(*mainWindow, timingTitle(readTicks, writeTicks));
-  }
+  return timingTitle(readTicks, writeTicks);
 }
 
 uint64_t readCycleCounter() {

@@ -32,8 +32,8 @@ std::vector<ImageTile> imageTiles(int width, int height);
 // The window title reporting the read and write tick counts in milliseconds.
 std::string timingTitle(int64_t readTicks, int64_t writeTicks);
 
-// Renders the scene 64 times with sub-pixel jitter, averages the read-back images, draws
-// the average over the window and reports the read and write times in the window title.
-void renderSupersampled();
+// Renders the scene 64 times with sub-pixel jitter, averages the read-back images and draws
+// the average over the window. Returns the window title that reports the read and write times.
+std::string renderSupersampled();
 // The processor's time-stamp counter, read after a serialising CPUID.
 uint64_t readCycleCounter();

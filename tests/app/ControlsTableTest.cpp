@@ -1,4 +1,4 @@
-#include "app/ControlsTable.h"
+#include "actions/ControlsTable.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "actions/Selection.h"
 #include "app/InputControls.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "platform/Window.h"
 
 namespace {

@@ -16,9 +16,10 @@
 
 #include "ShellFixture.h"
 #include "app/InputControls.h"
-#include "app/PoseDialogs.h"
-#include "app/state/InteractionState.h"
-#include "app/state/ProgramFiles.h"
+#include "actions/PoseDialogs.h"
+#include "actions/PoseEdits.h"
+#include "state/InteractionState.h"
+#include "state/ProgramFiles.h"
 #include "posing/PoseHistory.h"
 #include "platform/Window.h"
 #include "support/FileSizeLimit.h"

@@ -7,9 +7,9 @@
 
 #include "ShellFixture.h"
 #include "app/InputControls.h"
-#include "app/PoseEdits.h"
+#include "actions/PoseEdits.h"
 #include "app/Shortcuts.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"

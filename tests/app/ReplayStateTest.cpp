@@ -9,7 +9,7 @@
 
 #include "ShellFixture.h"
 #include "app/ReplayState.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <tiny_gltf.h>
 
 #include "app/Frame.h"
-#include "app/Screenshot.h"
+#include "actions/Screenshot.h"
 #include "support/FileSizeLimit.h"
 #include "support/GltfTestModels.h"
 #include "support/GltfValidator.h"

@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
-#include "app/state/InteractionState.h"
+#include "app/ProgramReset.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
@@ -36,8 +38,7 @@ void buildFixtureModel(Model& model, int index) {
 }  // namespace
 
 void ShellTest::SetUp() {
-  resetInteractionState();
-  ikChain = IkChain{};
+  resetProgramState();
   mainWindow = nullptr;
   shownBoxes.clear();
   nextAnswer = platform::BoxAnswer::Ok;
@@ -47,10 +48,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   platform::setBoxResponder(nullptr);
-  resetInteractionState();
-  ikChain = IkChain{};
-  models.clear();
-  resetPoseHistories();
+  resetProgramState();
 }
 
 void ShellTest::makeModels(int count) {

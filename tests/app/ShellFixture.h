@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "app/ReplayState.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 
 // Each test starts from the start state with `modelCount` hand-built models in `models`

@@ -138,7 +138,7 @@ TEST(ArchiveWriterDamagedArchive, EachBrokenLimitIsRefusedWithItsMessage) {
     EXPECT_EQ(error, d.message);
     std::vector<Model> models(1);
     std::string buildError;
-    EXPECT_FALSE(buildSceneModel(models, bytes, TextureUpload::None, buildError));
+    EXPECT_FALSE(buildSceneModel(models, bytes, buildError));
     EXPECT_TRUE(models.empty());
     EXPECT_EQ(buildError, d.message);
   }
@@ -190,7 +190,7 @@ TEST(ArchiveWriterDamagedArchive, NoTruncationOrByteChangeGetsPastTheCheckUnsoun
       if (!checkExactCopy(bytes, error)) continue;
       ++accepted;
       std::vector<Model> models;
-      ASSERT_TRUE(buildSceneModel(models, bytes, TextureUpload::None, error)) << error;
+      ASSERT_TRUE(buildSceneModel(models, bytes, error)) << error;
       for (const Bone& b : models[0].bones) {
         for (const Primitive& p : b.primitives) {
           const int corners = p.code == opaqueQuadCode ? 4 : 3;

@@ -46,7 +46,7 @@ void expectSamePrimitive(const Primitive& expected, const Primitive& actual, con
 void expectRoundTrip(const ArchiveDescription& description) {
   std::vector<Model> models;
   std::string error;
-  ASSERT_TRUE(buildSceneModel(models, writeArchive(description), TextureUpload::None, error)) << error;
+  ASSERT_TRUE(buildSceneModel(models, writeArchive(description), error)) << error;
   ASSERT_EQ(models.size(), 1u);
   const Model& model = models[0];
   ASSERT_EQ(model.bones.size(), description.bones.size());

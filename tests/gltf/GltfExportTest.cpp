@@ -32,7 +32,7 @@ struct BuiltModel {
 
   explicit BuiltModel(const ArchiveDescription& description) : bytes(writeArchive(description)) {
     std::string error;
-    EXPECT_TRUE(buildSceneModel(models, bytes, TextureUpload::None, error)) << error;
+    EXPECT_TRUE(buildSceneModel(models, bytes, error)) << error;
   }
   Model& model() { return models.front(); }
 };

@@ -46,7 +46,7 @@ Imported importBytes(const std::vector<uint8_t>& glb, const ImportOptions& optio
   result.bytes = writeArchive(result.description, layout);
   EXPECT_FALSE(result.bytes.empty()) << layout.refusal;
   EXPECT_TRUE(checkArchive(result.bytes.data(), result.bytes.size(), result.error)) << result.error;
-  result.ok = buildSceneModel(result.models, result.bytes, TextureUpload::None, result.error);
+  result.ok = buildSceneModel(result.models, result.bytes, result.error);
   return result;
 }
 

@@ -21,7 +21,7 @@ namespace {
 std::vector<Model> built(const std::vector<uint8_t>& bytes) {
   std::vector<Model> models;
   std::string error;
-  EXPECT_TRUE(buildSceneModel(models, bytes, TextureUpload::None, error)) << error;
+  EXPECT_TRUE(buildSceneModel(models, bytes, error)) << error;
   return models;
 }
 

@@ -19,7 +19,7 @@ using testarchives::bone;
 std::vector<Model> built(const ArchiveDescription& description) {
   std::vector<Model> models;
   std::string error;
-  EXPECT_TRUE(buildSceneModel(models, writeArchive(description), TextureUpload::None, error)) << error;
+  EXPECT_TRUE(buildSceneModel(models, writeArchive(description), error)) << error;
   return models;
 }
 
@@ -172,13 +172,13 @@ TEST(ModelSceneBuild, RebuildingReplacesTheModelListAndARefusalEmptiesIt) {
   std::vector<Model> models;
   std::string error;
   const std::vector<uint8_t> bytes = writeArchive(testarchives::smallCharacter());
-  ASSERT_TRUE(buildSceneModel(models, bytes, TextureUpload::None, error));
-  ASSERT_TRUE(buildSceneModel(models, bytes, TextureUpload::None, error));
+  ASSERT_TRUE(buildSceneModel(models, bytes, error));
+  ASSERT_TRUE(buildSceneModel(models, bytes, error));
   EXPECT_EQ(models.size(), 1u);
   EXPECT_EQ(models[0].bone(1).parent, &models[0].bone(0));
   std::vector<uint8_t> damaged = bytes;
   damaged.resize(damaged.size() - 1);
-  EXPECT_FALSE(buildSceneModel(models, damaged, TextureUpload::None, error));
+  EXPECT_FALSE(buildSceneModel(models, damaged, error));
   EXPECT_TRUE(models.empty());
   EXPECT_FALSE(error.empty());
 }

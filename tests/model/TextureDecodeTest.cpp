@@ -13,6 +13,7 @@
 #include "model/SceneBuild.h"
 #include "model/TestArchives.h"
 #include "model/TextureDecode.h"
+#include "render/TextureUpload.h"
 #include "support/OffscreenGl.h"
 
 namespace {
@@ -136,7 +137,7 @@ TEST(ModelTexture, WithoutUploadTheTexturesAreOneZeroNamePerPalette) {
   std::vector<uint32_t> textures = {7};
   int width = 0;
   int height = 0;
-  decodeTextures(textures, view(section), width, height, TextureUpload::None);
+  decodeTextures(textures, view(section), width, height);
   EXPECT_EQ(textures, (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_EQ(width, 4);
   EXPECT_EQ(height, 1);
@@ -158,7 +159,8 @@ TEST(ModelTexture, UploadMakesOneTexturePerPaletteFromTheSameImage) {
   std::vector<uint32_t> textures;
   int width = 0;
   int height = 0;
-  EXPECT_EQ(decodeTextures(textures, view(section), width, height, TextureUpload::Gl), "");
+  decodeTextures(textures, view(section), width, height);
+  EXPECT_EQ(uploadTextures(textures, view(section)), "");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   ASSERT_EQ(textures.size(), 3u);
   EXPECT_NE(textures[0], 0u);
@@ -194,22 +196,23 @@ TEST(ModelTexture, UploadMakesOneTexturePerPaletteFromTheSameImage) {
 }
 
 // The GL error flag is read once after the uploads: a pending error is handed back to the
-// caller of the scene build, which keeps the model.
-TEST(ModelTexture, AnErrorAfterTheUploadsIsHandedBackWithTheModelKept) {
+// caller, which keeps the model and its textures.
+TEST(ModelTexture, AnErrorAfterTheUploadsIsHandedBackWithTheTexturesKept) {
   offscreenGl();
   while (glGetError() != GL_NO_ERROR) {
   }
   glEnable(0xFFFF);
   std::vector<Model> models;
-  std::string error = "left from before";
-  ASSERT_TRUE(buildSceneModel(models, writeArchive(testarchives::smallCharacter()), TextureUpload::Gl, error));
+  std::string error;
+  const std::vector<uint8_t> bytes = writeArchive(testarchives::smallCharacter());
+  ASSERT_TRUE(buildSceneModel(models, bytes, error));
+  const ArchiveSection section = ModelArchive{bytes.data()}.section(textureSectionIndex);
+  error = uploadTextures(models[0].textures, section);
   EXPECT_EQ(error.rfind("texture upload: OpenGL error 0x0500 after ", 0), 0u) << error;
-  ASSERT_EQ(models.size(), 1u);
   ASSERT_FALSE(models[0].textures.empty());
   EXPECT_NE(models[0].textures[0], 0u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  ASSERT_TRUE(buildSceneModel(models, writeArchive(testarchives::smallCharacter()), TextureUpload::Gl, error));
-  EXPECT_EQ(error, "");
+  EXPECT_EQ(uploadTextures(models[0].textures, section), "");
 }
 
 }  // namespace

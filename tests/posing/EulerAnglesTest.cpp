@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
 #include "posing/RotationDrag.h"
 

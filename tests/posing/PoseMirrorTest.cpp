@@ -72,7 +72,7 @@ class SampleMirror : public PosingTest {
   void SetUp() override {
     PosingTest::SetUp();
     std::string error;
-    ASSERT_TRUE(buildSceneModel(sample, writeArchive(sampleCharacter()), TextureUpload::None, error)) << error;
+    ASSERT_TRUE(buildSceneModel(sample, writeArchive(sampleCharacter()), error)) << error;
     std::mt19937 random(4242u);
     std::uniform_real_distribution<double> component(-1.0, 1.0);
     for (Bone& bone : body().bones) bone.orientation = unit({component(random), component(random), component(random), component(random)});

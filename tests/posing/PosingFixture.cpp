@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "app/state/InteractionState.h"
+#include "app/ProgramReset.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
 
@@ -68,16 +70,12 @@ Quaternion unit(Quaternion q) {
 }
 
 void PosingTest::SetUp() {
-  resetInteractionState();
-  resetPoseHistories();
-  ikChain = IkChain{};
+  resetProgramState();
   mainWindow = nullptr;
 }
 
 void PosingTest::TearDown() {
   // The model dies with the test; nothing may keep pointing into it.
-  resetInteractionState();
-  resetPoseHistories();
-  ikChain = IkChain{};
+  resetProgramState();
   mainWindow = nullptr;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
 #include "posing/RotationDrag.h"
 #include "posing/TwoBoneIk.h"

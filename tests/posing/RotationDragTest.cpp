@@ -1,5 +1,7 @@
 #include "posing/RotationDrag.h"
 
+#include "actions/PoseEdits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "platform/Window.h"
 #include "posing/PosingFixture.h"
 #include "posing/TwoBoneIk.h"
@@ -247,7 +250,7 @@ TEST_F(RotationDragTest, ResetTurnsOnlyTheSelectedBoneBack) {
 TEST_F(RotationDragTest, ResetSaysSoInTheWindowTitle) {
   mainWindow = &offscreenGl();
   platform::setTitle(*mainWindow, "GLIlvan");
-  resetBoneOrientation();
+  resetBoneEdit();
   EXPECT_EQ(platform::title(*mainWindow), boneResetTitle);
   EXPECT_STREQ(boneResetTitle, "Bone orientation reset.");
 }
@@ -256,7 +259,7 @@ TEST_F(RotationDragTest, ResetWithNoBoneSelectedChangesNothing) {
   mainWindow = &offscreenGl();
   platform::setTitle(*mainWindow, "GLIlvan");
   interaction.selectedBone = nullptr;
-  resetBoneOrientation();
+  resetBoneEdit();
   EXPECT_EQ(platform::title(*mainWindow), "GLIlvan");
 }
 

@@ -12,9 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
 #include "posing/RotationDrag.h"
+#include "render/BoneMarkers.h"
 #include "support/OffscreenGl.h"
 
 namespace {

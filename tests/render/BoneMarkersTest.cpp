@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/BoneMarkers.h"

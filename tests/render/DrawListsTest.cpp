@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/Frame.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "render/BoneContent.h"
@@ -141,7 +142,7 @@ class DrawListsTest : public RenderTest {
 
 TEST_F(DrawListsTest, SampleCharacterLooksTheSameThroughTheListsInEveryScene) {
   std::string error;
-  ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), TextureUpload::Gl, error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(sampleCharacter()), error)) << error;
   Model& model = models.front();
   interaction.currentModel = &model;
   interaction.selectedBone = &model.bone(0);
@@ -204,7 +205,7 @@ TEST_F(DrawListsTest, EveryKindOfRecordInRunsLooksTheSameThroughTheLists) {
 // bone it names without them.
 TEST_F(DrawListsTest, PickPassNamesTheSameBonesThroughTheLists) {
   std::string error;
-  ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), TextureUpload::Gl, error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(sampleCharacter()), error)) << error;
   Model& model = models.front();
   interaction.cameraPitch = 10.0;
   useFrameCamera(width, height);

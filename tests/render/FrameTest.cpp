@@ -9,7 +9,8 @@
 
 #include "app/Frame.h"
 #include "app/WindowProc.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "archive/ArchiveWriter.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"

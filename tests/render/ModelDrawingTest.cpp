@@ -6,7 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "archive/ArchiveWriter.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
@@ -183,7 +184,7 @@ TEST_F(ModelDrawingTest, TexturedCutOutFromAnArchiveDiscardsPaletteIndexZero) {
   description.imageRows = 1;
   description.image = {0x00, 0x00, 0x11, 0x11};
   std::string error;
-  ASSERT_TRUE(buildSceneModel(models, writeArchive(description), TextureUpload::Gl, error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(description), error)) << error;
   usePixelOrtho();
   models[0].drawSolid();
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/InputControls.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/PickPass.h"

@@ -6,7 +6,12 @@
 #include <cstdlib>
 
 #include "app/Frame.h"
-#include "app/state/InteractionState.h"
+#include "model/ModelArchive.h"
+#include "model/SceneBuild.h"
+#include "render/TextureUpload.h"
+#include "app/ProgramReset.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "posing/TwoBoneIk.h"
 #include "support/OffscreenGl.h"
 
@@ -191,17 +196,19 @@ float depthAt(int x, int y) {
 }
 
 void RenderTest::SetUp() {
-  resetInteractionState();
-  ikChain = IkChain{};
+  resetProgramState();
   mainWindow = nullptr;
-  models.clear();
   resetGlState();
 }
 
 void RenderTest::TearDown() {
   // Leave the context as the next test program's fixtures expect to find it.
   resetGlState();
-  models.clear();
-  resetInteractionState();
-  ikChain = IkChain{};
+  resetProgramState();
+}
+
+bool buildSceneModelWithTextures(std::vector<Model>& built, const std::vector<uint8_t>& bytes, std::string& error) {
+  if (!buildSceneModel(built, bytes, error)) return false;
+  error = uploadTextures(built.front().textures, ModelArchive{bytes.data()}.section(textureSectionIndex));
+  return error.empty();
 }

@@ -14,6 +14,10 @@
 #include "math/Vector3.h"
 #include "model/Model.h"
 
+// The scene build of bytes with its textures uploaded, as the window's scene set-up does it;
+// false with error saying why when the archive is refused or the upload fails.
+bool buildSceneModelWithTextures(std::vector<Model>& models, const std::vector<uint8_t>& bytes, std::string& error);
+
 // A colour read back from the framebuffer or expected there, 0 .. 255 per channel.
 struct Rgb {
   int r = 0;

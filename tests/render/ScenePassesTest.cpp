@@ -6,7 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/RenderFixture.h"

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "render/RenderFixture.h"
@@ -62,7 +63,7 @@ class ShadowScissorTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     std::string error;
-    ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), TextureUpload::None, error)) << error;
+    ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), error)) << error;
     interaction.currentModel = &models.front();
   }
 };

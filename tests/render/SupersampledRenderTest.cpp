@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "render/ScenePasses.h"
@@ -275,34 +276,26 @@ TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
   }
 }
 
-TEST_F(SupersampledRender, ReportsTheTimesInTheWindowTitle) {
-  mainWindow = window;
-  platform::setTitle(*window, "GLIlvan");
+TEST_F(SupersampledRender, ReportsTheTimesAsTheWindowTitle) {
   setUpFrame(640, 480);
-  renderSupersampled();
-  EXPECT_TRUE(std::regex_match(platform::title(*window), std::regex("read [0-9]+ ms, write [0-9]+ ms\n")))
-      << platform::title(*window);
-  platform::setTitle(*window, "GLIlvan");
+  const std::string title = renderSupersampled();
+  EXPECT_TRUE(std::regex_match(title, std::regex("read [0-9]+ ms, write [0-9]+ ms\n"))) << title;
 }
 
 // An empty viewport reads nothing back and draws no tile, but still reports and restores.
-TEST_F(SupersampledRender, EmptyViewportStillSetsTheTitle) {
-  mainWindow = window;
+TEST_F(SupersampledRender, EmptyViewportStillReportsTheTimes) {
   const std::pair<int, int> sizes[] = {{0, 480}, {640, 0}, {0, 0}};
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
-    platform::setTitle(*window, "GLIlvan");
     setUpFrame(640, 480);
     viewportWidth = width;
     viewportHeight = height;
     const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-    renderSupersampled();
-    EXPECT_TRUE(std::regex_match(platform::title(*window), std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
+    EXPECT_TRUE(std::regex_match(renderSupersampled(), std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
     EXPECT_EQ(currentMatrix(GL_PROJECTION_MATRIX), projection);
     EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
-  platform::setTitle(*window, "GLIlvan");
 }
 
 }  // namespace

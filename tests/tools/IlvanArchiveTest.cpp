@@ -83,7 +83,7 @@ struct IlvanArchive : testing::Test {
 
 Model& builtModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes) {
   std::string error;
-  EXPECT_TRUE(buildSceneModel(models, bytes, TextureUpload::None, error)) << error;
+  EXPECT_TRUE(buildSceneModel(models, bytes, error)) << error;
   return models.at(0);
 }
 

@@ -28,7 +28,7 @@ struct SampleFixture {
   std::string checkError;
   std::string buildError;
   bool checked = checkArchive(bytes.data(), bytes.size(), checkError);
-  bool built = buildSceneModel(models, bytes, TextureUpload::None, buildError);
+  bool built = buildSceneModel(models, bytes, buildError);
 
   const Model& model() const { return models.front(); }
   const Bone& bone(const std::string& name) const {

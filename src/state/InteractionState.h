@@ -1,16 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "math/Vector3.h"
 
 struct Bone;
 struct Model;
-
-namespace platform {
-struct Window;
-}
 
 // What a left-button drag does to the selected bone.
 enum DragMode : int { Heading = 0, Pitch = 1, Roll = 2, ScreenAligned = 3, TwoBoneIK = 4 };
@@ -48,13 +41,6 @@ struct InteractionState {
 
 // The program-wide interaction state.
 extern InteractionState interaction;
-
-// The shell's program-wide objects, alive for the whole run.
-extern std::vector<uint8_t> archiveBytes;
-extern std::vector<Model> models;
-extern platform::Window* mainWindow;
-extern int viewportWidth;
-extern int viewportHeight;
 
 // Puts the interaction state back to its start values (for tests and a fresh replay).
 void resetInteractionState();

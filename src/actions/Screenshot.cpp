@@ -1,13 +1,14 @@
-#include "app/Screenshot.h"
+#include "actions/Screenshot.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 
-#include "app/Frame.h"
-#include "app/state/InteractionState.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "os/AtomicFile.h"
-#include "platform/PngFile.h"
+#include "render/PresentedFrame.h"
+#include "os/PngFile.h"
 #include "platform/Window.h"
 
 namespace {
@@ -27,7 +28,7 @@ bool nameTaken(const std::string& name) {
 
 std::string saveNumberedScreenshot(const PresentedFrame& frame, std::string& error) {
   std::string png;
-  if (!platform::encodePng(frame.width, frame.height, frame.rgba.data(), png, error)) return "";
+  if (!os::encodePng(frame.width, frame.height, frame.rgba.data(), png, error)) return "";
   for (int number = 1; number <= lastScreenshotNumber; ++number) {
     const std::string name = screenshotName(number);
     if (nameTaken(name)) continue;
@@ -43,9 +44,7 @@ std::string saveNumberedScreenshot(const PresentedFrame& frame, std::string& err
   return "";
 }
 
-void saveScreenshot() {
-  PresentedFrame frame;
-  readPresentedFrame(frame);
+void saveScreenshot(const PresentedFrame& frame) {
   std::string error;
   const std::string name = saveNumberedScreenshot(frame, error);
   if (name.empty()) {

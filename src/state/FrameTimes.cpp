@@ -1,4 +1,4 @@
-#include "app/FrameTimes.h"
+#include "state/FrameTimes.h"
 
 FrameTimes frameTimes;
 

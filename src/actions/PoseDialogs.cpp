@@ -1,10 +1,10 @@
-#include "app/PoseDialogs.h"
+#include "actions/PoseDialogs.h"
 
 #include <string>
 
-#include "app/PoseFileSave.h"
-#include "app/state/InteractionState.h"
-#include "app/state/ProgramFiles.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
+#include "state/ProgramFiles.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
 #include "platform/Window.h"

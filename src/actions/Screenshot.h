@@ -11,6 +11,6 @@ inline constexpr int lastScreenshotNumber = 9999;
 // number from 0001 whose name is free; a file that exists is never replaced, even one made
 // while the picture is written. Returns the name written, or "" with the reason in error.
 std::string saveNumberedScreenshot(const PresentedFrame& frame, std::string& error);
-// Saves the presented frame with saveNumberedScreenshot. The title then says "Saved <name>";
-// a failure is shown in an "Error" box.
-void saveScreenshot();
+// Saves frame (the presented one) with saveNumberedScreenshot. The title then says
+// "Saved <name>"; a failure is shown in an "Error" box.
+void saveScreenshot(const PresentedFrame& frame);

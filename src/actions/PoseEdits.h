@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Pose edits of the current model as undo steps, and the undo, redo and mirror actions that
 // the Ctrl keys and the posing panel share, each saying in the window title what it did.
 
@@ -24,6 +26,9 @@ void beginDragEdit();
 // drag began), or "model move" in move-model mode, when the pose changed; allocates nothing.
 void endDragEdit();
 
+// Forgets a drag's edit without ending it (its model may be gone): for a reset of the program.
+void forgetDragEdit();
+
 // Undoes the current model's last step; the title becomes "Undo: <label>" or "Nothing to undo".
 void undoPoseEdit();
 // Redoes the current model's first undone step; the title becomes "Redo: <label>" or
@@ -34,3 +39,12 @@ void mirrorPose();
 // Copies the selected bone's side onto the other side as one step "side copy"; with a bone
 // of neither side selected changes nothing, and the title says so.
 void copySideToOther();
+
+// F3: loadPose as one undo step.
+void loadPoseEdit();
+// loadPoseFrom(name) as one undo step, as F3 loads.
+void loadPoseFromEdit(const std::string& name);
+// Backspace: the selected bone back to no rotation as one undo step; the title says so.
+void resetBoneEdit();
+// Every bone of the current model back to no rotation, as one undo step.
+void resetAllBonesEdit();

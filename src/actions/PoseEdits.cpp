@@ -1,15 +1,21 @@
-#include "app/PoseEdits.h"
+#include "actions/PoseEdits.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/state/InteractionState.h"
+#include "actions/PoseDialogs.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/PoseMirror.h"
+#include "posing/RotationDrag.h"
 
 namespace {
+
+// The label of the undo steps of pose loads.
+constexpr const char* poseLoadLabel = "pose load";
 
 // The drag whose edit is open: its model and the bone it turns, as of button down.
 struct DragEdit {
@@ -113,3 +119,18 @@ void copySideToOther() {
   editCurrentPose("side copy", [side] { copySideToPartners(*interaction.currentModel, side); });
   showTitle(side == BodySide::Left ? "Left side copied to the right." : "Right side copied to the left.");
 }
+
+void loadPoseEdit() { editCurrentPose(poseLoadLabel, loadPose); }
+
+void loadPoseFromEdit(const std::string& name) {
+  editCurrentPose(poseLoadLabel, [&name] { loadPoseFrom(name); });
+}
+
+void resetBoneEdit() {
+  editCurrentPose("bone reset", resetBoneOrientation);
+  if (interaction.selectedBone != nullptr) showTitle(boneResetTitle);
+}
+
+void resetAllBonesEdit() { editCurrentPose("reset of all bones", resetAllBones); }
+
+void forgetDragEdit() { dragEdit = DragEdit{}; }

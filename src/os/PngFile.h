@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace os {
 
 // Encodes width × height RGBA pixels, top row first, as the bytes of a PNG file. On failure
 // returns false and says why in error.
@@ -12,4 +12,4 @@ bool encodePng(int width, int height, const uint8_t* rgba, std::string& png, std
 // the whole file is written. On failure returns false and says why in error.
 bool writePng(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error);
 
-}  // namespace platform
+}  // namespace os

@@ -1,4 +1,4 @@
-#include "platform/PngFile.h"
+#include "os/PngFile.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 
 #include "os/AtomicFile.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* rgb
   return true;
 }
 
-}  // namespace platform
+}  // namespace os

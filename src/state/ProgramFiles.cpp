@@ -1,4 +1,4 @@
-#include "app/state/ProgramFiles.h"
+#include "state/ProgramFiles.h"
 
 #include "model/Model.h"
 

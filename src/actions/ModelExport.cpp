@@ -1,7 +1,8 @@
-#include "app/ModelExport.h"
+#include "actions/ModelExport.h"
 
-#include "app/state/InteractionState.h"
-#include "app/state/ProgramFiles.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
+#include "state/ProgramFiles.h"
 #include "gltf/GltfExport.h"
 #include "model/Model.h"
 #include "os/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "platform/PngFile.h"
+#include "os/PngFile.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -70,7 +70,7 @@ TEST_F(PngFile, RoundTripKeepsSizeAndPixelsTopRowFirst) {
   const fs::path path = directory / "shot.png";
   const std::vector<uint8_t> pixels = samplePixels();
   std::string error;
-  ASSERT_TRUE(platform::writePng(path.string(), 3, 2, pixels.data(), error)) << error;
+  ASSERT_TRUE(os::writePng(path.string(), 3, 2, pixels.data(), error)) << error;
   const Decoded decoded = readPng(path);
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(decoded.width, 3u);
@@ -84,7 +84,7 @@ TEST_F(PngFile, ReplacesAnOlderFileWhole) {
   std::ofstream(path) << std::string(10000, 'x');
   const std::vector<uint8_t> pixels = samplePixels();
   std::string error;
-  ASSERT_TRUE(platform::writePng(path.string(), 3, 2, pixels.data(), error)) << error;
+  ASSERT_TRUE(os::writePng(path.string(), 3, 2, pixels.data(), error)) << error;
   EXPECT_EQ(readPng(path).rgba, pixels);
 }
 
@@ -92,7 +92,7 @@ TEST_F(PngFile, MissingDirectoryIsAMessage) {
   const fs::path path = directory / "no such folder" / "shot.png";
   const std::vector<uint8_t> pixels = samplePixels();
   std::string error;
-  EXPECT_FALSE(platform::writePng(path.string(), 3, 2, pixels.data(), error));
+  EXPECT_FALSE(os::writePng(path.string(), 3, 2, pixels.data(), error));
   EXPECT_NE(error.find(path.string()), std::string::npos) << error;
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
   EXPECT_TRUE(entries().empty());
@@ -104,7 +104,7 @@ TEST_F(PngFile, FailedReplacementLeavesTheTargetAndNoTemporaryFile) {
   fs::create_directory(path);
   const std::vector<uint8_t> pixels = samplePixels();
   std::string error;
-  EXPECT_FALSE(platform::writePng(path.string(), 3, 2, pixels.data(), error));
+  EXPECT_FALSE(os::writePng(path.string(), 3, 2, pixels.data(), error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(fs::is_directory(path));
   EXPECT_EQ(entries(), std::vector<std::string>{"shot.png"});
@@ -123,7 +123,7 @@ TEST_F(PngFile, WriteFailureKeepsTheOldFileAndNoTemporaryFile) {
   bool written = true;
   {
     FileSizeLimit limit(4096);
-    written = platform::writePng(path.string(), 256, 256, noise.data(), error);
+    written = os::writePng(path.string(), 256, 256, noise.data(), error);
   }
   EXPECT_FALSE(written);
   EXPECT_NE(error.find(path.string()), std::string::npos) << error;
@@ -136,7 +136,7 @@ TEST_F(PngFile, WriteFailureKeepsTheOldFileAndNoTemporaryFile) {
 TEST_F(PngFile, NoPixelsIsAMessage) {
   const fs::path path = directory / "shot.png";
   std::string error;
-  EXPECT_FALSE(platform::writePng(path.string(), 0, 2, samplePixels().data(), error));
+  EXPECT_FALSE(os::writePng(path.string(), 0, 2, samplePixels().data(), error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(entries().empty());
 }

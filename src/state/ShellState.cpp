@@ -1,0 +1,9 @@
+#include "state/ShellState.h"
+
+#include "model/Model.h"
+
+std::vector<uint8_t> archiveBytes;
+std::vector<Model> models;
+platform::Window* mainWindow = nullptr;
+int viewportWidth = 0;
+int viewportHeight = 0;

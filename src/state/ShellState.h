@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Model;
+
+namespace platform {
+struct Window;
+}
+
+// The shell's program-wide objects, alive for the whole run.
+
+// The archive's bytes: written once by start-up (read from the file, or built from an
+// imported glTF model), read by the scene build.
+extern std::vector<uint8_t> archiveBytes;
+// The scene's models: built by the scene build at window creation, posed by the actions and
+// the drags, drawn by the frame.
+extern std::vector<Model> models;
+// The one window: set by start-up once it exists (null in tools and in tests without a
+// window), used for titles, message boxes, mouse capture and presenting frames.
+extern platform::Window* mainWindow;
+// The client area's size in pixels: written by the scene set-up and every size message,
+// read by the frame's projections and read-backs.
+extern int viewportWidth;
+extern int viewportHeight;

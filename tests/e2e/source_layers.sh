@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The libraries' layers point one way: each folder of src/ includes only the folders below it,
+# only src/platform includes SDL, and the model, the file formats, the state, the posing, the
+# commands, the panel and the tools include no GL; ilvan-archive links neither GL nor SDL.
+set -euo pipefail
+source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source tree}
+build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
+cd "$source_dir"
+
+fail() {
+  echo "source_layers: $*" >&2
+  exit 1
+}
+
+# folder: the folders its files may include (besides its own)
+declare -A allowed=(
+  [math]=""
+  [os]=""
+  [model]="math os"
+  [archive]="math os model"
+  [gltf]="math os model archive"
+  [platform]="math os"
+  [state]="math os model"
+  [posing]="math os model state"
+  [render]="math os model state posing platform"
+  [actions]="math os model archive gltf state posing render platform"
+  [panel]="math os model state posing render platform actions"
+  [app]="math os model archive gltf state posing render platform actions panel"
+)
+
+for folder in src/*/; do
+  name=$(basename "$folder")
+  [ -n "${allowed[$name]+set}" ] || fail "src/$name is in no layer of this test"
+  while IFS= read -r included; do
+    [ "$included" = "$name" ] && continue
+    case " ${allowed[$name]} " in
+      *" $included "*) ;;
+      *) fail "src/$name includes src/$included: $(grep -l "#include \"$included/" "$folder"* | head -n 1)" ;;
+    esac
+  done < <(grep -ho '#include "[a-z]*/' "$folder"* | sed 's/#include "//; s/\///' | sort -u)
+done
+
+sdl=$(grep -l '#include <SDL' -r src tools | grep -v '^src/platform/' || true)
+[ -z "$sdl" ] || fail "SDL included outside src/platform: $sdl"
+gl=$(grep -lE '#include <GL/' -r src/math src/os src/model src/archive src/gltf src/state src/posing \
+  src/actions src/panel src/platform tools || true)
+[ -z "$gl" ] || fail "GL included outside the renderer and the frame: $gl"
+
+if ldd "$build/ilvan-archive" | grep -E 'libGL|libSDL'; then
+  fail "ilvan-archive links GL or SDL"
+fi
+echo "source_layers: every folder includes only the layers below it"
