@@ -20,8 +20,8 @@
 #include "model/SceneBuild.h"
 #include "model/TextureDecode.h"
 #include "os/AtomicFile.h"
+#include "os/PngFile.h"
 #include "os/Usage.h"
-#include "platform/PngFile.h"
 #include "tools/InspectJson.h"
 #include "tools/SampleCharacter.h"
 
@@ -103,7 +103,7 @@ int inspect(const std::string& path, bool withMesh) {
   if (!readCheckedArchive(path, bytes)) return exitFailure;
   std::vector<Model> models;
   std::string error;
-  if (!buildSceneModel(models, bytes, TextureUpload::None, error)) return failure(path + ": " + error);
+  if (!buildSceneModel(models, bytes, error)) return failure(path + ": " + error);
   std::printf("%s\n", inspectJson(models[0], withMesh).dump(2).c_str());
   return std::fflush(stdout) == 0 ? 0 : failure("cannot write the output");
 }
@@ -135,7 +135,7 @@ int dumpTexture(const std::string& path, std::string_view paletteText, const std
   // The decoder makes blue, green, red, alpha; PNG wants red first.
   for (size_t i = 0; i < texels.size(); i += 4) std::swap(texels[i], texels[i + 2]);
   std::string error;
-  if (!platform::writePng(pngPath, width, height, texels.data(), error)) return failure(error);
+  if (!os::writePng(pngPath, width, height, texels.data(), error)) return failure(error);
   return 0;
 }
 
@@ -196,7 +196,7 @@ int exportGltf(const std::vector<std::string>& args) {
   if (!readCheckedArchive(parsed.archivePath, bytes)) return exitFailure;
   std::vector<Model> models;
   std::string error;
-  if (!buildSceneModel(models, bytes, TextureUpload::None, error)) return failure(parsed.archivePath + ": " + error);
+  if (!buildSceneModel(models, bytes, error)) return failure(parsed.archivePath + ": " + error);
   if (!parsed.posePath.empty() && readPoseFile(models[0], parsed.posePath, error) != FileReadResult::Read) {
     return failure(error);
   }

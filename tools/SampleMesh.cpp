@@ -156,7 +156,7 @@ void SampleMesh::decal(const Surface& surface, const Patch& patch, const Decal& 
            {std::array<int, 3>{base, base + 1, base + row}, std::array<int, 3>{base + row, base + 1, base + row + 1}}) {
         Primitive primitive;
         primitive.code = texturedTriangleCode;
-        primitive.texturePage = decal.palette << 6;
+        primitive.texturePage = texturePageOf(decal.palette);
         std::array<int16_t, 4> offsets{};
         for (int k = 0; k < 3; ++k) {
           const int index = corners[static_cast<size_t>(k)];

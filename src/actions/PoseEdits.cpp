@@ -112,7 +112,7 @@ void copySideToOther() {
   const Bone* bone = interaction.selectedBone;
   if (interaction.currentModel == nullptr || bone == nullptr) return;
   const BodySide side = sideOf(bone->name);
-  if (side == BodySide::None) {
+  if (side == BodySide::Middle) {
     showTitle("Nothing copied: " + bone->name + " is on neither side.");
     return;
   }

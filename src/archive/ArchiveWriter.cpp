@@ -3,14 +3,15 @@
 #include <limits>
 #include <string>
 
+#include "model/BindPose.h"
+#include "model/ModelArchive.h"
+
 namespace {
 
-constexpr int skeletonSection = 0;
-constexpr int bindPoseSection = 2;
-constexpr int textureSection = 95;
-constexpr size_t headerBytes = 4 + 4 * archiveTableEntries;
-constexpr size_t firstBoneRecord = 12;
-constexpr size_t bindPoseSkippedBytes = 11;
+constexpr int skeletonSection = skeletonSectionIndex;
+constexpr int bindPoseSection = bindPoseSectionIndex;
+constexpr int textureSection = textureSectionIndex;
+constexpr size_t headerBytes = sectionTableBytes;
 
 // Appends little-endian fields to a byte vector and patches earlier ones.
 struct ByteSink {

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "archive/ArchiveDescription.h"
+#include "model/ModelArchive.h"
 
 // Number of entries in the section table: the starts of sections 0 .. 95 and the file's end.
-inline constexpr int archiveTableEntries = 97;
+inline constexpr int archiveTableEntries = sectionTableEntries;
 
 // Where one bone's mesh part went, as byte offsets from the start of the file.
 struct MeshPartLayout {

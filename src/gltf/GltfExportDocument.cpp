@@ -224,7 +224,7 @@ void addCorner(PrimitiveData& data, const Bone& bone, const Primitive& primitive
 std::map<PrimitiveGroup, PrimitiveData> groupPrimitives(const Bone& bone, double uScale, double vScale) {
   std::map<PrimitiveGroup, PrimitiveData> groups;
   for (const Primitive& primitive : bone.primitives) {
-    PrimitiveGroup key{primitive.code, primitive.code == texturedTriangleCode ? primitive.texturePage >> 6 : -1};
+    PrimitiveGroup key{primitive.code, primitive.code == texturedTriangleCode ? pageTexture(primitive.texturePage) : -1};
     PrimitiveData& data = groups[key];
     const uint32_t first = static_cast<uint32_t>(data.positions.size() / 3);
     for (int corner = 0; corner < cornerCount(primitive.code); ++corner) addCorner(data, bone, primitive, corner, uScale, vScale);

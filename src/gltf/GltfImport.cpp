@@ -238,7 +238,7 @@ PartTriangle partTriangle(const ImportScene& scene, const ImportTriangle& t, con
   if (kind == Kind::Textured) {
     const PackedRegion& region = packed.regions[textures.sourceOfMaterial.at(t.material)];
     part.code = texturedTriangleCode;
-    part.page = region.palette << 6;
+    part.page = texturePageOf(region.palette);
     const auto uv = unrepeated(t);
     for (size_t k = 0; k < 3; ++k) {
       const std::array<int, 2> texel = packedTexel(region, uv[k][0], uv[k][1]);

@@ -14,7 +14,6 @@ namespace {
 
 using std::to_string;
 
-constexpr size_t firstBoneRecord = 12;
 constexpr size_t boneRecordBytes = 8;
 
 // A byte range of the archive.

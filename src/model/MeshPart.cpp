@@ -44,9 +44,9 @@ std::string primitiveFault(const Primitive& primitive, uint32_t vertexTableBytes
              ", which is not a multiple of 8 below the vertex table size " + std::to_string(vertexTableBytes);
     }
   }
-  if (primitive.code == texturedTriangleCode && (primitive.texturePage >> 6) >= textureCount) {
+  if (primitive.code == texturedTriangleCode && pageTexture(primitive.texturePage) >= textureCount) {
     return "texture page " + hexByte(static_cast<unsigned>(primitive.texturePage)) + " selects texture " +
-           std::to_string(primitive.texturePage >> 6) + ", but there are only " + std::to_string(textureCount);
+           std::to_string(pageTexture(primitive.texturePage)) + ", but there are only " + std::to_string(textureCount);
   }
   return {};
 }

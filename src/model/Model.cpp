@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr size_t firstBoneRecord = 12;
 constexpr size_t boneRecordBytes = 8;
 
 const uint8_t* boneRecord(const ArchiveSection& skeleton, size_t bone) {

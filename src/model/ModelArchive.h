@@ -10,6 +10,9 @@ inline constexpr int textureSectionIndex = 95;
 // The section table: 4 unread bytes, then the starts of sections 0 .. 95 and the end of 95.
 inline constexpr int sectionTableEntries = 97;
 inline constexpr size_t sectionTableBytes = 4 + 4 * sectionTableEntries;
+// The skeleton section: a bone count and 8 unread bytes, then one 8-byte record per bone after
+// the root.
+inline constexpr size_t firstBoneRecord = 12;
 
 // A read-only view of one archive section: its first byte and its size in bytes.
 struct ArchiveSection {

@@ -21,11 +21,11 @@ std::string_view sideless(std::string_view name) { return name.substr(2); }
 }  // namespace
 
 BodySide sideOf(std::string_view name) {
-  if (name.size() < 2 || name[1] != '_') return BodySide::None;
+  if (name.size() < 2 || name[1] != '_') return BodySide::Middle;
   switch (std::tolower(static_cast<unsigned char>(name[0]))) {
     case 'l': return BodySide::Left;
     case 'r': return BodySide::Right;
-    default: return BodySide::None;
+    default: return BodySide::Middle;
   }
 }
 
@@ -62,7 +62,7 @@ void mirrorWholePose(Model& model) {
 }
 
 void copySideToPartners(Model& model, BodySide side) {
-  if (side == BodySide::None) return;
+  if (side == BodySide::Middle) return;
   const std::vector<int> partners = mirrorPartners(model);
   for (int i = 0; i < model.boneCount(); ++i) {
     const int partner = partners[static_cast<size_t>(i)];

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "math/Quaternion.h"
+#include "model/BoneRoles.h"
 
 struct Model;
 
-// Which side of the body a bone's name puts it on.
-enum class BodySide { None, Left, Right };
-
-// Left for a name starting with "l_", Right for "r_" (letter case ignored), None otherwise.
+// The side of the body a bone's name puts it on: Left for a name starting with "l_", Right for
+// "r_" (letter case ignored), Middle otherwise.
 BodySide sideOf(std::string_view name);
 // The index of each bone's partner, in bone order: a bone starting with l_ pairs with the first
 // still unpaired bone whose name is the same with r_ (letter case ignored); a bone without a

@@ -249,7 +249,7 @@ void emitBoneContent(const Bone& bone, BoneContent content, const ContentTexture
     Look look = Look::Plain;
     if (!lookOf(content, primitive.code, look)) continue;
     // In range: the archive check refuses a page that selects a texture the model lacks.
-    const GLuint texture = usesTexture(look) ? textures.textures[primitive.texturePage >> 6] : 0;
+    const GLuint texture = usesTexture(look) ? textures.textures[pageTexture(primitive.texturePage)] : 0;
     beginPrimitive(stream, look, texture, primitive.code == opaqueQuadCode ? GL_TRIANGLE_STRIP : GL_TRIANGLES);
     emitCorners(bone, primitive, content, textures, stream.joinsTriangles);
     endPrimitive(stream);

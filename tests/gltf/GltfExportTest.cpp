@@ -201,7 +201,7 @@ void expectDocumentMatches(const tinygltf::Model& document, const Model& model, 
     }
     for (int page = 0; page < 4; ++page) {
       for (const Primitive& p : bone.primitives) {
-        if (p.code == texturedTriangleCode && p.texturePage >> 6 == page) ordered.push_back(&p);
+        if (p.code == texturedTriangleCode && pageTexture(p.texturePage) == page) ordered.push_back(&p);
       }
     }
     size_t next = 0;
@@ -253,7 +253,7 @@ void expectDocumentMatches(const tinygltf::Model& document, const Model& model, 
       }
       if (primitive.attributes.count("TEXCOORD_0") == 0) continue;
       // The cut-out's texture holds the palette's decoded image texel for texel.
-      const int page = ordered[next - 1]->texturePage >> 6;
+      const int page = pageTexture(ordered[next - 1]->texturePage);
       const tinygltf::Texture& texture = document.textures[static_cast<size_t>(material.pbrMetallicRoughness.baseColorTexture.index)];
       const tinygltf::Image& image = document.images[static_cast<size_t>(texture.source)];
       EXPECT_EQ(image.mimeType, "image/png");

@@ -512,7 +512,7 @@ TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
   std::map<int, int> pages;
   for (const Bone& bone : imported.models[0].bones) {
     for (const Primitive& p : bone.primitives) {
-      if (p.code == texturedTriangleCode) ++pages[p.texturePage >> 6];
+      if (p.code == texturedTriangleCode) ++pages[pageTexture(p.texturePage)];
     }
   }
   EXPECT_EQ(pages.size(), 2u);

@@ -117,7 +117,7 @@ TEST(ModelMeshPart, TexturedRecordsGiveThePageAndZeroExtendedTexels) {
     ASSERT_EQ(b.primitives.size(), 1u);
     const Primitive& p = b.primitives[0];
     EXPECT_EQ(p.texturePage, c.page);
-    EXPECT_EQ(p.texturePage >> 6, c.texture);
+    EXPECT_EQ(pageTexture(p.texturePage), c.texture);
     EXPECT_EQ(p.texCoords[0][0], 11);
     EXPECT_EQ(p.texCoords[0][1], 12);
     EXPECT_EQ(p.texCoords[1][0], 13);

@@ -119,7 +119,7 @@ TEST_F(SampleMirror, MirroringTwiceGivesThePoseBackExactly) {
 TEST_F(SampleMirror, CopiedSideIsReflectedOntoTheOtherAndStaysItself) {
   for (const BodySide side : {BodySide::Left, BodySide::Right}) {
     for (Bone& bone : body().bones) {
-      if (sideOf(bone.name) == BodySide::None) bone.orientation = Quaternion(bone.orientation.x, 0.0, 0.0, bone.orientation.w);
+      if (sideOf(bone.name) == BodySide::Middle) bone.orientation = Quaternion(bone.orientation.x, 0.0, 0.0, bone.orientation.w);
     }
     const std::vector<Vector3> before = joints();
     copySideToPartners(body(), side);
@@ -127,7 +127,7 @@ TEST_F(SampleMirror, CopiedSideIsReflectedOntoTheOtherAndStaysItself) {
     for (int i = 0; i < body().boneCount(); ++i) {
       const std::string& name = body().bone(i).name;
       const size_t at = static_cast<size_t>(i);
-      if (sideOf(name) == side || sideOf(name) == BodySide::None) {
+      if (sideOf(name) == side || sideOf(name) == BodySide::Middle) {
         EXPECT_TRUE(nearVector(after[at], before[at], 0.0)) << name;
       } else {
         const size_t partner = static_cast<size_t>(boneNamed(body(), otherSideName(name)));
@@ -140,7 +140,7 @@ TEST_F(SampleMirror, CopiedSideIsReflectedOntoTheOtherAndStaysItself) {
 TEST_F(SampleMirror, CopyingNoSideChangesNothing) {
   std::vector<Quaternion> before;
   for (const Bone& bone : body().bones) before.push_back(bone.orientation);
-  copySideToPartners(body(), BodySide::None);
+  copySideToPartners(body(), BodySide::Middle);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(nearQuaternion(body().bones[i].orientation, before[i], 0.0));
 }
 

@@ -172,7 +172,7 @@ TEST_F(SampleCharacter, FacesTheCamera) {
   double faceZ = 0.0;
   int faceTexels = 0;
   for (const Primitive& p : head.primitives) {
-    if (p.code == texturedTriangleCode && p.texturePage >> 6 == 1) {
+    if (p.code == texturedTriangleCode && pageTexture(p.texturePage) == 1) {
       for (int corner = 0; corner < 3; ++corner) {
         faceZ += worldVertex(head, head.vertices[static_cast<size_t>(p.vertexOffsets[corner] >> 3)]).z;
         ++faceTexels;
@@ -192,7 +192,7 @@ TEST_F(SampleCharacter, UsesEveryPrimitiveKindAndPalette) {
     for (const Primitive& p : bone.primitives) {
       ++codes[p.code];
       if (p.code == texturedTriangleCode) {
-        palettes.insert(p.texturePage >> 6);
+        palettes.insert(pageTexture(p.texturePage));
       }
     }
   }
@@ -247,7 +247,7 @@ TEST_F(SampleCharacter, TexturedTrianglesAreCutOutsInEveryPalette) {
         }
       }
       if (clear && solid) {
-        cutOutPalettes.insert(p.texturePage >> 6);
+        cutOutPalettes.insert(pageTexture(p.texturePage));
       }
     }
   }
@@ -348,7 +348,7 @@ TEST(SampleMesh, DecalsStayOneTexelInsideTheirArea) {
     int minU = 255, maxU = 0, minV = 255, maxV = 0;
     for (const Primitive& p : mesh.primitives) {
       EXPECT_EQ(p.code, texturedTriangleCode);
-      EXPECT_EQ(p.texturePage >> 6, 1);
+      EXPECT_EQ(pageTexture(p.texturePage), 1);
       for (int k = 0; k < 3; ++k) {
         minU = std::min(minU, p.texCoords[k][0]);
         maxU = std::max(maxU, p.texCoords[k][0]);

@@ -43,7 +43,7 @@ TEST(ControlsTable, TheReadmesTableOfKeysAndDragsIsTheHelpTable) {
   for (const ControlRow& row : controlsTable()) table.emplace_back(row.input, row.description);
   const std::vector<Row> readme = readmeRows();
   ASSERT_FALSE(readme.empty());
-  EXPECT_EQ(table, readme) << "the README's table and src/app/ControlsTable.cpp list other controls";
+  EXPECT_EQ(table, readme) << "the README's table and src/actions/ControlsTable.cpp list other controls";
 }
 
 TEST(ControlsTable, TheHelpNamesTheInputsTheProgramAddsAndThePanelsOwn) {
