@@ -132,30 +132,40 @@ std::string readText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The programs' exit statuses and where their usage goes, run from a fresh directory
-// that holds no archive.
+// The programs' exit statuses and what they print, run from a fresh directory that holds no
+// archive. A usage error prints what is wrong, the usage lines alone (not the keys) and where
+// help is, on stderr.
 TEST(CommandLine, ProgramsExitWithTheStatusOfTheirArguments) {
   const char* build = std::getenv("GLILVAN_BUILD_DIR");
   if (build == nullptr) GTEST_SKIP() << "GLILVAN_BUILD_DIR is not set";
   std::string pattern = (std::filesystem::temp_directory_path() / "glilvan-cli-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path dir = pattern;
+  const std::string glilvanTail = glilvanUsage() + "Try 'glilvan --help'.\n";
+  const std::string replayTail = replayUsage() + "Try 'glilvan-replay --help'.\n";
   struct Case {
     std::string command;  // run in dir, program names relative to the build tree
     int status;
     std::string out;  // a part of standard output, or empty for none expected
-    std::string err;  // a part of standard error, or empty for none expected
+    std::string err;  // a part of standard error, or empty for any
+    bool wholeErr;    // err is all of standard error
   };
   const Case cases[] = {
-      {"glilvan --help", 0, "F12: Saves", ""},
-      {"glilvan --version", 0, "glilvan 1.", ""},
-      {"glilvan --map m.json ilvan2.bin", 2, "", "--map needs a glTF model"},
-      {"glilvan missing.bin", 1, "", "missing.bin"},
+      {"glilvan --help", 0, "F12: Saves", "", false},
+      {"glilvan --version", 0, "glilvan 1.", "", false},
+      {"glilvan --bogus", 2, "", "glilvan: unknown option --bogus\n" + glilvanTail, true},
+      {"glilvan --pose", 2, "", "glilvan: --pose needs a value\n" + glilvanTail, true},
+      {"glilvan a.bin b.bin", 2, "", "glilvan: only one ARCHIVE can be given (also got b.bin)\n" + glilvanTail, true},
+      {"glilvan --map m.json ilvan2.bin", 2, "", "--map needs a glTF model", false},
+      {"glilvan missing.bin", 1, "", "missing.bin", false},
       // No archive here and none installed beside the build tree's programs.
-      {"glilvan", 1, "", "ilvan2.bin"},
-      {"glilvan-replay --help", 0, "usage: glilvan-replay", ""},
-      {"glilvan-replay --archive missing.bin", 1, "", "missing.bin"},
-      {"ilvan-archive --help", 0, "usage: ilvan-archive sample OUT", ""},
+      {"glilvan", 1, "", "ilvan2.bin", false},
+      {"glilvan-replay --help", 0, "usage: glilvan-replay", "", false},
+      {"glilvan-replay --bogus", 2, "", "glilvan-replay: unknown option --bogus\n" + replayTail, true},
+      {"glilvan-replay --size", 2, "", "glilvan-replay: --size needs a value\n" + replayTail, true},
+      {"glilvan-replay a b", 2, "", "glilvan-replay: only one SCRIPT can be given (also got b)\n" + replayTail, true},
+      {"glilvan-replay --archive missing.bin", 1, "", "missing.bin", false},
+      {"ilvan-archive --help", 0, "usage: ilvan-archive sample OUT", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -171,44 +181,11 @@ TEST(CommandLine, ProgramsExitWithTheStatusOfTheirArguments) {
     } else {
       EXPECT_NE(out.find(c.out), std::string::npos) << out;
     }
-    if (!c.err.empty()) {
+    if (c.wholeErr) {
+      EXPECT_EQ(err, c.err);
+    } else if (!c.err.empty()) {
       EXPECT_NE(err.find(c.err), std::string::npos) << err;
     }
-  }
-  std::filesystem::remove_all(dir);
-}
-
-// A usage error prints what is wrong, the usage lines alone (not the keys) and where help is,
-// on stderr, and exits 2.
-TEST(CommandLine, UsageErrorsPointToHelp) {
-  const char* build = std::getenv("GLILVAN_BUILD_DIR");
-  if (build == nullptr) GTEST_SKIP() << "GLILVAN_BUILD_DIR is not set";
-  std::string pattern = (std::filesystem::temp_directory_path() / "glilvan-usage-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path dir = pattern;
-  const std::string glilvanTail = glilvanUsage() + "Try 'glilvan --help'.\n";
-  const std::string replayTail = replayUsage() + "Try 'glilvan-replay --help'.\n";
-  struct Case {
-    std::string command;
-    std::string err;  // all of standard error
-  };
-  const Case cases[] = {
-      {"glilvan --bogus", "glilvan: unknown option --bogus\n" + glilvanTail},
-      {"glilvan --pose", "glilvan: --pose needs a value\n" + glilvanTail},
-      {"glilvan a.bin b.bin", "glilvan: only one ARCHIVE can be given (also got b.bin)\n" + glilvanTail},
-      {"glilvan-replay --bogus", "glilvan-replay: unknown option --bogus\n" + replayTail},
-      {"glilvan-replay --size", "glilvan-replay: --size needs a value\n" + replayTail},
-      {"glilvan-replay a b", "glilvan-replay: only one SCRIPT can be given (also got b)\n" + replayTail},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.command);
-    const std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen '" + build + "'/" +
-                                c.command + " </dev/null >out 2>err";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
-    EXPECT_EQ(readText(dir / "out"), "");
-    EXPECT_EQ(readText(dir / "err"), c.err);
   }
   std::filesystem::remove_all(dir);
 }
