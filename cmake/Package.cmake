@@ -1,9 +1,10 @@
 # The Debian package that scripts/package makes with CPack: glilvan_VERSION_amd64.deb, laid
 # out under /usr as cmake/Install.cmake says. Its dependencies are the shared libraries the
 # programs link (found by dpkg-shlibdeps) and what they load at run time without linking it:
-# Mesa's GL, EGL and DRI drivers and the font the status text is drawn in; it recommends the X
-# server's bitmap fonts, which SDL's message boxes draw their text with (Debian's policy keeps
-# X font packages out of Depends).
+# the EGL loader and Mesa's GL, EGL and DRI drivers (SDL loads them when it makes the context)
+# and the font the status text is drawn in. It recommends the X server's bitmap fonts, which
+# SDL's message boxes draw their text with (Debian's policy keeps X font packages out of
+# Depends).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glilvan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -25,6 +26,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libglx-mesa0, libegl-mesa0, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1-mesa-dri, libglx-mesa0, libegl-mesa0, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-base)
 include(CPack)

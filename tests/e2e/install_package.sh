@@ -130,7 +130,7 @@ echo "the package's control file:"
 sed 's/^/  /' control
 [ "$(dpkg-deb -f "$deb" Package)" = glilvan ] || fail "the package is not named glilvan"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2-2.0-0 libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core libpng16-16; do
+for needed in libsdl2-2.0-0 libegl1 libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core libpng16-16; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "the package does not depend on $needed: $depends"
 done
 if [[ "$depends" =~ -dev([ ,]|$) ]]; then fail "the package depends on a -dev package: $depends"; fi
