@@ -154,9 +154,10 @@ std::string glilvanUsage() {
 std::string glilvanHelp() {
   std::string help = glilvanUsage() +
                      "\n"
-                     "Shows the character of ARCHIVE and lets you pose it. With no ARCHIVE it opens\n"
-                     "ilvan2.bin in the current directory, or the installed sample when there is none.\n"
-                     "The pose is saved to and loaded from FILE (default Ilvan.txt).\n"
+                     "Shows the character of ARCHIVE and lets you pose it. With no ARCHIVE it\n"
+                     "opens ilvan2.bin in the current directory, or the installed sample when\n"
+                     "there is none. The pose is saved to and loaded from FILE (default\n"
+                     "Ilvan.txt).\n"
                      "\n"
                      "keys and drags:\n";
   for (const ControlRow& row : controlsTable()) help += "  " + plainText(row.input) + ": " + plainText(row.description) + "\n";
@@ -171,11 +172,13 @@ std::string replayUsage() {
 std::string replayHelp() {
   return replayUsage() +
          "\n"
-         "Runs glilvan without a window, in a W by H client area (default 640x480), driven by the\n"
-         "commands of SCRIPT or of standard input, one a line:\n"
-         "  key NAME, char C, type TEXT, down|up left|right X Y, move X Y, shift|ctrl down|up,\n"
-         "  answer ok|cancel, frame [N], resize W H, screenshot FILE.png, state, close\n"
-         "With no --archive it opens ilvan2.bin in the current directory, or the installed sample.\n";
+         "Runs glilvan without a window, in a W by H client area (default 640x480),\n"
+         "driven by the commands of SCRIPT or of standard input, one a line:\n"
+         "  key NAME, char C, type TEXT, down|up left|right X Y, move X Y,\n"
+         "  shift|ctrl down|up, answer ok|cancel, frame [N], resize W H,\n"
+         "  screenshot FILE.png, state, close\n"
+         "With no --archive it opens ilvan2.bin in the current directory, or the\n"
+         "installed sample when there is none.\n";
 }
 
 const char* glilvanVersion() { return GLILVAN_VERSION; }
