@@ -50,13 +50,13 @@ int help() {
   std::fputs(
       "\n"
       "  sample   writes the sample character archive to OUT\n"
-      "  inspect  checks the archive and prints its model as JSON (with --primitives every\n"
-      "           vertex and primitive)\n"
+      "  inspect  checks the archive and prints its model as JSON (with\n"
+      "           --primitives every vertex and primitive)\n"
       "  texture  writes the texture as decoded through one palette as a PNG\n"
-      "  export   writes the character, posed by FILE or in its bind pose, as glTF 2.0\n"
-      "           (S, default 0.01, scales archive units)\n"
-      "  import   turns a rigged glTF 2.0 humanoid into an archive and prints which joint\n"
-      "           became which bone (H: the character's height)\n",
+      "  export   writes the character, posed by FILE or in its bind pose, as\n"
+      "           glTF 2.0 (S, default 0.01, scales archive units)\n"
+      "  import   turns a rigged glTF 2.0 humanoid into an archive and prints\n"
+      "           which joint became which bone (H: the character's height)\n",
       stdout);
   return std::fflush(stdout) == 0 ? 0 : exitFailure;
 }
