@@ -64,7 +64,7 @@ void BM_BuildSceneModel(benchmark::State& state) {
   measureAgainstCopy(state, [](const std::vector<uint8_t>& bytes) {
     std::vector<Model> models;
     std::string error;
-    benchmark::DoNotOptimize(buildSceneModel(models, bytes, TextureUpload::None, error));
+    benchmark::DoNotOptimize(buildSceneModel(models, bytes, error));
     benchmark::DoNotOptimize(models.data());
   });
 }

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy, so a read past the end of the archive hits the allocation's redzone.
   const std::vector<uint8_t> bytes(data, data + size);
   std::vector<Model> models;
-  require(buildSceneModel(models, bytes, TextureUpload::None, error));
+  require(buildSceneModel(models, bytes, error));
   require(models.size() == 1);
   const Model& model = models[0];
   require(model.uScale > 0.0 && model.vScale > 0.0);

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the importer as a glTF model (binary when they start with the .glb
-// magic, else JSON) with external files refused: no crash, no read outside the bytes, and a
-// model that is read and described becomes an archive the writer stores and the check accepts.
+// magic, else JSON; meshopt-compressed views decoded) with external files refused: no crash,
+// no read outside the bytes, every message and mapping table printable as it is (no control
+// byte from the file), and a model that is read and described becomes an archive the writer
+// stores and the check accepts.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +22,11 @@ void require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// Whether text holds no control byte but the mapping table's line ends.
+bool printable(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,16 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImportScene scene;
   std::string error;
   if (!readGltfBytes(bytes, "", ExternalFiles::Refused, scene, error)) {
-    require(!error.empty());
+    require(!error.empty() && printable(error) && error.find('\n') == std::string::npos);
     return 0;
   }
   require(!scene.triangles.empty());
   ArchiveDescription description;
   ImportReport report;
   if (!describeImport(scene, {}, description, report, error)) {
-    require(!error.empty());
+    require(!error.empty() && printable(error) && error.find('\n') == std::string::npos);
     return 0;
   }
+  require(printable(report.mappingTable));
   ArchiveLayout layout;
   const std::vector<uint8_t> archive = writeArchive(description, layout);
   require(!archive.empty());

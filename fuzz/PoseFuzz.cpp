@@ -67,7 +67,7 @@ std::string savedPose(const Model& model) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string error;
-  require(buildSceneModel(models, writeArchive(sampleCharacter()), TextureUpload::None, error));
+  require(buildSceneModel(models, writeArchive(sampleCharacter()), error));
   bindPose = orientations(models[0]);
   return 0;
 }

@@ -69,6 +69,9 @@ bool readStartArchive(std::string& error) {
   ImportReport report;
   if (!importGltf(programFiles.archivePath, options, archiveBytes, report, error)) return false;
   std::fputs(reportText(report).c_str(), stderr);
+  const std::string file = baseName(programFiles.archivePath);
+  startModel.name = file.substr(0, file.find_last_of('.'));
+  startModel.orientations.assign(report.startPose.begin(), report.startPose.end());
   return true;
 }
 

@@ -16,4 +16,5 @@ void resetProgramState() {
   models.clear();
   resetPoseHistories();
   archiveBytes.clear();
+  startModel = StartModel{};
 }

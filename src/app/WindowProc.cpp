@@ -18,9 +18,7 @@
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
 #include "model/ModelArchive.h"
-#include "render/TextureUpload.h"
 #include "render/DrawLists.h"
-#include "model/ModelArchive.h"
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
 
@@ -128,6 +126,11 @@ bool initScene(int width, int height, std::string& error) {
   glDepthMask(GL_TRUE);
   releaseSceneLists();
   if (!buildSceneModel(models, archiveBytes, error)) return false;
+  Model& model = models.front();
+  if (!startModel.name.empty()) model.name = startModel.name;
+  for (size_t b = 0; b < startModel.orientations.size() && b < model.bones.size(); ++b) {
+    model.bones[b].orientation = startModel.orientations[b];
+  }
   const std::string uploadError =
       uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);

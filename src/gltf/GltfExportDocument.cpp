@@ -285,9 +285,13 @@ tinygltf::Model buildGltfDocument(const Model& model, const std::vector<PaletteT
     } else {
       node.translation = {0.0, 0.0, bone.parent->length * bone.parent->scale};
     }
-    // glTF has no bone lengths; a chain's last bone would lose its own without this.
+    // glTF has no bone lengths; a chain's last bone would lose its own without this. The rest
+    // orientation lets a posed export be opened again with its pose and its rest apart.
     tinygltf::Value::Object extras;
     extras["length"] = tinygltf::Value(bone.length * bone.scale);
+    tinygltf::Value::Array rest;
+    for (const double component : unitRotation(bone.restOrientation)) rest.emplace_back(component);
+    extras["restOrientation"] = tinygltf::Value(std::move(rest));
     node.extras = tinygltf::Value(std::move(extras));
     for (const Bone* child : bone.children) node.children.push_back(1 + static_cast<int>(child - model.bones.data()));
     node.mesh = addBoneMesh(writer, bone, model.uScale, model.vScale);

@@ -9,10 +9,14 @@
 #include "gltf/Affine.h"
 #include "gltf/ColorSpace.h"
 #include "gltf/GltfRead.h"
+#include "gltf/LimbBend.h"
 #include "gltf/MeshBudget.h"
+#include "gltf/PrintableText.h"
 #include "gltf/SkeletonFit.h"
 #include "gltf/TexturePacking.h"
 #include "model/ArchiveCheck.h"
+#include "model/BindPose.h"
+#include "model/BoneNames.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ struct FrameChange {
   Vector3 origin;
   Quaternion turn = identity;
   double scale = 1.0;
+  double height = 0.0;  // of the character, in model units
 
   Vector3 point(const Vector3& p) const { return turn.rotate(p - origin) * scale; }
   Vector3 direction(const Vector3& d) const { return turn.rotate(d); }
@@ -71,7 +76,15 @@ bool frameChange(const ImportScene& scene, const JointMapping& mapping, double h
   change.origin = {hips.x, lowest, hips.z};
   const double yaw = facingTurn(scene, mapping);
   change.turn = Quaternion(1.0, 0.0, 0.0, 0.0) * Quaternion::axisAngle({0.0, 1.0, 0.0}, yaw);
-  change.scale = height / (highest - lowest);
+  const double ownScale = scene.ownExportScale;
+  if (height > 0.0) {
+    change.scale = height / (highest - lowest);
+  } else if (ownScale > 1e-12 && std::isfinite(ownScale) && (highest - lowest) / ownScale <= maxImportHeight) {
+    change.scale = 1.0 / ownScale;  // the program's own export keeps the size it had
+  } else {
+    change.scale = sampleCharacterHeight / (highest - lowest);
+  }
+  change.height = (highest - lowest) * change.scale;
   return true;
 }
 
@@ -136,6 +149,7 @@ std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, 
     for (const ImportCorner& c : scene.triangles[t].corners) targets[static_cast<size_t>(owner[t])].reach.push_back(change.point(c.position));
   }
   const Quaternion boneAxis = rigBoneAxis(scene);
+  std::array<std::optional<Vector3>, importedBoneCount> starts;
   for (int b = 1; b < importedBoneCount; ++b) {
     BoneTarget& target = targets[static_cast<size_t>(b)];
     const int joint = mapping.joint[static_cast<size_t>(b)];
@@ -161,7 +175,9 @@ std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, 
     } else {
       target.reach.clear();
     }
+    if (joint >= 0) starts[static_cast<size_t>(b)] = change.point(jointAt(scene, joint));
   }
+  bendLimbsAtRest(targets, starts);
   return targets;
 }
 
@@ -272,12 +288,9 @@ bool checkExtent(const std::array<BoneTarget, importedBoneCount>& targets, std::
   return true;
 }
 
-}  // namespace
-
-bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
-                    ImportReport& report, std::string& error) {
-  report = ImportReport{};
-  if (!(options.height >= minImportHeight && options.height <= maxImportHeight)) {
+bool describeScene(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                   ImportReport& report, std::string& error) {
+  if (!(options.height == 0.0 || (options.height >= minImportHeight && options.height <= maxImportHeight))) {
     error = "the height must lie between " + std::to_string(static_cast<int>(minImportHeight)) + " and " +
             std::to_string(static_cast<int>(maxImportHeight));
     return false;
@@ -305,7 +318,10 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
     parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fit.bones[bone], textures, packed));
   }
   report.triangles = scene.triangles.size();
-  fitMeshBudget(parts);
+  if (fitMeshBudget(parts) == 0) {
+    error = "simplifying the model to fit the archive keeps no triangle";
+    return false;
+  }
   description = ArchiveDescription{};
   description.bones.resize(importedBoneCount);
   double cornerError = 0.0;
@@ -319,13 +335,39 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
       for (const Primitive& primitive : group) report.trianglesKept += primitive.code == opaqueQuadCode ? 2 : 1;
     }
   }
+  if (report.trianglesKept == 0) {
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "at a height of %g every triangle rounds to a line or a point, so nothing is left; give a larger height",
+                  change.height);
+    error = message;
+    return false;
+  }
   description.palettes = packed.palettes;
   description.imageUnitsWide = packed.width / 4;
   description.imageRows = packed.height;
   description.image = packed.image;
+  for (size_t b = 0; b < report.startPose.size(); ++b) {
+    const int joint = mapping.joint[b];
+    const ImportJoint* own = joint >= 0 ? &scene.joints[static_cast<size_t>(joint)] : nullptr;
+    // Only the program's own bones, found by their own names, keep the pose they were saved in.
+    const bool posed = own != nullptr && own->pose && mapping.source[b] == MappingSource::Name && own->name == boneNames[b];
+    report.startPose[b] = posed ? *own->pose : bindPoseOrientation(fit.bones[b].angles);
+  }
   report.largestPositionError = std::max(fit.largestLengthError, cornerError);
   report.largestAngleError = fit.largestAngleError;
   return true;
+}
+
+}  // namespace
+
+bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                    ImportReport& report, std::string& error) {
+  report = ImportReport{};
+  if (describeScene(scene, options, description, report, error)) return true;
+  // Messages quote joint names and map lines: they go to a terminal escaped.
+  error = printableText(error);
+  return false;
 }
 
 bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
@@ -335,7 +377,7 @@ bool importGltf(const std::string& path, const ImportOptions& options, std::vect
   if (!readGltfFile(path, scene, error)) return false;
   ArchiveDescription description;
   if (!describeImport(scene, options, description, report, error)) {
-    error = path + ": " + error;
+    error = printableText(path) + ": " + error;
     return false;
   }
   ArchiveLayout layout;

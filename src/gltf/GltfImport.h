@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +18,9 @@ inline constexpr double minImportHeight = 1.0;
 inline constexpr double maxImportHeight = 10000.0;
 
 struct ImportOptions {
-  double height = sampleCharacterHeight;
+  // The character's height in model units; 0: the sample's, or for the program's own export
+  // the size it was exported at.
+  double height = 0.0;
   std::vector<MapLine> map;  // overrides of the joint-to-bone mapping
 };
 
@@ -28,11 +31,16 @@ struct ImportReport {
   size_t trianglesKept = 0;       // in the archive, a quad counting as two
   double largestPositionError = 0.0;  // rounding of lengths and corners, in model units
   double largestAngleError = 0.0;     // rounding of the bind pose, in 4096ths of a turn
+  // Each bone's orientation at start-up: the pose it was saved in where the model is the
+  // program's own export, else its rest orientation.
+  std::array<Quaternion, importedBoneCount> startPose{};
 };
 
 // Turns a read glTF model into the description of an archive: bones mapped from its joints,
-// each triangle on the bone carrying most of its skin weight, scaled to options.height,
-// standing on y = 0 and facing the camera. Returns false with error saying what is wrong.
+// each triangle on the bone carrying most of its skin weight, scaled as options.height says,
+// standing on y = 0 and facing the camera, elbows and knees bent a little the human way.
+// Returns false with error saying what is wrong (with any text from the file escaped), also
+// when no triangle would be left.
 bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
                     ImportReport& report, std::string& error);
 // Reads the glTF model at path and makes the archive bytes of it, checked as the program

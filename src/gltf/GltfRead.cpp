@@ -11,6 +11,9 @@
 #include <map>
 
 #include "gltf/Affine.h"
+#include "gltf/GltfInspection.h"
+#include "gltf/MeshoptViews.h"
+#include "gltf/PrintableText.h"
 #include "model/SafeFileRead.h"
 
 namespace {
@@ -228,6 +231,31 @@ bool allFinite(const std::vector<double>& values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+// A unit quaternion from four finite numbers, not all zero; none otherwise.
+std::optional<Quaternion> unitQuaternion(const std::vector<double>& values) {
+  if (values.size() != 4 || !allFinite(values)) return std::nullopt;
+  Quaternion q{values[0], values[1], values[2], values[3]};
+  q.normalize();
+  if (!q.isFinite() || !(q.v().length() + std::fabs(q.w) > 0.5)) return std::nullopt;
+  return q;
+}
+
+// The rest orientation a node's extras give its bone ({"restOrientation": [x, y, z, w]}, as
+// the program's own export writes it); none when they give none or the node has a matrix.
+std::optional<Quaternion> extrasRestOrientation(const tinygltf::Node& node) {
+  if (node.matrix.size() == 16 || !node.extras.IsObject() || !node.extras.Has("restOrientation")) return std::nullopt;
+  const tinygltf::Value& value = node.extras.Get("restOrientation");
+  if (!value.IsArray() || value.ArrayLen() != 4) return std::nullopt;
+  std::vector<double> components;
+  for (size_t i = 0; i < 4; ++i) {
+    if (!value.Get(static_cast<int>(i)).IsNumber()) return std::nullopt;
+    components.push_back(value.Get(static_cast<int>(i)).GetNumberAsDouble());
+  }
+  return unitQuaternion(components);
+}
+
+// The node's transform in its parent's; a node that gives its bone's rest orientation is
+// placed at rest, so a posed export of the program's own reads in its rest pose.
 Affine localTransform(const tinygltf::Node& node) {
   if (node.matrix.size() == 16 && allFinite(node.matrix)) {
     std::array<double, 16> m{};
@@ -238,7 +266,9 @@ Affine localTransform(const tinygltf::Node& node) {
   Quaternion r = identity;
   Vector3 s{1.0, 1.0, 1.0};
   if (node.translation.size() == 3 && allFinite(node.translation)) t = {node.translation[0], node.translation[1], node.translation[2]};
-  if (node.rotation.size() == 4 && allFinite(node.rotation)) {
+  if (const std::optional<Quaternion> rest = extrasRestOrientation(node)) {
+    r = *rest;
+  } else if (node.rotation.size() == 4 && allFinite(node.rotation)) {
     r = {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]};
     r.normalize();
     if (!r.isFinite()) r = identity;
@@ -376,6 +406,13 @@ void collectJoints(const Model& model, const SceneNodes& nodes, ImportScene& sce
     joint.position = nodes.global[index].translation;
     joint.rotation = rotationOf(nodes.global[index]);
     joint.length = extrasLength(model.nodes[index], nodes.global[index]);
+    if (extrasRestOrientation(model.nodes[index])) {
+      joint.pose = unitQuaternion(model.nodes[index].rotation).value_or(identity);
+      if (scene.ownExportScale == 0.0) {
+        const Affine& global = nodes.global[index];
+        scene.ownExportScale = (global.columns[0].length() + global.columns[1].length() + global.columns[2].length()) / 3.0;
+      }
+    }
     jointOfNode[index] = static_cast<int>(scene.joints.size());
     if (joint.parent >= 0) scene.joints[static_cast<size_t>(joint.parent)].children.push_back(jointOfNode[index]);
     scene.joints.push_back(std::move(joint));
@@ -684,15 +721,15 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
-}  // namespace
-
-bool readGltfBytes(const std::vector<uint8_t>& bytes, const std::string& baseDirectory, ExternalFiles external,
-                   ImportScene& scene, std::string& error) {
-  scene = ImportScene{};
+bool readModel(const std::vector<uint8_t>& bytes, const std::string& baseDirectory, ExternalFiles external,
+               ImportScene& scene, std::string& error) {
   if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
     error = "the model is too large";
     return false;
   }
+  InspectedGltf inspected;
+  if (!inspectGltfBytes(bytes, inspected, error)) return false;
+  const std::vector<uint8_t>& input = inspected.rewritten.empty() ? bytes : inspected.rewritten;
   FileAccess access{external};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({fileExists, expandFilePath, readWholeFile, writeWholeFile, &access});
@@ -700,17 +737,28 @@ bool readGltfBytes(const std::vector<uint8_t>& bytes, const std::string& baseDir
   Model model;
   std::string loadError;
   std::string warning;
-  const auto length = static_cast<unsigned int>(bytes.size());
-  const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-  const bool loaded = binary ? loader.LoadBinaryFromMemory(&model, &loadError, &warning, bytes.data(), length, baseDirectory)
-                             : loader.LoadASCIIFromString(&model, &loadError, &warning,
-                                                          reinterpret_cast<const char*>(bytes.data()), length, baseDirectory);
+  const auto length = static_cast<unsigned int>(input.size());
+  const bool loaded = inspected.binary
+                          ? loader.LoadBinaryFromMemory(&model, &loadError, &warning, input.data(), length, baseDirectory)
+                          : loader.LoadASCIIFromString(&model, &loadError, &warning,
+                                                       reinterpret_cast<const char*>(input.data()), length, baseDirectory);
   if (!loaded) {
     while (!loadError.empty() && (loadError.back() == '\n' || loadError.back() == ' ')) loadError.pop_back();
-    error = loadError.empty() ? "not a glTF 2.0 model" : loadError;
+    const bool draco = std::count(model.extensionsUsed.begin(), model.extensionsUsed.end(), "KHR_draco_mesh_compression") > 0;
+    error = draco ? dracoRefusal : loadError.empty() ? "not a glTF 2.0 model" : loadError;
     return false;
   }
-  if (!convert(model, scene, error)) {
+  return decodeMeshoptViews(model, error) && convert(model, scene, error);
+}
+
+}  // namespace
+
+bool readGltfBytes(const std::vector<uint8_t>& bytes, const std::string& baseDirectory, ExternalFiles external,
+                   ImportScene& scene, std::string& error) {
+  scene = ImportScene{};
+  if (!readModel(bytes, baseDirectory, external, scene, error)) {
+    // Messages quote the file's names and bytes: they go to a terminal escaped.
+    error = printableText(error);
     scene = ImportScene{};
     return false;
   }
@@ -719,9 +767,12 @@ bool readGltfBytes(const std::vector<uint8_t>& bytes, const std::string& baseDir
 
 bool readGltfFile(const std::string& path, ImportScene& scene, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (readRegularFile(path, gltfModelFileLimit, bytes, error) != FileReadResult::Read) return false;
+  if (readRegularFile(path, gltfModelFileLimit, bytes, error) != FileReadResult::Read) {
+    error = printableText(error);
+    return false;
+  }
   if (!readGltfBytes(bytes, folderOf(path), ExternalFiles::Read, scene, error)) {
-    error = path + ": " + error;
+    error = printableText(path) + ": " + error;
     return false;
   }
   return true;

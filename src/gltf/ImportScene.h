@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct ImportJoint {
   // The bone's length in the scene's units where the node's extras give one ("length", in
   // the node's own units along its bone axis); negative when they give none.
   double length = -1.0;
+  // The node's own rotation where its extras give the bone's rest orientation
+  // ("restOrientation", as the program's own export writes them; the scene then stands in the
+  // rest pose): the pose the model was saved in, relative to the parent node.
+  std::optional<Quaternion> pose;
 };
 
 // One corner of a triangle, as the scene shows it.
@@ -71,4 +76,8 @@ struct ImportScene {
   std::vector<ImportMaterial> materials;
   std::vector<ImportImage> images;
   bool skinned = false;  // the joints came from a skin
+  // Scene units per model unit when the joints' nodes give their bones' rest orientations in
+  // their extras, as the program's own export does (the scale of the first such node); 0
+  // otherwise.
+  double ownExportScale = 0.0;
 };

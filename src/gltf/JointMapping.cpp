@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "gltf/JointNames.h"
+#include "gltf/PrintableText.h"
 #include "model/BoneNames.h"
 #include "model/SafeFileRead.h"
 
@@ -242,23 +243,42 @@ double facingOfFeet(const Mapper& m, const Shape& shape, const std::vector<std::
   return forward < -0.01 * shape.height ? -1.0 : 1.0;
 }
 
-// The hips: the shallowest joint with two subtrees reaching well below it and one above.
+// Where the legs start below a joint at height y: each of its children but the spine's whose
+// subtree reaches well below it is a leg, or, when two or more of that child's own children
+// reach so far down, holds the legs as a pelvis does.
+std::vector<int> legsBelow(const Mapper& m, const Shape& shape, int joint, int spine) {
+  const double low = m.at(joint).y - 0.25 * shape.height;
+  const auto reachesDown = [&](int j) { return shape.lowest[static_cast<size_t>(j)] < low; };
+  std::vector<int> legs;
+  for (const int child : m.children(joint)) {
+    if (child == spine || !reachesDown(child)) continue;
+    std::vector<int> below;
+    for (const int grandchild : m.children(child)) {
+      if (reachesDown(grandchild)) below.push_back(grandchild);
+    }
+    if (below.size() >= 2) {
+      legs.insert(legs.end(), below.begin(), below.end());
+    } else {
+      legs.push_back(child);
+    }
+  }
+  return legs;
+}
+
+// The hips: the shallowest joint with a subtree reaching well above it and two legs below it.
 int findHips(const Mapper& m, const Shape& shape, std::vector<int>& legs, int& spine) {
   std::vector<int> order(m.scene.joints.size());
   for (size_t j = 0; j < order.size(); ++j) order[j] = static_cast<int>(j);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return m.depth[static_cast<size_t>(a)] < m.depth[static_cast<size_t>(b)]; });
   for (const int joint : order) {
     const std::vector<int>& children = m.children(joint);
-    if (children.size() < 3) continue;
+    if (children.size() < 2) continue;
     const double y = m.at(joint).y;
     const int up = *std::max_element(children.begin(), children.end(), [&](int a, int b) {
       return shape.highest[static_cast<size_t>(a)] < shape.highest[static_cast<size_t>(b)];
     });
     if (shape.highest[static_cast<size_t>(up)] < y + 0.1 * shape.height) continue;
-    std::vector<int> down;
-    for (const int child : children) {
-      if (child != up && shape.lowest[static_cast<size_t>(child)] < y - 0.25 * shape.height) down.push_back(child);
-    }
+    std::vector<int> down = legsBelow(m, shape, joint, up);
     if (down.size() < 2) continue;
     std::sort(down.begin(), down.end(), [&](int a, int b) { return shape.lowest[static_cast<size_t>(a)] < shape.lowest[static_cast<size_t>(b)]; });
     legs = {down[0], down[1]};
@@ -329,6 +349,26 @@ bool applyMapLines(Mapper& m, const std::vector<MapLine>& lines, std::string& er
   return true;
 }
 
+// Whether the arms start clearly above the hips, as a biped's do; a four-legged animal's
+// front legs, taken for arms, start at about the height of its hips.
+bool armsAboveHips(const ImportScene& scene, const JointMapping& mapping, std::string& error) {
+  const Shape shape = shapeOf(scene);
+  const double hips = scene.joints[static_cast<size_t>(mapping.joint[hip])].position.y;
+  std::string low;
+  for (const int arm : {leftArm + 2, rightArm + 2}) {
+    const int joint = mapping.joint[static_cast<size_t>(arm)];
+    if (scene.joints[static_cast<size_t>(joint)].position.y < hips + 0.15 * shape.height) {
+      low += std::string(low.empty() ? "" : ", ") + boneNames[static_cast<size_t>(arm)] + " at joint \"" +
+             scene.joints[static_cast<size_t>(joint)].name + "\"";
+    }
+  }
+  if (low.empty()) return true;
+  error = "the model is not a biped: its arms (" + low +
+          ") start no higher than its hips, as a four-legged animal's front legs do; to import it anyway, "
+          "give its joints with --map FILE (lines \"bone joint\")";
+  return false;
+}
+
 bool checkFound(const JointMapping& mapping, std::string& error) {
   std::string missing;
   const auto need = [&](std::initializer_list<int> bones, const char* part) {
@@ -383,10 +423,28 @@ bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, Join
     m.depth[j] = parent < 0 ? 0 : m.depth[static_cast<size_t>(parent)] + 1;
   }
   if (!applyMapLines(m, lines, error)) return false;
+  const JointMapping fromLines = mapping;
+  const std::vector<bool> usedByLines = m.used;
   mapExactNames(m);
   mapByNames(m);
   mapByShape(m);
-  return checkFound(mapping, error);
+  if (!checkFound(mapping, error)) {
+    // Names that fit a humanoid only in part can give a bone a joint the shape shows to be
+    // another's: the shape then comes first and the names fill in what it leaves.
+    std::string shapeFirstError;
+    const JointMapping namesFirst = mapping;
+    mapping = fromLines;
+    m.used = usedByLines;
+    mapByShape(m);
+    mapExactNames(m);
+    mapByNames(m);
+    if (!checkFound(mapping, shapeFirstError)) {
+      mapping = namesFirst;
+      return false;
+    }
+    error.clear();
+  }
+  return !lines.empty() || armsAboveHips(scene, mapping, error);
 }
 
 std::string mappingTable(const ImportScene& scene, const JointMapping& mapping) {
@@ -402,7 +460,7 @@ std::string mappingTable(const ImportScene& scene, const JointMapping& mapping) 
     }
     char line[256];
     std::snprintf(line, sizeof line, "%-12s %-32s %s\n", boneNames[bone],
-                  joint < 0 ? "-" : scene.joints[static_cast<size_t>(joint)].name.c_str(), how);
+                  joint < 0 ? "-" : printableText(scene.joints[static_cast<size_t>(joint)].name).c_str(), how);
     table += line;
   }
   return table;

@@ -32,10 +32,12 @@ struct MapLine {
 bool readJointMap(const std::string& path, std::vector<MapLine>& lines, std::string& error);
 
 // Maps joints to bones: the map lines first, then names, then the skeleton's shape in its
-// bind pose (legs leave the hips downwards, the spine upwards, arms leave the upper spine
-// sideways, left at +x, or at -x when the toes point to -z). Returns false with error saying
-// what is missing when the legs, spine or arms cannot be found, or when a map line names an
-// unknown bone or joint.
+// bind pose (legs leave the hips downwards, directly or from a pelvis joint below them, the
+// spine upwards, arms leave the upper spine sideways, left at +x, or at -x when the toes point
+// to -z); when that leaves parts unfound, the shape before the names. Returns false with
+// error saying what is missing when the legs, spine or arms cannot be found, when a map line
+// names an unknown bone or joint, or, without map lines, when the arms do not start above the
+// hips (not a biped: a four-legged animal's front legs), pointing to --map.
 bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, JointMapping& mapping, std::string& error);
 
 // The mapping as a table of bone, joint and how it was chosen, one line per bone.

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "gltf/ColorSpace.h"
+#include "gltf/PaletteQuantizer.h"
 
 namespace {
 
@@ -81,79 +82,6 @@ int powerOfTwoAtLeast(int value, int smallest) {
   return p;
 }
 
-uint16_t paletteEntry(const Rgba& c) {
-  const auto five = [](double v) { return static_cast<uint16_t>(std::clamp(std::lround(v / 8.0), 0L, 31L)); };
-  return static_cast<uint16_t>(five(c.r) | five(c.g) << 5 | five(c.b) << 10);
-}
-
-Rgba entryColor(uint16_t entry) {
-  return {static_cast<double>((entry & 31) * 8), static_cast<double>((entry >> 5 & 31) * 8),
-          static_cast<double>((entry >> 10 & 31) * 8), 255.0};
-}
-
-double distance(const Rgba& a, const Rgba& b) {
-  return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
-}
-
-// Up to 15 colours standing for the given ones: the distinct 5-5-5 colours when there are
-// few enough, else boxes split at the median of their widest channel.
-std::vector<uint16_t> quantize(const std::vector<Rgba>& colors) {
-  std::map<uint16_t, int> distinct;
-  for (const Rgba& c : colors) ++distinct[paletteEntry(c)];
-  std::vector<uint16_t> entries;
-  if (distinct.size() <= 15) {
-    for (const auto& [entry, count] : distinct) entries.push_back(entry);
-    return entries;
-  }
-  std::vector<std::vector<Rgba>> boxes{colors};
-  const auto channel = [](const Rgba& c, int k) { return k == 0 ? c.r : k == 1 ? c.g : c.b; };
-  const auto widest = [&](const std::vector<Rgba>& box, double& range) {
-    int best = 0;
-    range = -1.0;
-    for (int k = 0; k < 3; ++k) {
-      const auto [lo, hi] = std::minmax_element(box.begin(), box.end(), [&](const Rgba& a, const Rgba& b) { return channel(a, k) < channel(b, k); });
-      if (channel(*hi, k) - channel(*lo, k) > range) {
-        range = channel(*hi, k) - channel(*lo, k);
-        best = k;
-      }
-    }
-    return best;
-  };
-  while (boxes.size() < 15) {
-    size_t split = boxes.size();
-    double splitRange = 0.0;
-    int splitChannel = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      double range = 0.0;
-      const int k = boxes[i].size() > 1 ? widest(boxes[i], range) : 0;
-      if (boxes[i].size() > 1 && range > splitRange) {
-        split = i;
-        splitRange = range;
-        splitChannel = k;
-      }
-    }
-    if (split == boxes.size()) break;
-    std::vector<Rgba>& box = boxes[split];
-    const auto middle = box.begin() + static_cast<std::ptrdiff_t>(box.size() / 2);
-    std::nth_element(box.begin(), middle, box.end(), [&](const Rgba& a, const Rgba& b) { return channel(a, splitChannel) < channel(b, splitChannel); });
-    std::vector<Rgba> upper(middle, box.end());
-    box.erase(middle, box.end());
-    boxes.push_back(std::move(upper));
-  }
-  for (const std::vector<Rgba>& box : boxes) {
-    Rgba mean;
-    for (const Rgba& c : box) {
-      mean.r += c.r;
-      mean.g += c.g;
-      mean.b += c.b;
-    }
-    const double n = static_cast<double>(box.size());
-    const uint16_t entry = paletteEntry({mean.r / n, mean.g / n, mean.b / n, 255.0});
-    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
-  }
-  return entries;
-}
-
 // Which palette each source is drawn through: its own while there are at most four, else
 // sources of similar brightness share one.
 std::vector<int> paletteGroups(const std::vector<TextureSource>& sources) {
@@ -206,37 +134,36 @@ PackedTexture packTextures(const std::vector<TextureSource>& sources) {
   packed.width = powerOfTwoAtLeast(usedWidth, 4);
   packed.height = powerOfTwoAtLeast(usedHeight, 1);
   const int paletteCount = *std::max_element(groups.begin(), groups.end()) + 1;
-  std::vector<std::vector<Rgba>> texels(sources.size());
-  std::vector<std::vector<Rgba>> opaque(static_cast<size_t>(paletteCount));
+  // Each palette's pictures: its sources' texels, see-through or opaque.
+  std::vector<std::vector<PagePicture>> pictures(static_cast<size_t>(paletteCount));
+  std::vector<size_t> pictureOf(sources.size());
   for (size_t i = 0; i < sources.size(); ++i) {
-    texels[i] = resample(sources[i], packed.regions[i].width, packed.regions[i].height);
-    for (Rgba& t : texels[i]) {
+    const PackedRegion& r = packed.regions[i];
+    PagePicture picture{r.width, r.height, {}};
+    for (const Rgba& t : resample(sources[i], r.width, r.height)) {
       const bool clear = sources[i].cutOut && t.a < sources[i].cutoff * 255.0;
-      t.a = clear ? 0.0 : 255.0;
-      if (!clear) opaque[static_cast<size_t>(groups[i])].push_back(t);
+      for (const double channel : {t.r, t.g, t.b}) picture.rgba.push_back(static_cast<uint8_t>(std::clamp(std::lround(channel), 0L, 255L)));
+      picture.rgba.push_back(clear ? 0 : 255);
     }
+    std::vector<PagePicture>& page = pictures[static_cast<size_t>(r.palette)];
+    pictureOf[i] = page.size();
+    page.push_back(std::move(picture));
   }
-  std::vector<std::vector<uint16_t>> entries(static_cast<size_t>(paletteCount));
+  std::vector<QuantizedPage> pages;
   packed.palettes.assign(static_cast<size_t>(paletteCount), {});
-  for (size_t p = 0; p < entries.size(); ++p) {
-    entries[p] = quantize(opaque[p]);
-    std::copy(entries[p].begin(), entries[p].end(), packed.palettes[p].begin() + 1);
+  for (size_t p = 0; p < pictures.size(); ++p) {
+    pages.push_back(quantizePage(pictures[p]));
+    std::copy(pages[p].entries.begin(), pages[p].entries.end(), packed.palettes[p].begin() + 1);
   }
   packed.image.assign(static_cast<size_t>(packed.width / 2) * static_cast<size_t>(packed.height), 0);
   for (size_t i = 0; i < sources.size(); ++i) {
     const PackedRegion& r = packed.regions[i];
-    const std::vector<uint16_t>& palette = entries[static_cast<size_t>(r.palette)];
+    const std::vector<uint8_t>& indices = pages[static_cast<size_t>(r.palette)].indices[pictureOf[i]];
     for (int y = 0; y < r.height; ++y) {
       for (int x = 0; x < r.width; ++x) {
-        const Rgba& t = texels[i][static_cast<size_t>(y) * static_cast<size_t>(r.width) + static_cast<size_t>(x)];
-        if (t.a == 0.0 || palette.empty()) continue;
-        size_t best = 0;
-        for (size_t k = 1; k < palette.size(); ++k) {
-          if (distance(t, entryColor(palette[k])) < distance(t, entryColor(palette[best]))) best = k;
-        }
+        const uint8_t index = indices[static_cast<size_t>(y) * static_cast<size_t>(r.width) + static_cast<size_t>(x)];
         const int column = r.x + x;
         uint8_t& byte = packed.image[static_cast<size_t>(r.y + y) * static_cast<size_t>(packed.width / 2) + static_cast<size_t>(column / 2)];
-        const auto index = static_cast<uint8_t>(best + 1);
         byte = column % 2 == 0 ? static_cast<uint8_t>((byte & 0xF0) | index) : static_cast<uint8_t>((byte & 0x0F) | index << 4);
       }
     }

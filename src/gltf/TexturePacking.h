@@ -38,8 +38,8 @@ struct PackedTexture {
 };
 
 // Packs the sources, scaled down together where they do not fit 256 by 256 texels; each
-// palette's colours are the nearest 15 to its sources' texels. Sources share palettes
-// only when there are more than four.
+// palette's 15 colours are chosen for its sources' texels together by a quantiser, which
+// dithers the texels onto them. Sources share palettes only when there are more than four.
 PackedTexture packTextures(const std::vector<TextureSource>& sources);
 
 // The texel coordinates of the source coordinates (u, v) (0 .. 1 across the image, rows

@@ -20,6 +20,7 @@ struct Bone {
   double length = 0.0;
   double scale = 1.0;
   Quaternion orientation = identity;
+  Quaternion restOrientation = identity;  // what the archive or imported model gives it at start-up
   // The first of the display lists its content was compiled into on the rendering context
   // (see render/DrawLists.h); 0 while it is drawn per primitive.
   uint32_t drawLists = 0;

@@ -54,5 +54,6 @@ void Model::applyBindPose(const ModelArchive& archive, int poseSection) {
                                          static_cast<uint16_t>(packedAngle(stream, 3 * i + 1)),
                                          static_cast<uint16_t>(packedAngle(stream, 3 * i + 2))};
     bones[i].orientation = bindPoseOrientation(angles);
+    bones[i].restOrientation = bones[i].orientation;
   }
 }

@@ -1,11 +1,12 @@
 #include "state/ProgramFiles.h"
 
+#include "model/BoneNames.h"
 #include "model/Model.h"
 
 ProgramFiles programFiles;
 
 std::string poseFilePath(const Model& model) {
-  return programFiles.posePath.empty() ? model.name + ".txt" : programFiles.posePath;
+  return programFiles.posePath.empty() ? std::string(sceneModelName) + ".txt" : programFiles.posePath;
 }
 
 std::string baseName(const std::string& path) {

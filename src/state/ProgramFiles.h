@@ -9,14 +9,15 @@ struct Model;
 // The files the program reads and writes, as its command line names them.
 struct ProgramFiles {
   std::string archivePath = archiveFileName;
-  std::string posePath;  // empty: the current model's name with ".txt", in the current directory
+  std::string posePath;  // empty: "Ilvan.txt", in the current directory
   std::string mapPath;   // the joint map for importing a glTF archivePath; empty: none
 };
 
 // The program-wide file names.
 extern ProgramFiles programFiles;
 
-// The pose file of model: programFiles.posePath, or the model's name with ".txt" when none is set.
+// The pose file of model: programFiles.posePath, or "Ilvan.txt" (whatever the model's name)
+// when none is set.
 std::string poseFilePath(const Model& model);
 // The last component of path, as the confirmations name a file.
 std::string baseName(const std::string& path);

@@ -3,6 +3,7 @@
 #include "model/Model.h"
 
 std::vector<uint8_t> archiveBytes;
+StartModel startModel;
 std::vector<Model> models;
 platform::Window* mainWindow = nullptr;
 int viewportWidth = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "math/Quaternion.h"
 
 struct Model;
 
@@ -14,6 +17,13 @@ struct Window;
 // The archive's bytes: written once by start-up (read from the file, or built from an
 // imported glTF model), read by the scene build.
 extern std::vector<uint8_t> archiveBytes;
+// What start-up knows of an imported glTF model beyond its archive, applied by the scene
+// build; empty for an archive.
+struct StartModel {
+  std::string name;                      // the model's name, its file's base name; empty: the archive's
+  std::vector<Quaternion> orientations;  // each bone's at start-up; empty: the bind pose
+};
+extern StartModel startModel;
 // The scene's models: built by the scene build at window creation, posed by the actions and
 // the drags, drawn by the frame.
 extern std::vector<Model> models;

@@ -170,7 +170,7 @@ TEST_F(PoseDialogsTest, LoadWithoutAFileChangesNothingAndSaysNothing) {
 
 TEST_F(PoseDialogsTest, LoadThatCannotOpenAnExistingPathSaysWhy) {
   writeWhole("plain", "a file, not a directory");
-  model().name = "plain/Ilvan";
+  programFiles.posePath = "plain/Ilvan.txt";
   handleKeyDown(platform::keyF3);
   expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"},
                         {"Error", "Could not load plain/Ilvan.txt: cannot open plain/Ilvan.txt: Not a directory", "ok"}});
@@ -215,17 +215,17 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
   struct Case {
     const char* name;
     std::function<void()> prepare;  // makes the save fail
-    std::string modelName;
+    std::string posePath;
     std::vector<std::string> entriesAfter;
     std::string error;
   };
   const std::string oldPose = "0.000000 0.000000 0.000000 1.000000 root\n";
   const Case cases[] = {
-      {"the pose file's name is taken by a directory", [] { fs::create_directories("Ilvan.txt/kept"); }, "Ilvan",
+      {"the pose file's name is taken by a directory", [] { fs::create_directories("Ilvan.txt/kept"); }, "",
        {"Ilvan.txt"}, "Could not save Ilvan.txt: Is a directory"},
-      {"the pose file's directory is a file", [] { writeWhole("plain", "x"); }, "plain/Ilvan", {"plain"},
+      {"the pose file's directory is a file", [] { writeWhole("plain", "x"); }, "plain/Ilvan.txt", {"plain"},
        "Could not save plain/Ilvan.txt: Not a directory"},
-      {"the disk takes no more than a few bytes", [&] { writeWhole("Ilvan.txt", oldPose); }, "Ilvan", {"Ilvan.txt"},
+      {"the disk takes no more than a few bytes", [&] { writeWhole("Ilvan.txt", oldPose); }, "", {"Ilvan.txt"},
        "Could not save Ilvan.txt: File too large"},
   };
   for (const Case& c : cases) {
@@ -233,7 +233,7 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
     for (const std::string& name : directoryEntries()) fs::remove_all(directory / name);
     clearBoxes();
     c.prepare();
-    model().name = c.modelName;
+    programFiles.posePath = c.posePath;
     const std::string before = fs::is_regular_file("Ilvan.txt") ? readWhole("Ilvan.txt") : "";
     {
       std::optional<FileSizeLimit> limit;

@@ -255,8 +255,12 @@ TEST_F(ReplayOutputs, AGltfModelIsImportedInMemoryAndPosed) {
   const std::vector<uint8_t> glb = gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {}));
   std::ofstream(dir / "hero.glb", std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
   const std::vector<nlohmann::json> states =
-      run("--archive hero.glb", "frame\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n");
-  ASSERT_EQ(states.size(), 2u);
+      run("--archive hero.glb", "frame\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n"
+                                "ctrl down\nkey E\nctrl up\nstate\n");
+  ASSERT_EQ(states.size(), 3u);
+  // The model is named after its file; the pose file and the export keep the program's names.
+  EXPECT_EQ(states[0]["currentModel"], "hero");
+  EXPECT_EQ(states[2]["title"], "Exported Ilvan.glb");
   ASSERT_EQ(states[0]["bones"].size(), 32u);
   EXPECT_EQ(states[0]["bones"][13]["name"], "l_hand");
   EXPECT_EQ(states[1]["selectedBone"], "l_hand");
@@ -264,6 +268,30 @@ TEST_F(ReplayOutputs, AGltfModelIsImportedInMemoryAndPosed) {
   // The IK turned the arm.
   EXPECT_NE(states[1]["bones"][11]["orientation"], states[0]["bones"][11]["orientation"]);
   EXPECT_FALSE(fs::exists(dir / "hero.bin"));
+}
+
+// A posed export opened again starts in its pose.
+TEST_F(ReplayOutputs, APosedExportOpensInItsPose) {
+  const std::vector<nlohmann::json> exported = run("--pose posed.txt",
+                                                   "frame\nchar ]\ndown left 300 200\nmove 340 230\nup left 340 230\n"
+                                                   "ctrl down\nkey E\nctrl up\nstate\n");
+  ASSERT_EQ(exported.size(), 1u);
+  ASSERT_EQ(exported[0]["title"], "Exported posed.glb");
+  const std::vector<nlohmann::json> opened = run("--archive posed.glb", "frame\nstate\n");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]["currentModel"], "posed");
+  const nlohmann::json& was = exported[0]["bones"];
+  const nlohmann::json& is = opened[0]["bones"];
+  ASSERT_EQ(is.size(), was.size());
+  bool turned = false;
+  for (size_t i = 0; i < was.size(); ++i) {
+    const std::vector<double> a = was[i]["orientation"];
+    const std::vector<double> b = is[i]["orientation"];
+    const double dot = std::abs(a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]);
+    EXPECT_GT(dot, 1.0 - 1e-9) << was[i]["name"];
+    turned = turned || std::abs(a[3] - 1.0) > 1e-3;
+  }
+  EXPECT_TRUE(turned);
 }
 
 // The humanoid rigged in a 3D suite opens as the sample does: standing where the sample
@@ -316,11 +344,12 @@ size_t differingPixels(const Picture& a, const Picture& b) {
 // lost part or a wrong colour changes hundreds.
 TEST_F(ReplayOutputs, TheSampleExportedAndImportedLooksAsItDid) {
   const std::string tool = "cd '" + dir.string() + "' && '" + (build / "ilvan-archive").string() + "' ";
-  ASSERT_EQ(std::system((tool + "export ilvan2.bin sample.glb").c_str()), 0);
-  ASSERT_EQ(std::system((tool + "import sample.glb back.bin > mapping.txt").c_str()), 0);
+  // Named Ilvan.glb, the opened model is named Ilvan as the archive's is, so the status lines match.
+  ASSERT_EQ(std::system((tool + "export ilvan2.bin Ilvan.glb").c_str()), 0);
+  ASSERT_EQ(std::system((tool + "import Ilvan.glb back.bin > mapping.txt").c_str()), 0);
   run("", "frame\nscreenshot sample.png\n");
   run("--archive back.bin", "frame\nscreenshot back.png\n");
-  run("--archive sample.glb", "frame\nscreenshot direct.png\n");
+  run("--archive Ilvan.glb", "frame\nscreenshot direct.png\n");
   const Picture sample = readPicture(dir / "sample.png");
   const Picture back = readPicture(dir / "back.png");
   ASSERT_EQ(back.width, sample.width);

@@ -17,6 +17,8 @@
 #include "model/BoneNames.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "posing/TwoBoneIk.h"
+#include "state/InteractionState.h"
 #include "support/GltfTestModels.h"
 
 namespace {
@@ -174,6 +176,105 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"NamelessMeshesBelowBones", &namelessNames, false, MappingSource::Shape, true}),
     [](const ::testing::TestParamInfo<StyleCase>& param) { return param.param.label; });
 
+// Characters rigged as people rig them, each a variation of the test humanoid with the names
+// of one convention.
+struct RigCase {
+  const char* label;
+  std::vector<Joint> joints;
+  const NameStyle* names;
+};
+
+std::vector<Joint> twistedElbows() {
+  std::vector<Joint> joints = humanoid(mixamoNames);
+  twistJoint(joints, LForeArm, 0.25);
+  twistJoint(joints, RForeArm, -0.25);
+  return joints;
+}
+
+const RigCase rigCases[] = {
+    {"TPose", humanoid(mixamoNames), &mixamoNames},
+    {"ArmsDownNameless", armsDown(namelessNames), &namelessNames},
+    {"ElbowsWithAQuarterDegreeTwist", twistedElbows(), &mixamoNames},
+    {"PartlyStandardNames", humanoid(partlyStandardNames), &partlyStandardNames},
+    {"LegsBelowAPelvisNameless", legsBelowAPelvis(namelessNames), &namelessNames},
+    {"LegsBelowAPelvisNamed", legsBelowAPelvis(blenderNames), &blenderNames},
+};
+
+void PrintTo(const RigCase& c, std::ostream* out) { *out << c.label; }
+
+class RiggedCharacter : public ::testing::TestWithParam<RigCase> {};
+
+TEST_P(RiggedCharacter, MapsEveryPartAndStandsFacingTheCamera) {
+  const RigCase& c = GetParam();
+  const Imported imported = importBytes(glbBytes(humanoidModel(c.joints, {})));
+  ASSERT_TRUE(imported.ok) << imported.error;
+  for (const auto& [bone, role] : expectedRoles) {
+    EXPECT_EQ(jointOf(imported, boneIndex(bone)), (*c.names)[role]) << bone;
+  }
+  expectStandsFacingTheCamera(imported.models[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rigs, RiggedCharacter, ::testing::ValuesIn(rigCases),
+                         [](const ::testing::TestParamInfo<RigCase>& param) { return param.param.label; });
+
+// A limb's end bone, and the way its middle bone's far end folds in the model's frame (the
+// character faces -z): forearms to the front, lower legs to the back.
+const std::pair<const char*, Vector3> limbEnds[] = {
+    {"l_hand", {0.0, 0.0, -1.0}}, {"r_hand", {0.0, 0.0, -1.0}}, {"l_boot1", {0.0, 0.0, 1.0}}, {"r_boot1", {0.0, 0.0, 1.0}}};
+
+// How far the middle bone of end's chain folds from its parent's line the given way, as
+// the sine of that part of the bend.
+double foldOf(const Bone& end, const Vector3& way) {
+  Quaternion upper = end.parent->parent->worldOrientation();
+  Quaternion middle = end.parent->worldOrientation();
+  upper.normalize();
+  middle.normalize();
+  const Vector3 d1 = upper.rotate({0.0, 0.0, 1.0});
+  const Vector3 d2 = middle.rotate({0.0, 0.0, 1.0});
+  return (d2 - d1 * d1.dot(d2)).dot(way);
+}
+
+// Elbows and knees rest bent a few degrees about the human hinge, never turned about their
+// own length, and the program's two-bone IK mode bends them further the same way.
+void expectLimbsBendTheHumanWay(Model& model) {
+  for (const auto& [endName, way] : limbEnds) {
+    SCOPED_TRACE(endName);
+    Bone& end = model.bones[static_cast<size_t>(boneIndex(endName))];
+    const Quaternion rest = end.parent->orientation;
+    const Vector3 axis = rest.v();
+    EXPECT_GT(axis.length(), std::sin(0.5 * 2.0 * 3.14159 / 180.0)) << "a rest bend of at least 2 degrees";
+    EXPECT_LT(std::fabs(axis.dot(rest.rotate({0.0, 0.0, 1.0}))), 0.25 * axis.length()) << "a turn about the bone";
+    EXPECT_GT(foldOf(end, way), std::sin(2.0 * 3.14159 / 180.0));
+    interaction.currentModel = &model;
+    interaction.selectedBone = &end;
+    startTwoBoneIk();
+    solveTwoBoneIk(-80);
+    EXPECT_GT(foldOf(end, way), std::sin(10.0 * 3.14159 / 180.0));
+    interaction.selectedBone = nullptr;
+    interaction.currentModel = nullptr;
+  }
+}
+
+TEST_P(RiggedCharacter, ElbowsAndKneesBendTheHumanWayUnderTheIkMode) {
+  Imported imported = importBytes(glbBytes(humanoidModel(GetParam().joints, {})));
+  ASSERT_TRUE(imported.ok) << imported.error;
+  expectLimbsBendTheHumanWay(imported.models[0]);
+}
+
+TEST(GltfImport, AFourLeggedAnimalIsRefusedAsNoBiped) {
+  const std::vector<uint8_t> bytes = glbBytes(humanoidModel(quadruped(), {}));
+  const Imported refused = importBytes(bytes);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_THAT(refused.error, HasSubstr("not a biped"));
+  EXPECT_THAT(refused.error, HasSubstr("--map FILE"));
+  // Given with --map, its joints are taken as written.
+  ImportOptions options;
+  options.map = {{"l_arm_upper", "Bone.23b", 1}, {"l_arm_lower", "Bone.23c", 2},
+                 {"r_arm_upper", "Bone.33b", 3}, {"r_arm_lower", "Bone.33c", 4}};
+  const Imported mapped = importBytes(bytes, options);
+  EXPECT_TRUE(mapped.ok) << mapped.error;
+}
+
 // Triangles each bone of an import holds, a quad counting as two.
 std::array<size_t, importedBoneCount> trianglesPerBone(const ArchiveDescription& description) {
   std::array<size_t, importedBoneCount> count{};
@@ -309,6 +410,7 @@ struct RefusalCase {
   std::vector<uint8_t> bytes;
   std::vector<MapLine> map;
   const char* message;
+  double height = sampleCharacterHeight;
 };
 
 class RefusedImport : public ::testing::TestWithParam<RefusalCase> {};
@@ -317,10 +419,24 @@ TEST_P(RefusedImport, SaysWhatIsWrong) {
   const RefusalCase& c = GetParam();
   ImportOptions options;
   options.map = c.map;
+  options.height = c.height;
   const Imported imported = importBytes(c.bytes, options);
   EXPECT_FALSE(imported.ok);
   EXPECT_TRUE(imported.bytes.empty());
   EXPECT_THAT(imported.error, HasSubstr(c.message));
+  // Whatever the file holds, the message is printable as it is.
+  EXPECT_EQ(std::count_if(imported.error.begin(), imported.error.end(), [](char b) { return b >= 0 && b < 0x20; }), 0)
+      << imported.error;
+}
+
+std::vector<uint8_t> textBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The test humanoid with an extension it requires but does not use.
+tinygltf::Model withRequiredExtension(const char* extension) {
+  tinygltf::Model model = humanoidModel(humanoid(mixamoNames), {});
+  model.extensionsUsed.push_back(extension);
+  model.extensionsRequired.push_back(extension);
+  return model;
 }
 
 std::vector<uint8_t> legless() {
@@ -339,7 +455,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "--map line 3: the model has no joint named \"Nope\""},
         RefusalCase{"UnknownMapBone", glbBytes(humanoidModel(humanoid(namelessNames), {})), {{"tail", "Bone", 1}},
                     "no bone is named \"tail\""},
-        RefusalCase{"NotGltf", {'h', 'e', 'l', 'l', 'o'}, {}, ""},
+        RefusalCase{"NotGltf", {'h', 'e', 'l', 'l', 'o'}, {}, "not a glTF file"},
+        RefusalCase{"RandomBytesWithTerminalControls", {0x1B, '[', '2', 'J', 0xFF, 0x00, 0x07, 'x'}, {}, "not a glTF file"},
+        RefusalCase{"EmptyFile", {}, {}, "the file is empty"},
+        RefusalCase{"GitLfsPointer", textBytes("version https://git-lfs.github.com/spec/v1\noid sha256:4d7a2146\nsize 288123\n"), {},
+                    "a Git LFS pointer, not the model: fetch the file with git lfs"},
+        RefusalCase{"DamagedJson", textBytes("{\"asset\": {\"version\": \"2.0\"}, \x1B[2J"), {}, "not a glTF file: its JSON is damaged"},
+        RefusalCase{"DracoCompressed", glbBytes(withRequiredExtension("KHR_draco_mesh_compression")), {},
+                    "compressed with Draco (KHR_draco_mesh_compression), which this program cannot read"},
+        RefusalCase{"HeightThatLeavesNothing", glbBytes(humanoidModel(humanoid(mixamoNames), {})), {},
+                    "every triangle rounds to a line or a point", 1.0},
+        RefusalCase{"MapLineNamingAJointWithControls", glbBytes(humanoidModel(humanoid(namelessNames), {})),
+                    {{"l_hand", "\x1B]0;title\x07", 2}}, "no joint named \"\\x1B]0;title\\x07\""},
         RefusalCase{"TruncatedGlb", [] {
                       std::vector<uint8_t> bytes = glbBytes(humanoidModel(humanoid(mixamoNames), {}));
                       bytes.resize(bytes.size() / 2);
@@ -475,7 +602,7 @@ std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
 TEST(GltfImport, ACharacterRiggedInASuiteWithDefaultBoneNamesIsMappedByShape) {
   const char* source = std::getenv("GLILVAN_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
-  const Imported imported = importBytes(fileBytes(std::filesystem::path(source) / "tests/gltf/data/suite_humanoid.glb"));
+  Imported imported = importBytes(fileBytes(std::filesystem::path(source) / "tests/gltf/data/suite_humanoid.glb"));
   ASSERT_TRUE(imported.ok) << imported.error;
   // Which bone of the rig each default name is, as the script printed it.
   const std::map<std::string, std::string> expected{
@@ -501,6 +628,7 @@ TEST(GltfImport, ACharacterRiggedInASuiteWithDefaultBoneNamesIsMappedByShape) {
   EXPECT_GE(2 * kept("l_leg_upper"), kept("l_leg_lower"));
   EXPECT_GE(2 * kept("l_arm_upper"), kept("l_arm_lower"));
   expectStandsFacingTheCamera(model);
+  expectLimbsBendTheHumanWay(imported.models[0]);
 }
 
 TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
@@ -523,6 +651,58 @@ TEST(GltfImport, TexturesArePackedIntoOneImageWithAPaletteEach) {
   const std::vector<uint8_t>& image = imported.description.image;
   EXPECT_NE(std::count(image.begin(), image.end(), 0), 0);
   EXPECT_NE(std::count_if(image.begin(), image.end(), [](uint8_t b) { return (b & 0x0F) == 1; }), 0);
+}
+
+// The test humanoid, its vertex and index data compressed with meshopt, in either container,
+// reads as the same triangles with the same weights as the uncompressed model.
+TEST(GltfRead, MeshoptCompressedDataIsDecoded) {
+  ModelOptions options;
+  options.textured = true;
+  const tinygltf::Model model = humanoidModel(humanoid(mixamoNames), options);
+  ImportScene plain;
+  std::string error;
+  ASSERT_TRUE(readGltfBytes(glbBytes(model), "", ExternalFiles::Refused, plain, error)) << error;
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? ".glb" : ".gltf");
+    const std::vector<uint8_t> compressed = meshoptCompressed(model, binary);
+    ImportScene decoded;
+    ASSERT_TRUE(readGltfBytes(compressed, "", ExternalFiles::Refused, decoded, error)) << error;
+    ASSERT_EQ(decoded.triangles.size(), plain.triangles.size());
+    for (size_t t = 0; t < plain.triangles.size(); ++t) {
+      // The index codec may start a triangle at another of its corners, keeping its winding.
+      const auto& before = plain.triangles[t].corners;
+      const auto& after = decoded.triangles[t].corners;
+      size_t turn = 0;
+      while (turn < 3 && (after[turn].position - before[0].position).length() > 0.0) ++turn;
+      ASSERT_LT(turn, 3u) << "triangle " << t;
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ((after[(k + turn) % 3].position - before[k].position).length(), 0.0);
+        EXPECT_EQ(after[(k + turn) % 3].uv, before[k].uv);
+      }
+      EXPECT_EQ(decoded.triangles[t].weights[0].joint, plain.triangles[t].weights[0].joint);
+    }
+    EXPECT_EQ(decoded.images.size(), plain.images.size());
+  }
+  // Damaged compressed bytes are refused as such, not read as garbage.
+  std::vector<uint8_t> damaged = meshoptCompressed(model, false);
+  const std::string text(damaged.begin(), damaged.end());
+  const size_t data = text.rfind("base64,");  // the compressed buffer: the fallback has no URI
+  ASSERT_NE(data, std::string::npos);
+  std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(data + 7), 40, 'A');
+  ImportScene refused;
+  EXPECT_FALSE(readGltfBytes(damaged, "", ExternalFiles::Refused, refused, error));
+  EXPECT_THAT(error, HasSubstr("meshopt"));
+}
+
+// Joint names go into the mapping table with terminal controls escaped (JSON names may hold
+// any control character, written as \\u001b and the like) and other UTF-8 as it is.
+TEST(GltfImport, TheMappingTablePrintsJointNamesEscaped) {
+  NameStyle names = mixamoNames;
+  names[Hips] = "Hips Hüfte\x1B[31m\x07";
+  const Imported imported = importBytes(glbBytes(humanoidModel(humanoid(names), {})));
+  ASSERT_TRUE(imported.ok) << imported.error;
+  EXPECT_THAT(imported.report.mappingTable, HasSubstr("Hips Hüfte\\x1B[31m\\x07"));
+  EXPECT_EQ(imported.report.mappingTable.find('\x1B'), std::string::npos);
 }
 
 }  // namespace

@@ -62,6 +62,32 @@ double angleSteps(const Quaternion& a, const Quaternion& b) {
   return 2.0 * std::acos(std::min(1.0, dot)) / angleUnit;
 }
 
+// A model exported as .glb at scale and imported again with options: the import's report
+// and the models built from its archive, which the check accepts.
+struct Reimported {
+  ImportReport report;
+  std::vector<Model> models;
+};
+
+Reimported reimported(const Model& model, const std::vector<uint8_t>& archiveBytes, double scale, const ImportOptions& options) {
+  Reimported result;
+  const tinygltf::Model document = buildGltfDocument(model, decodePaletteTextures(archiveBytes), scale, GltfContainer::Binary);
+  std::string glb;
+  std::string error;
+  EXPECT_TRUE(serializeGltf(document, GltfContainer::Binary, glb, error)) << error;
+  ImportScene scene;
+  EXPECT_TRUE(readGltfBytes({glb.begin(), glb.end()}, "", ExternalFiles::Refused, scene, error)) << error;
+  ArchiveDescription description;
+  if (!describeImport(scene, options, description, result.report, error)) {
+    ADD_FAILURE() << error;
+    return result;
+  }
+  const std::vector<uint8_t> bytes = writeArchive(description);
+  EXPECT_TRUE(checkArchive(bytes.data(), bytes.size(), error)) << error;
+  result.models = built(bytes);
+  return result;
+}
+
 TEST(SampleHeight, IsWhatAnImportIsScaledToByDefault) {
   const std::vector<Model> sample = built(writeArchive(sampleCharacter()));
   EXPECT_NEAR(standingHeight(sample.front()), sampleCharacterHeight, 1e-3);
@@ -72,23 +98,12 @@ TEST(SampleHeight, IsWhatAnImportIsScaledToByDefault) {
 TEST(GltfRoundTrip, TheSampleExportedAndImportedComesBackAsItself) {
   const std::vector<uint8_t> sampleBytes = writeArchive(sampleCharacter());
   const std::vector<Model> sample = built(sampleBytes);
-  const tinygltf::Model document =
-      buildGltfDocument(sample.front(), decodePaletteTextures(sampleBytes), defaultExportScale, GltfContainer::Binary);
-  std::string glb;
-  std::string error;
-  ASSERT_TRUE(serializeGltf(document, GltfContainer::Binary, glb, error)) << error;
-
-  ImportScene scene;
-  ASSERT_TRUE(readGltfBytes({glb.begin(), glb.end()}, "", ExternalFiles::Refused, scene, error)) << error;
-  ArchiveDescription description;
-  ImportReport report;
-  ASSERT_TRUE(describeImport(scene, {}, description, report, error)) << error;
-  const std::vector<uint8_t> bytes = writeArchive(description);
-  ASSERT_TRUE(checkArchive(bytes.data(), bytes.size(), error)) << error;
-  const std::vector<Model> back = built(bytes);
+  const Reimported back = reimported(sample.front(), sampleBytes, defaultExportScale, {});
+  ASSERT_EQ(back.models.size(), 1u);
+  const ImportReport& report = back.report;
 
   const Model& a = sample.front();
-  const Model& b = back.front();
+  const Model& b = back.models.front();
   ASSERT_EQ(b.bones.size(), a.bones.size());
   size_t sampleTriangles = 0;
   for (size_t i = 0; i < a.bones.size(); ++i) {
@@ -110,6 +125,37 @@ TEST(GltfRoundTrip, TheSampleExportedAndImportedComesBackAsItself) {
   EXPECT_LE(report.largestAngleError, 1.0);
   EXPECT_LT(report.largestPositionError, 0.5);
   EXPECT_NEAR(standingHeight(b), sampleCharacterHeight, 1.0);
+}
+
+// The sample posed and exported at a scale, opened again: it keeps the size it had (or takes
+// the height asked for), its rest pose as the archive's bind pose and its pose as the pose
+// it starts in.
+TEST(GltfRoundTrip, APosedExportOpensWithItsSizeItsRestAndItsPose) {
+  const std::vector<uint8_t> sampleBytes = writeArchive(sampleCharacter());
+  std::vector<Model> sample = built(sampleBytes);
+  Model& posed = sample.front();
+  for (const char* name : {"l_arm_upper", "r_leg_lower", "head", "torso"}) {
+    Bone& bone = *std::find_if(posed.bones.begin(), posed.bones.end(), [&](const Bone& b) { return b.name == name; });
+    bone.orientation = Quaternion::axisAngle(Vector3{1.0, 0.5, 0.25}.normalized(), 0.6) * bone.orientation;
+  }
+  const struct {
+    double scale;
+    double height;  // asked for; 0 for none
+    double expected;
+  } cases[] = {{defaultExportScale, 0.0, sampleCharacterHeight}, {0.003, 0.0, sampleCharacterHeight}, {0.003, 300.0, 300.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    ImportOptions options;
+    options.height = c.height;
+    const Reimported back = reimported(posed, sampleBytes, c.scale, options);
+    ASSERT_EQ(back.models.size(), 1u);
+    EXPECT_NEAR(standingHeight(back.models.front()), c.expected, 1.0);
+    for (size_t i = 0; i < posed.bones.size(); ++i) {
+      SCOPED_TRACE(posed.bones[i].name);
+      EXPECT_LE(angleSteps(back.models.front().bones[i].restOrientation, posed.bones[i].restOrientation), 1.0);
+      EXPECT_LT(angleSteps(back.report.startPose[i], posed.bones[i].orientation), 0.01);
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "support/GltfTestModels.h"
 
+#include <meshoptimizer.h>
+#include <nlohmann/json.hpp>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <tuple>
 
@@ -34,6 +39,14 @@ const NameStyle namelessNames{"Bone",     "Bone.001", "Bone.002", "Bone.003", "B
                               "Bone.012", "Bone.013", "Bone.014", "Bone.015", "Bone.016", "Bone.017",
                               "Bone.018", "Bone.019", "Bone.020", "Bone.021", "Bone.022", "Bone.023"};
 
+const NameStyle partlyStandardNames{
+    "Skeleton_torso_joint_1", "Skeleton_torso_joint_2", "torso_joint_3",     "Skeleton_neck_joint_1",
+    "Skeleton_neck_joint_2",  "Skeleton_head_end",      "Skeleton_arm_joint_L_4", "Skeleton_arm_joint_L_3",
+    "Skeleton_arm_joint_L_2", "Skeleton_arm_joint_L_1", "Skeleton_fingers_L",  "Skeleton_arm_joint_R_4",
+    "Skeleton_arm_joint_R_3", "Skeleton_arm_joint_R_2", "Skeleton_arm_joint_R_1", "Skeleton_fingers_R",
+    "leg_joint_L_1",          "leg_joint_L_2",          "leg_joint_L_3",       "leg_joint_L_5",
+    "leg_joint_R_1",          "leg_joint_R_2",          "leg_joint_R_3",       "leg_joint_R_5"};
+
 std::vector<Joint> humanoid(const NameStyle& n) {
   const auto side = [](double sign, const Vector3& v) { return Vector3{sign * v.x, v.y, v.z}; };
   std::vector<Joint> joints{
@@ -59,6 +72,53 @@ std::vector<Joint> humanoid(const NameStyle& n) {
   return joints;
 }
 
+std::vector<Joint> legsBelowAPelvis(const NameStyle& names) {
+  std::vector<Joint> joints = humanoid(names);
+  const Vector3 drop{0.0, -0.04, 0.0};
+  joints.push_back({"Pelvis", Hips, drop});
+  for (const Role upLeg : {LUpLeg, RUpLeg}) {
+    joints[upLeg].parent = static_cast<int>(joints.size()) - 1;
+    joints[upLeg].offset = joints[upLeg].offset - drop;
+  }
+  return joints;
+}
+
+std::vector<Joint> armsDown(const NameStyle& names) {
+  std::vector<Joint> joints = humanoid(names);
+  for (const auto& [first, sign] : {std::pair{LUpperArm, 1.0}, std::pair{RUpperArm, -1.0}}) {
+    const Quaternion down = Quaternion::axisAngle({0.0, 0.0, 1.0}, -sign * 0.7853981633974483);
+    for (int role = first; role <= first + 3; ++role) {
+      joints[static_cast<size_t>(role)].offset = down.rotate(joints[static_cast<size_t>(role)].offset);
+    }
+  }
+  return joints;
+}
+
+void twistJoint(std::vector<Joint>& joints, Role role, double degrees) {
+  Joint& joint = joints[static_cast<size_t>(role)];
+  joint.turn = Quaternion::axisAngle(joint.offset.normalized(), degrees * 3.141592653589793 / 180.0);
+}
+
+std::vector<Joint> quadruped() {
+  std::vector<Joint> joints{{"Bone", -1, {0.0, 0.7, -0.35}},     {"Bone.001", 0, {0.0, 0.02, 0.35}},
+                            {"Bone.002", 1, {0.0, 0.0, 0.35}},    {"Bone.003", 2, {0.0, 0.12, 0.1}},
+                            {"Bone.004", 3, {0.0, 0.1, 0.1}},     {"Bone.005", 4, {0.0, 0.0, 0.15}},
+                            {"Bone.006", 0, {0.0, 0.03, -0.15}},  {"Bone.007", 6, {0.0, -0.05, -0.2}}};
+  const auto side = [](double sign, const Vector3& v) { return Vector3{sign * v.x, v.y, v.z}; };
+  for (const double sign : {1.0, -1.0}) {
+    for (const int body : {0, 2}) {  // hind legs below the pelvis, front legs below the chest
+      const int top = static_cast<int>(joints.size());
+      const std::string prefix = "Bone." + std::to_string(10 + top);
+      joints.push_back({prefix + "a", body, side(sign, {0.12, -0.05, 0.0})});
+      joints.push_back({prefix + "b", top, side(sign, {0.1, -0.1, 0.0})});
+      joints.push_back({prefix + "c", top + 1, side(sign, {0.0, -0.25, body == 0 ? -0.03 : 0.03})});
+      joints.push_back({prefix + "d", top + 2, side(sign, {0.0, -0.28, 0.0})});
+      joints.push_back({prefix + "e", top + 3, side(sign, {0.0, -0.02, 0.08})});
+    }
+  }
+  return joints;
+}
+
 void addFingersAndTwists(std::vector<Joint>& joints) {
   for (const auto& [hand, foreArm, sign, prefix] :
        {std::tuple{LHand, LForeArm, 1.0, "L"}, std::tuple{RHand, RForeArm, -1.0, "R"}}) {
@@ -80,6 +140,21 @@ Vector3 worldPosition(const std::vector<Joint>& joints, int joint) {
   Vector3 p;
   for (int j = joint; j >= 0; j = joints[static_cast<size_t>(j)].parent) p = p + joints[static_cast<size_t>(j)].offset;
   return p;
+}
+
+// Each joint's axes in the model's frame.
+std::vector<Quaternion> worldTurns(const std::vector<Joint>& joints) {
+  std::vector<Quaternion> axes(joints.size(), identity);
+  const auto of = [&](size_t j, const auto& self) -> Quaternion {
+    const int parent = joints[j].parent;
+    return parent < 0 ? joints[j].turn : self(static_cast<size_t>(parent), self) * joints[j].turn;
+  };
+  for (size_t j = 0; j < joints.size(); ++j) axes[j] = of(j, of);
+  return axes;
+}
+
+Quaternion parentTurn(const std::vector<Joint>& joints, const std::vector<Quaternion>& axes, size_t j) {
+  return joints[j].parent < 0 ? identity : axes[static_cast<size_t>(joints[j].parent)];
 }
 
 // A box of half-width r around the segment from a to b, each face split segments by segments;
@@ -152,13 +227,43 @@ int addIndexAccessor(tinygltf::Model& model, const std::vector<unsigned>& indice
   return static_cast<int>(model.accessors.size()) - 1;
 }
 
-// A PNG of size by size pixels: an opaque colour with a see-through hole in the middle.
-std::vector<unsigned char> checkerPng(int size, std::array<unsigned char, 3> color) {
+// A painted colour of image kind at (x, y) of a size by size picture: kind 0 shaded skin
+// above striped cloth, kind 1 leather with a round emblem and studs; both with a little grain.
+std::array<unsigned char, 3> paintedColor(int kind, int x, int y, int size, uint32_t& grain) {
+  const double u = static_cast<double>(x) / size;
+  const double v = static_cast<double>(y) / size;
+  const double shade = 0.8 + 0.2 * std::sin(6.0 * u + 2.0 * v);
+  std::array<double, 3> c{};
+  if (kind == 0 && v < 0.5) {
+    c = {235 - 60 * v, 190 - 70 * v, 160 - 60 * v};
+  } else if (kind == 0) {
+    const bool stripe = static_cast<int>(u * 12.0 + v * 4.0) % 2 == 0;
+    c = stripe ? std::array<double, 3>{40, 110 + 80 * u, 150} : std::array<double, 3>{200, 200 - 60 * v, 90};
+  } else {
+    const double r = std::hypot(u - 0.5, v - 0.35);
+    const bool stud = std::hypot(std::fmod(u * 8.0, 1.0) - 0.5, std::fmod(v * 8.0, 1.0) - 0.5) < 0.15;
+    c = r < 0.18 ? std::array<double, 3>{190, 30 + 200 * r, 40} : stud ? std::array<double, 3>{230, 210, 120}
+                                                                       : std::array<double, 3>{120 - 40 * v, 75 - 20 * v, 40};
+  }
+  std::array<unsigned char, 3> out{};
+  for (size_t k = 0; k < 3; ++k) {
+    grain = grain * 1664525u + 1013904223u;
+    const double noise = static_cast<double>(grain >> 24) / 255.0 * 12.0 - 6.0;
+    out[k] = static_cast<unsigned char>(std::clamp(c[k] * shade + noise, 0.0, 255.0));
+  }
+  return out;
+}
+
+// A PNG of size by size pixels with a see-through hole in the middle: one opaque colour, or
+// painted (kind 0 or 1) when painted.
+std::vector<unsigned char> checkerPng(int size, std::array<unsigned char, 3> color, bool painted, int kind) {
   std::vector<unsigned char> pixels;
+  uint32_t grain = 12345u + static_cast<uint32_t>(kind);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const bool hole = std::abs(2 * x - size) < size / 2 && std::abs(2 * y - size) < size / 2;
-      pixels.insert(pixels.end(), {color[0], color[1], color[2], static_cast<unsigned char>(hole ? 0 : 255)});
+      const std::array<unsigned char, 3> c = painted ? paintedColor(kind, x, y, size, grain) : color;
+      pixels.insert(pixels.end(), {c[0], c[1], c[2], static_cast<unsigned char>(hole ? 0 : 255)});
     }
   }
   std::vector<unsigned char> png;
@@ -171,9 +276,10 @@ std::vector<unsigned char> checkerPng(int size, std::array<unsigned char, 3> col
   return png;
 }
 
-void addTexturedMaterials(tinygltf::Model& model) {
+void addTexturedMaterials(tinygltf::Model& model, bool painted) {
+  int kind = 0;
   for (const std::array<unsigned char, 3> color : {std::array<unsigned char, 3>{200, 40, 40}, std::array<unsigned char, 3>{40, 40, 200}}) {
-    const std::vector<unsigned char> png = checkerPng(32, color);
+    const std::vector<unsigned char> png = painted ? checkerPng(96, color, true, kind++) : checkerPng(32, color, false, 0);
     tinygltf::Image image;
     image.mimeType = "image/png";
     image.bufferView = addView(model, png.data(), png.size(), 0);
@@ -215,7 +321,7 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
   tinygltf::Material plain;
   plain.pbrMetallicRoughness.baseColorFactor = {0.8, 0.6, 0.4, 1.0};
   model.materials.push_back(plain);
-  if (options.textured) addTexturedMaterials(model);
+  if (options.textured) addTexturedMaterials(model, options.painted);
   model.scenes.emplace_back();
   model.defaultScene = 0;
   tinygltf::Node armature;
@@ -223,11 +329,18 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
   model.nodes.push_back(armature);
   model.scenes[0].nodes.push_back(0);
   const auto nodeOf = [](int joint) { return joint + 1; };
+  const std::vector<Quaternion> axes = worldTurns(joints);
   for (size_t j = 0; j < joints.size(); ++j) {
     tinygltf::Node node;
     node.name = joints[j].name;
-    node.translation = {joints[j].offset.x, joints[j].offset.y, joints[j].offset.z};
+    // The node's translation is in its parent's axes.
+    const Vector3 offset = parentTurn(joints, axes, j).conjugate().rotate(joints[j].offset);
+    node.translation = {offset.x, offset.y, offset.z};
+    if (joints[j].turn.w != 1.0) node.rotation = {joints[j].turn.x, joints[j].turn.y, joints[j].turn.z, joints[j].turn.w};
     model.nodes.push_back(node);
+  }
+  // Joints may name parents made after them.
+  for (size_t j = 0; j < joints.size(); ++j) {
     const int parent = joints[j].parent < 0 ? 0 : nodeOf(joints[j].parent);
     model.nodes[static_cast<size_t>(parent)].children.push_back(nodeOf(static_cast<int>(j)));
   }
@@ -244,7 +357,8 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
   for (size_t j = 0; j < joints.size(); ++j) {
     // Skinned boxes and boxes on mesh nodes are placed in the model's frame.
     const Vector3 at = options.skinned || options.meshNodes ? worldPosition(joints, static_cast<int>(j)) : Vector3{};
-    const Vector3 end = childOf[j] >= 0 ? at + joints[static_cast<size_t>(childOf[j])].offset : at;
+    const Vector3 toChild = childOf[j] >= 0 ? joints[static_cast<size_t>(childOf[j])].offset : Vector3{};
+    const Vector3 end = at + (options.skinned || options.meshNodes ? toChild : axes[j].conjugate().rotate(toChild));
     std::vector<float> boxPositions;
     std::vector<float> boxUvs;
     std::vector<unsigned> boxIndices;
@@ -314,9 +428,19 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
   std::vector<float> inverseBind;
   tinygltf::Skin skin;
   for (size_t j = 0; j < joints.size(); ++j) {
+    // The inverse of the joint's transform: its axes transposed, then its position taken off.
     const Vector3 p = worldPosition(joints, static_cast<int>(j));
-    inverseBind.insert(inverseBind.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(-p.x),
-                                           static_cast<float>(-p.y), static_cast<float>(-p.z), 1});
+    const std::array<Vector3, 3> columns{axes[j].rotate({1.0, 0.0, 0.0}), axes[j].rotate({0.0, 1.0, 0.0}),
+                                         axes[j].rotate({0.0, 0.0, 1.0})};
+    for (size_t col = 0; col < 3; ++col) {
+      for (size_t row = 0; row < 3; ++row) {
+        const Vector3& axis = columns[row];
+        inverseBind.push_back(static_cast<float>(col == 0 ? axis.x : col == 1 ? axis.y : axis.z));
+      }
+      inverseBind.push_back(0.0f);
+    }
+    for (const Vector3& axis : columns) inverseBind.push_back(static_cast<float>(-axis.dot(p)));
+    inverseBind.push_back(1.0f);
     skin.joints.push_back(nodeOf(static_cast<int>(j)));
   }
   skin.inverseBindMatrices = addFloatAccessor(model, inverseBind, TINYGLTF_TYPE_MAT4, 0);
@@ -367,6 +491,89 @@ std::string gltfJson(const tinygltf::Model& model) {
   std::ostringstream out;
   writer.WriteGltfSceneToStream(&model, out, true, false);
   return out.str();
+}
+
+namespace {
+
+std::string base64(const std::vector<unsigned char>& bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = std::min<size_t>(3, bytes.size() - i);
+    uint32_t group = 0;
+    for (size_t k = 0; k < 3; ++k) group = group << 8 | (k < left ? bytes[i + k] : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= left ? digits[group >> (18 - 6 * k) & 63] : '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> meshoptCompressed(const tinygltf::Model& model, bool binary) {
+  nlohmann::json document = nlohmann::json::parse(gltfJson(model));
+  const std::vector<unsigned char>& data = model.buffers[0].data;
+  // In a .glb the compressed data follows the model's own in the binary chunk, buffer 0.
+  std::vector<unsigned char> compressed = binary ? data : std::vector<unsigned char>{};
+  const int compressedBuffer = binary ? 0 : static_cast<int>(model.buffers.size());
+  const int fallbackBuffer = static_cast<int>(model.buffers.size()) + (binary ? 0 : 1);
+  for (const tinygltf::Accessor& accessor : model.accessors) {
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
+    nlohmann::json& written = document["bufferViews"][static_cast<size_t>(accessor.bufferView)];
+    if (written.contains("extensions")) continue;
+    const bool indices = view.target == TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+    const size_t stride = view.byteStride != 0 ? view.byteStride
+                                               : static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType)) *
+                                                                     tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type)));
+    const size_t count = view.byteLength / stride;
+    std::vector<unsigned char> encoded(indices ? meshopt_encodeIndexBufferBound(count, count) : meshopt_encodeVertexBufferBound(count, stride));
+    if (indices) {
+      std::vector<unsigned> values(count);
+      std::memcpy(values.data(), data.data() + view.byteOffset, count * 4);
+      encoded.resize(meshopt_encodeIndexBuffer(encoded.data(), encoded.size(), values.data(), count));
+    } else {
+      encoded.resize(meshopt_encodeVertexBuffer(encoded.data(), encoded.size(), data.data() + view.byteOffset, count, stride));
+    }
+    while (compressed.size() % 4 != 0) compressed.push_back(0);
+    written["buffer"] = fallbackBuffer;
+    written["extensions"]["EXT_meshopt_compression"] = {{"buffer", compressedBuffer},
+                                                        {"byteOffset", compressed.size()},
+                                                        {"byteLength", encoded.size()},
+                                                        {"byteStride", stride},
+                                                        {"count", count},
+                                                        {"mode", indices ? "TRIANGLES" : "ATTRIBUTES"}};
+    compressed.insert(compressed.end(), encoded.begin(), encoded.end());
+  }
+  while (compressed.size() % 4 != 0) compressed.push_back(0);
+  nlohmann::json encodedBuffer;
+  encodedBuffer["byteLength"] = compressed.size();
+  if (binary) {
+    document["buffers"][0] = encodedBuffer;
+  } else {
+    encodedBuffer["uri"] = "data:application/octet-stream;base64," + base64(compressed);
+    document["buffers"].push_back(encodedBuffer);
+  }
+  nlohmann::json fallback;
+  fallback["byteLength"] = data.size();
+  fallback["extensions"]["EXT_meshopt_compression"]["fallback"] = true;
+  document["buffers"].push_back(fallback);
+  document["extensionsUsed"].push_back("EXT_meshopt_compression");
+  document["extensionsRequired"].push_back("EXT_meshopt_compression");
+  std::string text = document.dump();
+  if (!binary) return {text.begin(), text.end()};
+  while (text.size() % 4 != 0) text += ' ';
+  std::vector<uint8_t> glb{'g', 'l', 'T', 'F'};
+  const auto word = [&](size_t value) {
+    for (int shift = 0; shift < 32; shift += 8) glb.push_back(static_cast<uint8_t>(value >> shift));
+  };
+  word(2);
+  word(12 + 8 + text.size() + 8 + compressed.size());
+  word(text.size());
+  glb.insert(glb.end(), {'J', 'S', 'O', 'N'});
+  glb.insert(glb.end(), text.begin(), text.end());
+  word(compressed.size());
+  glb.insert(glb.end(), {'B', 'I', 'N', '\0'});
+  glb.insert(glb.end(), compressed.begin(), compressed.end());
+  return glb;
 }
 
 }  // namespace gltftest
