@@ -18,8 +18,9 @@
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
-#include "render/BoneFrames.h"
+#include "render/SceneView.h"
 #include "render/ScenePasses.h"
+#include "support/OneDrawFloor.h"
 #include "support/SampleScene.h"
 
 namespace {
@@ -28,56 +29,7 @@ constexpr int floorFrames = 500;
 constexpr int oneDrawFrames = 100;
 constexpr int softFloorFrames = 4;
 
-// One corner of the one-draw floor's triangles, in scene coordinates.
-struct FloorVertex {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  uint8_t rgba[4] = {255, 255, 255, 255};
-};
-
-// Every primitive of the model as posed now, as triangles: a quad's strip as its two triangles,
-// colour-only corners with their colours (translucent ones at half alpha), cut-outs white.
-std::vector<FloorVertex> posedTriangles(const Model& model) {
-  std::vector<FloorVertex> vertices;
-  visitBoneFrames(model, [&](const Bone& bone, const Matrix4& meshFrame) {
-    for (const Primitive& primitive : bone.primitives) {
-      static constexpr int triangleCorners[] = {0, 1, 2};
-      static constexpr int quadCorners[] = {0, 1, 2, 2, 1, 3};
-      const bool quad = primitive.code == opaqueQuadCode;
-      const bool known = quad || primitive.code == opaqueTriangleCode || primitive.code == translucentTriangleCode ||
-                         primitive.code == texturedTriangleCode;
-      if (!known) continue;
-      for (int i = 0; i < (quad ? 6 : 3); ++i) {
-        const int corner = quad ? quadCorners[i] : triangleCorners[i];
-        const MeshVertex& v = bone.vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
-        const Vector4 p = transformPoint(meshFrame, v.x, v.y, v.z);
-        FloorVertex& out = vertices.emplace_back();
-        out.x = static_cast<float>(p.x);
-        out.y = static_cast<float>(p.y);
-        out.z = static_cast<float>(p.z);
-        if (primitive.code == texturedTriangleCode) continue;
-        for (int c = 0; c < 3; ++c) out.rgba[c] = primitive.colors[corner][c];
-        out.rgba[3] = primitive.code == translucentTriangleCode ? 128 : 255;
-      }
-    }
-  });
-  return vertices;
-}
-
 std::vector<FloorVertex> floorTriangles;
-
-void drawFloorTriangles(bool withColours) {
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, sizeof(FloorVertex), &floorTriangles[0].x);
-  if (withColours) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(FloorVertex), floorTriangles[0].rgba);
-  }
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(floorTriangles.size()));
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
-}
 
 // One soft-shadow pass of the array: its depth along light direction k, the darkening quad
 // over the whole window where that depth lies, and a depth clear.
@@ -87,7 +39,7 @@ void oneDrawShadowPass(int k) {
   applyShadowProjection(shadowPlaneNormal, 0.0, softShadowLightDirection(k));
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDepthFunc(GL_ALWAYS);
-  drawFloorTriangles(false);
+  drawFloorTriangles(floorTriangles, false);
   glPopMatrix();
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthFunc(GL_GREATER);
@@ -109,7 +61,7 @@ void oneDrawFrame(bool softPasses) {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
   }
-  drawFloorTriangles(true);
+  drawFloorTriangles(floorTriangles, true);
   platform::swapBuffers(*mainWindow);
   glFinish();
 }

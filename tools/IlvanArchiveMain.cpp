@@ -19,6 +19,8 @@
 #include "model/PoseFile.h"
 #include "model/SceneBuild.h"
 #include "model/TextureDecode.h"
+#include "motion/MotionExport.h"
+#include "motion/MotionImport.h"
 #include "os/AtomicFile.h"
 #include "os/PngFile.h"
 #include "os/Usage.h"
@@ -34,7 +36,8 @@ constexpr const char* usageLines =
     "usage: ilvan-archive sample OUT\n"
     "       ilvan-archive inspect [--primitives] FILE\n"
     "       ilvan-archive texture FILE PALETTE OUT.png\n"
-    "       ilvan-archive export [--pose FILE] [--scale S] ARCHIVE OUT.glb|OUT.gltf\n"
+    "       ilvan-archive export [--pose FILE] [--scale S] [--motion FILE.bvh [--map FILE]] ARCHIVE\n"
+    "                            OUT.glb|OUT.gltf\n"
     "       ilvan-archive import [--map FILE] [--height H] MODEL OUT\n"
     "       ilvan-archive --help\n";
 
@@ -54,7 +57,8 @@ int help() {
       "           --primitives every vertex and primitive)\n"
       "  texture  writes the texture as decoded through one palette as a PNG\n"
       "  export   writes the character, posed by FILE or in its bind pose, as\n"
-      "           glTF 2.0 (S, default 0.01, scales archive units)\n"
+      "           glTF 2.0 (S, default 0.01, scales archive units); with --motion\n"
+      "           the capture, put on the character, as one animation\n"
       "  import   turns a rigged glTF 2.0 humanoid into an archive and prints\n"
       "           which joint became which bone (H: the character's height)\n",
       stdout);
@@ -141,7 +145,9 @@ int dumpTexture(const std::string& path, std::string_view paletteText, const std
 
 // The arguments of export, after the word export.
 struct ExportArguments {
-  std::string posePath;  // empty: the bind pose
+  std::string posePath;    // empty: the bind pose
+  std::string motionPath;  // empty: no animation
+  std::string mapPath;     // joints of the motion given to bones; empty: none
   double scale = defaultExportScale;
   std::string archivePath;
   std::string outPath;
@@ -159,7 +165,7 @@ bool parseExportArguments(const std::vector<std::string>& args, ExportArguments&
   std::vector<std::string> names;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--pose" || arg == "--scale") {
+    if (arg == "--pose" || arg == "--scale" || arg == "--motion" || arg == "--map") {
       if (i + 1 == args.size()) {
         failure(arg + " needs a value", exitUsage);
         return false;
@@ -167,6 +173,10 @@ bool parseExportArguments(const std::vector<std::string>& args, ExportArguments&
       const std::string& value = args[++i];
       if (arg == "--pose") {
         parsed.posePath = value;
+      } else if (arg == "--motion") {
+        parsed.motionPath = value;
+      } else if (arg == "--map") {
+        parsed.mapPath = value;
       } else if (!parseScale(value, parsed.scale)) {
         failure("--scale must be a positive number, not \"" + value + "\"", exitUsage);
         return false;
@@ -179,6 +189,14 @@ bool parseExportArguments(const std::vector<std::string>& args, ExportArguments&
     }
   }
   if (names.size() != 2) return false;
+  if (!parsed.mapPath.empty() && parsed.motionPath.empty()) {
+    failure("--map needs --motion: it maps the motion's joints to bones", exitUsage);
+    return false;
+  }
+  if (!parsed.posePath.empty() && !parsed.motionPath.empty()) {
+    failure("--pose and --motion cannot go together: the motion sets every bone", exitUsage);
+    return false;
+  }
   parsed.archivePath = names[0];
   parsed.outPath = names[1];
   GltfContainer container = GltfContainer::Binary;
@@ -200,7 +218,23 @@ int exportGltf(const std::vector<std::string>& args) {
   if (!parsed.posePath.empty() && readPoseFile(models[0], parsed.posePath, error) != FileReadResult::Read) {
     return failure(error);
   }
-  if (!exportGltfFile(models[0], bytes, parsed.outPath, parsed.scale, error)) return failure(error);
+  if (parsed.motionPath.empty()) {
+    if (!exportGltfFile(models[0], bytes, parsed.outPath, parsed.scale, error)) return failure(error);
+    return 0;
+  }
+  // The motion goes onto the character in its rest pose; the nodes show its first key's pose.
+  Model& model = models[0];
+  std::vector<Quaternion> rest;
+  for (const Bone& bone : model.bones) rest.push_back(bone.orientation);
+  std::vector<MapLine> map;
+  if (!parsed.mapPath.empty() && !readJointMap(parsed.mapPath, map, error)) return failure(error);
+  PoseKeys keys;
+  if (readMotionFile(parsed.motionPath, model, rest, map, keys, error) != FileReadResult::Read) return failure(error);
+  std::vector<Quaternion> pose(model.bones.size());
+  evaluatePose(keys, keys.times.front(), pose, model.position);
+  for (size_t b = 0; b < pose.size(); ++b) model.bones[b].orientation = pose[b];
+  const GltfAnimation animation = gltfAnimationOf(keys);
+  if (!exportGltfFile(model, bytes, parsed.outPath, parsed.scale, error, &animation)) return failure(error);
   return 0;
 }
 

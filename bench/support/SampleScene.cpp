@@ -11,15 +11,15 @@
 #include "platform/Window.h"
 #include "tools/SampleCharacter.h"
 
-void startSampleScene(const char* benchmarkName) {
-  constexpr int frameWidth = 640;
-  constexpr int frameHeight = 480;
+void startSampleScene(const char* benchmarkName, int width, int height) {
   static bool started = false;
   if (started) return;
   started = true;
   platform::WindowOptions options;
   options.kind = platform::WindowKind::Offscreen;
   options.visible = false;
+  options.width = width;
+  options.height = height;
   platform::WindowError windowError = platform::WindowError::None;
   std::string message;
   mainWindow = platform::createWindow(options, windowError, message);
@@ -29,9 +29,9 @@ void startSampleScene(const char* benchmarkName) {
   }
   archiveBytes = writeArchive(sampleCharacter());
   std::string error;
-  if (!initScene(frameWidth, frameHeight, error)) {
+  if (!initScene(width, height, error)) {
     std::fprintf(stderr, "%s: the sample character is refused: %s\n", benchmarkName, error.c_str());
     std::exit(1);
   }
-  resizeViewport(frameWidth, frameHeight);
+  resizeViewport(width, height);
 }

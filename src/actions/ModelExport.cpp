@@ -1,5 +1,7 @@
 #include "actions/ModelExport.h"
 
+#include "actions/Motion.h"
+#include "motion/MotionExport.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "state/ProgramFiles.h"
@@ -8,23 +10,28 @@
 #include "os/FileSystem.h"
 #include "platform/Window.h"
 
-std::string exportFilePath(const Model& model) {
+std::string poseFileSibling(const Model& model, const std::string& extension) {
   const std::string pose = poseFilePath(model);
   const std::string suffix = ".txt";
   const bool replaced = pose.size() > suffix.size() && pose.compare(pose.size() - suffix.size(), suffix.size(), suffix) == 0;
-  return (replaced ? pose.substr(0, pose.size() - suffix.size()) : pose) + ".glb";
+  return (replaced ? pose.substr(0, pose.size() - suffix.size()) : pose) + extension;
 }
+
+std::string exportFilePath(const Model& model) { return poseFileSibling(model, ".glb"); }
 
 namespace {
 
-// Writes the current model as posed to path; false, with error saying why, when it cannot. The
+// Writes the current model as posed to path, with its keys as an animation when it has any; false, with error saying why, when it cannot. The
 // file the character was opened from is never replaced: it may be the only copy of the model.
 bool exportCurrentModelTo(const std::string& path, std::string& error) {
   if (os::sameFile(path, programFiles.archivePath)) {
     error = path + ": it is the file the character was opened from; name another pose file with --pose";
     return false;
   }
-  return exportGltfFile(*interaction.currentModel, archiveBytes, path, defaultExportScale, error);
+  const PoseKeys& keys = currentKeys();
+  if (keys.times.empty()) return exportGltfFile(*interaction.currentModel, archiveBytes, path, defaultExportScale, error);
+  const GltfAnimation animation = gltfAnimationOf(keys);
+  return exportGltfFile(*interaction.currentModel, archiveBytes, path, defaultExportScale, error, &animation);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "actions/Motion.h"
 #include "actions/PoseDialogs.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
@@ -89,6 +90,7 @@ void endDragEdit() {
 void undoPoseEdit() {
   if (interaction.currentModel == nullptr) return;
   outsideDragEdit([] {
+    if (undoKeyChange()) return;
     const char* label = undoPoseStep(*interaction.currentModel);
     showTitle(label != nullptr ? std::string("Undo: ") + label : "Nothing to undo");
   });
@@ -97,6 +99,7 @@ void undoPoseEdit() {
 void redoPoseEdit() {
   if (interaction.currentModel == nullptr) return;
   outsideDragEdit([] {
+    if (redoKeyChange()) return;
     const char* label = redoPoseStep(*interaction.currentModel);
     showTitle(label != nullptr ? std::string("Redo: ") + label : "Nothing to redo");
   });

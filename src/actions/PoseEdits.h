@@ -29,7 +29,8 @@ void endDragEdit();
 // Forgets a drag's edit without ending it (its model may be gone): for a reset of the program.
 void forgetDragEdit();
 
-// Undoes the current model's last step; the title becomes "Undo: <label>" or "Nothing to undo".
+// Undoes the current model's last step (a pose edit or a key change); the title becomes
+// "Undo: <label>" or "Nothing to undo".
 void undoPoseEdit();
 // Redoes the current model's first undone step; the title becomes "Redo: <label>" or
 // "Nothing to redo".

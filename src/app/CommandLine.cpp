@@ -85,6 +85,8 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
       ok = cursor.takeValue(argument, options.posePath, error);
     } else if (argument == "--map") {
       ok = cursor.takeValue(argument, options.mapPath, error);
+    } else if (argument == "--motion") {
+      ok = cursor.takeValue(argument, options.motionPath, error);
     } else if (argument == "--panel") {
       options.panel = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -97,7 +99,7 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
     }
     if (!ok) return false;
   }
-  if (!options.mapPath.empty() && !isGltfPath(options.archivePath)) {
+  if (!options.mapPath.empty() && !isGltfPath(options.archivePath) && options.motionPath.empty()) {
     error = "--map needs a glTF model (MODEL.glb or MODEL.gltf) in place of ARCHIVE";
     return false;
   }
@@ -122,6 +124,8 @@ bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptio
       options.archiveNamed = true;
     } else if (argument == "--pose") {
       ok = cursor.takeValue(argument, options.posePath, error);
+    } else if (argument == "--motion") {
+      ok = cursor.takeValue(argument, options.motionPath, error);
     } else if (argument == "--size") {
       ok = cursor.takeValue(argument, value, error) && parseSize(value, options.width, options.height, error);
     } else if (argument == "--help" || argument == "-h") {
@@ -147,7 +151,8 @@ std::string defaultArchivePath(const std::string& dataDirectory) {
 }
 
 std::string glilvanUsage() {
-  return "usage: glilvan [--pose FILE] [--panel] [--map FILE] [ARCHIVE or MODEL.glb/.gltf]\n"
+  return "usage: glilvan [--pose FILE] [--panel] [--map FILE] [--motion FILE.bvh]\n"
+         "               [ARCHIVE or MODEL.glb/.gltf]\n"
          "       glilvan --help | --version\n";
 }
 
@@ -165,7 +170,8 @@ std::string glilvanHelp() {
 }
 
 std::string replayUsage() {
-  return "usage: glilvan-replay [--size WxH] [--archive FILE] [--pose FILE] [SCRIPT]\n"
+  return "usage: glilvan-replay [--size WxH] [--archive FILE] [--pose FILE]\n"
+         "                      [--motion FILE.bvh] [SCRIPT]\n"
          "       glilvan-replay --help\n";
 }
 
@@ -175,8 +181,8 @@ std::string replayHelp() {
          "Runs glilvan without a window, in a W by H client area (default 640x480),\n"
          "driven by the commands of SCRIPT or of standard input, one a line:\n"
          "  key NAME, char C, type TEXT, down|up left|right X Y, move X Y,\n"
-         "  shift|ctrl down|up, answer ok|cancel, frame [N], resize W H,\n"
-         "  screenshot FILE.png, state, close\n"
+         "  shift|ctrl down|up, answer ok|cancel, frame [N], resize W H, time T,\n"
+         "  apply FILE [subtree] [mirror] [blend F], screenshot FILE.png, state, close\n"
          "With no --archive it opens ilvan2.bin in the current directory, or the\n"
          "installed sample when there is none.\n";
 }

@@ -8,7 +8,8 @@ struct GlilvanOptions {
   std::string archivePath = "ilvan2.bin";  // the archive, or a glTF model (.glb/.gltf) to import
   bool archiveNamed = false;               // false: archivePath is the default, see defaultArchivePath
   std::string posePath = "Ilvan.txt";
-  std::string mapPath;  // the importer's joint map; empty when none was named
+  std::string mapPath;  // the importer's (and the motion's) joint map; empty when none was named
+  std::string motionPath;  // a BVH motion to put on the character; empty when none was named
   bool panel = false;
   bool help = false;     // print glilvanHelp() and exit 0
   bool version = false;  // print the version and exit 0
@@ -19,6 +20,7 @@ struct ReplayOptions {
   std::string archivePath = "ilvan2.bin";
   bool archiveNamed = false;  // false: archivePath is the default, see defaultArchivePath
   std::string posePath = "Ilvan.txt";
+  std::string motionPath;  // a BVH motion to put on the character; empty when none was named
   std::string scriptPath;  // empty: the script comes from standard input
   int width = 640;
   int height = 480;
@@ -30,7 +32,7 @@ inline constexpr int maximumReplaySize = 4096;
 
 // Parses glilvan's arguments (without the program name). Returns false with what is wrong
 // in error for an unknown option, an option without its value, a second ARCHIVE, or --map
-// without a glTF model to map.
+// with neither a glTF model nor a motion to map.
 bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOptions& options, std::string& error);
 // Parses glilvan-replay's arguments (without the program name). Returns false with what is
 // wrong in error for an unknown option, a missing value, a size outside 1..4096 or a second SCRIPT.

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -26,14 +27,11 @@
 #include "render/PanelDrawing.h"
 #include "render/PickPass.h"
 #include "render/ScenePasses.h"
+#include "render/SceneView.h"
 #include "render/Supersampled.h"
 #include "render/TextBitmap.h"
 
 namespace {
-
-// Mirrors y and z: model +y points down the screen and model +z away from the viewer.
-constexpr GLfloat axisFlip[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f,
-                                  0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
 constexpr int statusTextLeft = 16;
 constexpr int topStatusLine = 208;
@@ -109,13 +107,6 @@ void recordFrameTime(std::chrono::steady_clock::time_point start) {
                  std::chrono::duration<double, std::milli>(end - start).count());
 }
 
-void setSharedPassState() {
-  glColor3f(1.0f, 1.0f, 1.0f);
-  glAlphaFunc(GL_GREATER, 0.0f);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-}
-
 // The selected bone's marker at the current model's position; in the two-bone IK mode the
 // markers of the chain's joints instead.
 void drawSelectionMarker(const Model& model) {
@@ -137,7 +128,7 @@ void drawOrientationMarker() {
   glScaled(48.0, 48.0, 0.0);
   glRotatef(static_cast<float>(interaction.cameraPitch), 1.0f, 0.0f, 0.0f);
   glRotatef(static_cast<float>(interaction.cameraYaw), 0.0f, 1.0f, 0.0f);
-  glMultMatrixf(axisFlip);
+  glMultMatrixf(sceneAxisFlip);
   glBegin(GL_LINES);
   glColor3f(1.0f, 0.0f, 0.0f);
   glVertex3i(0, 0, 0);
@@ -215,38 +206,28 @@ void drawOverlay(const Model& model) {
 
 }  // namespace
 
-void applyCameraTransform() {
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glTranslatef(0.0f, 0.0f, -10.0f);
-  glScalef(0.0078125f, 0.0078125f, 0.0078125f);
-  glRotatef(static_cast<float>(interaction.cameraPitch), 1.0f, 0.0f, 0.0f);
-  glRotatef(static_cast<float>(interaction.cameraYaw), 0.0f, 1.0f, 0.0f);
-  glMultMatrixf(axisFlip);
-  glTranslated(0.0, 0.0, interaction.cameraDistance);
-}
-
 namespace {
 
-// Draws the whole frame into the buffer drawn into, without presenting it.
-void drawFrame() {
+// Draws the whole frame into the buffer drawn into, without presenting it; false when a
+// supersampled frame gave way (see renderSupersampled).
+bool drawFrame(GiveWayCheck giveWay = nullptr) {
   statusRecord.clear();
-  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  clearBackground();
   const Model* model = interaction.currentModel;
   if (model == nullptr) {
     glMatrixMode(GL_MODELVIEW);
-    return;
+    return true;
   }
   glShadeModel(GL_SMOOTH);
   applyCameraTransform();
   setSharedPassState();
   if (interaction.supersampling) {
-    const std::string timing = renderSupersampled();
-    if (mainWindow != nullptr) platform::setTitle(*mainWindow, timing);
+    const std::optional<std::string> timing = renderSupersampled(giveWay);
+    if (!timing) return false;
+    if (mainWindow != nullptr) platform::setTitle(*mainWindow, *timing);
     glMatrixMode(GL_MODELVIEW);
     drawPanelIfShown();
-    return;
+    return true;
   }
   drawShadowPass();
   drawModelPass();
@@ -254,15 +235,18 @@ void drawFrame() {
   drawAxes();
   drawOverlay(*model);
   drawPanelIfShown();
+  return true;
 }
 
 }  // namespace
 
-void renderFrame() {
+bool renderFrame(GiveWayCheck giveWay) {
   const auto start = std::chrono::steady_clock::now();
-  drawFrame();
+  renderLibraryThumbnails();
+  if (!drawFrame(giveWay)) return false;
   present();
   recordFrameTime(start);
+  return true;
 }
 
 // A window's front buffer cannot be read back reliably once presented (some drivers give

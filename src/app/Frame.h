@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/PresentedFrame.h"
+#include "render/Supersampled.h"
 #include "render/TextBitmap.h"
 
 // One line of status text as the overlay drew it.
@@ -14,11 +15,9 @@ struct StatusLine {
 };
 
 // Draws one complete frame into the back buffer and presents it (no swap while mainWindow
-// is null). With no current model only the background is drawn.
-void renderFrame();
-
-// Loads the camera transform of the interaction state onto the modelview matrix.
-void applyCameraTransform();
+// is null). With no current model only the background is drawn. A supersampled frame asks
+// giveWay between its samples and, when told to, is given up unpresented: returns false.
+bool renderFrame(GiveWayCheck giveWay = nullptr);
 
 // Reads the frame the window shows (the viewport's size) into frame; where the shown buffer
 // cannot be read back, the frame is drawn again unpresented and read from there.

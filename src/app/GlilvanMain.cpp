@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   programFiles.archivePath = options.archivePath;
   programFiles.posePath = options.posePath;
   programFiles.mapPath = options.mapPath;
+  programFiles.motionPath = options.motionPath;
   if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
   interaction.panelVisible = options.panel;
   runMainLoop();

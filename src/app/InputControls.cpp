@@ -1,5 +1,6 @@
 #include "app/InputControls.h"
 
+#include "actions/Motion.h"
 #include "actions/PoseDialogs.h"
 #include "actions/PoseEdits.h"
 #include "actions/Selection.h"
@@ -74,6 +75,7 @@ void handleChar(int character) {
     case 'a': toggleSupersampling(); break;
     case 'c': toggleClipPlaneMode(); break;
     case 'i': startTwoBoneIk(); break;
+    case 'k': setKeyAtCurrentTime(); break;
     case 's': toggleSoftShadows(); break;
     case 't': toggleMoveModelMode(); break;
     case 'w': toggleWireframe(); break;

@@ -2,8 +2,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
+#include "actions/Motion.h"
 #include "app/CommandLine.h"
 #include "app/Frame.h"
 #include "app/WindowProc.h"
@@ -75,6 +78,10 @@ bool readStartArchive(std::string& error) {
   return true;
 }
 
+// A supersampled frame in the window gives way to input that waits, so a key or a drag is
+// handled at once and the frame drawn afresh after it; a replay draws every frame whole.
+bool windowInputWaits() { return platform::inputPending(*mainWindow); }
+
 }  // namespace
 
 bool startApplication(platform::WindowKind kind, const std::string& programName, int width, int height) {
@@ -96,6 +103,11 @@ bool startApplication(platform::WindowKind kind, const std::string& programName,
     shutDownApplication();
     return false;
   }
+  if (!programFiles.motionPath.empty() && loadMotionFile(programFiles.motionPath, error) != FileReadResult::Read) {
+    reportFailure(programName, error, error);
+    shutDownApplication();
+    return false;
+  }
   // Showing the window delivers its size before the first frame.
   handlePendingMessages();
   return true;
@@ -109,6 +121,8 @@ bool handlePendingMessages() {
 
 bool runIdleTurn() {
   if (!handlePendingMessages()) return false;
+  // A script's turns play a motion one frame of 1/30 s each, whatever the time they take.
+  advancePlayback(motionFrameSeconds);
   renderFrame();
   return true;
 }
@@ -121,13 +135,17 @@ void runMainLoop() {
   // first (a scroll to the selected bone, a section's new size).
   int framesDue = 1;
   platform::WindowMessage message;
+  auto lastFrame = std::chrono::steady_clock::now();
   while (!quitPosted()) {
     if (platform::pollMessage(*mainWindow, message)) {
       windowProc(*mainWindow, message);
       framesDue = interaction.panelVisible ? 2 : 1;
-    } else if (framesDue > 0) {
-      renderFrame();
-      --framesDue;
+    } else if (framesDue > 0 || motion.playing) {
+      // A playing motion moves on by the time since the last frame and keeps frames coming.
+      const auto now = std::chrono::steady_clock::now();
+      advancePlayback(std::chrono::duration<double>(now - lastFrame).count());
+      lastFrame = now;
+      if (renderFrame(windowInputWaits)) framesDue = std::max(framesDue - 1, 0);
     } else {
       platform::waitForMessage(*mainWindow, idleWaitMilliseconds);
     }

@@ -1,5 +1,6 @@
 #include "app/ProgramReset.h"
 
+#include "actions/Motion.h"
 #include "actions/PoseEdits.h"
 #include "model/Model.h"
 #include "panel/Panel.h"
@@ -15,6 +16,7 @@ void resetProgramState() {
   ikChain = IkChain{};
   models.clear();
   resetPoseHistories();
+  resetMotion();
   archiveBytes.clear();
   startModel = StartModel{};
 }

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   if (!options.archiveNamed) options.archivePath = defaultArchivePath(os::installedDataDirectory());
   programFiles.archivePath = options.archivePath;
   programFiles.posePath = options.posePath;
+  programFiles.motionPath = options.motionPath;
   installReplayBoxResponder();
   if (!startApplication(platform::WindowKind::Offscreen, "glilvan-replay", options.width, options.height)) {
     return startFailureStatus();

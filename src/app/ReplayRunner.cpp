@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/Motion.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/ReplayScript.h"
@@ -27,13 +28,24 @@ platform::BoxAnswer answerBox(const std::string& caption, const std::string& tex
   return answer;
 }
 
-// The script's view of the input devices, kept between lines.
+// The script's view of the input devices and of the window, kept between lines.
 struct ReplayInput {
   platform::KeyStates keys;
-  PresentedFrame lastFrame;
+  PresentedFrame lastFrame;  // the last presented frame as read back
+  bool frameUnread = false;  // a frame was presented after lastFrame was read
   int surfaceWidth = 0;
   int surfaceHeight = 0;
 };
+
+// A presented frame is read back only when something needs its pixels: a screenshot, or a
+// command that would change what the surface shows or how it is read (a click's pick draws
+// into its pixel, a resize changes the viewport the read takes its size from). Frames with
+// none of these between them cost no read.
+void readFrameIfUnread(ReplayInput& input) {
+  if (!input.frameUnread) return;
+  readPresentedFrame(input.lastFrame);
+  input.frameUnread = false;
+}
 
 platform::WindowMessage messageOf(platform::MessageType type) {
   platform::WindowMessage message;
@@ -52,6 +64,7 @@ void sendCharacters(const std::string& text, const ReplayInput& input) {
 }
 
 void sendButton(const ReplayCommand& command, ReplayInput& input) {
+  readFrameIfUnread(input);
   const bool down = command.type == ReplayCommandType::ButtonDown;
   (command.rightButton ? input.keys.rightButton : input.keys.leftButton) = down;
   platform::WindowMessage message = messageOf(down ? platform::MessageType::ButtonDown : platform::MessageType::ButtonUp);
@@ -73,7 +86,7 @@ void sendMove(const ReplayCommand& command, const ReplayInput& input) {
 void runFrames(int count, ReplayInput& input) {
   for (int turn = 0; turn < count; ++turn) {
     if (!runIdleTurn()) return;
-    readPresentedFrame(input.lastFrame);
+    input.frameUnread = true;
   }
 }
 
@@ -105,9 +118,11 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
         return "resize: the offscreen window is " + std::to_string(input.surfaceWidth) + " by " +
                std::to_string(input.surfaceHeight) + "; W and H must not exceed that";
       }
+      readFrameIfUnread(input);
       resizeViewport(command.x, command.y);
       break;
     case ReplayCommandType::Screenshot: {
+      readFrameIfUnread(input);
       if (input.lastFrame.rgba.empty()) {
         status = 2;
         return "screenshot: no frame to write (none drawn yet, or the window has no area)";
@@ -124,6 +139,10 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
       answeredBoxes.clear();
       break;
     case ReplayCommandType::Close: windowProc(*mainWindow, messageOf(platform::MessageType::Close)); break;
+    case ReplayCommandType::Time: setMotionTime(command.value); break;
+    case ReplayCommandType::Apply:
+      applyPoseFileEdit(command.text, command.subtree, command.mirror, command.value);
+      break;
   }
   return "";
 }

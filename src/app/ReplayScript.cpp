@@ -41,6 +41,31 @@ bool parseKeyName(const std::string& name, int& virtualKey) {
 
 bool isPrintable(char c) { return c >= 32 && c <= 126; }
 
+bool parseNumber(const std::string& text, double low, double high, double& value) {
+  const char* end = text.data() + text.size();
+  auto [stop, code] = std::from_chars(text.data(), end, value);
+  return code == std::errc{} && stop == end && value >= low && value <= high;
+}
+
+// apply FILE [subtree] [mirror] [blend F]: the words after the file, in any order.
+std::string parseApply(const std::vector<std::string>& arguments, ReplayCommand& command) {
+  command.type = ReplayCommandType::Apply;
+  if (arguments.empty()) return "apply: expected a pose file";
+  command.text = arguments[0];
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "subtree") {
+      command.subtree = true;
+    } else if (arguments[i] == "mirror") {
+      command.mirror = true;
+    } else if (arguments[i] == "blend" && i + 1 < arguments.size() && parseNumber(arguments[i + 1], 0.0, 1.0, command.value)) {
+      ++i;
+    } else {
+      return "apply: expected subtree, mirror or blend F (F from 0 to 1) after the file, got '" + arguments[i] + "'";
+    }
+  }
+  return "";
+}
+
 // Parses the arguments of one command into command; returns what is wrong, or "".
 std::string parseArguments(const std::string& word, const std::vector<std::string>& arguments,
                            const std::string& rest, ReplayCommand& command) {
@@ -107,6 +132,13 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     const size_t first = rest.find_first_not_of(" \t");
     if (first == std::string::npos) return "screenshot: expected the file name";
     command.text = rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
+  } else if (word == "time") {
+    command.type = ReplayCommandType::Time;
+    if (arguments.size() != 1 || !parseNumber(arguments[0], 0.0, 1e9, command.value)) {
+      return "time: expected the time in seconds, a number from 0";
+    }
+  } else if (word == "apply") {
+    return parseApply(arguments, command);
   } else if (word == "state" || word == "close") {
     command.type = word == "state" ? ReplayCommandType::State : ReplayCommandType::Close;
     if (!arguments.empty()) return word + ": expected no arguments";

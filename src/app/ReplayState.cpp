@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "actions/Motion.h"
 #include "app/Frame.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
@@ -74,6 +75,9 @@ std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
   state["undoSteps"] = model != nullptr ? undoStepCount(*model) : 0;
   state["redoSteps"] = model != nullptr ? redoStepCount(*model) : 0;
   state["panelVisible"] = s.panelVisible;
+  state["time"] = motion.time;
+  state["keys"] = currentKeys().times;
+  state["playing"] = motion.playing;
   state["bones"] = bonesJson(model);
   state["statusLines"] = statusLinesJson();
   state["messageBoxes"] = boxesJson(boxes);

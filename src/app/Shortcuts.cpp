@@ -3,6 +3,7 @@
 #include "app/Frame.h"
 #include "app/InputControls.h"
 #include "actions/ModelExport.h"
+#include "actions/Motion.h"
 #include "actions/PoseEdits.h"
 #include "actions/Screenshot.h"
 
@@ -26,10 +27,18 @@ bool handleShortcut(int virtualKey, platform::KeyStates keys) {
       case 'Y': redoPoseEdit(); return true;
       case 'M': keys.shift ? copySideToOther() : mirrorPose(); return true;
       case 'E': exportCurrentModel(); return true;
+      case 'S': saveMotion(); return true;
+      case 'O': loadMotion(); return true;
+      case platform::keyLeft: jumpToNeighbourKey(-1); return true;
+      case platform::keyRight: jumpToNeighbourKey(1); return true;
+      case platform::keySpace: togglePlaying(); return true;
       default: break;
     }
   }
   switch (virtualKey) {
+    case platform::keyLeft: stepMotionTime(-1); return true;
+    case platform::keyRight: stepMotionTime(1); return true;
+    case platform::keyDelete: removeKeyAtCurrentTime(); return true;
     case platform::keyF1: togglePanel(); return true;
     case platform::keyF1 + 11: saveShownFrame(); return true;
     default: break;

@@ -1,12 +1,12 @@
 #include "app/WindowProc.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "actions/Motion.h"
 #include "app/Frame.h"
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"
@@ -21,6 +21,7 @@
 #include "render/DrawLists.h"
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
+#include "render/Perspective.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ bool initScene(int width, int height, std::string& error) {
       uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
   resetPoseHistories();
+  resetMotion();
   if (!buildDrawLists(models.front())) platform::debugOutput("the model is drawn without display lists");
   interaction.currentModel = &models.front();
   interaction.currentModelIndex = 0;
@@ -147,11 +149,6 @@ void resizeViewport(int width, int height) {
   glViewport(0, 0, width, height);
   viewportHeight = height;
   viewportWidth = width;
-  // A minimised window has no height (and a window may have no width): the aspect ratio
-  // would not be finite, so the last projection stays.
-  if (width <= 0 || height <= 0) return;
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.5, 200.0);
-  glMatrixMode(GL_MODELVIEW);
+  // A minimised window has no height (and a window may have no width): the last projection stays.
+  loadPerspective(width, height, interaction.fieldOfView);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "gltf/GltfAnimation.h"
 #include "model/ModelArchive.h"
 #include "model/SceneBuild.h"
 #include "model/TextureDecode.h"
@@ -62,13 +63,14 @@ bool serializeGltf(const tinygltf::Model& document, GltfContainer container, std
 }
 
 bool exportGltfFile(const Model& model, const std::vector<uint8_t>& archiveBytes, const std::string& path,
-                    double scale, std::string& error) {
+                    double scale, std::string& error, const GltfAnimation* animation) {
   GltfContainer container = GltfContainer::Binary;
   if (!gltfContainerOf(path, container)) {
     error = path + ": the name must end in .glb or .gltf";
     return false;
   }
-  const tinygltf::Model document = buildGltfDocument(model, decodePaletteTextures(archiveBytes), scale, container);
+  tinygltf::Model document = buildGltfDocument(model, decodePaletteTextures(archiveBytes), scale, container);
+  if (animation != nullptr) addGltfAnimation(document, *animation);
   std::string bytes;
   if (!serializeGltf(document, container, bytes, error)) {
     error = path + ": " + error;

@@ -6,6 +6,7 @@
 
 #include <tiny_gltf.h>
 
+struct GltfAnimation;
 struct Model;
 
 // One palette's texture decoded to red-green-blue-alpha texels, top row first.
@@ -40,7 +41,8 @@ tinygltf::Model buildGltfDocument(const Model& model, const std::vector<PaletteT
 bool serializeGltf(const tinygltf::Model& document, GltfContainer container, std::string& bytes, std::string& error);
 
 // Writes the model as posed to path (.glb or .gltf), textures decoded from the archive bytes
-// the model was built from, replacing path only once the whole file is written. False with
-// the reason in error for any other name or a failed write; path is then left as it was.
+// the model was built from, with the animation when one is given (see addGltfAnimation),
+// replacing path only once the whole file is written. False with the reason in error for any
+// other name or a failed write; path is then left as it was.
 bool exportGltfFile(const Model& model, const std::vector<uint8_t>& archiveBytes, const std::string& path,
-                    double scale, std::string& error);
+                    double scale, std::string& error, const GltfAnimation* animation = nullptr);

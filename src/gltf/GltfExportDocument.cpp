@@ -11,6 +11,7 @@
 
 #include "gltf/ColorSpace.h"
 #include "gltf/GltfExport.h"
+#include "gltf/GltfBuffer.h"
 #include "model/Bone.h"
 #include "model/MeshPart.h"
 #include "model/Model.h"
@@ -85,40 +86,11 @@ struct DocumentWriter {
   int translucentMaterial = -1;
   std::map<int, int> textureMaterials;  // palette -> material
 
-  tinygltf::Buffer& buffer() { return document.buffers[0]; }
-
   // Appends bytes as a new view, starting on a four-byte boundary; target 0 leaves it unset.
-  int addView(const void* bytes, size_t size, int target) {
-    std::vector<unsigned char>& data = buffer().data;
-    data.resize((data.size() + 3) & ~size_t{3}, 0);
-    tinygltf::BufferView view;
-    view.buffer = 0;
-    view.byteOffset = data.size();
-    view.byteLength = size;
-    view.target = target;
-    const auto* begin = static_cast<const unsigned char*>(bytes);
-    data.insert(data.end(), begin, begin + size);
-    document.bufferViews.push_back(view);
-    return static_cast<int>(document.bufferViews.size()) - 1;
-  }
+  int addView(const void* bytes, size_t size, int target) { return addBufferView(document, bytes, size, target); }
 
   int addFloatAccessor(const std::vector<float>& values, int components, bool withBounds) {
-    tinygltf::Accessor accessor;
-    accessor.bufferView = addView(values.data(), values.size() * sizeof(float), arrayBufferTarget);
-    accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-    accessor.count = values.size() / static_cast<size_t>(components);
-    accessor.type = components == 2 ? TINYGLTF_TYPE_VEC2 : components == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4;
-    if (withBounds) {
-      accessor.minValues.assign(static_cast<size_t>(components), std::numeric_limits<double>::max());
-      accessor.maxValues.assign(static_cast<size_t>(components), std::numeric_limits<double>::lowest());
-      for (size_t i = 0; i < values.size(); ++i) {
-        const size_t c = i % static_cast<size_t>(components);
-        accessor.minValues[c] = std::min(accessor.minValues[c], static_cast<double>(values[i]));
-        accessor.maxValues[c] = std::max(accessor.maxValues[c], static_cast<double>(values[i]));
-      }
-    }
-    document.accessors.push_back(accessor);
-    return static_cast<int>(document.accessors.size()) - 1;
+    return ::addFloatAccessor(document, values, components, withBounds, arrayBufferTarget);
   }
 
   // Indices as unsigned shorts when every vertex fits, else as unsigned ints.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 // What each of the 32 bones of a character stands for in a human body, and where it sits in
 // the hierarchy: the one table the sample character, the importer, the mirror, the joint

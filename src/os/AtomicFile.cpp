@@ -28,9 +28,10 @@ bool writeAll(int descriptor, const std::string& bytes) {
 }
 
 // Fills the open temporary file and closes it; false with the reason when a step fails.
-bool fillAndClose(int descriptor, const std::string& bytes, mode_t mode, std::string& error) {
+bool fillAndClose(int descriptor, const std::string& bytes, mode_t mode, DiskSync sync, std::string& error) {
   errno = 0;
-  bool ok = fchmod(descriptor, mode) == 0 && writeAll(descriptor, bytes) && fsync(descriptor) == 0;
+  bool ok = fchmod(descriptor, mode) == 0 && writeAll(descriptor, bytes) &&
+            (sync == DiskSync::Deferred || fsync(descriptor) == 0);
   if (!ok) error = lastSystemReason();
   if (close(descriptor) != 0 && ok) {
     ok = false;
@@ -56,7 +57,7 @@ bool putInPlace(const char* temporary, const std::string& path, ExistingFile exi
 }  // namespace
 
 bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingFile existing, std::string& error,
-                    bool* alreadyExists) {
+                    bool* alreadyExists, DiskSync sync) {
   bool exists = false;
   std::string temporaryTemplate = path + ".XXXXXX";
   std::vector<char> temporary(temporaryTemplate.begin(), temporaryTemplate.end());
@@ -68,13 +69,13 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingF
   } else {
     // Until it is in place or removed, an ending forced by a termination signal removes it.
     setFileInProgress(temporary.data());
-    ok = fillAndClose(descriptor, bytes, newFileMode(path), error) &&
+    ok = fillAndClose(descriptor, bytes, newFileMode(path), sync, error) &&
          putInPlace(temporary.data(), path, existing, error, exists);
     if (!ok) unlink(temporary.data());
     clearFileInProgress();
   }
   if (alreadyExists != nullptr) *alreadyExists = exists;
-  if (ok) syncDirectoryOf(path);
+  if (ok && sync == DiskSync::EachFile) syncDirectoryOf(path);
   return ok;
 }
 

@@ -28,6 +28,14 @@ void syncDirectoryOf(const std::string& path) {
   close(descriptor);
 }
 
+bool syncFileSystemOf(const std::string& path, std::string& error) {
+  const int descriptor = open(path.c_str(), O_RDONLY);
+  bool ok = descriptor >= 0 && syncfs(descriptor) == 0;
+  if (!ok) error = path + ": " + lastSystemReason();
+  if (descriptor >= 0) close(descriptor);
+  return ok;
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat first {};
   struct stat second {};

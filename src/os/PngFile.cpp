@@ -1,6 +1,7 @@
 #include "os/PngFile.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -32,11 +33,28 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
+// What PNG calls a pixel layout: its colour type, bits per sample and bytes per pixel.
+struct PixelLayout {
+  int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+  int bitDepth = 8;
+  size_t bytesPerPixel = 4;
+};
+
+PixelLayout pixelLayout(PngPixels layout) {
+  switch (layout) {
+    case PngPixels::Rgb8: return {PNG_COLOR_TYPE_RGB, 8, 3};
+    case PngPixels::Grey16: return {PNG_COLOR_TYPE_GRAY, 16, 2};
+    case PngPixels::Rgba8: break;
+  }
+  return {};
+}
+
 }  // namespace
 
-bool encodePng(int width, int height, const uint8_t* rgba, std::string& png, std::string& error) {
+bool encodePngPixels(int width, int height, PngPixels layout, const uint8_t* pixels, std::string& png,
+                     std::string& error, PngEffort effort) {
   png.clear();
-  if (width <= 0 || height <= 0 || rgba == nullptr) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) {
     error = "no pixels to write";
     return false;
   }
@@ -55,14 +73,24 @@ bool encodePng(int width, int height, const uint8_t* rgba, std::string& png, std
     return false;
   }
   png_set_write_fn(writer, &png, appendBytes, flushNothing);
-  png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const PixelLayout format = pixelLayout(layout);
+  png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), format.bitDepth,
+               format.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (effort == PngEffort::Fast) {
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(writer, 1);
+    png_set_compression_strategy(writer, Z_RLE);
+  }
   png_write_info(writer, info);
-  const size_t stride = static_cast<size_t>(width) * 4;
-  for (int row = 0; row < height; ++row) png_write_row(writer, rgba + stride * static_cast<size_t>(row));
+  const size_t stride = static_cast<size_t>(width) * format.bytesPerPixel;
+  for (int row = 0; row < height; ++row) png_write_row(writer, pixels + stride * static_cast<size_t>(row));
   png_write_end(writer, nullptr);
   png_destroy_write_struct(&writer, &info);
   return true;
+}
+
+bool encodePng(int width, int height, const uint8_t* rgba, std::string& png, std::string& error) {
+  return encodePngPixels(width, height, PngPixels::Rgba8, rgba, png, error);
 }
 
 bool writePng(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error) {

@@ -23,5 +23,9 @@ bool panelTakesMessage(const platform::WindowMessage& message);
 // as a release of the button would release it (an angle edit so ends as one undo step), and
 // a text field gives up the keyboard. Nothing happens before the panel's first use.
 void releasePanel();
+// Renders the pose thumbnails the library showed in the panel's last frame and does not have
+// yet, into a corner of the buffer the frame then clears; nothing while the library is not
+// shown. Needs the rendering context current.
+void renderLibraryThumbnails();
 // Builds the panel for a client area of width × height and returns what to draw.
 ImDrawData* buildPanelFrame(int width, int height);

@@ -13,8 +13,18 @@ void selectedBoneSection();
 void endAngleEdit();
 // The view switches, the camera's yaw, pitch and distance, and "Reset view".
 void viewSection();
+// The field of view of the scene's projection (45 degrees until it is moved), and the button
+// that writes glilvan-render's outputs of the current view beside the pose file.
+void imageGenerationSection();
 // Saving and loading the pose, in the model's own pose file or another named one, and the
 // edits of the whole pose.
 void poseSection();
 // The table of every key, drag and click of the program.
 void helpSection();
+// The current model's pose keys: the time as a slider with the keys marked under it, stepping
+// and jumping between keys, play and pause, setting and deleting a key, saving and loading
+// the motion.
+void animationSection();
+// The pose library: a button per pose file (see poseLibraryFiles) that applies it to the
+// whole model or the selected bone and those below it, mirrored or not, blended by a slider.
+void librarySection();

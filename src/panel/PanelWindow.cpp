@@ -31,6 +31,9 @@ void buildPanelWindow() {
     if (ImGui::CollapsingHeader("Selected bone", ImGuiTreeNodeFlags_DefaultOpen)) selectedBoneSection();
     if (ImGui::CollapsingHeader("View")) viewSection();
     if (ImGui::CollapsingHeader("Pose")) poseSection();
+    if (ImGui::CollapsingHeader("Animation")) animationSection();
+    if (ImGui::CollapsingHeader("Library")) librarySection();
+    if (ImGui::CollapsingHeader("Image generation")) imageGenerationSection();
     if (ImGui::CollapsingHeader("Help")) helpSection();
   }
   ImGui::End();

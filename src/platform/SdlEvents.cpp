@@ -130,6 +130,33 @@ void translateWheel(Window& window, const SDL_MouseWheelEvent& event) {
   window.pending.push_back(message);
 }
 
+// Whether a message already translated is input that a long drawing gives way to.
+bool givesWay(const WindowMessage& message) {
+  switch (message.type) {
+    case MessageType::Paint: return false;
+    case MessageType::MouseMove: return message.keys.leftButton || message.keys.rightButton;
+    default: return true;
+  }
+}
+
+// Whether one queued SDL event of window is such input, as it would be translated.
+bool givesWay(const Window& window, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: return true;
+    case SDL_WINDOWEVENT:
+      return belongsTo(window, event.window.windowID) &&
+             (event.window.event == SDL_WINDOWEVENT_CLOSE || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+    case SDL_KEYDOWN: return belongsTo(window, event.key.windowID) && virtualKeyOf(event.key.keysym.sym) != 0;
+    case SDL_TEXTINPUT: return belongsTo(window, event.text.windowID);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return belongsTo(window, event.button.windowID);
+    case SDL_MOUSEWHEEL: return belongsTo(window, event.wheel.windowID);
+    case SDL_MOUSEMOTION:
+      return belongsTo(window, event.motion.windowID) && (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void translateEvent(Window& window, const SDL_Event& event) {
@@ -172,6 +199,31 @@ bool pollMessage(Window& window, WindowMessage& message) {
   message = window.pending.front();
   window.pending.pop_front();
   return true;
+}
+
+bool inputPending(Window& window) {
+  if (os::terminationRequested() && !window.terminationDelivered) return true;
+  for (const WindowMessage& message : window.pending) {
+    if (givesWay(message)) return true;
+  }
+  SDL_PumpEvents();
+  // Each kind is looked at on its own, so that a long queue of one kind (plain moves of a
+  // pointer passing over the window during a long frame) hides no key or button behind it.
+  static constexpr Uint32 kinds[][2] = {{SDL_QUIT, SDL_QUIT},
+                                        {SDL_WINDOWEVENT, SDL_WINDOWEVENT},
+                                        {SDL_KEYDOWN, SDL_KEYDOWN},
+                                        {SDL_TEXTINPUT, SDL_TEXTINPUT},
+                                        {SDL_MOUSEMOTION, SDL_MOUSEMOTION},
+                                        {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL}};
+  constexpr int peekCount = 64;
+  SDL_Event events[peekCount];
+  for (const auto& kind : kinds) {
+    const int count = SDL_PeepEvents(events, peekCount, SDL_PEEKEVENT, kind[0], kind[1]);
+    for (int i = 0; i < count; ++i) {
+      if (givesWay(window, events[i])) return true;
+    }
+  }
+  return false;
 }
 
 void waitForMessage(Window& window, int timeoutMilliseconds) {

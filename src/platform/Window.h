@@ -84,6 +84,10 @@ bool pollMessage(Window& window, WindowMessage& message);
 // Waits until a message is pending, a termination signal has arrived or timeoutMilliseconds
 // have passed, whichever comes first (a signal is seen within timeoutMilliseconds).
 void waitForMessage(Window& window, int timeoutMilliseconds);
+// Whether input waits that a long drawing should give way to: a key press, a character, a
+// mouse button, a wheel turn, a move with a button held, a close request, a size change or a
+// termination signal. Takes nothing away: every message stays for pollMessage.
+bool inputPending(Window& window);
 // Shows the back buffer.
 void swapBuffers(Window& window);
 // The client area in pixels.

@@ -25,9 +25,9 @@ struct ContentTextures {
 // How the primitives reach GL. PerPrimitive: each primitive sets its state, draws in its own
 // glBegin/glEnd and switches its state off again. Batched: state is switched only where it
 // changes from one primitive to the next (a texture is bound only when the page changes) and
-// off at the end; in the filled contents the primitives under one state share one
-// glBegin(GL_TRIANGLES), a strip as its two triangles in the strip's own order. Both give the
-// same pixels and leave the same state behind.
+// off at the end, and the primitives under one state share one glBegin(GL_TRIANGLES), a strip
+// as its two triangles in the strip's own order. Both give the same pixels and leave the same
+// state behind.
 enum class PrimitiveBatching { PerPrimitive, Batched };
 
 // Sends the content of bone in its own frame (no walk, no transform), in primitive order.

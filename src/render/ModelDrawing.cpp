@@ -54,9 +54,10 @@ void enterLook(Look look, GLuint texture) {
   }
 }
 
-// The colour a look gives its whole primitive. It is sent with every primitive in both forms:
-// a list whose vertices take their colour from one glColor before the run does not always
-// rasterise like one that repeats it (fogged lines came out a few levels apart).
+// The colour a look gives its whole primitive. Per primitive it is sent before each glBegin.
+// In a batched run of filled triangles it is sent again with every primitive: a run whose
+// vertices take their colour from one glColor does not always rasterise like the primitives
+// that repeat it. Outlines are the other way round (see beginPrimitive).
 void sendLookColor(Look look) {
   switch (look) {
     case Look::Textured:
@@ -88,7 +89,8 @@ void leaveLook(Look look) {
 // The primitives of one content on their way to GL, with what is in effect in batched form.
 struct PrimitiveStream {
   PrimitiveBatching batching = PrimitiveBatching::PerPrimitive;
-  bool joinsTriangles = false;  // batched filled content: triangles share one glBegin
+  bool joinsTriangles = false;  // batched: triangles share one glBegin
+  bool colorPerRun = false;     // batched outlines: the look's colour goes before the run's glBegin
   Look look = Look::Plain;
   GLuint texture = 0;
   bool lookEntered = false;  // batched: look (and texture) are in effect
@@ -101,11 +103,14 @@ void closeTriangles(PrimitiveStream& stream) {
   stream.open = false;
 }
 
-// Sets the state of the next primitive and opens its glBegin. Per primitive, and for the
-// outlines (drawn as polygon-mode lines, which come out a few pixels different when their
-// triangles share a glBegin), every primitive has its own glBegin; otherwise, in batched form,
-// the primitives under the same state are joined as one run of triangles, a strip sent as
-// its two triangles in the order the strip gives them.
+// Sets the state of the next primitive and opens its glBegin. Per primitive, every primitive
+// has its own glBegin; in batched form the primitives under the same state are joined as one
+// run of triangles, a strip sent as its two triangles in the order the strip gives them. The
+// outlines are polygon-mode lines: a joined triangle's edges are the lines its own glBegin
+// would draw, in the same order and direction, and a quad's two triangles both keep the
+// shared diagonal, as its strip does. Their colour must stay the current colour of the run,
+// as it is for a primitive of its own: sent inside the run it becomes a colour per vertex,
+// and fogged lines then come out a level apart at a few pixels.
 void beginPrimitive(PrimitiveStream& stream, Look look, GLuint texture, GLenum mode) {
   if (stream.batching == PrimitiveBatching::PerPrimitive) {
     stream.look = look;
@@ -127,9 +132,12 @@ void beginPrimitive(PrimitiveStream& stream, Look look, GLuint texture, GLenum m
     glBegin(mode);
     return;
   }
-  if (!stream.open) glBegin(GL_TRIANGLES);
-  stream.open = true;
-  sendLookColor(look);
+  if (!stream.open) {
+    if (stream.colorPerRun) sendLookColor(look);
+    glBegin(GL_TRIANGLES);
+    stream.open = true;
+  }
+  if (!stream.colorPerRun) sendLookColor(look);
 }
 
 void endPrimitive(PrimitiveStream& stream) {
@@ -244,7 +252,8 @@ void drawAtPosition(const Model& model, const DrawRoot& drawRoot) {
 void emitBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures, PrimitiveBatching batching) {
   PrimitiveStream stream;
   stream.batching = batching;
-  stream.joinsTriangles = batching == PrimitiveBatching::Batched && content != BoneContent::Wireframe;
+  stream.joinsTriangles = batching == PrimitiveBatching::Batched;
+  stream.colorPerRun = stream.joinsTriangles && content == BoneContent::Wireframe;
   for (const Primitive& primitive : bone.primitives) {
     Look look = Look::Plain;
     if (!lookOf(content, primitive.code, look)) continue;

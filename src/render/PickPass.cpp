@@ -12,6 +12,7 @@
 #include "model/Model.h"
 #include "render/BoneContent.h"
 #include "render/HierarchyWalk.h"
+#include "render/FlatPassState.h"
 
 namespace {
 
@@ -72,19 +73,6 @@ struct PickNumbering {
   }
 };
 
-// Colour from the vertex colour, alpha from the texture alone.
-void useTextureAlphaOnly() {
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PRIMARY_COLOR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-  glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
-  glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0f);
-}
-
 // One model as the frame's solid pass draws it, with the same matrices, depth test and
 // order: the colour-only surfaces, then the cut-outs pulled one depth unit forward.
 void drawPickModel(const Model& model, const PickNumbering& numbering) {
@@ -110,32 +98,33 @@ void drawPickModel(const Model& model, const PickNumbering& numbering) {
   glPopMatrix();
 }
 
-// Everything the pass relies on, whatever the caller left switched on.
-void setPickState(int x, int y) {
-  GLint clipPlanes = 0;
-  glGetIntegerv(GL_MAX_CLIP_PLANES, &clipPlanes);
-  for (GLint plane = 0; plane < clipPlanes; ++plane) glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + plane));
-  for (GLenum capability : {GL_BLEND, GL_FOG, GL_LIGHTING, GL_DITHER, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_ALPHA_TEST,
-                            GL_POLYGON_OFFSET_FILL, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE}) {
-    glDisable(capability);
-  }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glShadeModel(GL_FLAT);
-  glAlphaFunc(GL_GREATER, 0.0f);
-  useTextureAlphaOnly();
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, 1, 1);
+// Clears colour to background and depth to the farthest, within the scissor when it is on.
+void clearPickBuffers() {
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// The pixel at (x, y) of the buffer drawn into.
-void readPickPixel(int x, int y, uint8_t rgba[4]) {
+// The pass itself over what the scissor leaves, with every state saved and restored around it.
+template <typename Read>
+void runPickPass(const std::vector<Model>& scene, const PickNumbering& numbering, const Read& read) {
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  setFlatPassState();
+  read.limit();
+  clearPickBuffers();
+  for (const Model& drawn : scene) drawPickModel(drawn, numbering);
+  read.pixels();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glPopClientAttrib();
+  glPopAttrib();
+}
+
+// Reads from the buffer drawn into, with the pixel store packed as the readers expect.
+void prepareRead() {
   GLint drawBuffer = GL_BACK;
   glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
   glReadBuffer(static_cast<GLenum>(drawBuffer));
@@ -145,7 +134,6 @@ void readPickPixel(int x, int y, uint8_t rgba[4]) {
   glPixelStorei(GL_PACK_SKIP_ROWS, 0);
   glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
   glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 bool insideViewport(int x, int y) {
@@ -158,20 +146,53 @@ bool insideViewport(int x, int y) {
 
 int pickBone(const std::vector<Model>& scene, const Model& model, int x, int y) {
   if (!insideViewport(x, y)) return -1;
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
   const PickNumbering numbering{&model, pickColorBits()};
-  setPickState(x, y);
-  for (const Model& drawn : scene) drawPickModel(drawn, numbering);
   uint8_t rgba[4] = {};
-  readPickPixel(x, y, rgba);
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glPopClientAttrib();
-  glPopAttrib();
+  struct OnePixel {
+    int x;
+    int y;
+    uint8_t* rgba;
+    void limit() const {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x, y, 1, 1);
+    }
+    void pixels() const {
+      prepareRead();
+      glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+  };
+  runPickPass(scene, numbering, OnePixel{x, y, rgba});
   const unsigned number = pickNumberOf(rgba, numbering.bits);
   if (number == 0 || number > static_cast<unsigned>(model.boneCount())) return -1;
   return static_cast<int>(number - 1);
+}
+
+void readPickImage(const std::vector<Model>& scene, const Model& model, int width, int height,
+                   std::vector<uint8_t>& bottomUpRgba) {
+  bottomUpRgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  const PickNumbering numbering{&model, pickColorBits()};
+  struct WholeView {
+    int width;
+    int height;
+    uint8_t* rgba;
+    void limit() const { glDisable(GL_SCISSOR_TEST); }
+    void pixels() const {
+      prepareRead();
+      glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+  };
+  runPickPass(scene, numbering, WholeView{width, height, bottomUpRgba.data()});
+}
+
+std::array<uint8_t, 3> pickColorOfBone(int boneIndex) {
+  const PickColorBits bits = pickColorBits();
+  const auto number = static_cast<unsigned>(boneIndex) + 1u;
+  if (boneIndex < 0 || number > largestPickNumber(bits)) return {0, 0, 0};
+  // The byte glReadPixels gives for each channel's stored value.
+  const auto reading = [&](int shift, int channelBits) {
+    if (channelBits == 0) return uint8_t{0};
+    const unsigned value = (number >> shift) & channelMaximum(channelBits);
+    return static_cast<uint8_t>(std::lround(value * 255.0 / channelMaximum(channelBits)));
+  };
+  return {reading(0, bits.red), reading(bits.red, bits.green), reading(bits.red + bits.green, bits.blue)};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 struct Model;
@@ -12,3 +14,11 @@ struct Model;
 // viewport and modelview, which must hold the frame's camera transform; restores every GL
 // state it changes and never presents. model must be one of scene's models.
 int pickBone(const std::vector<Model>& scene, const Model& model, int x, int y);
+// The pick pass over the whole viewport, whose origin must be (0, 0) and size width × height:
+// every pixel read back into bottomUpRgba (bottom row first, four bytes a pixel), each bone
+// of model in its pick colour, everything else 0. Same state rules as pickBone.
+void readPickImage(const std::vector<Model>& scene, const Model& model, int width, int height,
+                   std::vector<uint8_t>& bottomUpRgba);
+// The red, green and blue bytes readPickImage gives bone boneIndex of the picked model on the
+// current context, or 0, 0, 0 for an index the pass cannot number.
+std::array<uint8_t, 3> pickColorOfBone(int boneIndex);

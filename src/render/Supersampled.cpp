@@ -61,9 +61,10 @@ static_assert(samplesPerAxis * samplesPerAxis % samplesPerPass == 0, "the sample
 using SampleImages = std::array<std::vector<uint8_t>, samplesPerPass>;
 
 // Renders and reads back all 64 samples, each into the next free image, and adds each full
-// batch into the sums; returns the ticks spent reading.
-int64_t renderAndAccumulate(const GLdouble* savedProjection, int width, int height, std::vector<uint16_t>& sums,
-                            SampleImages& images) {
+// batch into the sums; adds the ticks spent reading to readTicks. Before every sample but the
+// first asks giveWay (when given), and returns false at once when it says to stop.
+bool renderAndAccumulate(const GLdouble* savedProjection, int width, int height, std::vector<uint16_t>& sums,
+                         SampleImages& images, GiveWayCheck giveWay, int64_t& readTicks) {
   // One sixteenth of a pixel in normalised device coordinates is 1 / (8 × size); an empty
   // viewport has no pixels to shift.
   const double unitX = width > 0 ? 1.0 / (8.0 * width) : 0.0;
@@ -71,9 +72,10 @@ int64_t renderAndAccumulate(const GLdouble* savedProjection, int width, int heig
   std::array<const uint8_t*, samplesPerPass> batch{};
   for (int slot = 0; slot < samplesPerPass; ++slot) batch[slot] = images[slot].data();
   int filled = 0;
-  uint64_t readTicks = 0;
   for (int jy = jitterFirst; jy <= jitterLast; jy += jitterStep) {
     for (int jx = jitterFirst; jx <= jitterLast; jx += jitterStep) {
+      const bool first = jy == jitterFirst && jx == jitterFirst;
+      if (!first && giveWay != nullptr && giveWay()) return false;
       renderSample(savedProjection, jx * unitX, jy * unitY);
       std::vector<uint8_t>& image = images[filled];
       const uint64_t t0 = readCycleCounter();
@@ -81,14 +83,25 @@ int64_t renderAndAccumulate(const GLdouble* savedProjection, int width, int heig
         glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, image.data());
       }
       const uint64_t t1 = readCycleCounter();
-      readTicks += t1 - t0;
+      readTicks += static_cast<int64_t>(t1 - t0);
       if (++filled == samplesPerPass) {
         accumulateSamples(sums.data(), batch.data(), filled, sums.size());
         filled = 0;
       }
     }
   }
-  return static_cast<int64_t>(readTicks);
+  return true;
+}
+
+// What the averaging and display switch off, switched off by a render given up before them,
+// so that later frames are drawn under the same state either way.
+void leaveDisplayState(int width) {
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_DITHER);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+  if (tileTexture != 0) glBindTexture(GL_TEXTURE_2D, tileTexture);
 }
 
 void createTileTexture() {
@@ -181,7 +194,7 @@ std::string timingTitle(int64_t readTicks, int64_t writeTicks) {
   return text;
 }
 
-std::string renderSupersampled() {
+std::optional<std::string> renderSupersampled(GiveWayCheck giveWay) {
   const int width = std::max(viewportWidth, 0);
   const int height = std::max(viewportHeight, 0);
   const size_t bytes = static_cast<size_t>(bytesPerPixel) * static_cast<size_t>(paddedRowWidth(width)) *
@@ -195,7 +208,13 @@ std::string renderSupersampled() {
   GLdouble savedProjection[16];
   glGetDoublev(GL_PROJECTION_MATRIX, savedProjection);
 
-  const int64_t readTicks = renderAndAccumulate(savedProjection, width, height, sums, images);
+  int64_t readTicks = 0;
+  if (!renderAndAccumulate(savedProjection, width, height, sums, images, giveWay, readTicks)) {
+    leaveDisplayState(width);
+    glLoadMatrixd(savedProjection);
+    glMatrixMode(GL_MODELVIEW);
+    return std::nullopt;
+  }
   const int64_t writeTicks = displayAverage(images.front(), sums, width, height);
 
   glDepthMask(GL_TRUE);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,14 @@ std::vector<ImageTile> imageTiles(int width, int height);
 // The window title reporting the read and write tick counts in milliseconds.
 std::string timingTitle(int64_t readTicks, int64_t writeTicks);
 
+// Asked between two samples of a supersampled render whether to give the render up (for
+// input that waits); null never gives up.
+using GiveWayCheck = bool (*)();
+
 // Renders the scene 64 times with sub-pixel jitter, averages the read-back images and draws
-// the average over the window. Returns the window title that reports the read and write times.
-std::string renderSupersampled();
+// the average over the window. Returns the window title that reports the read and write times,
+// or nothing when giveWay said so after a sample: the rest is then left undone, nothing is
+// drawn over the window, and the matrices and GL state are left as a whole render leaves them.
+std::optional<std::string> renderSupersampled(GiveWayCheck giveWay = nullptr);
 // The processor's time-stamp counter, read after a serialising CPUID.
 uint64_t readCycleCounter();

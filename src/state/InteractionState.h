@@ -21,6 +21,7 @@ struct InteractionState {
   double cameraYaw = 0.0;    // degrees
   double cameraPitch = 0.0;  // degrees
   double cameraDistance = 500.0;
+  double fieldOfView = 45.0;  // degrees, the projection's vertical angle
   Vector3 clipPlanePosition{0.0, 0.0, -400.0};
   double clipPlaneAngleX = 0.0;  // radians
   double clipPlaneAngleZ = 0.0;  // radians

@@ -10,7 +10,8 @@ struct Model;
 struct ProgramFiles {
   std::string archivePath = archiveFileName;
   std::string posePath;  // empty: "Ilvan.txt", in the current directory
-  std::string mapPath;   // the joint map for importing a glTF archivePath; empty: none
+  std::string mapPath;   // the joint map for importing a glTF archivePath (and for motions); empty: none
+  std::string motionPath;  // a BVH motion put on the character at start-up; empty: none
 };
 
 // The program-wide file names.

@@ -25,8 +25,8 @@ TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
       "cameraDistance",  "clipPlanePosition", "clipPlaneAngleX",   "clipPlaneAngleZ", "supersampling",
       "clipPlaneMode",   "softShadows",       "moveModelMode",     "wireframe",       "dragging",
       "dragStartedWithRight", "lastMouse",    "ikDistance",        "statusMessage",   "modelPosition",
-      "undoSteps",       "redoSteps",         "panelVisible",      "bones",           "statusLines",
-      "messageBoxes"};
+      "undoSteps",       "redoSteps",         "panelVisible",      "time",            "keys",
+      "playing",         "bones",             "statusLines",       "messageBoxes"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(state["currentModel"], "Ilvan");
   EXPECT_EQ(state["selectedBone"], "root");

@@ -21,17 +21,11 @@
 #include "support/FileSizeLimit.h"
 #include "support/GltfTestModels.h"
 #include "support/GltfValidator.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A PNG decoded to RGBA, top row first.
 struct Picture {
@@ -76,6 +70,15 @@ Extent characterExtent(const Picture& picture) {
   return extent;
 }
 
+// Pixels whose colour differs between two pictures of one size.
+size_t differingPixels(const Picture& a, const Picture& b) {
+  size_t count = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+    if (!std::equal(&a.rgba[i], &a.rgba[i] + 3, &b.rgba[i])) ++count;
+  }
+  return count;
+}
+
 // glilvan-replay runs in a directory of its own that holds the sample character.
 class ReplayOutputs : public testing::Test {
  protected:
@@ -96,7 +99,7 @@ class ReplayOutputs : public testing::Test {
     const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-replay").string() + "' " + options +
                                 " session.replay > states.txt 2> errors.txt";
     const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readWhole(dir / "errors.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readWholeFile(dir / "errors.txt");
     std::vector<nlohmann::json> states;
     std::ifstream out(dir / "states.txt");
     for (std::string text; std::getline(out, text);) states.push_back(nlohmann::json::parse(text));
@@ -124,8 +127,8 @@ TEST_F(ReplayOutputs, F12TakesTheFirstFreeNumberAndNeverReplacesAFile) {
   EXPECT_EQ(states[0]["title"], "Saved GLIlvan-0002.png");
   EXPECT_EQ(states[1]["title"], "Saved GLIlvan-0004.png");
   EXPECT_EQ(states[2]["title"], "Saved GLIlvan-0005.png");
-  EXPECT_EQ(readWhole(dir / "GLIlvan-0001.png"), "kept");
-  EXPECT_EQ(readWhole(dir / "GLIlvan-0003.png"), "kept too");
+  EXPECT_EQ(readWholeFile(dir / "GLIlvan-0001.png"), "kept");
+  EXPECT_EQ(readWholeFile(dir / "GLIlvan-0003.png"), "kept too");
   // The frame presented is what F12 saves, pixel for pixel as the replay's screenshot has it.
   EXPECT_EQ(readPicture(dir / "GLIlvan-0002.png").rgba, readPicture(dir / "shot.png").rgba);
   EXPECT_EQ(entries(), (std::vector<std::string>{"GLIlvan-0001.png", "GLIlvan-0002.png", "GLIlvan-0003.png",
@@ -137,6 +140,33 @@ TEST_F(ReplayOutputs, F12SavesTheSmoothedFrameWhenSupersampling) {
   const Picture saved = readPicture(dir / "GLIlvan-0001.png");
   EXPECT_EQ(saved.rgba, readPicture(dir / "smooth.png").rgba);
   EXPECT_NE(saved.rgba, readPicture(dir / "plain.png").rgba);
+}
+
+// The replay reads a frame back only when its pixels are needed; a screenshot is still the
+// last frame presented, however many frames, state lines, clicks (whose pick draws into the
+// pixel clicked) and resizes come between it and the frame. Each case's screenshot equals the
+// one taken right after that frame was drawn on its own.
+TEST_F(ReplayOutputs, AScreenshotIsTheLastPresentedFrameHoweverLateItIsTaken) {
+  struct Case {
+    const char* name;
+    const char* late;
+    const char* atOnce;
+  };
+  const Case cases[] = {
+      {"after frames of another picture", "frame\nchar w\nframe 3\nstate\n", "char w\nframe\n"},
+      {"after a click on the character", "frame 2\ndown left 320 200\nup left 320 200\n", "frame 2\n"},
+      {"after a resize", "frame 2\nresize 320 240\nstate\n", "frame 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("", std::string(c.late) + "screenshot late.png\n");
+    run("", std::string(c.atOnce) + "screenshot at-once.png\n");
+    const Picture late = readPicture(dir / "late.png");
+    const Picture atOnce = readPicture(dir / "at-once.png");
+    EXPECT_EQ(late.width, atOnce.width);
+    EXPECT_EQ(late.height, atOnce.height);
+    EXPECT_EQ(differingPixels(late, atOnce), 0u);
+  }
 }
 
 TEST_F(ReplayOutputs, AScreenshotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
@@ -206,7 +236,7 @@ TEST_F(ReplayOutputs, CtrlEThatCannotWriteSaysWhyInAnErrorBox) {
 TEST_F(ReplayOutputs, CtrlENeverReplacesTheModelThatWasOpened) {
   const std::string tool = "cd '" + dir.string() + "' && '" + (build / "ilvan-archive").string() + "' ";
   ASSERT_EQ(std::system((tool + "export ilvan2.bin Ilvan.glb").c_str()), 0);
-  const std::string opened = readWhole(dir / "Ilvan.glb");
+  const std::string opened = readWholeFile(dir / "Ilvan.glb");
   const std::vector<nlohmann::json> states =
       run("--archive Ilvan.glb", "frame\nchar h\ndown left 320 240\nmove 360 240\nup left 360 240\nctrl down\nkey E\nctrl up\nstate\n");
   ASSERT_EQ(states.size(), 1u);
@@ -214,12 +244,12 @@ TEST_F(ReplayOutputs, CtrlENeverReplacesTheModelThatWasOpened) {
   EXPECT_EQ(states[0]["messageBoxes"][0]["caption"], "Error");
   EXPECT_EQ(states[0]["messageBoxes"][0]["text"],
             "Could not export Ilvan.glb: it is the file the character was opened from; name another pose file with --pose");
-  EXPECT_EQ(readWhole(dir / "Ilvan.glb"), opened);
+  EXPECT_EQ(readWholeFile(dir / "Ilvan.glb"), opened);
   // Another pose file name exports beside it.
   const std::vector<nlohmann::json> named = run("--archive Ilvan.glb --pose posed.txt", "frame\nctrl down\nkey E\nctrl up\nstate\n");
   ASSERT_EQ(named.size(), 1u);
   EXPECT_EQ(named[0]["title"], "Exported posed.glb");
-  EXPECT_EQ(readWhole(dir / "Ilvan.glb"), opened);
+  EXPECT_EQ(readWholeFile(dir / "Ilvan.glb"), opened);
 }
 
 // A larger window shows the same picture, only larger: the character keeps its place and
@@ -326,15 +356,6 @@ TEST_F(ReplayOutputs, ACharacterFromASuiteStandsAsTheSampleDoesAndBendsItsLimbs)
   EXPECT_NEAR(c.bottom, s.bottom, 4);
   EXPECT_NEAR(c.bottom - c.top, s.bottom - s.top, 8);
   EXPECT_NEAR((c.left + c.right) / 2, (s.left + s.right) / 2, 6);
-}
-
-// Pixels whose colour differs between two pictures of one size.
-size_t differingPixels(const Picture& a, const Picture& b) {
-  size_t count = 0;
-  for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
-    if (!std::equal(&a.rgba[i], &a.rgba[i] + 3, &b.rgba[i])) ++count;
-  }
-  return count;
 }
 
 // The sample exported with the default scale and imported with the default height shows as

@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "actions/Motion.h"
+
 #include "app/ProgramReset.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
@@ -57,6 +59,7 @@ void ShellTest::makeModels(int count) {
   models.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) buildFixtureModel(models[static_cast<size_t>(i)], i);
   resetPoseHistories();
+  resetMotion();
   interaction.currentModel = &models.front();
   interaction.currentModelIndex = 0;
   interaction.selectedBone = &models.front().bone(0);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The libraries' layers point one way: each folder of src/ includes only the folders below it,
-# only src/platform includes SDL, and the model, the file formats, the state, the posing, the
-# commands, the panel and the tools include no GL; ilvan-archive links neither GL nor SDL.
+# only src/platform includes SDL, and the model, the file formats, the motion, the state, the
+# posing, the commands, the panel, the image sets' jobs and files and the tools include no GL;
+# ilvan-archive links neither GL nor SDL.
 set -euo pipefail
 source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source tree}
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
@@ -19,13 +20,15 @@ declare -A allowed=(
   [model]="math os"
   [archive]="math os model"
   [gltf]="math os model archive"
+  [motion]="math os model archive gltf"
   [platform]="math os"
   [state]="math os model"
   [posing]="math os model state"
   [render]="math os model state posing platform"
-  [actions]="math os model archive gltf state posing render platform"
-  [panel]="math os model state posing render platform actions"
-  [app]="math os model archive gltf state posing render platform actions panel"
+  [imagegen]="math os model state posing render platform"
+  [actions]="math os model archive gltf motion state posing render platform imagegen"
+  [panel]="math os model motion state posing render platform imagegen actions"
+  [app]="math os model archive gltf motion state posing render platform imagegen actions panel"
 )
 
 for folder in src/*/; do
@@ -42,8 +45,8 @@ done
 
 sdl=$(grep -l '#include <SDL' -r src tools | grep -v '^src/platform/' || true)
 [ -z "$sdl" ] || fail "SDL included outside src/platform: $sdl"
-gl=$(grep -lE '#include <GL/' -r src/math src/os src/model src/archive src/gltf src/state src/posing \
-  src/actions src/panel src/platform tools || true)
+gl=$(grep -lE '#include <GL/' -r src/math src/os src/model src/archive src/gltf src/motion src/state src/posing \
+  src/actions src/panel src/platform src/imagegen tools || true)
 [ -z "$gl" ] || fail "GL included outside the renderer and the frame: $gl"
 
 if ldd "$build/ilvan-archive" | grep -E 'libGL|libSDL'; then

@@ -38,8 +38,9 @@ def shows_frame(width, height, rgb):
 
 
 def shows_panel(width, height, rgb):
-    """The grey scene at the left, the panel's dark strip at the right."""
-    return grey(rgb(2, 2)) and all(c < 60 for c in rgb(width - 40, height - 10))
+    """The grey scene at the left, the panel's dark strip at the right (its widgets anywhere in it)."""
+    strip = [rgb(width - 40, y) for y in range(0, height, 8)]
+    return grey(rgb(2, 2)) and all(not grey(p) for p in strip) and sum(all(c < 60 for c in p) for p in strip) >= len(strip) // 2
 
 
 def same_as_png(width, height, rgb, path):

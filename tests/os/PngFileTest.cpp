@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -36,26 +37,6 @@ class PngFile : public ::testing::Test {
   fs::path directory;
 };
 
-struct Decoded {
-  bool ok = false;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-Decoded readPng(const fs::path& path) {
-  Decoded decoded;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return decoded;
-  image.format = PNG_FORMAT_RGBA;
-  decoded.rgba.resize(PNG_IMAGE_SIZE(image));
-  decoded.ok = png_image_finish_read(&image, nullptr, decoded.rgba.data(), 0, nullptr) != 0;
-  decoded.width = image.width;
-  decoded.height = image.height;
-  return decoded;
-}
-
 // Three by two pixels, every channel different, alpha included.
 std::vector<uint8_t> samplePixels() {
   std::vector<uint8_t> pixels;
@@ -71,12 +52,42 @@ TEST_F(PngFile, RoundTripKeepsSizeAndPixelsTopRowFirst) {
   const std::vector<uint8_t> pixels = samplePixels();
   std::string error;
   ASSERT_TRUE(os::writePng(path.string(), 3, 2, pixels.data(), error)) << error;
-  const Decoded decoded = readPng(path);
+  const DecodedPng decoded = readPngFile(path);
   ASSERT_TRUE(decoded.ok);
-  EXPECT_EQ(decoded.width, 3u);
-  EXPECT_EQ(decoded.height, 2u);
+  EXPECT_EQ(decoded.width, 3);
+  EXPECT_EQ(decoded.height, 2);
   EXPECT_EQ(decoded.rgba, pixels);
   EXPECT_EQ(entries(), std::vector<std::string>{"shot.png"});
+}
+
+TEST_F(PngFile, PackedRgbAndSixteenBitGreyKeepEverySample) {
+  const std::vector<uint8_t> rgb = {10, 20, 30, 40, 50, 60, 70, 80, 90, 1, 2, 3, 4, 5, 6, 250, 251, 252};
+  // Big-endian 16-bit samples: 0, 1, 0x1234, 65535, 0x8000, 0x00ff.
+  const std::vector<uint8_t> grey = {0, 0, 0, 1, 0x12, 0x34, 0xff, 0xff, 0x80, 0x00, 0x00, 0xff};
+  for (const os::PngEffort effort : {os::PngEffort::Default, os::PngEffort::Fast}) {
+    std::string png;
+    std::string error;
+    ASSERT_TRUE(os::encodePngPixels(3, 2, os::PngPixels::Rgb8, rgb.data(), png, error, effort)) << error;
+    std::ofstream(directory / "rgb.png", std::ios::binary) << png;
+    const DecodedPng decoded = readPngFile(directory / "rgb.png");
+    ASSERT_TRUE(decoded.ok);
+    for (size_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(std::vector<uint8_t>(decoded.rgba.begin() + i * 4, decoded.rgba.begin() + i * 4 + 3),
+                std::vector<uint8_t>(rgb.begin() + i * 3, rgb.begin() + i * 3 + 3));
+      EXPECT_EQ(decoded.rgba[i * 4 + 3], 255);
+    }
+    ASSERT_TRUE(os::encodePngPixels(3, 2, os::PngPixels::Grey16, grey.data(), png, error, effort)) << error;
+    std::ofstream(directory / "grey.png", std::ios::binary) << png;
+    // Read back as linear 16-bit grey, which a file without a gamma chunk is taken to be.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, (directory / "grey.png").c_str()), 0);
+    EXPECT_EQ(image.format & PNG_FORMAT_FLAG_LINEAR, PNG_FORMAT_FLAG_LINEAR);
+    image.format = PNG_FORMAT_LINEAR_Y;
+    std::vector<uint16_t> samples(6);
+    ASSERT_NE(png_image_finish_read(&image, nullptr, samples.data(), 0, nullptr), 0);
+    EXPECT_EQ(samples, (std::vector<uint16_t>{0, 1, 0x1234, 65535, 0x8000, 0x00ff}));
+  }
 }
 
 TEST_F(PngFile, ReplacesAnOlderFileWhole) {
@@ -85,7 +96,7 @@ TEST_F(PngFile, ReplacesAnOlderFileWhole) {
   const std::vector<uint8_t> pixels = samplePixels();
   std::string error;
   ASSERT_TRUE(os::writePng(path.string(), 3, 2, pixels.data(), error)) << error;
-  EXPECT_EQ(readPng(path).rgba, pixels);
+  EXPECT_EQ(readPngFile(path).rgba, pixels);
 }
 
 TEST_F(PngFile, MissingDirectoryIsAMessage) {

@@ -298,6 +298,65 @@ TEST(WindowMessages, WindowEventsAndQuit) {
   });
 }
 
+// What a long drawing gives way to, seen in the queue without taking it: every case's events
+// are still all delivered afterwards.
+TEST(WindowMessages, InputPendingSeesWhatToGiveWayToAndLeavesItQueued) {
+  struct PeekCase {
+    std::string name;
+    std::vector<SDL_Event> events;
+    bool pending;
+  };
+  const Uint32 otherWindow = windowId() + 1000;
+  std::vector<SDL_Event> manyMovesThenAKey(200, motion(0, 3, 4));
+  manyMovesThenAKey.push_back(keyDown(SDLK_a));
+  SDL_Event otherWindowsKey = keyDown(SDLK_a);
+  otherWindowsKey.key.windowID = otherWindow;
+  const PeekCase cases[] = {
+      {"nothing", {}, false},
+      {"a key", {keyDown(SDLK_a)}, true},
+      {"a key with no code", {keyDown(SDLK_LSHIFT, KMOD_LSHIFT)}, false},
+      {"a key's release", {keyEvent(SDL_KEYUP, SDLK_a)}, false},
+      {"a character", {textInput("q")}, true},
+      {"a button press", {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5)}, true},
+      {"a button release", {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5)}, true},
+      {"a wheel turn", {wheel(1, SDL_MOUSEWHEEL_NORMAL, 5, 6)}, true},
+      {"a drag", {motion(SDL_BUTTON_RMASK, 9, 8)}, true},
+      {"a move with no button", {motion(0, 9, 8)}, false},
+      {"a key behind many moves", manyMovesThenAKey, true},
+      {"a close request", {windowEvent(SDL_WINDOWEVENT_CLOSE, windowId())}, true},
+      {"a size change", {windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, windowId())}, true},
+      {"an exposure", {windowEvent(SDL_WINDOWEVENT_EXPOSED, windowId())}, false},
+      {"another window's key and close", {otherWindowsKey, windowEvent(SDL_WINDOWEVENT_CLOSE, otherWindow)}, false},
+      {"quit", {ofType(SDL_QUIT)}, true},
+  };
+  for (const PeekCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<WindowMessage> expected = messagesFor(c.events);
+    resetInput();
+    for (SDL_Event event : c.events) ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    EXPECT_EQ(platform::inputPending(offscreenGl()), c.pending);
+    EXPECT_EQ(platform::inputPending(offscreenGl()), c.pending) << "asked again";
+    EXPECT_EQ(drainMessages(), expected);
+  }
+}
+
+// Messages already translated and waiting count as the events they came from.
+TEST(WindowMessages, InputPendingSeesTranslatedMessages) {
+  const std::pair<WindowMessage, bool> cases[] = {
+      {key(platform::keyF2), true},
+      {plain(MessageType::Paint), false},
+      {mouse(MessageType::MouseMove, false, 1, 1, none), false},
+      {mouse(MessageType::MouseMove, false, 1, 1, left), true},
+  };
+  for (const auto& [message, pending] : cases) {
+    SCOPED_TRACE(testing::Message() << message);
+    resetInput();
+    offscreenGl().pending.push_back(message);
+    EXPECT_EQ(platform::inputPending(offscreenGl()), pending);
+    EXPECT_EQ(drainMessages(), std::vector<WindowMessage>{message});
+  }
+}
+
 TEST(WindowMessages, TextInputIsStarted) {
   offscreenGl();
   EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);

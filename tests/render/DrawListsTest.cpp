@@ -47,10 +47,19 @@ const Scene scenes[] = {
     {"supersampled", false, false, false, true},
 };
 
-// The frame of the scene seen from 20 degrees above, so that the shadow on the plane shows.
-std::vector<uint8_t> renderScene(const Scene& scene) {
-  interaction.cameraPitch = 20.0;
-  interaction.cameraYaw = 30.0;
+// Where the camera looks from: the frame's orbit angles in degrees and its distance.
+struct View {
+  double yaw = 30.0;
+  double pitch = 20.0;
+  double distance = 500.0;
+};
+
+// The frame of the scene, by default seen from 20 degrees above so that the shadow on the
+// plane shows.
+std::vector<uint8_t> renderScene(const Scene& scene, const View& view = {}) {
+  interaction.cameraPitch = view.pitch;
+  interaction.cameraYaw = view.yaw;
+  interaction.cameraDistance = view.distance;
   interaction.softShadows = scene.softShadows;
   interaction.wireframe = scene.wireframe;
   interaction.clipPlaneMode = scene.clipPlaneMode;
@@ -138,17 +147,44 @@ class DrawListsTest : public RenderTest {
     ASSERT_TRUE(buildDrawLists(model));
     EXPECT_EQ(statesLeftByEachDrawing(model), immediate) << "solid, wireframe, geometry";
   }
+
+  // The sample character with its textures as the current model, an arm posed so that the
+  // lists are placed by the walk and not by the bind pose alone.
+  void loadPosedSample() {
+    std::string error;
+    ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(sampleCharacter()), error)) << error;
+    Model& model = models.front();
+    interaction.currentModel = &model;
+    interaction.selectedBone = &model.bone(0);
+    model.bone(model.boneCount() / 2).orientation = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), 0.7);
+  }
 };
 
 TEST_F(DrawListsTest, SampleCharacterLooksTheSameThroughTheListsInEveryScene) {
-  std::string error;
-  ASSERT_TRUE(buildSceneModelWithTextures(models, writeArchive(sampleCharacter()), error)) << error;
+  ASSERT_NO_FATAL_FAILURE(loadPosedSample());
   Model& model = models.front();
-  interaction.currentModel = &model;
-  interaction.selectedBone = &model.bone(0);
-  // A posed arm, so the lists are placed by the walk and not by the bind pose alone.
-  model.bone(model.boneCount() / 2).orientation = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), 0.7);
   expectEveryScene(model);
+  for (GLuint texture : model.textures) glDeleteTextures(1, &texture);
+}
+
+// The outlines are joined into runs of polygon-mode triangles in the lists: every edge of every
+// primitive is still drawn as its own glBegin draws it, from the front, the side, above, close
+// up and from behind below.
+TEST_F(DrawListsTest, SampleOutlinesLookTheSameThroughTheListsFromEveryView) {
+  ASSERT_NO_FATAL_FAILURE(loadPosedSample());
+  Model& model = models.front();
+  const View views[] = {{0.0, 0.0, 500.0}, {-60.0, 35.0, 350.0}, {150.0, -10.0, 250.0}, {200.0, 45.0, 300.0}};
+  const Scene outlineScenes[] = {scenes[2], scenes[3]};
+  for (const View& view : views) {
+    for (const Scene& scene : outlineScenes) {
+      SCOPED_TRACE(std::string(scene.name) + " from yaw " + std::to_string(view.yaw) + ", pitch " +
+                   std::to_string(view.pitch) + ", distance " + std::to_string(view.distance));
+      releaseDrawLists(model);
+      const std::vector<uint8_t> immediate = renderScene(scene, view);
+      ASSERT_TRUE(buildDrawLists(model));
+      EXPECT_TRUE(sameImage(renderScene(scene, view), immediate));
+    }
+  }
   for (GLuint texture : model.textures) glDeleteTextures(1, &texture);
 }
 

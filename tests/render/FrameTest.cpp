@@ -16,6 +16,7 @@
 #include "model/Model.h"
 #include "platform/GuiFont.h"
 #include "posing/TwoBoneIk.h"
+#include "render/SceneView.h"
 #include "render/DrawLists.h"
 #include "render/RenderFixture.h"
 #include "support/OffscreenGl.h"

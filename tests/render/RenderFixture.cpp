@@ -8,6 +8,7 @@
 #include "app/Frame.h"
 #include "model/ModelArchive.h"
 #include "model/SceneBuild.h"
+#include "render/SceneView.h"
 #include "render/TextureUpload.h"
 #include "app/ProgramReset.h"
 #include "state/InteractionState.h"

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -236,12 +237,8 @@ TEST_F(SupersampledRender, AveragesAnEightByEightGridOfSubpixelShifts) {
   }
 }
 
-TEST_F(SupersampledRender, LeavesMatricesAndStateAsDescribed) {
-  setUpFrame(641, 400);
-  const std::array<double, 16> modelview = currentMatrix(GL_MODELVIEW_MATRIX);
-  const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-  renderSupersampled();
-
+// The matrices as found and the state a whole render leaves, for a 641 pixels wide viewport.
+void expectStateOfAWholeRender(const std::array<double, 16>& modelview, const std::array<double, 16>& projection) {
   EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
   EXPECT_EQ(currentMatrix(GL_MODELVIEW_MATRIX), modelview);
   EXPECT_EQ(currentMatrix(GL_PROJECTION_MATRIX), projection);
@@ -256,6 +253,43 @@ TEST_F(SupersampledRender, LeavesMatricesAndStateAsDescribed) {
     EXPECT_EQ(glIsEnabled(disabled), GL_FALSE) << "capability 0x" << std::hex << disabled;
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SupersampledRender, LeavesMatricesAndStateAsDescribed) {
+  setUpFrame(641, 400);
+  const std::array<double, 16> modelview = currentMatrix(GL_MODELVIEW_MATRIX);
+  const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
+  renderSupersampled();
+  expectStateOfAWholeRender(modelview, projection);
+}
+
+// How often the render asked whether to give way, and at which ask the answer is yes.
+int giveWayAsks = 0;
+int giveWayAtAsk = 0;
+
+bool giveWayAtTheChosenAsk() { return ++giveWayAsks == giveWayAtAsk; }
+
+// Asked before every sample but the first, the check gives the render up at once: no title,
+// and the matrices and the state as a whole render leaves them.
+TEST_F(SupersampledRender, GivesWayBeforeAnySampleButTheFirst) {
+  struct Case {
+    int yesAtAsk;
+    int expectedAsks;
+  };
+  const Case cases[] = {{1, 1}, {40, 40}, {63, 63}, {0, 63}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "yes at ask " << c.yesAtAsk);
+    giveWayAsks = 0;
+    giveWayAtAsk = c.yesAtAsk;
+    setUpFrame(641, 400);
+    glEnable(GL_DITHER);
+    const std::array<double, 16> modelview = currentMatrix(GL_MODELVIEW_MATRIX);
+    const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
+    const std::optional<std::string> title = renderSupersampled(giveWayAtTheChosenAsk);
+    EXPECT_EQ(giveWayAsks, c.expectedAsks);
+    EXPECT_EQ(title.has_value(), c.yesAtAsk == 0);
+    expectStateOfAWholeRender(modelview, projection);
+  }
 }
 
 TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
@@ -278,7 +312,7 @@ TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
 
 TEST_F(SupersampledRender, ReportsTheTimesAsTheWindowTitle) {
   setUpFrame(640, 480);
-  const std::string title = renderSupersampled();
+  const std::string title = renderSupersampled().value_or("");
   EXPECT_TRUE(std::regex_match(title, std::regex("read [0-9]+ ms, write [0-9]+ ms\n"))) << title;
 }
 
@@ -291,7 +325,7 @@ TEST_F(SupersampledRender, EmptyViewportStillReportsTheTimes) {
     viewportWidth = width;
     viewportHeight = height;
     const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-    EXPECT_TRUE(std::regex_match(renderSupersampled(), std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
+    EXPECT_TRUE(std::regex_match(renderSupersampled().value_or(""), std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
     EXPECT_EQ(currentMatrix(GL_PROJECTION_MATRIX), projection);
     EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -1,0 +1,14 @@
+#include "actions/FieldOfView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/Perspective.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
+
+void setFieldOfView(double degrees) {
+  if (!std::isfinite(degrees)) return;
+  interaction.fieldOfView = std::clamp(degrees, narrowestFieldOfView, widestFieldOfView);
+  loadPerspective(viewportWidth, viewportHeight, interaction.fieldOfView);
+}

@@ -1,0 +1,76 @@
+// The job run: one window, each render's model and pose, its view rendered into pictures, its
+// keypoints found, and its files handed to the writer.
+
+#include "app/RenderJobRun.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/ImageScene.h"
+#include "imagegen/CurrentView.h"
+#include "state/InteractionState.h"
+#include "state/ShellState.h"
+#include "imagegen/RenderWriter.h"
+#include "model/Model.h"
+#include "model/PoseFile.h"
+#include "os/Termination.h"
+
+namespace {
+
+constexpr const char* programName = "glilvan-render";
+
+}  // namespace
+
+bool renderRequest(const RenderRequest& request, FaceCache& faces, RenderResult& result, std::string& error) {
+  if (!useImageModel(request.modelPath, error)) return false;
+  Model& model = *interaction.currentModel;
+  if (faces.modelPath != request.modelPath) {
+    faces.points = restFacePoints(model, archiveBytes);
+    faces.modelPath = request.modelPath;
+  }
+  if (!request.posePath.empty() && readPoseFile(model, request.posePath, error) != FileReadResult::Read) return false;
+  renderCurrentView(request, faces.points, result);
+  return true;
+}
+
+int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err) {
+  std::vector<size_t> selected;
+  int width = 1;
+  int height = 1;
+  // The window is as large as the whole job's largest render, whatever the shard: the
+  // rasteriser's results depend (by a level here and there) on the size of the surface drawn
+  // into, and every shard must give the bytes the whole job gives.
+  for (size_t i = 0; i < job.renders.size(); ++i) {
+    width = std::max(width, job.renders[i].width);
+    height = std::max(height, job.renders[i].height);
+    if (shard.holds(i)) selected.push_back(i);
+  }
+  if (selected.empty()) return 0;
+  if (!startImageScene(programName, job.renders[selected.front()].modelPath, width, height)) return 1;
+  RenderWriter writer;
+  startRenderWriter(writer);
+  FaceCache faces;
+  std::string error;
+  bool ok = true;
+  for (size_t index : selected) {
+    if (os::terminationRequested()) break;
+    RenderResult result;
+    if (!renderRequest(job.renders[index], faces, result, error)) {
+      error = "render " + std::to_string(index) + ": " + error;
+      ok = false;
+      break;
+    }
+    if (!queueRender(writer, std::move(result), error)) {
+      ok = false;
+      break;
+    }
+  }
+  std::string writeError;
+  if (!finishRenderWriter(writer, writeError) && ok) {
+    error = writeError;
+    ok = false;
+  }
+  endImageScene();
+  if (!ok) err << programName << ": " << error << '\n';
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ostream>
+
+#include "imagegen/OpenPoseKeypoints.h"
+#include "imagegen/RenderFiles.h"
+#include "imagegen/RenderJob.h"
+#include "imagegen/RenderShard.h"
+
+// The face points of the model last rendered, found again only when the model file changes.
+struct FaceCache {
+  std::string modelPath;
+  FacePoints points;
+};
+
+// Poses the request's model (rest pose, then its pose file) on the open image scene and renders
+// its view into result, keypoints and legend included, ready for the writer. Returns false
+// with error saying why when the model or the pose cannot be used.
+bool renderRequest(const RenderRequest& request, FaceCache& faces, RenderResult& result, std::string& error);
+
+// Renders the job's renders that belong to shard, in order, on one offscreen window as large as
+// the largest render of the whole job, each written by the writer thread while the next is drawn. Returns the
+// exit status: 0 when every file was written, 1 (with the reason on err, prefixed
+// "glilvan-render: ") when the window, a model, a pose or a file failed.
+int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err);

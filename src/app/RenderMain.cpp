@@ -1,0 +1,57 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "imagegen/RenderJob.h"
+#include "app/RenderJobRun.h"
+#include "imagegen/RenderShard.h"
+#include "model/SafeFileRead.h"
+
+namespace {
+
+constexpr size_t jobFileLimit = size_t{64} << 20;
+
+const char* usage = "usage: glilvan-render [--shard K/N] JOB.json\n";
+
+}  // namespace
+
+// Renders the job file's renders (or one shard of them) without a window: checks the whole
+// job first and writes nothing when any of it is wrong.
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  RenderShard shard;
+  std::string jobPath;
+  std::string error;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--help") {
+      std::cout << usage;
+      return 0;
+    }
+    if (arguments[i] == "--shard" && i + 1 < arguments.size()) {
+      if (!parseRenderShard(arguments[++i], shard, error)) {
+        std::cerr << "glilvan-render: " << error << '\n' << usage;
+        return 2;
+      }
+    } else if (arguments[i].rfind("--", 0) == 0 || !jobPath.empty()) {
+      std::cerr << "glilvan-render: unexpected argument " << arguments[i] << '\n' << usage;
+      return 2;
+    } else {
+      jobPath = arguments[i];
+    }
+  }
+  if (jobPath.empty()) {
+    std::cerr << "glilvan-render: no job file named\n" << usage;
+    return 2;
+  }
+  std::vector<uint8_t> bytes;
+  if (readRegularFile(jobPath, jobFileLimit, bytes, error) != FileReadResult::Read) {
+    std::cerr << "glilvan-render: " << error << '\n';
+    return 2;
+  }
+  RenderJob job;
+  if (!parseRenderJob(std::string(bytes.begin(), bytes.end()), folderOfPath(jobPath), job, error)) {
+    std::cerr << "glilvan-render: " << jobPath << ": " << error << '\n';
+    return 2;
+  }
+  return runRenderJob(job, shard, std::cerr);
+}

@@ -1,0 +1,188 @@
+// The body's keypoints as OpenPose's COCO layout names them, from the bones' joints and the
+// head's face points, projected as the view was drawn.
+
+#include "imagegen/OpenPoseKeypoints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "model/BoneRoles.h"
+#include "model/Model.h"
+#include "render/PosedTriangles.h"
+
+namespace {
+
+// Each bone's mesh frame as posed now, by bone index (identity for a bone the walk misses).
+std::vector<Matrix4> meshFrames(const Model& model) {
+  std::vector<Matrix4> frames(model.bones.size(), identityMatrix);
+  visitBoneFrames(model, [&](const Bone& bone, const Matrix4& frame) {
+    frames[static_cast<size_t>(&bone - model.bones.data())] = frame;
+  });
+  return frames;
+}
+
+Vector3 applyFrame(const Matrix4& frame, const Vector3& p) {
+  const Vector4 q = transformPoint(frame, p.x, p.y, p.z);
+  return {q.x, q.y, q.z};
+}
+
+Vector3 origin(const Matrix4& frame) { return {frame.m[12], frame.m[13], frame.m[14]}; }
+
+Vector3 column(const Matrix4& frame, int c) { return {frame.m[c * 4], frame.m[c * 4 + 1], frame.m[c * 4 + 2]}; }
+
+// The mesh coordinates of scene point p under frame (a rotation times a uniform scale, then a translation).
+Vector3 toMeshCoordinates(const Matrix4& frame, const Vector3& p) {
+  const Vector3 d = p - origin(frame);
+  const double scaleSquared = column(frame, 0).dot(column(frame, 0));
+  if (!(scaleSquared > 0.0)) return {};
+  return Vector3(column(frame, 0).dot(d), column(frame, 1).dot(d), column(frame, 2).dot(d)) * (1.0 / scaleSquared);
+}
+
+// The unit vector along v, or fallback when v has no usable length.
+Vector3 unitOr(const Vector3& v, const Vector3& fallback) {
+  const double length = v.length();
+  return length > 1e-9 && std::isfinite(length) ? v * (1.0 / length) : fallback;
+}
+
+// The distance along the ray from start in direction to the nearest triangle of the head it
+// meets, if any (Moller-Trumbore).
+bool nearestHit(const std::vector<PosedTriangle>& triangles, const Vector3& start, const Vector3& direction,
+                double& distance) {
+  distance = std::numeric_limits<double>::max();
+  for (const PosedTriangle& t : triangles) {
+    const Vector3 e1 = t.corners[1] - t.corners[0];
+    const Vector3 e2 = t.corners[2] - t.corners[0];
+    const Vector3 p = direction.cross(e2);
+    const double determinant = e1.dot(p);
+    if (std::fabs(determinant) < 1e-12) continue;
+    const Vector3 s = start - t.corners[0];
+    const double u = s.dot(p) / determinant;
+    const Vector3 q = s.cross(e1);
+    const double v = direction.dot(q) / determinant;
+    const double along = e2.dot(q) / determinant;
+    if (u >= 0.0 && v >= 0.0 && u + v <= 1.0 && along > 0.0) distance = std::min(distance, along);
+  }
+  return distance < std::numeric_limits<double>::max();
+}
+
+// The head's axes in the scene as the model stands now, and its mesh's extent along them.
+struct HeadBox {
+  Vector3 up;
+  Vector3 left;
+  Vector3 front;
+  Vector3 low;   // smallest coordinates along left, up and front
+  Vector3 high;  // largest
+};
+
+Vector3 along(const HeadBox& box, double left, double up, double front) {
+  return box.left * left + box.up * up + box.front * front;
+}
+
+// The point on the head mesh that a ray from outside the box meets, going against direction
+// outward from the box point at (left, up, front); the box point itself when it misses.
+Vector3 surfacePoint(const std::vector<PosedTriangle>& head, const HeadBox& box, double left, double up, double front,
+                     const Vector3& outward) {
+  const Vector3 target = along(box, left, up, front);
+  const double reach = (box.high - box.low).length() + 1.0;
+  const Vector3 start = target + outward * reach;
+  double distance = 0.0;
+  return nearestHit(head, start, outward * -1.0, distance) ? start - outward * distance : target;
+}
+
+int boneOf(const Model& model, BoneRole role, BodySide side = BodySide::Middle) {
+  const int index = boneWithRole(role, side);
+  return index >= 0 && index < model.boneCount() ? index : -1;
+}
+
+}  // namespace
+
+FacePoints findFacePoints(const Model& model) {
+  FacePoints face;
+  const int headIndex = boneOf(model, BoneRole::Head);
+  if (headIndex < 0) return face;
+  const std::vector<Matrix4> frames = meshFrames(model);
+  const Matrix4& headFrame = frames[static_cast<size_t>(headIndex)];
+  std::vector<PosedTriangle> head;
+  visitPosedTriangles(model, [&](const PosedTriangle& t) {
+    if (t.bone == &model.bones[static_cast<size_t>(headIndex)]) head.push_back(t);
+  });
+  if (head.empty()) return face;
+  HeadBox box;
+  // The head bone points up its length; left is from the right shoulder to the left one.
+  box.up = unitOr(column(headFrame, 2), {0.0, -1.0, 0.0});
+  const int leftArm = boneOf(model, BoneRole::UpperArm, BodySide::Left);
+  const int rightArm = boneOf(model, BoneRole::UpperArm, BodySide::Right);
+  Vector3 across{1.0, 0.0, 0.0};
+  if (leftArm >= 0 && rightArm >= 0) {
+    across = origin(frames[static_cast<size_t>(leftArm)]) - origin(frames[static_cast<size_t>(rightArm)]);
+  }
+  box.left = unitOr(across - box.up * across.dot(box.up), unitOr(column(headFrame, 0), {1.0, 0.0, 0.0}));
+  box.front = box.left.cross(box.up);
+  box.low = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+  box.high = box.low * -1.0;
+  for (const PosedTriangle& t : head) {
+    for (const Vector3& c : t.corners) {
+      const Vector3 a(c.dot(box.left), c.dot(box.up), c.dot(box.front));
+      box.low = {std::min(box.low.x, a.x), std::min(box.low.y, a.y), std::min(box.low.z, a.z)};
+      box.high = {std::max(box.high.x, a.x), std::max(box.high.y, a.y), std::max(box.high.z, a.z)};
+    }
+  }
+  const Vector3 size = box.high - box.low;
+  const double middle = box.low.x + 0.5 * size.x;
+  const double depthMiddle = box.low.z + 0.5 * size.z;
+  const auto height = [&](double fraction) { return box.low.y + fraction * size.y; };
+  const auto local = [&](const Vector3& scene) { return toMeshCoordinates(headFrame, scene); };
+  // Fractions of the head mesh's height (from its lowest point) and half-width: the eyes a
+  // little above the middle of the face, the nose below them, the ears between the two.
+  constexpr double noseHeight = 0.4;
+  constexpr double eyeHeight = 0.52;
+  constexpr double eyeSpread = 0.32;
+  constexpr double earHeight = 0.47;
+  face.nose = local(surfacePoint(head, box, middle, height(noseHeight), depthMiddle, box.front));
+  face.rightEye = local(surfacePoint(head, box, middle - eyeSpread * 0.5 * size.x, height(eyeHeight), depthMiddle, box.front));
+  face.leftEye = local(surfacePoint(head, box, middle + eyeSpread * 0.5 * size.x, height(eyeHeight), depthMiddle, box.front));
+  face.rightEar = local(surfacePoint(head, box, middle, height(earHeight), depthMiddle, box.left * -1.0));
+  face.leftEar = local(surfacePoint(head, box, middle, height(earHeight), depthMiddle, box.left));
+  return face;
+}
+
+bool projectToImage(const CameraMatrices& camera, const Vector3& scenePoint, double& x, double& y) {
+  const Vector4 eye = transformPoint(camera.modelview, scenePoint.x, scenePoint.y, scenePoint.z);
+  const Vector4 clip = transformPoint(camera.projection, eye.x, eye.y, eye.z);
+  if (!(clip.w > 0.0)) return false;
+  const double windowX = camera.viewport[0] + (clip.x / clip.w + 1.0) * 0.5 * camera.viewport[2];
+  const double windowY = camera.viewport[1] + (clip.y / clip.w + 1.0) * 0.5 * camera.viewport[3];
+  if (!(windowX >= camera.viewport[0] && windowX < camera.viewport[0] + camera.viewport[2] &&
+        windowY >= camera.viewport[1] && windowY < camera.viewport[1] + camera.viewport[3])) {
+    return false;
+  }
+  // Window pixel i spans i to i + 1; image pixel i has its centre at i, rows from the top.
+  x = windowX - camera.viewport[0] - 0.5;
+  y = camera.viewport[1] + camera.viewport[3] - windowY - 0.5;
+  return true;
+}
+
+OpenPoseKeypoints openPoseKeypoints(const Model& model, const FacePoints& face, const CameraMatrices& camera) {
+  OpenPoseKeypoints points{};
+  const std::vector<Matrix4> frames = meshFrames(model);
+  const auto place = [&](OpenPosePoint point, const Vector3& scene) {
+    Keypoint& k = points[static_cast<size_t>(point)];
+    if (projectToImage(camera, scene, k.x, k.y)) k.confidence = 1.0;
+    else k = Keypoint{};
+  };
+  for (const JointPoint& joint : openPoseJoints) {
+    const int bone = boneOf(model, joint.role, joint.side);
+    if (bone >= 0) place(joint.point, origin(frames[static_cast<size_t>(bone)]));
+  }
+  const int head = boneOf(model, BoneRole::Head);
+  if (head < 0) return points;
+  const Matrix4& headFrame = frames[static_cast<size_t>(head)];
+  place(OpenPosePoint::Nose, applyFrame(headFrame, face.nose));
+  place(OpenPosePoint::RightEye, applyFrame(headFrame, face.rightEye));
+  place(OpenPosePoint::LeftEye, applyFrame(headFrame, face.leftEye));
+  place(OpenPosePoint::RightEar, applyFrame(headFrame, face.rightEar));
+  place(OpenPosePoint::LeftEar, applyFrame(headFrame, face.leftEar));
+  return points;
+}

@@ -1,0 +1,145 @@
+// A render's pictures and points turned into the bytes of its files.
+
+#include "imagegen/RenderFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "imagegen/OpenPoseDrawing.h"
+#include "os/PngFile.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string outputPath(const RenderRequest& request, ImageOutput output, const char* extension) {
+  return request.prefix + "-" + outputNames[static_cast<size_t>(output)] + extension;
+}
+
+// One picture to encode into the file at files[slot], from pixels the render (or its own
+// buffer, for the pictures made here) holds.
+struct PictureToEncode {
+  size_t slot = 0;
+  os::PngPixels layout = os::PngPixels::Rgb8;
+  const uint8_t* pixels = nullptr;
+  std::vector<uint8_t> own;
+  std::string error;
+};
+
+// Puts an empty file for the output in place and the picture that fills it on the list.
+void addPng(const RenderResult& result, ImageOutput output, os::PngPixels layout, const uint8_t* pixels,
+            std::vector<OutputFile>& files, std::vector<PictureToEncode>& pictures) {
+  files.push_back({outputPath(result.request, output, ".png"), {}});
+  PictureToEncode& picture = pictures.emplace_back();
+  picture.slot = files.size() - 1;
+  picture.layout = layout;
+  picture.pixels = pixels;
+}
+
+void addText(const RenderResult& result, ImageOutput output, const char* suffix, std::string text,
+             std::vector<OutputFile>& files) {
+  files.push_back({outputPath(result.request, output, suffix), std::move(text)});
+}
+
+}  // namespace
+
+std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth) {
+  float nearest = 0.0f;
+  float farthest = 0.0f;
+  for (float d : eyeDepth) {
+    if (d <= 0.0f) continue;
+    nearest = nearest == 0.0f ? d : std::min(nearest, d);
+    farthest = std::max(farthest, d);
+  }
+  std::vector<uint8_t> picture(eyeDepth.size() * 2, 0);
+  const double span = static_cast<double>(farthest) - static_cast<double>(nearest);
+  for (size_t i = 0; i < eyeDepth.size(); ++i) {
+    if (eyeDepth[i] <= 0.0f) continue;
+    const double share = span > 0.0 ? (static_cast<double>(farthest) - eyeDepth[i]) / span : 1.0;
+    const auto value = static_cast<unsigned>(std::lround(1.0 + share * 65534.0));
+    picture[i * 2] = static_cast<uint8_t>(value >> 8);
+    picture[i * 2 + 1] = static_cast<uint8_t>(value & 0xffu);
+  }
+  return picture;
+}
+
+std::string openPoseJson(const OpenPoseKeypoints& points, int width, int height) {
+  Json values = Json::array();
+  for (const Keypoint& k : points) {
+    values.push_back(k.x);
+    values.push_back(k.y);
+    values.push_back(k.confidence);
+  }
+  Json person;
+  person["pose_keypoints_2d"] = std::move(values);
+  Json root;
+  root["version"] = 1.3;
+  root["people"] = Json::array({std::move(person)});
+  root["canvas_width"] = width;
+  root["canvas_height"] = height;
+  return root.dump() + "\n";
+}
+
+std::string segmentationLegendJson(const std::vector<std::string>& boneNames,
+                                   const std::vector<std::array<uint8_t, 3>>& boneColors) {
+  Json bones = Json::array();
+  for (size_t i = 0; i < boneNames.size() && i < boneColors.size(); ++i) {
+    Json bone;
+    bone["index"] = i;
+    bone["name"] = boneNames[i];
+    bone["color"] = boneColors[i];
+    bones.push_back(std::move(bone));
+  }
+  Json root;
+  root["background"] = Json::array({0, 0, 0});
+  root["bones"] = std::move(bones);
+  return root.dump(1) + "\n";
+}
+
+bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& files, std::string& error) {
+  files.clear();
+  const RenderRequest& request = result.request;
+  const RenderedImages& images = result.images;
+  std::vector<PictureToEncode> pictures;
+  pictures.reserve(imageOutputCount);
+  if (request.writes(ImageOutput::Color)) {
+    addPng(result, ImageOutput::Color, os::PngPixels::Rgb8, images.color.data(), files, pictures);
+  }
+  if (request.writes(ImageOutput::OpenPose)) {
+    addText(result, ImageOutput::OpenPose, ".json", openPoseJson(result.keypoints, images.width, images.height), files);
+    addPng(result, ImageOutput::OpenPose, os::PngPixels::Rgb8, nullptr, files, pictures);
+    drawOpenPose(result.keypoints, images.width, images.height, pictures.back().own);
+  }
+  if (request.writes(ImageOutput::Depth)) {
+    addPng(result, ImageOutput::Depth, os::PngPixels::Grey16, nullptr, files, pictures);
+    pictures.back().own = depthPicture(images.eyeDepth);
+  }
+  if (request.writes(ImageOutput::Normal)) {
+    addPng(result, ImageOutput::Normal, os::PngPixels::Rgb8, images.normal.data(), files, pictures);
+  }
+  if (request.writes(ImageOutput::Segmentation)) {
+    addPng(result, ImageOutput::Segmentation, os::PngPixels::Rgb8, images.segmentation.data(), files, pictures);
+    addText(result, ImageOutput::Segmentation, ".json", segmentationLegendJson(result.boneNames, result.boneColors),
+            files);
+  }
+  // Each picture on a thread of its own: encoding is most of a set's work after the render.
+  std::vector<std::thread> encoders;
+  for (PictureToEncode& picture : pictures) {
+    encoders.emplace_back([&images, &files, &picture] {
+      const uint8_t* pixels = picture.pixels != nullptr ? picture.pixels : picture.own.data();
+      if (!os::encodePngPixels(images.width, images.height, picture.layout, pixels, files[picture.slot].bytes,
+                               picture.error, os::PngEffort::Fast)) {
+        picture.error = files[picture.slot].path + ": " + picture.error;
+      }
+    });
+  }
+  for (std::thread& encoder : encoders) encoder.join();
+  for (const PictureToEncode& picture : pictures) {
+    if (picture.error.empty()) continue;
+    error = picture.error;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,228 @@
+// The job file: a list of renders, each field checked before anything is drawn, with an
+// optional "defaults" object whose fields every render starts from.
+
+#include "imagegen/RenderJob.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "model/SceneBuild.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// What a render's fields are checked as, and where a message says the field is.
+struct FieldContext {
+  std::string where;  // "render 3" or "defaults"
+  std::string jobDirectory;
+  std::string& error;
+
+  bool fail(const std::string& field, const std::string& what) const {
+    error = where + ": " + field + ": " + what;
+    return false;
+  }
+};
+
+std::string resolvedPath(const std::string& path, const std::string& directory) {
+  if (path.empty() || path.front() == '/' || directory.empty()) return path;
+  return directory + "/" + path;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool readString(const Json& value, const FieldContext& context, const std::string& field, std::string& out) {
+  if (!value.is_string() || value.get<std::string>().empty()) return context.fail(field, "must be a non-empty string");
+  out = value.get<std::string>();
+  return true;
+}
+
+bool readFilePath(const Json& value, const FieldContext& context, const std::string& field, std::string& out) {
+  std::string path;
+  if (!readString(value, context, field, path)) return false;
+  out = resolvedPath(path, context.jobDirectory);
+  if (!isRegularFile(out)) return context.fail(field, out + " is not there (or is not a regular file)");
+  return true;
+}
+
+bool readNumber(const Json& value, const FieldContext& context, const std::string& field, double low, double high,
+                double& out) {
+  if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < low ||
+      value.get<double>() > high) {
+    char range[64];
+    std::snprintf(range, sizeof range, "must be a number from %g to %g", low, high);
+    return context.fail(field, range);
+  }
+  out = value.get<double>();
+  return true;
+}
+
+bool readCamera(const Json& value, const FieldContext& context, ImageCamera& camera) {
+  if (!value.is_object()) return context.fail("camera", "must be an object");
+  constexpr double angleLimit = 1e6;
+  for (const auto& [key, field] : value.items()) {
+    const std::string name = "camera." + key;
+    bool ok = true;
+    if (key == "yaw") {
+      ok = readNumber(field, context, name, -angleLimit, angleLimit, camera.yaw);
+    } else if (key == "pitch") {
+      ok = readNumber(field, context, name, -angleLimit, angleLimit, camera.pitch);
+    } else if (key == "distance") {
+      ok = readNumber(field, context, name, -1e6, 1e6, camera.distance);
+      camera.distanceGiven = true;
+    } else if (key == "fov") {
+      ok = readNumber(field, context, name, 1.0, 179.0, camera.fieldOfView);
+    } else if (key == "orbitCharacter") {
+      if (!field.is_boolean()) return context.fail(name, "must be true or false");
+      camera.orbitCharacter = field.get<bool>();
+    } else {
+      return context.fail(name, "unknown field (yaw, pitch, distance, orbitCharacter, fov)");
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool readSize(const Json& value, const FieldContext& context, RenderRequest& render) {
+  const auto inRange = [](const Json& n) {
+    return n.is_number_integer() && n.get<long long>() >= 1 && n.get<long long>() <= 4096;
+  };
+  if (!value.is_array() || value.size() != 2 || !inRange(value[0]) || !inRange(value[1])) {
+    return context.fail("size", "must be [width, height], whole numbers from 1 to 4096");
+  }
+  render.width = value[0].get<int>();
+  render.height = value[1].get<int>();
+  return true;
+}
+
+bool readOutputs(const Json& value, const FieldContext& context, RenderRequest& render) {
+  if (!value.is_array() || value.empty()) return context.fail("outputs", "must be a non-empty list of output names");
+  render.outputs.fill(false);
+  for (const Json& name : value) {
+    size_t found = outputNames.size();
+    for (size_t i = 0; i < outputNames.size(); ++i) {
+      if (name.is_string() && name.get<std::string>() == outputNames[i]) found = i;
+    }
+    if (found == outputNames.size()) {
+      return context.fail("outputs", "unknown output " + name.dump() +
+                                         " (color, openpose, depth, normal, segmentation)");
+    }
+    render.outputs[found] = true;
+  }
+  return true;
+}
+
+// Applies the fields of one render object (or the defaults) onto render.
+bool readRenderFields(const Json& object, const FieldContext& context, bool allowPrefix, RenderRequest& render) {
+  if (!object.is_object()) {
+    context.error = context.where + ": must be an object";
+    return false;
+  }
+  if (object.contains("time") && !object.contains("motion")) return context.fail("time", "needs a motion");
+  for (const auto& [key, value] : object.items()) {
+    bool ok = true;
+    if (key == "model") {
+      ok = readFilePath(value, context, key, render.modelPath);
+    } else if (key == "pose") {
+      ok = readFilePath(value, context, key, render.posePath);
+    } else if (key == "motion") {
+      std::string motion;
+      ok = readFilePath(value, context, key, motion) && context.fail(key, "motion files are not supported yet");
+    } else if (key == "time") {
+      double time = 0.0;
+      ok = readNumber(value, context, key, 0.0, 1e9, time);
+    } else if (key == "camera") {
+      ok = readCamera(value, context, render.camera);
+    } else if (key == "size") {
+      ok = readSize(value, context, render);
+    } else if (key == "outputs") {
+      ok = readOutputs(value, context, render);
+    } else if (key == "prefix" && allowPrefix) {
+      ok = readString(value, context, key, render.prefix);
+      render.prefix = resolvedPath(render.prefix, context.jobDirectory);
+    } else {
+      return context.fail(key, allowPrefix ? "unknown field (model, pose, motion, time, camera, size, outputs, prefix)"
+                                           : "unknown field (model, pose, motion, time, camera, size, outputs)");
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool checkRender(const RenderRequest& render, const FieldContext& context, std::set<std::string>& prefixes) {
+  if (!isRegularFile(render.modelPath)) return context.fail("model", render.modelPath + " is not there (or is not a regular file)");
+  if (render.prefix.empty() || render.prefix.back() == '/') return context.fail("prefix", "must name files, not a folder");
+  if (!isDirectory(folderOfPath(render.prefix))) {
+    return context.fail("prefix", "the folder " + folderOfPath(render.prefix) + " is not there");
+  }
+  if (!prefixes.insert(render.prefix).second) return context.fail("prefix", render.prefix + " is used by an earlier render");
+  return true;
+}
+
+}  // namespace
+
+std::string folderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool parseRenderJob(const std::string& text, const std::string& jobDirectory, RenderJob& job, std::string& error) {
+  job.renders.clear();
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::parse_error& fault) {
+    // What the parser says, without its exception's identifier in brackets.
+    const std::string what = fault.what();
+    error = "not JSON: " + what.substr(what.find(']') == std::string::npos ? 0 : what.find(']') + 2);
+    return false;
+  }
+  RenderRequest defaults;
+  defaults.modelPath = resolvedPath(archiveFileName, jobDirectory);
+  const Json* renders = &root;
+  if (root.is_object()) {
+    for (const auto& [key, value] : root.items()) {
+      if (key != "renders" && key != "defaults") {
+        error = "unknown field \"" + key + "\" (renders, defaults)";
+        return false;
+      }
+    }
+    if (!root.contains("renders")) {
+      error = "renders: missing (the list of renders)";
+      return false;
+    }
+    renders = &root["renders"];
+    if (root.contains("defaults") && !readRenderFields(root["defaults"], {"defaults", jobDirectory, error}, false, defaults)) {
+      return false;
+    }
+  }
+  if (!renders->is_array()) {
+    error = "renders: must be a list of renders";
+    return false;
+  }
+  std::set<std::string> prefixes;
+  for (size_t index = 0; index < renders->size(); ++index) {
+    RenderRequest render = defaults;
+    render.prefix = resolvedPath("render-" + std::to_string(index), jobDirectory);
+    const FieldContext context{"render " + std::to_string(index), jobDirectory, error};
+    if (!readRenderFields((*renders)[index], context, true, render) || !checkRender(render, context, prefixes)) {
+      job.renders.clear();
+      return false;
+    }
+    job.renders.push_back(std::move(render));
+  }
+  return true;
+}

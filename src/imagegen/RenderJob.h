@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "render/ImageSet.h"
+
+// The files a render can write, in the order of outputNames.
+enum class ImageOutput { Color, OpenPose, Depth, Normal, Segmentation };
+inline constexpr int imageOutputCount = 5;
+
+// The name of each output in a job file and in its files' names, by ImageOutput.
+inline constexpr std::array<const char*, imageOutputCount> outputNames{"color", "openpose", "depth", "normal",
+                                                                       "segmentation"};
+
+// One render of a job: a model posed and seen from one camera, and the files it writes.
+struct RenderRequest {
+  std::string modelPath;  // an archive, or a glTF model (.glb or .gltf)
+  std::string posePath;   // a pose file; empty: the model's rest pose
+  ImageCamera camera;
+  int width = 512;
+  int height = 512;
+  std::array<bool, imageOutputCount> outputs{true, true, true, true, true};
+  std::string prefix;  // every file is PREFIX-NAME.png or .json
+
+  // Whether the render writes output.
+  bool writes(ImageOutput output) const { return outputs[static_cast<size_t>(output)]; }
+};
+
+// Every render of a job file, in the file's order.
+struct RenderJob {
+  std::vector<RenderRequest> renders;
+};
+
+// The folder that holds the file at path: "." for a bare name, "/" for one at the root.
+std::string folderOfPath(const std::string& path);
+
+// Parses and checks a whole job file's text. Relative paths (models, poses, prefixes) are
+// taken from jobDirectory. Returns false with one message naming the render (by its index,
+// or "defaults") and the field in error for bad JSON, an unknown field or output, a value of
+// the wrong kind or out of range, a file that is not there, a prefix whose folder is not there
+// or that two renders share, and poses from a motion (not supported yet).
+bool parseRenderJob(const std::string& text, const std::string& jobDirectory, RenderJob& job, std::string& error);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gltf/JointMapping.h"
+#include "motion/BvhCapture.h"
+#include "motion/PoseKeys.h"
+
+struct Model;
+
+// The capture's hierarchy in its rest pose (every channel zero) as an import scene, y up:
+// a capture whose rest pose is taller along z than along y is taken as z-up. End sites are
+// joints without a name.
+ImportScene captureRestScene(const BvhCapture& capture);
+
+// Keys on the model's 32 human bones (the bone roles table's hierarchy), one per capture
+// frame at its time, with the capture's joints mapped to bones as the glTF importer maps
+// them (map lines, names, shape). Each mapped spine and limb bone points where its capture
+// segment points in the world, the capture's rest pose turned to face the character's front,
+// and twists as the capture's joint turned from its rest pose; hands and feet turn against
+// their limbs as the capture's do; other bones keep their rest turns. The root takes the
+// capture hips' heading and their travel (from the first frame, the height above the first
+// frame's lowest joint), scaled by the two pelvis heights, added to the model's position.
+// rest holds the model's rest orientations. False with error saying why (a model that is not
+// the 32 human bones, a capture whose limbs cannot be found), keys untouched.
+bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<const Quaternion> rest,
+                     const std::vector<MapLine>& map, PoseKeys& keys, std::string& error);

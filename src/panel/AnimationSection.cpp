@@ -1,0 +1,40 @@
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "actions/Motion.h"
+#include "panel/PanelSections.h"
+
+void animationSection() {
+  const PoseKeys& keys = currentKeys();
+  const double start = 0.0;
+  const double end = std::max(keys.times.empty() ? 0.0 : keys.times.back(), 1.0);
+  double time = motion.time;
+  ImGui::SetNextItemWidth(-1.0f);
+  if (ImGui::SliderScalar("##time", ImGuiDataType_Double, &time, &start, &end, "%.3f s")) setMotionTime(time);
+  // The keys as marks under the time slider.
+  const ImVec2 low = ImGui::GetItemRectMin();
+  const ImVec2 high = ImGui::GetItemRectMax();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  for (const double key : keys.times) {
+    const float x = low.x + static_cast<float>(key / end) * (high.x - low.x);
+    draw->AddLine({x, high.y - 4.0f}, {x, high.y}, IM_COL32(255, 220, 80, 255), 2.0f);
+  }
+  ImGui::Text("%d keys, 30 frames a second", keyCount(keys));
+  if (ImGui::Button("|<")) jumpToNeighbourKey(-1);
+  ImGui::SameLine();
+  if (ImGui::Button("<")) stepMotionTime(-1);
+  ImGui::SameLine();
+  if (ImGui::Button(motion.playing ? "Pause" : "Play")) togglePlaying();
+  ImGui::SameLine();
+  if (ImGui::Button(">")) stepMotionTime(1);
+  ImGui::SameLine();
+  if (ImGui::Button(">|")) jumpToNeighbourKey(1);
+  if (ImGui::Button("Set key (k)")) setKeyAtCurrentTime();
+  ImGui::SameLine();
+  if (ImGui::Button("Delete key")) removeKeyAtCurrentTime();
+  if (ImGui::Button("Save motion")) saveMotion();
+  ImGui::SameLine();
+  if (ImGui::Button("Load motion")) loadMotion();
+}

@@ -1,0 +1,91 @@
+#include <imgui.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "actions/Motion.h"
+#include "actions/PoseLibrary.h"
+#include "model/Model.h"
+#include "model/PoseFile.h"
+#include "panel/Panel.h"
+#include "panel/PanelSections.h"
+#include "render/PoseThumbnail.h"
+#include "state/InteractionState.h"
+
+namespace {
+
+// How the next apply goes, as the section's widgets set it, and what it shows.
+struct Library {
+  bool subtree = false;
+  bool mirror = false;
+  float blendPercent = 100.0f;
+  std::vector<std::string> files;
+  std::vector<uint32_t> thumbnails;  // one per file; 0 until rendered
+  bool listed = false;
+  bool shown = false;  // laid out in the last panel frame
+};
+
+Library library;
+
+void listFiles() {
+  for (const uint32_t texture : library.thumbnails) deletePoseThumbnail(texture);
+  library.files = poseLibraryFiles();
+  library.thumbnails.assign(library.files.size(), 0);
+  library.listed = true;
+}
+
+// The pose a file gives the model: its lines applied to the model's pose as it is now.
+std::vector<Quaternion> poseOfFile(Model& model, const std::string& path) {
+  std::vector<Quaternion> kept;
+  for (const Bone& bone : model.bones) kept.push_back(bone.orientation);
+  std::string error;
+  readPoseFile(model, path, error);
+  std::vector<Quaternion> pose;
+  for (size_t b = 0; b < model.bones.size(); ++b) {
+    pose.push_back(model.bones[b].orientation);
+    model.bones[b].orientation = kept[b];
+  }
+  return pose;
+}
+
+}  // namespace
+
+void librarySection() {
+  library.shown = true;
+  if (!library.listed || ImGui::Button("Look again")) listFiles();
+  ImGui::Checkbox("Selected bone and below", &library.subtree);
+  ImGui::Checkbox("Mirrored", &library.mirror);
+  ImGui::SetNextItemWidth(-60.0f);
+  ImGui::SliderFloat("Blend", &library.blendPercent, 0.0f, 100.0f, "%.0f %%");
+  if (library.files.empty()) ImGui::TextUnformatted("No pose files in poses/");
+  const float size = static_cast<float>(poseThumbnailSize);
+  const float room = ImGui::GetContentRegionAvail().x;
+  for (size_t i = 0; i < library.files.size(); ++i) {
+    const std::string name = std::filesystem::path(library.files[i]).stem().string();
+    ImGui::BeginGroup();
+    ImGui::PushID(static_cast<int>(i));
+    // The texture's rows run bottom up, as GL copied them.
+    const bool clicked = library.thumbnails[i] != 0
+                             ? ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(library.thumbnails[i])),
+                                                  ImVec2(size, size), ImVec2(0, 1), ImVec2(1, 0))
+                             : ImGui::Button(name.c_str(), ImVec2(size + 6.0f, size + 6.0f));
+    if (clicked) applyPoseFileEdit(library.files[i], library.subtree, library.mirror, library.blendPercent / 100.0);
+    ImGui::PopID();
+    ImGui::TextUnformatted(name.c_str());
+    ImGui::EndGroup();
+    const float next = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + size + 6.0f;
+    if (i + 1 < library.files.size() && next < ImGui::GetWindowPos().x + room) ImGui::SameLine();
+  }
+}
+
+void renderLibraryThumbnails() {
+  const bool wanted = library.shown && interaction.panelVisible && interaction.currentModel != nullptr;
+  library.shown = false;
+  if (!wanted) return;
+  Model& model = *interaction.currentModel;
+  for (size_t i = 0; i < library.files.size(); ++i) {
+    if (library.thumbnails[i] == 0) library.thumbnails[i] = renderPoseThumbnail(model, poseOfFile(model, library.files[i]));
+  }
+}

@@ -1,0 +1,263 @@
+// The passes of a rendered image set beyond the frame itself: the camera-space normals with
+// their depth, and the read-backs that turn the buffers into top-down pictures.
+
+#include "render/ImagePasses.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "model/Model.h"
+#include "render/PosedTriangles.h"
+#include "render/FlatPassState.h"
+
+namespace {
+
+// One corner of the normal pass's triangles: eye-space position, colour and texel.
+struct NormalVertex {
+  float position[3] = {};
+  uint8_t rgba[4] = {0, 0, 0, 255};
+  float texCoord[2] = {};
+};
+
+// The pass's triangles, kept between views so a view allocates nothing once the first has
+// sized them: the colour-only surfaces, and the cut-outs by texture.
+struct NormalTriangles {
+  std::vector<NormalVertex> surfaces;
+  std::vector<std::vector<NormalVertex>> cutOuts;
+  std::vector<GLuint> cutOutTextures;
+};
+
+NormalTriangles normalTriangles;
+
+Vector3 eyePoint(const Matrix4& modelview, const Vector3& p) {
+  const Vector4 e = transformPoint(modelview, p.x, p.y, p.z);
+  return {e.x, e.y, e.z};
+}
+
+uint8_t normalByte(double component) {
+  const long value = std::lround((component + 1.0) * 0.5 * 255.0);
+  return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// The triangle's unit normal facing the eye (at the eye-space origin); a degenerate triangle
+// gives the normal towards the viewer, so no colour is ever made from a non-finite value.
+Vector3 facingNormal(const Vector3 corners[3]) {
+  Vector3 n = (corners[1] - corners[0]).cross(corners[2] - corners[0]);
+  const double length = n.length();
+  if (!(length > 0.0) || !std::isfinite(length)) return {0.0, 0.0, 1.0};
+  n = n * (1.0 / length);
+  return n.dot(corners[0]) > 0.0 ? n * -1.0 : n;
+}
+
+std::vector<NormalVertex>& cutOutBucket(GLuint texture) {
+  for (size_t i = 0; i < normalTriangles.cutOutTextures.size(); ++i) {
+    if (normalTriangles.cutOutTextures[i] == texture) return normalTriangles.cutOuts[i];
+  }
+  normalTriangles.cutOutTextures.push_back(texture);
+  if (normalTriangles.cutOuts.size() < normalTriangles.cutOutTextures.size()) normalTriangles.cutOuts.emplace_back();
+  return normalTriangles.cutOuts[normalTriangles.cutOutTextures.size() - 1];
+}
+
+// The nearest and farthest eye distance of the triangles collected (along the view axis).
+struct DepthRange {
+  double nearest = 0.0;
+  double farthest = 0.0;
+  bool empty = true;
+
+  void add(double distance) {
+    nearest = empty ? distance : std::min(nearest, distance);
+    farthest = empty ? distance : std::max(farthest, distance);
+    empty = false;
+  }
+};
+
+DepthRange collectNormalTriangles(const std::vector<Model>& scene, const Matrix4& modelview) {
+  DepthRange range;
+  normalTriangles.surfaces.clear();
+  normalTriangles.cutOutTextures.clear();
+  for (std::vector<NormalVertex>& bucket : normalTriangles.cutOuts) bucket.clear();
+  for (const Model& model : scene) {
+    visitPosedTriangles(model, [&](const PosedTriangle& triangle) {
+      Vector3 eye[3];
+      for (int i = 0; i < 3; ++i) {
+        eye[i] = eyePoint(modelview, triangle.corners[i]);
+        range.add(-eye[i].z);
+      }
+      const Vector3 n = facingNormal(eye);
+      const Primitive& primitive = *triangle.primitive;
+      const bool cutOut = primitive.code == texturedTriangleCode;
+      // In range: the archive check refuses a page that selects a texture the model lacks.
+      std::vector<NormalVertex>& out =
+          cutOut ? cutOutBucket(model.textures.empty() ? 0 : model.textures[static_cast<size_t>(primitive.texturePage >> 6)])
+                 : normalTriangles.surfaces;
+      for (int i = 0; i < 3; ++i) {
+        NormalVertex& v = out.emplace_back();
+        v.position[0] = static_cast<float>(eye[i].x);
+        v.position[1] = static_cast<float>(eye[i].y);
+        v.position[2] = static_cast<float>(eye[i].z);
+        v.rgba[0] = normalByte(n.x);
+        v.rgba[1] = normalByte(n.y);
+        v.rgba[2] = normalByte(n.z);
+        if (!cutOut) continue;
+        const int corner = triangle.primitiveCorners[i];
+        v.texCoord[0] = static_cast<float>(primitive.texCoords[corner][0] * model.uScale);
+        v.texCoord[1] = static_cast<float>(primitive.texCoords[corner][1] * model.vScale);
+      }
+    });
+  }
+  return range;
+}
+
+// The perspective projection with its near and far planes moved in to the range, never past
+// the projection's own (so nothing is clipped that it would draw): x and y map as before.
+Matrix4 narrowedProjection(const Matrix4& projection, const DepthRange& range) {
+  const double p10 = projection.m[10];
+  const double p14 = projection.m[14];
+  // p10 = -(f + n) / (f - n) and p14 = -2 f n / (f - n) give n and f back.
+  const double near = p14 / (p10 - 1.0);
+  const double far = p14 / (p10 + 1.0);
+  if (range.empty || !(near > 0.0) || !(far > near)) return projection;
+  const double n = std::clamp(range.nearest * 0.999, near, far);
+  const double f = std::clamp(range.farthest * 1.001, near, far);
+  if (!(f > n)) return projection;
+  Matrix4 narrowed = projection;
+  narrowed.m[10] = -(f + n) / (f - n);
+  narrowed.m[14] = -2.0 * f * n / (f - n);
+  return narrowed;
+}
+
+void drawNormalVertices(const std::vector<NormalVertex>& vertices, bool textured) {
+  if (vertices.empty()) return;
+  glVertexPointer(3, GL_FLOAT, sizeof(NormalVertex), vertices[0].position);
+  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(NormalVertex), vertices[0].rgba);
+  if (textured) glTexCoordPointer(2, GL_FLOAT, sizeof(NormalVertex), vertices[0].texCoord);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void setNormalPassState() {
+  setFlatPassState();
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Reads the buffer drawn into with the pixel store packed tight.
+void readDrawBuffer(int width, int height, GLenum format, GLenum type, void* pixels) {
+  GLint drawBuffer = GL_BACK;
+  glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glReadBuffer(static_cast<GLenum>(drawBuffer));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glReadPixels(0, 0, width, height, format, type, pixels);
+  glPopClientAttrib();
+}
+
+std::vector<uint8_t> bottomUpPixels;
+std::vector<float> bottomUpDepth;
+
+}  // namespace
+
+CameraMatrices currentCameraMatrices() {
+  CameraMatrices camera;
+  glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelview.m);
+  glGetDoublev(GL_PROJECTION_MATRIX, camera.projection.m);
+  glGetIntegerv(GL_VIEWPORT, camera.viewport);
+  return camera;
+}
+
+void bottomUpRgbaToRgb(const std::vector<uint8_t>& bottomUpRgba, int width, int height, std::vector<uint8_t>& rgb) {
+  const size_t w = static_cast<size_t>(width);
+  rgb.resize(w * static_cast<size_t>(height) * 3);
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* source = bottomUpRgba.data() + w * 4 * static_cast<size_t>(height - 1 - row);
+    uint8_t* target = rgb.data() + w * 3 * static_cast<size_t>(row);
+    for (size_t x = 0; x < w; ++x) {
+      target[x * 3] = source[x * 4];
+      target[x * 3 + 1] = source[x * 4 + 1];
+      target[x * 3 + 2] = source[x * 4 + 2];
+    }
+  }
+}
+
+void readColorRgb(int width, int height, std::vector<uint8_t>& rgb) {
+  bottomUpPixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  readDrawBuffer(width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUpPixels.data());
+  bottomUpRgbaToRgb(bottomUpPixels, width, height, rgb);
+}
+
+Matrix4 drawNormalPass(const std::vector<Model>& scene) {
+  Matrix4 modelview;
+  Matrix4 projection;
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview.m);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection.m);
+  const Matrix4 narrowed = narrowedProjection(projection, collectNormalTriangles(scene, modelview));
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadMatrixd(narrowed.m);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  setNormalPassState();
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  drawNormalVertices(normalTriangles.surfaces, false);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(0.0f, -1.0f);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_ALPHA_TEST);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  for (size_t i = 0; i < normalTriangles.cutOutTextures.size(); ++i) {
+    glBindTexture(GL_TEXTURE_2D, normalTriangles.cutOutTextures[i]);
+    drawNormalVertices(normalTriangles.cutOuts[i], true);
+  }
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopClientAttrib();
+  glPopAttrib();
+  return narrowed;
+}
+
+void readEyeDepth(int width, int height, const Matrix4& projection, std::vector<float>& depth) {
+  const size_t w = static_cast<size_t>(width);
+  bottomUpDepth.resize(w * static_cast<size_t>(height));
+  readDrawBuffer(width, height, GL_DEPTH_COMPONENT, GL_FLOAT, bottomUpDepth.data());
+  depth.resize(bottomUpDepth.size());
+  // Clip z = p10 ze + p14 and clip w = -ze, so window depth d gives ze = -p14 / (2d - 1 + p10).
+  const double p10 = projection.m[10];
+  const double p14 = projection.m[14];
+  for (int row = 0; row < height; ++row) {
+    const float* source = bottomUpDepth.data() + w * static_cast<size_t>(height - 1 - row);
+    float* target = depth.data() + w * static_cast<size_t>(row);
+    for (size_t x = 0; x < w; ++x) {
+      const double d = source[x];
+      const double denominator = 2.0 * d - 1.0 + p10;
+      const double distance = d < 1.0 && denominator != 0.0 ? p14 / denominator : 0.0;
+      target[x] = std::isfinite(distance) && distance > 0.0 ? static_cast<float>(distance) : 0.0f;
+    }
+  }
+}
+
+void loadOrbitCamera(const Vector3& centre, double eyeDistance, double yaw, double pitch) {
+  // The program's camera scales the scene by 1/128 into eye units.
+  constexpr double sceneToEye = 0.0078125;
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslated(0.0, 0.0, -eyeDistance * sceneToEye);
+  glScaled(sceneToEye, sceneToEye, sceneToEye);
+  glRotatef(static_cast<float>(pitch), 1.0f, 0.0f, 0.0f);
+  glRotatef(static_cast<float>(yaw), 0.0f, 1.0f, 0.0f);
+  glScaled(1.0, -1.0, -1.0);
+  glTranslated(-centre.x, -centre.y, -centre.z);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "math/Matrix4.h"
+#include "math/Vector3.h"
+
+struct Model;
+
+// The transforms a view was drawn with: scene to eye, eye to clip, and the viewport.
+struct CameraMatrices {
+  Matrix4 modelview;
+  Matrix4 projection;
+  int viewport[4] = {};  // x, y, width, height
+};
+
+// The modelview, projection and viewport current on the GL context.
+CameraMatrices currentCameraMatrices();
+
+// Reads the buffer drawn into, a viewport of width × height at (0, 0), as red-green-blue bytes,
+// top row first.
+void readColorRgb(int width, int height, std::vector<uint8_t>& rgb);
+
+// Draws every model of scene solid, each triangle in the colour of its camera-space normal
+// (n + 1) / 2 (x right red, y up green, z towards the viewer blue), turned to face the viewer
+// (the surfaces are double-sided), on a cleared black background and a cleared depth buffer;
+// cut-outs only where their texel is not transparent, pulled one depth unit forward as the
+// solid pass draws them. The depth range is narrowed to the models' own (within the
+// projection's near and far planes, so the same pixels are drawn), which gives their depth the
+// buffer's full precision. Expects GL_MODELVIEW with the frame's camera and a perspective
+// projection; restores every GL state it changes, presents nothing, and returns the projection
+// it drew with, for readEyeDepth.
+Matrix4 drawNormalPass(const std::vector<Model>& scene);
+
+// Reads the depth buffer of the viewport of width × height at (0, 0) as each pixel's distance
+// from the eye along the view axis (eye-space -z, by projection, which must be the perspective
+// it was drawn with), top row first; 0 where nothing was drawn.
+void readEyeDepth(int width, int height, const Matrix4& projection, std::vector<float>& depth);
+
+// Turns a read-back of width × height pixels of four bytes, bottom row first, into
+// red-green-blue bytes, top row first.
+void bottomUpRgbaToRgb(const std::vector<uint8_t>& bottomUpRgba, int width, int height, std::vector<uint8_t>& rgb);
+
+// Loads onto the modelview matrix the camera that turns about centre (scene coordinates):
+// the program's camera scale, pitch and yaw (degrees) and axis flip, with centre eyeDistance
+// scene units in front of the eye.
+void loadOrbitCamera(const Vector3& centre, double eyeDistance, double yaw, double pitch);

@@ -1,0 +1,153 @@
+// glilvan-render as a program: the fixture job's files, the same bytes from any split into
+// shards, the colour frame against glilvan-replay's own frame of the same view, and bad jobs
+// that write nothing.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder holding the sample character, the fixture job and its pose, and an empty out/.
+class RenderProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* buildDir = std::getenv("GLILVAN_BUILD_DIR");
+    const char* sourceDir = std::getenv("GLILVAN_SOURCE_DIR");
+    if (buildDir == nullptr || sourceDir == nullptr) GTEST_SKIP() << "GLILVAN_BUILD_DIR and GLILVAN_SOURCE_DIR are not set";
+    build = buildDir;
+    std::string pattern = (fs::temp_directory_path() / "glilvan-render-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    fs::copy_file(build / "ilvan2.bin", dir / "ilvan2.bin");
+    for (const char* name : {"job.json", "pose.txt"}) fs::copy_file(fs::path(sourceDir) / "tests/imagegen/data" / name, dir / name);
+    fs::create_directory(dir / "out");
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  // Runs glilvan-render with the arguments in the folder; returns its exit status.
+  int render(const std::string& arguments) {
+    const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-render").string() + "' " +
+                                arguments + " > stdout.txt 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<std::string> outputs() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "out")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path build;
+  fs::path dir;
+};
+
+TEST_F(RenderProgram, TheFixtureJobWritesEveryOutputItAsksFor) {
+  ASSERT_EQ(render("job.json"), 0) << readWholeFile(dir / "stderr.txt");
+  const std::vector<std::string> expected = {
+      "back-normal.png", "back-openpose.json", "back-openpose.png", "front-color.png", "front-depth.png",
+      "front-normal.png", "front-openpose.json", "front-openpose.png", "front-segmentation.json",
+      "front-segmentation.png", "program-color.png", "program-openpose.json", "program-openpose.png",
+      "program-segmentation.json", "program-segmentation.png", "side-color.png", "side-depth.png",
+      "wide-normal.png", "wide-openpose.json", "wide-openpose.png", "wide-segmentation.json", "wide-segmentation.png"};
+  EXPECT_EQ(outputs(), expected);
+  for (const std::string& name : expected) {
+    if (name.ends_with(".png")) {
+      EXPECT_TRUE(readPngFile(dir / "out" / name).ok) << name;
+    }
+  }
+  const DecodedPng side = readPngFile(dir / "out/side-color.png");
+  EXPECT_EQ(side.width, 256);
+  EXPECT_EQ(side.height, 320);
+  const nlohmann::json pose = nlohmann::json::parse(readWholeFile(dir / "out/wide-openpose.json"));
+  EXPECT_EQ(pose["version"], 1.3);
+  EXPECT_EQ(pose["canvas_width"], 300);
+  EXPECT_EQ(pose["canvas_height"], 120);
+  ASSERT_EQ(pose["people"].size(), 1u);
+  EXPECT_EQ(pose["people"][0]["pose_keypoints_2d"].size(), 54u);
+  const nlohmann::json legend = nlohmann::json::parse(readWholeFile(dir / "out/front-segmentation.json"));
+  EXPECT_EQ(legend["bones"].size(), 32u);
+  EXPECT_EQ(legend["bones"][3]["name"], "head");
+  EXPECT_EQ(legend["background"], nlohmann::json::array({0, 0, 0}));
+}
+
+TEST_F(RenderProgram, ShardsTogetherWriteTheWholeJobByteForByte) {
+  ASSERT_EQ(render("job.json"), 0) << readWholeFile(dir / "stderr.txt");
+  const std::vector<std::string> whole = outputs();
+  std::vector<std::string> wholeBytes;
+  for (const std::string& name : whole) wholeBytes.push_back(readWholeFile(dir / "out" / name));
+  fs::remove_all(dir / "out");
+  fs::create_directory(dir / "out");
+  for (int shard = 2; shard >= 0; --shard) {
+    ASSERT_EQ(render("--shard " + std::to_string(shard) + "/3 job.json"), 0) << readWholeFile(dir / "stderr.txt");
+  }
+  ASSERT_EQ(outputs(), whole);
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(readWholeFile(dir / "out" / whole[i]) == wholeBytes[i]) << whole[i];
+}
+
+TEST_F(RenderProgram, TheColourFrameIsTheProgramsFrameWithoutItsOverlays) {
+  // glilvan-replay's frame of the same view: pitch 15 and yaw 21 by a right drag of 150 pixels
+  // down and 70 across.
+  std::ofstream(dir / "view.replay") << "down right 300 300\nmove 370 450\nup right 370 450\nframe\nscreenshot replay.png\n";
+  const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-replay").string() +
+                              "' view.replay > /dev/null 2> replay-errors.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readWholeFile(dir / "replay-errors.txt");
+  ASSERT_EQ(render("job.json"), 0) << readWholeFile(dir / "stderr.txt");
+  const DecodedPng program = readPngFile(dir / "replay.png");
+  const DecodedPng rendered = readPngFile(dir / "out/program-color.png");
+  ASSERT_TRUE(program.ok && rendered.ok);
+  ASSERT_EQ(rendered.width, program.width);
+  ASSERT_EQ(rendered.height, program.height);
+  // What only the program's frame draws: the status text (from y 144 up to 208 plus a line's
+  // height, counted from the bottom, from x 16), the orientation marker (64, 64 from the lower
+  // left, 48 long) and, at the scene's origin, the world axes and the root bone's marker.
+  const auto overlay = [&](int x, int y) {
+    const int fromBottom = program.height - 1 - y;
+    const bool text = x >= 16 && fromBottom >= 140 && fromBottom <= 224;
+    const bool marker = x >= 10 && x <= 118 && fromBottom >= 10 && fromBottom <= 118;
+    return text || marker;
+  };
+  int differing = 0;
+  int outsideOverlay = 0;
+  for (int y = 0; y < program.height; ++y) {
+    for (int x = 0; x < program.width; ++x) {
+      const size_t at = (static_cast<size_t>(y) * program.width + x) * 4;
+      if (std::equal(program.rgba.begin() + at, program.rgba.begin() + at + 3, rendered.rgba.begin() + at)) continue;
+      ++differing;
+      if (!overlay(x, y)) ++outsideOverlay;
+    }
+  }
+  EXPECT_GT(differing, 0);  // the overlays are there in the program's frame only
+  // The world axes and the root's marker at the scene's origin, a few hundred pixels at most.
+  EXPECT_LT(outsideOverlay, 600);
+  EXPECT_LT(differing, program.width * program.height / 50);
+}
+
+TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {
+  std::ofstream(dir / "bad.json") << R"([{"prefix": "out/a"}, {"prefix": "out/b", "size": [0, 10]}])";
+  EXPECT_EQ(render("bad.json"), 2);
+  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("bad.json: render 1: size:"), std::string::npos) << readWholeFile(dir / "stderr.txt");
+  EXPECT_EQ(render("--shard 3/3 job.json"), 2);
+  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("--shard 3/3"), std::string::npos);
+  EXPECT_EQ(render("missing.json"), 2);
+  EXPECT_EQ(render(""), 2);
+  EXPECT_TRUE(outputs().empty());
+}
+
+}  // namespace
