@@ -134,6 +134,4 @@ void resetBoneEdit() {
   if (interaction.selectedBone != nullptr) showTitle(boneResetTitle);
 }
 
-void resetAllBonesEdit() { editCurrentPose("reset of all bones", resetAllBones); }
-
 void forgetDragEdit() { dragEdit = DragEdit{}; }

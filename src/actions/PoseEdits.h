@@ -47,5 +47,3 @@ void loadPoseEdit();
 void loadPoseFromEdit(const std::string& name);
 // Backspace: the selected bone back to no rotation as one undo step; the title says so.
 void resetBoneEdit();
-// Every bone of the current model back to no rotation, as one undo step.
-void resetAllBonesEdit();

@@ -4,10 +4,12 @@
 #include "app/Frame.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 
 #include "state/FrameTimes.h"
 #include "state/InteractionState.h"
+#include "state/SceneViewport.h"
 #include "state/ShellState.h"
 #include "model/Bone.h"
 #include "model/Model.h"
@@ -24,7 +27,10 @@
 #include "platform/Window.h"
 #include "posing/TwoBoneIk.h"
 #include "render/BoneMarkers.h"
+#include "render/FloorGrid.h"
+#include "render/OrbitFraming.h"
 #include "render/PanelDrawing.h"
+#include "render/Perspective.h"
 #include "render/PickPass.h"
 #include "render/ScenePasses.h"
 #include "render/SceneView.h"
@@ -204,6 +210,48 @@ void drawOverlay(const Model& model) {
   glMatrixMode(GL_MODELVIEW);
 }
 
+// While the panel is shown the scene has the area left of it, with its own viewport and a
+// perspective of its own aspect; returns whether it was set up (endSceneView puts the whole
+// client area back).
+bool beginSceneView() {
+  const SceneViewport scene = sceneViewport();
+  if (scene.width == viewportWidth || scene.width <= 0 || scene.height <= 0) return false;
+  glViewport(scene.x, scene.y, scene.width, scene.height);
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  loadPerspective(scene.width, scene.height, sceneFieldOfViewDegrees);
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+  return true;
+}
+
+void endSceneView(bool begun) {
+  if (!begun) return;
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+  glViewport(0, 0, viewportWidth, viewportHeight);
+}
+
+// Runs use() with the scene's viewport, projection and camera as the frame draws them, and
+// puts the matrices, the matrix mode and the viewport back afterwards.
+template <class Use>
+void underSceneCamera(Use&& use) {
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  const bool split = beginSceneView();
+  applyCameraTransform();
+  use();
+  endSceneView(split);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+}
+
 }  // namespace
 
 namespace {
@@ -229,10 +277,13 @@ bool drawFrame(GiveWayCheck giveWay = nullptr) {
     drawPanelIfShown();
     return true;
   }
+  const bool split = beginSceneView();
   drawShadowPass();
   drawModelPass();
+  if (interaction.floorGrid) drawFloorGrid();
   drawSelectionMarker(*model);
   drawAxes();
+  endSceneView(split);
   drawOverlay(*model);
   drawPanelIfShown();
   return true;
@@ -282,15 +333,38 @@ void readPresentedFrame(PresentedFrame& frame) {
 
 int boneUnderPixel(int x, int y) {
   if (interaction.currentModel == nullptr) return -1;
-  GLint matrixMode = GL_MODELVIEW;
-  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  applyCameraTransform();
-  const int bone = pickBone(models, *interaction.currentModel, x, viewportHeight - 1 - y);
-  glPopMatrix();
-  glMatrixMode(static_cast<GLenum>(matrixMode));
+  int bone = -1;
+  underSceneCamera([&] { bone = pickBone(models, *interaction.currentModel, x, viewportHeight - 1 - y); });
   return bone;
+}
+
+bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point) {
+  double modelview[16];
+  double projection[16];
+  GLint viewport[4];
+  underSceneCamera([&] {
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+  });
+  // The ray through the pixel's centre from the near to the far plane, met with the plane
+  // through planePoint that faces the eye.
+  const double windowX = x + 0.5;
+  const double windowY = viewportHeight - y - 0.5;
+  Vector3 nearPoint;
+  Vector3 farPoint;
+  if (gluUnProject(windowX, windowY, 0.0, modelview, projection, viewport, &nearPoint.x, &nearPoint.y, &nearPoint.z) != GL_TRUE ||
+      gluUnProject(windowX, windowY, 1.0, modelview, projection, viewport, &farPoint.x, &farPoint.y, &farPoint.z) != GL_TRUE) {
+    return false;
+  }
+  // The eye's forward direction in scene coordinates is the modelview's third row, negated.
+  const Vector3 forward{-modelview[2], -modelview[6], -modelview[10]};
+  const Vector3 ray = farPoint - nearPoint;
+  const double along = ray.dot(forward);
+  if (!(std::fabs(along) > 0.0)) return false;
+  const double t = (planePoint - nearPoint).dot(forward) / along;
+  point = nearPoint + ray * t;
+  return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
 const std::vector<StatusLine>& lastStatusLines() { return statusRecord.lines; }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "math/Vector3.h"
 #include "render/PresentedFrame.h"
 #include "render/Supersampled.h"
 #include "render/TextBitmap.h"
@@ -27,6 +28,11 @@ void readPresentedFrame(PresentedFrame& frame);
 // shows it now, with its camera and the models' positions and poses, or -1 for background
 // or no current model. Leaves every GL state as it was and presents nothing.
 int boneUnderPixel(int x, int y);
+
+// The scene point under client pixel (x, y) (y from the top) on the plane through planePoint
+// that faces the eye, with the frame's camera and projection; false when the pixel's ray runs
+// along the plane.
+bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point);
 
 // The status lines the last frame drew, top to bottom (empty after a supersampled frame).
 const std::vector<StatusLine>& lastStatusLines();

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
+#include "app/ViewSettings.h"
 #include "os/InstalledData.h"
 #include "os/Usage.h"
 #include "state/InteractionState.h"
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
   programFiles.motionPath = options.motionPath;
   if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
   interaction.panelVisible = options.panel;
+  loadViewSettings();
   runMainLoop();
+  saveViewSettings();
   shutDownApplication();
   return 0;
 }

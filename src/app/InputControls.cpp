@@ -5,6 +5,7 @@
 #include "actions/PoseEdits.h"
 #include "actions/Selection.h"
 #include "actions/ViewSwitches.h"
+#include "actions/ViewportPosing.h"
 #include "app/Frame.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
@@ -56,7 +57,25 @@ void selectBoneUnder(int x, int y) {
   if (bone >= 0) selectBone(bone);
 }
 
+// Ctrl with the left button on a bone's surface starts a reach of that bone (selected for it);
+// anywhere else the press starts the drag it starts without Ctrl.
+void startReachOnBone(bool rightButton, int x, int y, platform::KeyStates keys) {
+  if (rightButton || !keys.ctrl || mainWindow == nullptr) return;
+  const int bone = boneUnderPixel(x, y);
+  if (bone < 0) return;
+  selectBone(bone);
+  beginReach();
+}
+
+// One step of a reach: the tip to the point under the pointer in its plane.
+void reachToPointer(int x, int y) {
+  Vector3 target;
+  if (pointerOnPlane(x, y, reachPlanePoint(), target)) reachStep(target);
+}
+
 }  // namespace
+
+void handleMouseWheel(int notches) { turnWheel(notches); }
 
 void handleKeyDown(int virtualKey) {
   switch (virtualKey) {
@@ -79,18 +98,25 @@ void handleChar(int character) {
     case 's': toggleSoftShadows(); break;
     case 't': toggleMoveModelMode(); break;
     case 'w': toggleWireframe(); break;
+    case 'f': toggleOrbitCharacter(); break;
+    case 'g': dropToFloorEdit(); break;
+    case 'l': toggleJointLimits(); break;
+    case 'p': toggleFeetPinned(); break;
     case '{': selectModel(interaction.currentModelIndex - 1); break;
     case '}': selectModel(interaction.currentModelIndex + 1); break;
     default: break;
   }
 }
 
-void handleButtonDown(bool rightButton, int x, int y) {
+void handleButtonDown(bool rightButton, int x, int y, platform::KeyStates keys) {
   // A second button during a drag neither restarts it nor moves its last position.
   if (interaction.dragging) {
     interaction.clickPending = false;
     return;
   }
+  startReachOnBone(rightButton, x, y, keys);
+  if (rightButton && interaction.orbitCharacter) centreOrbit();
+  pinFeetForDrag();
   interaction.clickPending = !rightButton;
   interaction.dragStartedWithRight = rightButton;
   interaction.dragging = true;
@@ -105,6 +131,7 @@ void handleButtonUp(bool rightButton, int x, int y) {
   interaction.clickPending = false;
   if (interaction.dragging) endDragEdit();
   interaction.dragging = false;
+  interaction.reaching = false;
   if (mainWindow != nullptr) platform::captureMouse(*mainWindow, false);
   if (click) selectBoneUnder(x, y);
 }
@@ -121,15 +148,20 @@ void handleMouseMove(int x, int y, platform::KeyStates keys) {
       interaction.cameraYaw += scaled(dx, cameraYawPerPixel);
       interaction.cameraPitch += scaled(dy, cameraPitchPerPixel);
     }
+  } else if (interaction.reaching) {
+    if (keys.leftButton) reachToPointer(x, y);
   } else if (interaction.clipPlaneMode) {
     dragClipPlane(dx, dy, keys);
   } else if (!keys.leftButton) {
     // The left button is no longer down (released outside the window): nothing moves.
   } else if (interaction.moveModelMode) {
     dragModel(dx, dy, keys);
+    keepFeetDuringDrag();
   } else if (!keys.rightButton) {
     // dragRotateBone reads the previous position and then stores this one itself.
     dragRotateBone(x, y);
+    keepDraggedBonesInRange();
+    keepFeetDuringDrag();
     return;
   }
   interaction.lastMouseX = x;

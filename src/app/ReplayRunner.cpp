@@ -35,6 +35,8 @@ struct ReplayInput {
   bool frameUnread = false;  // a frame was presented after lastFrame was read
   int surfaceWidth = 0;
   int surfaceHeight = 0;
+  int pointerX = 0;  // where the last button or move put the pointer
+  int pointerY = 0;
 };
 
 // A presented frame is read back only when something needs its pixels: a screenshot, or a
@@ -69,16 +71,25 @@ void sendButton(const ReplayCommand& command, ReplayInput& input) {
   (command.rightButton ? input.keys.rightButton : input.keys.leftButton) = down;
   platform::WindowMessage message = messageOf(down ? platform::MessageType::ButtonDown : platform::MessageType::ButtonUp);
   message.rightButton = command.rightButton;
-  message.x = command.x;
-  message.y = command.y;
+  message.x = input.pointerX = command.x;
+  message.y = input.pointerY = command.y;
   message.keys = input.keys;
   windowProc(*mainWindow, message);
 }
 
-void sendMove(const ReplayCommand& command, const ReplayInput& input) {
+void sendMove(const ReplayCommand& command, ReplayInput& input) {
   platform::WindowMessage message = messageOf(platform::MessageType::MouseMove);
-  message.x = command.x;
-  message.y = command.y;
+  message.x = input.pointerX = command.x;
+  message.y = input.pointerY = command.y;
+  message.keys = input.keys;
+  windowProc(*mainWindow, message);
+}
+
+void sendWheel(int notches, const ReplayInput& input) {
+  platform::WindowMessage message = messageOf(platform::MessageType::MouseWheel);
+  message.x = input.pointerX;
+  message.y = input.pointerY;
+  message.wheelSteps = notches;
   message.keys = input.keys;
   windowProc(*mainWindow, message);
 }
@@ -143,6 +154,7 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
     case ReplayCommandType::Apply:
       applyPoseFileEdit(command.text, command.subtree, command.mirror, command.value);
       break;
+    case ReplayCommandType::Wheel: sendWheel(command.count, input); break;
   }
   return "";
 }

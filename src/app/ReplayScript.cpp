@@ -10,6 +10,7 @@ constexpr int coordinateMin = -32768;  // client positions arrive as signed 16-b
 constexpr int coordinateMax = 32767;
 constexpr int sizeMax = 16384;
 constexpr int frameCountMax = 1000000;
+constexpr int wheelNotchesMax = 1000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -139,6 +140,13 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     }
   } else if (word == "apply") {
     return parseApply(arguments, command);
+  } else if (word == "wheel") {
+    command.type = ReplayCommandType::Wheel;
+    if (auto wrong = expectCount(1, "the notches N"); !wrong.empty()) return wrong;
+    if (!parseInt(arguments[0], -wheelNotchesMax, wheelNotchesMax, command.count)) {
+      return "wheel: N must be a whole number from " + std::to_string(-wheelNotchesMax) + " to " +
+             std::to_string(wheelNotchesMax);
+    }
   } else if (word == "state" || word == "close") {
     command.type = word == "state" ? ReplayCommandType::State : ReplayCommandType::Close;
     if (!arguments.empty()) return word + ": expected no arguments";

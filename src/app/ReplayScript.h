@@ -6,7 +6,8 @@
 
 // One command of a replay script.
 enum class ReplayCommandType {
-  Key, Char, Type, ButtonDown, ButtonUp, Move, Shift, Ctrl, Answer, Frame, Resize, Screenshot, State, Close, Time, Apply
+  Key, Char, Type, ButtonDown, ButtonUp, Move, Shift, Ctrl, Answer, Frame, Resize, Screenshot, State, Close, Time, Apply,
+  Wheel
 };
 
 struct ReplayCommand {
@@ -17,7 +18,7 @@ struct ReplayCommand {
   bool pressed = false;      // Shift, Ctrl: down (true) or up
   int x = 0;                 // ButtonDown, ButtonUp, Move: client position; Resize: width
   int y = 0;                 //   Resize: height
-  int count = 1;             // Frame: idle turns
+  int count = 1;             // Frame: idle turns; Wheel: notches, positive away from the user
   platform::BoxAnswer answer = platform::BoxAnswer::Ok;  // Answer
   double value = 1.0;        // Time: seconds; Apply: the blend, 0 to 1
   bool subtree = false;      // Apply: the selected bone and its descendants only

@@ -7,10 +7,13 @@
 #include "actions/Motion.h"
 #include "app/Frame.h"
 #include "state/InteractionState.h"
+#include "state/SceneViewport.h"
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "platform/Window.h"
+#include "posing/BonePlacement.h"
 #include "posing/PoseHistory.h"
+#include "render/ModelBounds.h"
 
 namespace {
 
@@ -23,8 +26,21 @@ Json quaternionJson(const Quaternion& q) { return Json::array({q.x, q.y, q.z, q.
 Json bonesJson(const Model* model) {
   Json bones = Json::array();
   if (model == nullptr) return bones;
-  for (const Bone& bone : model->bones) bones.push_back({{"name", bone.name}, {"orientation", quaternionJson(bone.orientation)}});
+  for (const Bone& bone : model->bones) {
+    const BonePlacement placement = placeBone(*model, bone);
+    bones.push_back({{"name", bone.name},
+                     {"orientation", quaternionJson(bone.orientation)},
+                     {"restOrientation", quaternionJson(bone.restOrientation)},
+                     {"joint", vectorJson(placement.joint)},
+                     {"tip", vectorJson(placement.tip)}});
+  }
   return bones;
+}
+
+Json boundsJson(const Model* model) {
+  if (model == nullptr) return nullptr;
+  const ModelBounds bounds = drawnBounds(*model);
+  return {{"min", vectorJson(bounds.min)}, {"max", vectorJson(bounds.max)}};
 }
 
 Json statusLinesJson() {
@@ -78,6 +94,14 @@ std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
   state["time"] = motion.time;
   state["keys"] = currentKeys().times;
   state["playing"] = motion.playing;
+  state["orbitCharacter"] = s.orbitCharacter;
+  state["feetPinned"] = s.feetPinned;
+  state["jointLimits"] = s.jointLimits;
+  state["floorGrid"] = s.floorGrid;
+  const SceneViewport scene = sceneViewport();
+  state["sceneViewport"] = Json::array({scene.x, scene.y, scene.width, scene.height});
+  state["orbitCentre"] = vectorJson(s.orbitCentre);
+  state["modelBounds"] = boundsJson(model);
   state["bones"] = bonesJson(model);
   state["statusLines"] = statusLinesJson();
   state["messageBoxes"] = boxesJson(boxes);

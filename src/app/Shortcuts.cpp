@@ -6,6 +6,7 @@
 #include "actions/Motion.h"
 #include "actions/PoseEdits.h"
 #include "actions/Screenshot.h"
+#include "actions/ViewportPosing.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ void saveShownFrame() {
 }  // namespace
 
 bool handleShortcut(int virtualKey, platform::KeyStates keys) {
-  // A Ctrl combination of a key the posing keys know (F2, F3, Backspace) still acts as
-  // that key: only the combinations listed here are taken.
+  // A Ctrl combination of a key the posing keys know (F2, F3) still acts as that key: only
+  // the combinations listed here are taken.
   if (keys.ctrl) {
     switch (virtualKey) {
       case 'Z': keys.shift ? redoPoseEdit() : undoPoseEdit(); return true;
@@ -32,6 +33,7 @@ bool handleShortcut(int virtualKey, platform::KeyStates keys) {
       case platform::keyLeft: jumpToNeighbourKey(-1); return true;
       case platform::keyRight: jumpToNeighbourKey(1); return true;
       case platform::keySpace: togglePlaying(); return true;
+      case platform::keyBackspace: keys.shift ? restPoseEdit() : restOrientationEdit(); return true;
       default: break;
     }
   }

@@ -62,9 +62,10 @@ void handleInput(const platform::WindowMessage& message) {
       if (!handleShortcut(message.virtualKey, message.keys)) handleKeyDown(message.virtualKey);
       break;
     case platform::MessageType::Char: handleChar(message.character); break;
-    case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y); break;
+    case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y, message.keys); break;
     case platform::MessageType::ButtonUp: handleButtonUp(message.rightButton, message.x, message.y); break;
     case platform::MessageType::MouseMove: handleMouseMove(message.x, message.y, message.keys); break;
+    case platform::MessageType::MouseWheel: handleMouseWheel(message.wheelSteps); break;
     default: break;
   }
 }

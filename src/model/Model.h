@@ -33,7 +33,8 @@ struct Model {
   // then the texture names and size from section textureSection (the textures themselves are
   // uploaded by the renderer). Called once, on a freshly constructed model.
   void load(const ModelArchive& archive, int textureSection);
-  // Sets every bone's orientation from the packed angles of section poseSection.
+  // Sets every bone's orientation, and its rest orientation, from the packed angles of section
+  // poseSection.
   void applyBindPose(const ModelArchive& archive, int poseSection);
 
   // Writes one pose line per bone, in index order. Returns false when a write failed.

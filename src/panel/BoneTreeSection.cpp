@@ -1,16 +1,20 @@
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "actions/Selection.h"
 #include "state/InteractionState.h"
+#include "state/SceneViewport.h"
 #include "model/Model.h"
 #include "panel/PanelSections.h"
 
 namespace {
 
-constexpr float treeHeight = 140.0f;
+// The tree's height in a client area 480 pixels tall; a taller one gives it more rows as well
+// as taller ones.
+constexpr float treeHeightAt480 = 140.0f;
 // Deeper bones are listed at this depth's indent, which keeps ImGui's tree stack shallow
 // whatever chain an archive holds.
 constexpr int deepestIndent = 16;
@@ -84,6 +88,9 @@ void boneTreeSection() {
     shownSelection = interaction.selectedBone;
     scrollPending = true;
   }
+  const float height = ImGui::GetIO().DisplaySize.y;
+  // The tree takes the height the window adds beyond 480 pixels; its rows grow with the text.
+  const float treeHeight = treeHeightAt480 * std::max(1.0f, height / 480.0f);
   if (ImGui::BeginChild("bone tree", ImVec2(0.0f, treeHeight), true)) listBones(*model);
   ImGui::EndChild();
 }

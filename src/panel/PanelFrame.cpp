@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "state/SceneViewport.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "panel/Panel.h"
@@ -55,6 +56,8 @@ void beginPanelFrame(int width, int height) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(std::max(width, 0)), static_cast<float>(std::max(height, 0)));
   io.DeltaTime = secondsSinceLastFrame();
+  // The text follows the window, so the panel reads alike at any size.
+  io.FontGlobalScale = panelScaleFor(width, height);
   ImGui::NewFrame();
   buildPanelWindow();
 }

@@ -5,18 +5,12 @@
 #include <algorithm>
 
 #include "state/FrameTimes.h"
+#include "state/SceneViewport.h"
 #include "panel/PanelSections.h"
-
-namespace {
-
-// Narrow enough to leave the character in view in a 640 × 480 window.
-constexpr float panelWidth = 250.0f;
-
-}  // namespace
 
 void buildPanelWindow() {
   const ImGuiIO& io = ImGui::GetIO();
-  const float width = std::min(panelWidth, io.DisplaySize.x);
+  const float width = static_cast<float>(panelWidthFor(static_cast<int>(io.DisplaySize.x)));
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - width, 0.0f), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(width, io.DisplaySize.y), ImGuiCond_Always);
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings;

@@ -5,7 +5,7 @@
 
 #include "actions/PoseEdits.h"
 #include "actions/PoseDialogs.h"
-#include "actions/PoseEdits.h"
+#include "actions/ViewportPosing.h"
 #include "panel/PanelSections.h"
 
 namespace {
@@ -26,7 +26,7 @@ void poseSection() {
   if (ImGui::Button("Load from")) loadPoseFromEdit(poseFileName);
   if (ImGui::Button("Reset bone")) resetBoneEdit();
   ImGui::SameLine();
-  if (ImGui::Button("Reset all bones")) resetAllBonesEdit();
+  if (ImGui::Button("Rest pose")) restPoseEdit();
   if (ImGui::Button("Undo")) undoPoseEdit();
   ImGui::SameLine();
   if (ImGui::Button("Redo")) redoPoseEdit();

@@ -1,7 +1,10 @@
 #include <imgui.h>
 
+#include <cmath>
+
 #include "actions/Selection.h"
 #include "actions/PoseEdits.h"
+#include "actions/ViewportPosing.h"
 #include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "panel/PanelSections.h"
@@ -19,6 +22,7 @@ constexpr const char* angleEditLabel = "angle edit";
 struct AngleEdit {
   const Bone* bone = nullptr;
   EulerAngles angles;
+  double bend = 0.0;  // degrees, for a hinge under the joint limits
   bool active = false;
 };
 
@@ -32,28 +36,50 @@ struct FieldEvents {
   bool active = false;
 };
 
+// A value that rounds to zero shows as 0.00, never -0.00. A click that lets go without
+// dragging turns the field into a text field to type into, as a double-click does.
 void angleField(const char* label, double& degrees, FieldEvents& events) {
-  events.changed = ImGui::DragScalar(label, ImGuiDataType_Double, &degrees, degreesPerPixel, nullptr, nullptr, "%.2f") ||
-                   events.changed;
+  double shown = std::fabs(degrees) < 0.005 ? 0.0 : degrees;
+  if (ImGui::DragScalar(label, ImGuiDataType_Double, &shown, degreesPerPixel, nullptr, nullptr, "%.2f")) {
+    degrees = shown;
+    events.changed = true;
+  }
   events.activated = events.activated || ImGui::IsItemActivated();
   events.deactivated = events.deactivated || ImGui::IsItemDeactivated();
   events.active = events.active || ImGui::IsItemActive();
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool stayedPut = io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < io.MouseDragThreshold * io.MouseDragThreshold;
+  if (ImGui::IsItemDeactivated() && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && stayedPut) {
+    ImGui::SetKeyboardFocusHere(-1);
+  }
 }
 
 // Each hold of a field, dragged or typed, is one edit of the pose: a value typed last
 // (Enter) still belongs to the edit it ends, and a click from one field to another ends
 // the first edit before it begins the next.
+// With the joint limits on a hinge shows its one bend instead of the three angles.
 void angleFields(const Bone& bone) {
+  double bend = 0.0;
+  const bool hinge = selectedHingeBend(bend);
   if (edit.bone != &bone || !edit.active) {
     edit.bone = &bone;
     edit.angles = anglesFromQuaternion(bone.orientation);
+    edit.bend = bend;
   }
   FieldEvents events;
-  angleField("Heading", edit.angles.heading, events);
-  angleField("Pitch", edit.angles.pitch, events);
-  angleField("Roll", edit.angles.roll, events);
+  if (hinge) {
+    angleField("Bend", edit.bend, events);
+  } else {
+    angleField("Heading", edit.angles.heading, events);
+    angleField("Pitch", edit.angles.pitch, events);
+    angleField("Roll", edit.angles.roll, events);
+  }
   if (events.activated && !events.deactivated) beginCurrentPoseEdit();
-  if (events.changed) setSelectedBoneAngles(edit.angles);
+  if (events.changed && hinge) setSelectedHingeBend(edit.bend);
+  if (events.changed && !hinge) {
+    setSelectedBoneAngles(edit.angles);
+    keepSelectedBoneInRange();
+  }
   if (events.deactivated) endCurrentPoseEdit(angleEditLabel);
   if (events.activated && events.deactivated) beginCurrentPoseEdit();
   edit.active = events.active;
@@ -86,7 +112,7 @@ void selectedBoneSection() {
   const Bone* bone = interaction.selectedBone;
   if (bone == nullptr) return;
   ImGui::Text("Bone: %s", bone->name.c_str());
-  ImGui::PushItemWidth(-60.0f);
+  ImGui::PushItemWidth(-60.0f * ImGui::GetIO().FontGlobalScale);
   angleFields(*bone);
   ImGui::PopItemWidth();
   const Quaternion& q = bone->orientation;

@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "actions/ViewSwitches.h"
+#include "actions/ViewportPosing.h"
 #include "state/InteractionState.h"
 #include "panel/PanelSections.h"
 
@@ -24,10 +25,15 @@ void viewSection() {
   switchBox("Clip plane mode (c)", interaction.clipPlaneMode, toggleClipPlaneMode);
   switchBox("Move-model mode (t)", interaction.moveModelMode, toggleMoveModelMode);
   switchBox("Supersampling (a)", interaction.supersampling, toggleSupersampling);
-  ImGui::PushItemWidth(-70.0f);
+  ImGui::PushItemWidth(-70.0f * ImGui::GetIO().FontGlobalScale);
   cameraField("Yaw", interaction.cameraYaw, 0.3f);
   cameraField("Pitch##camera", interaction.cameraPitch, 0.1f);
   cameraField("Distance", interaction.cameraDistance, 0.3f);
   ImGui::PopItemWidth();
   if (ImGui::Button("Reset view")) resetView();
+  switchBox("Orbit the character (f)", interaction.orbitCharacter, toggleOrbitCharacter);
+  switchBox("Floor grid", interaction.floorGrid, toggleFloorGrid);
+  switchBox("Pinned feet (p)", interaction.feetPinned, toggleFeetPinned);
+  switchBox("Joint limits (l)", interaction.jointLimits, toggleJointLimits);
+  if (ImGui::Button("Drop to floor (g)")) dropToFloorEdit();
 }

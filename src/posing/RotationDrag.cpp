@@ -87,11 +87,6 @@ void resetBoneOrientation() {
   bone->orientation = identity;
 }
 
-void resetAllBones() {
-  if (interaction.currentModel == nullptr) return;
-  for (Bone& bone : interaction.currentModel->bones) bone.orientation = identity;
-}
-
 void setSelectedBoneAngles(const EulerAngles& angles) {
   Bone* bone = interaction.selectedBone;
   if (!bone) return;

@@ -10,8 +10,6 @@ inline constexpr char boneResetTitle[] = "Bone orientation reset.";
 void dragRotateBone(int x, int y);
 // Turns the selected bone back to no rotation (the caller says so with boneResetTitle).
 void resetBoneOrientation();
-// Turns every bone of the current model back to no rotation.
-void resetAllBones();
 // Sets the selected bone's orientation to the turn of angles, on the side of the unit
 // sphere of quaternions its old orientation was on.
 void setSelectedBoneAngles(const EulerAngles& angles);

@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include "render/ImagePasses.h"
 #include "render/ScenePasses.h"
 #include "state/InteractionState.h"
 
@@ -12,6 +13,12 @@ const float sceneAxisFlip[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f
                                  0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
 void applyCameraTransform() {
+  // Orbiting the character, the eye stands cameraDistance scene units from the orbit centre,
+  // which every turn keeps in the middle of the view.
+  if (interaction.orbitCharacter) {
+    loadOrbitCamera(interaction.orbitCentre, interaction.cameraDistance, interaction.cameraYaw, interaction.cameraPitch);
+    return;
+  }
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glTranslatef(0.0f, 0.0f, -10.0f);

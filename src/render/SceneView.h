@@ -4,7 +4,8 @@
 // from the viewer; column-major, as glMultMatrixf takes it.
 extern const float sceneAxisFlip[16];
 
-// Loads the camera transform of the interaction state onto the modelview matrix.
+// Loads the camera transform of the interaction state onto the modelview matrix: in orbit mode
+// the camera about the orbit centre at cameraDistance from it.
 void applyCameraTransform();
 // The colour, alpha test, blend function and texture environment a frame's passes start from.
 void setSharedPassState();

@@ -38,6 +38,18 @@ struct InteractionState {
   int lastMouseY = 0;
   double ikDistance = 0.0;
   char statusMessage[1024] = {};
+  // Posing in the viewport.
+  bool orbitCharacter = false;  // the camera turns about orbitCentre at cameraDistance from it
+  Vector3 orbitCentre;          // scene coordinates: the current model's box centre
+  double distanceBeforeOrbit = 500.0;  // the camera distance to go back to when the orbit ends
+  bool feetPinned = false;      // turning the root or hip, or moving the model, keeps the feet
+  bool jointLimits = false;     // edits keep a human character's bones in their ranges
+  bool floorGrid = false;       // a grid is drawn on the floor y = 0
+  bool reaching = false;        // this left drag moves the selected bone's tip to the pointer
+  Vector3 reachPlanePoint;      // the tip when the reach began: the pointer moves in its plane
+  double wheelBase = 0.0;       // the distance the wheel's notches count from
+  int wheelNotches = 0;         // notches since then, positive away from the user
+  double wheelResult = 0.0;     // the distance the wheel last set; another value starts afresh
 };
 
 // The program-wide interaction state.

@@ -26,7 +26,9 @@ TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
       "clipPlaneMode",   "softShadows",       "moveModelMode",     "wireframe",       "dragging",
       "dragStartedWithRight", "lastMouse",    "ikDistance",        "statusMessage",   "modelPosition",
       "undoSteps",       "redoSteps",         "panelVisible",      "time",            "keys",
-      "playing",         "bones",             "statusLines",       "messageBoxes"};
+      "playing",         "orbitCharacter",    "feetPinned",        "jointLimits",     "floorGrid",
+      "sceneViewport",   "orbitCentre",       "modelBounds",       "bones",           "statusLines",
+      "messageBoxes"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(state["currentModel"], "Ilvan");
   EXPECT_EQ(state["selectedBone"], "root");

@@ -161,11 +161,11 @@ cat >library.replay <<'SCRIPT'
 key F1
 frame 2
 # the Library header, then the first (only) pose's thumbnail under the blend slider
-down left 450 457
-up left 450 457
+down left 450 549
+up left 450 549
 frame 2
-down left 434 580
-up left 434 580
+down left 434 673
+up left 434 673
 frame
 state
 SCRIPT

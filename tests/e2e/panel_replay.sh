@@ -11,7 +11,8 @@ run() {
   "$replay" "$1.replay" >"$1.jsonl" 2>"$1.err" || fail "$1 failed: $(cat "$1.err")"
 }
 
-# Shown and hidden again: the panel draws only in its strip and leaves no trace.
+# Shown and hidden again: the scene moves into the area left of the panel's strip, and the
+# panel leaves no trace.
 cat >toggle.replay <<'SCRIPT'
 frame
 screenshot start.png
@@ -88,7 +89,7 @@ SCRIPT
 run view
 
 # The pose section (Bones folded, Pose opened): a typed file name, Save as, a refused name,
-# Reset all bones, Undo, Load from.
+# a turned hip put back by Rest pose, Undo, Load from.
 cat >pose.replay <<'SCRIPT'
 key F1
 frame
@@ -108,6 +109,8 @@ down left 425 333
 up left 425 333
 frame
 state
+char ]
+key BACKSPACE
 down left 550 353
 up left 550 353
 frame
@@ -240,7 +243,11 @@ _, _, _, panel = read_png_rows("shown.png")
 _, _, _, after = read_png_rows("hidden.png")
 check(after == before, "hiding the panel again gives the start picture pixel for pixel")
 left = lambda rows: [row[:4 * (w - 250)] for row in rows]
-check(left(panel) == left(before), "the panel draws nothing left of its strip")
+# The scene has its own viewport left of the strip: the whole character is drawn there anew,
+# narrower, and still as many of its pixels differ from the grey background.
+grey = lambda rows: sum(rows[y][4 * x:4 * x + 3] != bytes([128, 128, 128]) for y in range(0, h, 2) for x in range(170, w - 250, 2))
+check(left(panel) != left(before), "the scene is drawn in the area left of the strip")
+check(grey(left(panel)) > 0.5 * grey(left(before)), "the character is drawn left of the strip")
 check(sum(panel[y][4 * x:4 * x + 4] != before[y][4 * x:4 * x + 4] for y in range(0, h, 4) for x in range(w - 250, w, 4)) > 2000,
       "the panel is drawn in its strip")
 
@@ -270,9 +277,9 @@ check(orientations(typed) == orientations(start), "typing a file name changed th
 check(saved["messageBoxes"] == [{"caption": "GLIlvan", "text": "Save to sweat.txt?", "answer": "ok"}], "Save as asks")
 lines = open("sweat.txt").read().splitlines()
 check(len(lines) == 32 and lines[1].endswith(" hip"), "sweat.txt holds the pose")
-check(all(b["orientation"] == [0, 0, 0, 1] for b in all_reset["bones"]) and all_reset["undoSteps"] == 1,
-      "Reset all bones is one undo step")
-check(orientations(undone) == orientations(start) and undone["redoSteps"] == 1, "Undo puts the pose back")
+check(orientations(all_reset) == orientations(start) and all_reset["undoSteps"] == 2,
+      "Rest pose puts back the start pose as one undo step")
+check(undone["bones"][1]["orientation"] == [0, 0, 0, 1] and undone["redoSteps"] == 1, "Undo puts the pose back")
 check(loaded["messageBoxes"] == [{"caption": "GLIlvan", "text": "Load from sweat.txt?", "answer": "ok"}], "Load from asks")
 check(all(near(a, b, 5e-7) for a, b in zip(orientations(loaded), orientations(start))), "Load from loads the saved pose")
 check(refused["messageBoxes"] == [{"caption": "Error", "text":

@@ -86,7 +86,8 @@ keys = ["title", "viewport", "currentModelIndex", "currentModel", "selectedBoneI
         "dragModeName", "cameraYaw", "cameraPitch", "cameraDistance", "clipPlanePosition", "clipPlaneAngleX",
         "clipPlaneAngleZ", "supersampling", "clipPlaneMode", "softShadows", "moveModelMode", "wireframe", "dragging",
         "dragStartedWithRight", "lastMouse", "ikDistance", "statusMessage", "modelPosition", "undoSteps", "redoSteps",
-        "panelVisible", "time", "keys", "playing", "bones", "statusLines", "messageBoxes"]
+        "panelVisible", "time", "keys", "playing", "orbitCharacter", "feetPinned", "jointLimits", "floorGrid",
+        "sceneViewport", "orbitCentre", "modelBounds", "bones", "statusLines", "messageBoxes"]
 for s in states:
     assert list(s) == keys, list(s)
 

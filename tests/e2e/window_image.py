@@ -51,7 +51,14 @@ def same_as_png(width, height, rgb, path):
     return all(tuple(rows[y][x * channels:x * channels + 3]) == rgb(x, y) for y in range(height) for x in range(width))
 
 
-checks = {"frame": shows_frame, "panel": shows_panel}
+def shows_scene_beside_panel(width, height, rgb):
+    """The panel at the right and the character in the middle of the scene's area left of it."""
+    scene = width - 250
+    middle = [rgb(x, y) for x in range(scene // 3, 2 * scene // 3, 4) for y in range(height // 4, 3 * height // 4, 4)]
+    return shows_panel(width, height, rgb) and sum(not grey(p) for p in middle) >= 20
+
+
+checks = {"frame": shows_frame, "panel": shows_panel, "scene-beside-panel": shows_scene_beside_panel}
 
 if __name__ == "__main__":
     dump = read_xwd(sys.argv[1])

@@ -6,6 +6,8 @@ build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 work=$(mktemp -d)
+# glilvan remembers its view switches in the user's configuration: each test keeps its own.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=""
 app_pid=""
 app_stderr="$work/stderr"
@@ -42,6 +44,17 @@ start_xvfb() {
   xvfb_pid=$!
   wait_for test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# Starts glilvan with these arguments in the work directory on the sample character and waits
+# for its window, which becomes $window.
+start_glilvan() {
+  cd "$work"
+  "$build/ilvan-archive" sample ilvan2.bin
+  "$build/glilvan" "$@" 2>"$work/stderr" &
+  app_pid=$!
+  wait_for main_window_appeared || fail "no window appeared"
+  window=$(main_window)
 }
 
 # The program's main window: mapped, titled GLIlvan and carrying the program's pid.

@@ -1,0 +1,155 @@
+#include "posing/JointLimits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "model/BoneRoles.h"
+#include "model/Model.h"
+#include "posing/BonePlacement.h"
+#include "posing/Directions.h"
+#include "posing/HumanSkeleton.h"
+#include "posing/UnitQuaternion.h"
+
+namespace {
+
+// Up in the scene: its y axis points down.
+constexpr Vector3 sceneUp{0.0, -1.0, 0.0};
+// The front of a character whose toes give none: the sample's, toward the camera at start-up.
+constexpr Vector3 defaultFront{0.0, 0.0, -1.0};
+
+constexpr JointRange swing(double forward, double backward, double outward, double inward, double twist) {
+  return {JointKind::Swing, forward, backward, outward, inward, twist, 0.0};
+}
+constexpr JointRange hinge(double maxBend) { return {JointKind::Hinge, 0.0, 0.0, 0.0, 0.0, 0.0, maxBend}; }
+
+JointRange rangeOfRole(BoneRole role) {
+  switch (role) {
+    case BoneRole::Head: return swing(60.0, 50.0, 45.0, 45.0, 80.0);
+    case BoneRole::UpperArm: return swing(170.0, 60.0, 170.0, 30.0, 90.0);
+    case BoneRole::LowerArm: return hinge(150.0);
+    case BoneRole::Hand: return swing(70.0, 70.0, 35.0, 35.0, 80.0);
+    case BoneRole::UpperLeg: return swing(120.0, 30.0, 45.0, 30.0, 45.0);
+    case BoneRole::LowerLeg: return hinge(150.0);
+    case BoneRole::Ankle: return swing(45.0, 50.0, 25.0, 35.0, 30.0);
+    default: return {};
+  }
+}
+
+// The body's front in the scene at rest: where the toes point, level.
+Vector3 restFront(const Model& model) {
+  Vector3 sum;
+  for (const BodySide side : {BodySide::Left, BodySide::Right}) {
+    const Bone& toe = model.bone(boneWithRole(BoneRole::Toe, side));
+    sum = sum + unitWorldTurn(toe, &Bone::restOrientation).rotate({0.0, 0.0, 1.0});
+  }
+  return unitOr(sum - sceneUp * sum.dot(sceneUp), defaultFront);
+}
+
+// v without its part along the unit vector along, at unit length; fallback when nothing is left.
+Vector3 perpendicularPart(const Vector3& v, const Vector3& along, const Vector3& fallback) {
+  return unitOr(v - along * v.dot(along), fallback);
+}
+
+// A hinge's bend in radians: its rest bend plus its turn from rest about the hinge axis.
+double hingeBend(const JointLimit& limit, const Quaternion& unitOrientation) {
+  return wrapAngle(limit.restBend + twistAngle(unitOrientation * limit.rest.conjugate(), limit.hingeAxis));
+}
+
+Quaternion limitedHinge(const JointLimit& limit, const Quaternion& unitOrientation) {
+  const double bend = hingeBend(limit, unitOrientation);
+  const double maxBend = limit.range.maxBend * degreesToRadians;
+  double kept = bend;
+  // Outside the range the nearer end wins, measured round the circle.
+  if (bend < 0.0 || bend > maxBend) kept = std::fabs(bend) <= std::fabs(wrapAngle(bend - maxBend)) ? 0.0 : maxBend;
+  return unitOrIdentity(Quaternion::axisAngle(limit.hingeAxis, kept - limit.restBend) * limit.rest);
+}
+
+// The largest swing toward the azimuth whose front and outward parts are front and out: an
+// ellipse through the four limits of the quarter it lies in.
+double swingLimit(const JointRange& range, double front, double out) {
+  const double a = std::max(front >= 0.0 ? range.forward : range.backward, 1.0) * degreesToRadians;
+  const double b = std::max(out >= 0.0 ? range.outward : range.inward, 1.0) * degreesToRadians;
+  const double length = std::hypot(front, out);
+  if (!(length > 0.0)) return std::min(a, b);
+  const double c = front / length;
+  const double s = out / length;
+  return 1.0 / std::sqrt(c * c / (a * a) + s * s / (b * b));
+}
+
+Quaternion limitedSwing(const JointLimit& limit, const Quaternion& unitOrientation) {
+  const Vector3 direction = unitOr(unitOrientation.rotate({0.0, 0.0, 1.0}), limit.restDirection);
+  const Quaternion swingTurn = turnBetween(limit.restDirection, direction);
+  const double twist = twistAngle(limit.rest.conjugate() * swingTurn.conjugate() * unitOrientation, {0.0, 0.0, 1.0});
+  const Vector3 off = direction - limit.restDirection * direction.dot(limit.restDirection);
+  const double angle = std::acos(std::clamp(direction.dot(limit.restDirection), -1.0, 1.0));
+  const double most = swingLimit(limit.range, off.dot(limit.forward), off.dot(limit.outward));
+  Quaternion keptSwing = swingTurn;
+  if (angle > most) {
+    const Vector3 toward = unitOr(off, limit.forward);
+    keptSwing = turnBetween(limit.restDirection,
+                            unitOr(limit.restDirection * std::cos(most) + toward * std::sin(most), limit.restDirection));
+  }
+  const double maxTwist = limit.range.twist * degreesToRadians;
+  const double keptTwist = std::clamp(twist, -maxTwist, maxTwist);
+  return unitOrIdentity(keptSwing * limit.rest * Quaternion::axisAngle({0.0, 0.0, 1.0}, keptTwist));
+}
+
+}  // namespace
+
+JointRange jointRangeOf(int boneIndex) {
+  if (boneIndex < 0 || boneIndex >= humanBoneCount) return {};
+  return rangeOfRole(boneRoles[static_cast<size_t>(boneIndex)].role);
+}
+
+JointLimit jointLimit(const Model& model, int boneIndex) {
+  JointLimit limit;
+  if (boneIndex < 0 || boneIndex >= humanBoneCount || !hasHumanSkeleton(model)) return limit;
+  limit.range = jointRangeOf(boneIndex);
+  if (limit.range.kind == JointKind::Free) return limit;
+  const Bone& bone = model.bone(boneIndex);
+  limit.rest = unitOrIdentity(bone.restOrientation);
+  limit.restDirection = limit.rest.rotate({0.0, 0.0, 1.0});
+  const Quaternion parentRest =
+      bone.parent != nullptr ? unitWorldTurn(*bone.parent, &Bone::restOrientation) : identity;
+  const Vector3 front = restFront(model);
+  const Vector3 left = sceneUp.cross(front);
+  const bool right = boneRoles[static_cast<size_t>(boneIndex)].side == BodySide::Right;
+  const Vector3 frontHere = parentRest.conjugate().rotate(front);
+  const Vector3 outHere = parentRest.conjugate().rotate(right ? left * -1.0 : left);
+  if (limit.range.kind == JointKind::Hinge) {
+    // A straight joint continues its parent along the parent's +z; a forearm folds toward the
+    // front, a lower leg toward the back.
+    const Vector3 straight{0.0, 0.0, 1.0};
+    const bool foldsForward = boneRoles[static_cast<size_t>(boneIndex)].role == BoneRole::LowerArm;
+    const Vector3 fold = perpendicularPart(foldsForward ? frontHere : frontHere * -1.0, straight, {0.0, 1.0, 0.0});
+    limit.hingeAxis = straight.cross(fold);
+    limit.forward = perpendicularPart(frontHere, straight, fold);
+    limit.outward = limit.forward.cross(straight);
+    limit.restBend = std::atan2(straight.cross(limit.restDirection).dot(limit.hingeAxis), straight.dot(limit.restDirection));
+    return limit;
+  }
+  limit.forward = perpendicularPart(frontHere, limit.restDirection, anyPerpendicular(limit.restDirection));
+  const Vector3 across = limit.restDirection.cross(limit.forward);
+  limit.outward = across.dot(outHere) >= 0.0 ? across : across * -1.0;
+  return limit;
+}
+
+Quaternion limitedOrientation(const JointLimit& limit, const Quaternion& orientation) {
+  switch (limit.range.kind) {
+    case JointKind::Hinge: return limitedHinge(limit, unitOrIdentity(orientation));
+    case JointKind::Swing: return limitedSwing(limit, unitOrIdentity(orientation));
+    case JointKind::Free: break;
+  }
+  return orientation;
+}
+
+double hingeBendDegrees(const JointLimit& limit, const Quaternion& orientation) {
+  return hingeBend(limit, unitOrIdentity(orientation)) / degreesToRadians;
+}
+
+void keepBoneInRange(Model& model, int boneIndex) {
+  if (boneIndex < 0 || boneIndex >= model.boneCount()) return;
+  Bone& bone = model.bone(boneIndex);
+  bone.orientation = limitedOrientation(jointLimit(model, boneIndex), bone.orientation);
+}

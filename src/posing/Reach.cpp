@@ -1,0 +1,144 @@
+#include "posing/Reach.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "model/BoneRoles.h"
+#include "model/Model.h"
+#include "posing/BonePlacement.h"
+#include "posing/Directions.h"
+#include "posing/HumanSkeleton.h"
+#include "posing/JointLimits.h"
+#include "posing/TwoBoneChain.h"
+
+namespace {
+
+// Targets farther than this many chain lengths from the chain are brought in along their
+// direction, so that no distance or square overflows.
+constexpr double farthestReach = 1e6;
+// The most solves a reach with joint limits takes, and how near (scene units) the tip must come
+// for it to stop sooner.
+constexpr int limitedPasses = 4;
+constexpr double closeEnough = 0.01;
+
+int indexOf(const Model& model, const Bone* bone) { return static_cast<int>(bone - model.bones.data()); }
+
+// Turns the bone about its joint so that its tip points at target.
+void pointAt(const Model& model, Bone& bone, const Vector3& target) {
+  const BonePlacement placement = placeBone(model, bone);
+  const Vector3 along = placement.world.rotate({0.0, 0.0, bone.length < 0.0 ? -1.0 : 1.0});
+  const Vector3 now = unitOr(placement.tip - placement.joint, along);
+  setWorldTurn(bone, turnBetween(now, unitOr(target - placement.joint, now)) * placement.world);
+}
+
+// Where the chain's middle bone should put its tip (the end bone's joint): wrist, the point from
+// which the end bone keeps its turn, when the two bones span that far from their root joint;
+// else the point as near it from which the end bone of that length still reaches the target;
+// else the nearest the two bones can span toward the target.
+Vector3 endJointGoal(const Vector3& root, double shortest, double longest, const Vector3& wrist,
+                     const Vector3& target, double endLength) {
+  const Vector3 fromRoot = wrist - root;
+  const double span = fromRoot.length();
+  if (span >= shortest && span <= longest) return wrist;
+  const double radius = std::clamp(span, shortest, longest);
+  const Vector3 toTarget = target - root;
+  const double distance = toTarget.length();
+  const Vector3 aim = unitOr(toTarget, unitOr(fromRoot, {0.0, 0.0, 1.0}));
+  if (distance > radius + endLength) return root + aim * radius;
+  if (distance < std::fabs(radius - endLength) || !(distance > 0.0)) return root + unitOr(fromRoot, aim) * radius;
+  // The circle where the sphere the two bones span meets the sphere the end bone reaches from,
+  // and on it the point nearest the wrist.
+  const double along = (distance * distance + radius * radius - endLength * endLength) / (2.0 * distance);
+  const double across = std::sqrt(std::max(0.0, radius * radius - along * along));
+  const Vector3 side = unitOr(fromRoot - aim * fromRoot.dot(aim), anyPerpendicular(aim));
+  return root + aim * along + side * across;
+}
+
+// Which bones a reach of a bone turns.
+enum class ReachChain {
+  Alone,       // the bone alone turns to point its tip at the target
+  TwoBones,    // the bone and its parent bend to bring the bone's tip to the target
+  ThreeBones,  // the parent and grandparent bend and the bone turns as little as it must
+};
+
+// The chain a reach of the bone with that index turns (see reachTip).
+ReachChain reachChain(const Model& model, int boneIndex) {
+  const Bone& bone = model.bone(boneIndex);
+  const bool grandparent = bone.parent != nullptr && bone.parent->parent != nullptr;
+  if (!hasHumanSkeleton(model)) return grandparent ? ReachChain::ThreeBones : ReachChain::Alone;
+  switch (boneRoles[static_cast<size_t>(boneIndex)].role) {
+    case BoneRole::Hand:
+    case BoneRole::Ankle: return ReachChain::ThreeBones;
+    case BoneRole::LowerArm:
+    case BoneRole::LowerLeg: return ReachChain::TwoBones;
+    default: return ReachChain::Alone;
+  }
+}
+
+}  // namespace
+
+Vector3 straightBendAxis(const Bone& bone, const JointLimit& limit) {
+  return unitParentTurn(bone).rotate(limit.range.kind == JointKind::Hinge ? limit.hingeAxis : Vector3(1.0, 0.0, 0.0));
+}
+
+int reachedBone(const Model& model, int picked) {
+  if (picked < 0 || picked >= humanBoneCount || !hasHumanSkeleton(model)) return picked;
+  return boneRoles[static_cast<size_t>(picked)].role == BoneRole::Toe ? boneRoles[static_cast<size_t>(picked)].parent : picked;
+}
+
+void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits) {
+  if (boneIndex < 0 || boneIndex >= model.boneCount()) return;
+  if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return;
+  const ReachChain chain = reachChain(model, boneIndex);
+  Bone& end = model.bone(boneIndex);
+  Bone* middle = chain != ReachChain::Alone ? end.parent : nullptr;
+  Bone* root = chain == ReachChain::ThreeBones ? middle->parent : nullptr;
+  const Vector3 rootJoint = placeBone(model, root != nullptr ? *root : middle != nullptr ? *middle : end).joint;
+
+  const double endLength = std::fabs(end.length * end.scale);
+  const double middleLength = middle != nullptr ? std::fabs(middle->length * middle->scale) : 0.0;
+  const double rootLength = root != nullptr ? std::fabs(root->length * root->scale) : 0.0;
+  Vector3 goal = target;
+  const Vector3 fromRoot = target - rootJoint;
+  const double farthest = farthestReach * (endLength + middleLength + rootLength + 1.0);
+  if (!(fromRoot.length() <= farthest)) goal = rootJoint + unitOr(fromRoot, {0.0, 0.0, 1.0}) * farthest;
+
+  if (chain == ReachChain::Alone) {
+    pointAt(model, end, goal);
+    if (limits) end.orientation = limitedOrientation(jointLimit(model, boneIndex), end.orientation);
+    return;
+  }
+  // The limits depend on the rest pose alone: they are placed once for the whole reach.
+  const JointLimit endLimit = jointLimit(model, boneIndex);
+  const JointLimit middleLimit = jointLimit(model, indexOf(model, middle));
+  const auto keepInRange = [&](Bone& bone, const JointLimit& limit) {
+    if (limits) bone.orientation = limitedOrientation(limit, bone.orientation);
+  };
+  if (chain == ReachChain::TwoBones) {
+    const bool hinge = limits && endLimit.range.kind == JointKind::Hinge;
+    bendChainTo(model, *middle, end, goal, straightBendAxis(end, endLimit), hinge);
+    keepInRange(*middle, middleLimit);
+    keepInRange(end, endLimit);
+    return;
+  }
+  const JointLimit rootLimit = jointLimit(model, indexOf(model, root));
+  const bool hinge = limits && middleLimit.range.kind == JointKind::Hinge;
+  // Held in their ranges the bones may miss; each further pass starts from the end bone's kept
+  // turn, which mostly makes up the difference.
+  for (int pass = 0; pass < (limits ? limitedPasses : 1); ++pass) {
+    const BonePlacement endNow = placeBone(model, end);
+    const Vector3 endDirection = unitOr(endNow.tip - endNow.joint, endNow.world.rotate({0.0, 0.0, 1.0}));
+    const Vector3 wrist = goal - endDirection * endLength;
+    const Vector3 jointGoal = endJointGoal(rootJoint, std::fabs(rootLength - middleLength),
+                                           rootLength + middleLength, wrist, goal, endLength);
+    bendChainTo(model, *root, *middle, jointGoal, straightBendAxis(*middle, middleLimit), hinge);
+    // The end bone keeps its turn in the scene, then turns as little as it must to point at the goal.
+    setWorldTurn(end, endNow.world);
+    pointAt(model, end, goal);
+    keepInRange(*root, rootLimit);
+    keepInRange(*middle, middleLimit);
+    keepInRange(end, endLimit);
+    if ((placeBone(model, end).tip - goal).length() < closeEnough) break;
+  }
+}

@@ -1,0 +1,38 @@
+#include "render/ModelBounds.h"
+
+#include <algorithm>
+
+#include "model/Model.h"
+#include "render/BoneFrames.h"
+
+namespace {
+
+void include(ModelBounds& bounds, const Vector4& p) {
+  if (bounds.empty) {
+    bounds = {false, {p.x, p.y, p.z}, {p.x, p.y, p.z}};
+    return;
+  }
+  bounds.min = {std::min(bounds.min.x, p.x), std::min(bounds.min.y, p.y), std::min(bounds.min.z, p.z)};
+  bounds.max = {std::max(bounds.max.x, p.x), std::max(bounds.max.y, p.y), std::max(bounds.max.z, p.z)};
+}
+
+}  // namespace
+
+ModelBounds drawnBounds(const Model& model) {
+  ModelBounds bounds;
+  visitBoneFrames(model, [&](const Bone& bone, const Matrix4& meshFrame) {
+    for (const Primitive& primitive : bone.primitives) {
+      const int corners = primitive.code == opaqueQuadCode ? 4 : 3;
+      for (int corner = 0; corner < corners; ++corner) {
+        const size_t index = static_cast<size_t>(primitive.vertexOffsets[corner] >> 3);
+        if (index >= bone.vertices.size()) continue;
+        const MeshVertex& vertex = bone.vertices[index];
+        include(bounds, transformPoint(meshFrame, vertex.x, vertex.y, vertex.z));
+      }
+    }
+  });
+  if (bounds.empty) bounds.min = bounds.max = model.position;
+  return bounds;
+}
+
+Vector3 boundsCentre(const ModelBounds& bounds) { return (bounds.min + bounds.max) * 0.5; }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "math/Vector3.h"
+
+struct Model;
+
+// The box the drawn vertices of a model fill, in scene coordinates.
+struct ModelBounds {
+  bool empty = true;  // no primitive draws a vertex; min and max are then the model position
+  Vector3 min;
+  Vector3 max;
+};
+
+// The box of every corner of every primitive of the model as the drawing walk places it.
+ModelBounds drawnBounds(const Model& model);
+// The middle of the box.
+Vector3 boundsCentre(const ModelBounds& bounds);

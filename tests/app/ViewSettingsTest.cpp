@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ShellFixture.h"
+#include "app/ViewSettings.h"
+#include "state/InteractionState.h"
+
+namespace {
+
+// Each test keeps its configuration in a folder of its own.
+class ViewSettingsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "glilvan-config-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    saved = old != nullptr ? old : "";
+    hadOld = old != nullptr;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadOld) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(folder);
+    ShellTest::TearDown();
+  }
+
+  std::filesystem::path folder;
+  std::string saved;
+  bool hadOld = false;
+};
+
+}  // namespace
+
+TEST_F(ViewSettingsTest, SwitchesComeBackInTheNextRun) {
+  EXPECT_EQ(viewSettingsPath(), (folder / "glilvan" / "view.txt").string());
+  interaction.softShadows = true;
+  interaction.floorGrid = true;
+  interaction.jointLimits = true;
+  saveViewSettings();
+  resetInteractionState();
+  loadViewSettings();
+  EXPECT_TRUE(interaction.softShadows);
+  EXPECT_TRUE(interaction.floorGrid);
+  EXPECT_TRUE(interaction.jointLimits);
+  EXPECT_FALSE(interaction.wireframe);
+  EXPECT_FALSE(interaction.feetPinned);
+}
+
+TEST_F(ViewSettingsTest, WithoutAFileTheProgramStartsAsItAlwaysHas) {
+  loadViewSettings();
+  const std::string startState = formatViewSettings();
+  resetInteractionState();
+  EXPECT_EQ(formatViewSettings(), startState);
+  EXPECT_FALSE(std::filesystem::exists(folder / "glilvan"));
+}
+
+TEST_F(ViewSettingsTest, ABadLineIsNamedAndTheOthersStillApply) {
+  EXPECT_EQ(applyViewSettings("wireframe 1\nsparkles 1\nfeetPinned yes\nfloorGrid 1\n"),
+            "line 2 is not \"switch 0\" or \"switch 1\": sparkles 1");
+  EXPECT_TRUE(interaction.wireframe);
+  EXPECT_TRUE(interaction.floorGrid);
+  EXPECT_FALSE(interaction.feetPinned);
+  EXPECT_EQ(applyViewSettings(formatViewSettings()), "");
+}

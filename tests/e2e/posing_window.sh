@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Posing in a real X window with the panel shown: `f` frames the character in the scene's area
+# left of the panel, a Ctrl + left drag on the right hand raises it (the arm bends, nothing
+# else turns, one undo step), and a right drag orbits the character, which stays in view.
+set -euo pipefail
+test_name=posing_window
+source "$(dirname "$0")/lib/x_session.sh"
+start_xvfb
+start_glilvan --panel
+wait_for window_shows panel || fail "the panel is not shown"
+save_pose
+cp Ilvan.txt start-pose.txt
+
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 20 20
+xdotool type f
+wait_for window_shows scene-beside-panel || fail "after f the character is not in the middle of the scene left of the panel"
+
+# The framed character's right hand, at the left of the scene's area, goes up beside the head.
+xdotool keydown ctrl
+xdotool mousemove --window "$window" 122 258
+sleep 0.2
+xdotool mousedown 1
+sleep 0.1
+for y in 240 200 150 110; do
+  xdotool mousemove --window "$window" 118 "$y"
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.1
+xdotool keyup ctrl
+save_pose
+changed=$(diff start-pose.txt Ilvan.txt | sed -n 's/^> .* //p' | tr '\n' ' ' || true)
+[ "$changed" = "r_arm_upper r_arm_lower r_hand " ] || fail "the reach turned '$changed', expected the right arm's three bones"
+
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+z
+titled() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+wait_for titled "Undo: drag of r_hand" || fail "title after Ctrl+Z is '$(xdotool getwindowname "$window")'"
+save_pose
+cmp -s start-pose.txt Ilvan.txt || fail "after Ctrl+Z the pose is not the start pose"
+
+# A quarter turn of the orbit and then another: the character stays in the scene's middle.
+for turn in 1 2; do
+  xdotool mousemove --window "$window" 40 400
+  sleep 0.1
+  xdotool mousedown 3
+  for x in 100 200 340; do
+    xdotool mousemove --window "$window" "$x" 400
+    sleep 0.1
+  done
+  xdotool mouseup 3
+  sleep 0.2
+  wait_for window_shows scene-beside-panel || fail "after orbit turn $turn the character left the scene's middle"
+done
+close_window
+echo "posing_window: ok"

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "model/BoneRoles.h"
+#include "posing/Reach.h"
+#include "posing/SampleFixture.h"
+
+namespace {
+
+using tablerows::operator<<;
+
+const int rightHand = boneWithRole(BoneRole::Hand, BodySide::Right);
+const int rightForearm = boneWithRole(BoneRole::LowerArm, BodySide::Right);
+const int leftAnkle = boneWithRole(BoneRole::Ankle, BodySide::Left);
+const int leftShin = boneWithRole(BoneRole::LowerLeg, BodySide::Left);
+const int head = boneWithRole(BoneRole::Head);
+const int hip = boneWithRole(BoneRole::Hip);
+
+// A bone reaching by an offset from where its tip is.
+struct ReachCase {
+  const char* name;
+  int bone;
+  Vector3 offset;
+};
+
+const ReachCase reachable[] = {
+    {"HandUpToTheShoulder", rightHand, {-20.0, -150.0, -40.0}},
+    {"HandOutToTheSide", rightHand, {-80.0, -60.0, 0.0}},
+    {"HandForwardAndIn", rightHand, {60.0, -80.0, -90.0}},
+    {"HandBarelyMoved", rightHand, {0.5, -0.5, 0.0}},
+    {"FootForward", leftAnkle, {0.0, -60.0, -80.0}},
+    {"FootBackAndUp", leftAnkle, {0.0, -90.0, 70.0}},
+    {"ForearmTipUp", rightForearm, {-10.0, -60.0, -30.0}},
+    {"ShinTipBack", leftShin, {0.0, -30.0, 50.0}},
+};
+
+class ReachSample : public SampleTest, public ::testing::WithParamInterface<ReachCase> {};
+
+}  // namespace
+
+TEST_P(ReachSample, TipLandsOnAReachablePoint) {
+  for (const bool limits : {false, true}) {
+    SetUp();
+    const ReachCase& row = GetParam();
+    const Vector3 target = tipPosition(bone(row.bone)) + row.offset;
+    reachTip(sample(), row.bone, target, limits);
+    for (const Bone& each : sample().bones) ASSERT_TRUE(finiteUnit(each.orientation, 1e-9)) << each.name;
+    // With the limits the joints may have to give up some of the way; without, none.
+    EXPECT_TRUE(nearVector(tipPosition(bone(row.bone)), target, limits ? 0.5 : 1e-6)) << "limits " << limits;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReachSample, ::testing::ValuesIn(reachable), caseName<ReachCase>);
+
+TEST_F(SampleTest, OutOfReachTheChainPointsStraightAtTheTarget) {
+  const Bone& upper = *bone(rightHand).parent->parent;
+  const Vector3 shoulder = jointPosition(upper);
+  const Vector3 target = shoulder + Vector3(-900.0, -300.0, -200.0);
+  reachTip(sample(), rightHand, target, false);
+  const Vector3 aim = (target - shoulder).normalized();
+  for (const Bone* each : std::vector<const Bone*>{&upper, bone(rightHand).parent, &bone(rightHand)}) {
+    EXPECT_TRUE(nearVector((tipPosition(*each) - jointPosition(*each)).normalized(), aim, 1e-9)) << each->name;
+  }
+}
+
+// The hip has no grandparent; the head, on a human character, turns alone so that no reach
+// turns the spine and the legs under it.
+class AloneSample : public SampleTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AloneSample, TheBoneAloneTurnsToPointAtTheTarget) {
+  const int alone = GetParam();
+  const std::vector<Quaternion> before = [&] {
+    std::vector<Quaternion> all;
+    for (const Bone& each : sample().bones) all.push_back(each.orientation);
+    return all;
+  }();
+  const Vector3 target{150.0, -200.0, -100.0};
+  reachTip(sample(), alone, target, false);
+  const Vector3 joint = jointPosition(bone(alone));
+  EXPECT_TRUE(nearVector((tipPosition(bone(alone)) - joint).normalized(), (target - joint).normalized(), 1e-12));
+  for (int i = 0; i < sample().boneCount(); ++i) {
+    if (i == alone) continue;
+    EXPECT_TRUE(nearQuaternion(bone(i).orientation, before[static_cast<size_t>(i)], 0.0)) << bone(i).name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bones, AloneSample, ::testing::Values(hip, head));
+
+TEST_F(SampleTest, AFootIsReachedByItsAnkleBone) {
+  EXPECT_EQ(reachedBone(sample(), boneWithRole(BoneRole::Toe, BodySide::Left)), leftAnkle);
+  EXPECT_EQ(reachedBone(sample(), rightHand), rightHand);
+}
+
+// A limb straightened and then reached toward its root joint bends as a human one does: the
+// forearm folds to the front, the lower leg to the back.
+struct StraightCase {
+  const char* name;
+  int bone;  // the reaching bone; its parent is the hinge
+  double towardFront;  // the sign the fold must lean toward the body's front
+};
+
+const StraightCase straightCases[] = {
+    {"ElbowFoldsForward", rightHand, 1.0},
+    {"KneeFoldsBackward", leftAnkle, -1.0},
+};
+
+class StraightLimb : public SampleTest, public ::testing::WithParamInterface<StraightCase> {};
+
+TEST_P(StraightLimb, FoldsTheHumanWay) {
+  const StraightCase& row = GetParam();
+  Bone& hinge = *bone(row.bone).parent;
+  Bone& upper = *hinge.parent;
+  const Vector3 front = unit(upper.worldOrientation()).conjugate().rotate({0.0, 0.0, -1.0});
+  for (const bool limits : {false, true}) {
+    hinge.orientation = identity;
+    const Vector3 root = jointPosition(upper);
+    const Vector3 target = root + (tipPosition(bone(row.bone)) - root) * 0.6;
+    reachTip(sample(), row.bone, target, limits);
+    const JointBend bend = jointBend(upper, hinge, front);
+    EXPECT_GT(bend.degrees, 30.0) << "limits " << limits;
+    EXPECT_GT(bend.toward * row.towardFront, 0.3) << "limits " << limits;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StraightLimb, ::testing::ValuesIn(straightCases), caseName<StraightCase>);
+
+TEST_F(SampleTest, ABentJointKeepsItsBendPlane) {
+  // The sample's elbow bends about the upper arm's x axis: reaching moves it about that axis only.
+  const Vector3 target = tipPosition(bone(rightHand)) + Vector3(-30.0, -100.0, -30.0);
+  reachTip(sample(), rightHand, target, false);
+  const Quaternion elbow = unit(bone(rightForearm).orientation);
+  EXPECT_NEAR(elbow.y, 0.0, 1e-9);
+  EXPECT_NEAR(elbow.z, 0.0, 1e-9);
+  EXPECT_GT(std::fabs(elbow.x), 0.2);
+  // And the knee, bent about the thigh's x axis, likewise.
+  reachTip(sample(), leftAnkle, tipPosition(bone(leftAnkle)) + Vector3(0.0, -50.0, 30.0), false);
+  const Quaternion knee = unit(bone(leftShin).orientation);
+  EXPECT_NEAR(knee.y, 0.0, 1e-9);
+  EXPECT_NEAR(knee.z, 0.0, 1e-9);
+}
+
+// Targets and chains that would give a careless solver no number.
+struct BadReachCase {
+  const char* name;
+  std::vector<BoneSpec> bones;
+  Vector3 target;
+};
+
+const double huge = std::numeric_limits<double>::max();
+
+const BadReachCase badCases[] = {
+    {"ZeroLengthChain", {{-1, 0.0}, {0, 0.0}, {1, 0.0}, {2, 0.0}}, {10.0, 20.0, 30.0}},
+    {"ZeroLengthChainTargetAtTheJoint", {{-1, 0.0}, {0, 0.0}, {1, 0.0}, {2, 0.0}}, {0.0, 0.0, 0.0}},
+    {"TargetAtTheRootJoint", {{-1, 10.0}, {0, 30.0}, {1, 30.0}, {2, 10.0}}, {0.0, 0.0, 10.0}},
+    {"TargetAtTheEndJoint", {{-1, 10.0}, {0, 30.0}, {1, 30.0}, {2, 10.0}}, {0.0, 0.0, 70.0}},
+    {"TargetAtHugeCoordinates", {{-1, 10.0}, {0, 30.0}, {1, 30.0}, {2, 10.0}}, {huge, -huge, huge}},
+    {"TargetFarAlongTheStraightChain", {{-1, 10.0}, {0, 30.0}, {1, 30.0}, {2, 10.0}}, {0.0, 0.0, 1e300}},
+    {"TargetBehindTheStraightChain", {{-1, 10.0}, {0, 30.0}, {1, 30.0}, {2, 10.0}}, {0.0, 0.0, -1e200}},
+    {"NegativeLengths", {{-1, -10.0}, {0, -30.0}, {1, 30.0}, {2, -10.0}}, {5.0, -40.0, 3.0}},
+    {"OneLongOneShort", {{-1, 10.0}, {0, 100.0}, {1, 2.0}, {2, 10.0}}, {0.0, 0.0, 12.0}},
+};
+
+class BadReach : public PosingTest, public ::testing::WithParamInterface<BadReachCase> {};
+
+TEST_P(BadReach, NeverGivesANumberUp) {
+  buildModel(model, GetParam().bones);
+  for (int end = 0; end < model.boneCount(); ++end) {
+    reachTip(model, end, GetParam().target, false);
+    reachTip(model, end, GetParam().target, true);
+    for (const Bone& each : model.bones) ASSERT_TRUE(finiteUnit(each.orientation, 1e-9)) << "end " << end;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadReach, ::testing::ValuesIn(badCases), caseName<BadReachCase>);
+
+TEST_F(PosingTest, ATargetThatIsNotANumberChangesNothing) {
+  buildModel(model, {{-1, 10.0}, {0, 30.0, turnDegrees(xAxis, 20.0)}, {1, 30.0}});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  reachTip(model, 2, {nan, 0.0, 0.0}, false);
+  reachTip(model, 2, {0.0, std::numeric_limits<double>::infinity(), 0.0}, true);
+  EXPECT_TRUE(nearQuaternion(model.bone(1).orientation, turnDegrees(xAxis, 20.0), 0.0));
+  EXPECT_TRUE(nearQuaternion(model.bone(2).orientation, identity, 0.0));
+}

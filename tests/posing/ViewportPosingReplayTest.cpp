@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "math/Quaternion.h"
+#include "posing/PosingFixture.h"
+#include "posing/ReplayDirectory.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+Vector3 vec(const Json& v) { return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()}; }
+Quaternion quat(const Json& q) { return {q[0].get<double>(), q[1].get<double>(), q[2].get<double>(), q[3].get<double>()}; }
+
+int boneIndex(const Json& state, const std::string& name) {
+  for (size_t i = 0; i < state["bones"].size(); ++i) {
+    if (state["bones"][i]["name"] == name) return static_cast<int>(i);
+  }
+  ADD_FAILURE() << name << " not found";
+  return 0;
+}
+
+Vector3 joint(const Json& state, const std::string& name) { return vec(state["bones"][boneIndex(state, name)]["joint"]); }
+Vector3 tip(const Json& state, const std::string& name) { return vec(state["bones"][boneIndex(state, name)]["tip"]); }
+
+// Client pixel (x right, y down) at which the frame's camera and 45-degree perspective show
+// scene point p: the camera out of the orbit, or in orbit mode the eye cameraDistance from orbitCentre.
+struct Pixel {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+Pixel project(const Json& state, const Vector3& p) {
+  const double yaw = state["cameraYaw"].get<double>() * degreesToRadians;
+  const double pitch = state["cameraPitch"].get<double>() * degreesToRadians;
+  const double distance = state["cameraDistance"].get<double>();
+  const Quaternion turn = Quaternion::axisAngle({1.0, 0.0, 0.0}, pitch) * Quaternion::axisAngle({0.0, 1.0, 0.0}, yaw) *
+                          Quaternion{1.0, 0.0, 0.0, 0.0};
+  Vector3 eye;
+  if (state["orbitCharacter"].get<bool>()) {
+    eye = turn.rotate(p - vec(state["orbitCentre"]));
+    eye.z -= distance;
+  } else {
+    eye = turn.rotate(p + Vector3(0.0, 0.0, distance));
+    eye.z -= 1280.0;
+  }
+  const Json& view = state["sceneViewport"];
+  const double width = view[2].get<double>();
+  const double height = view[3].get<double>();
+  const double focal = 1.0 / std::tan(22.5 * degreesToRadians);
+  const double ndcX = focal * height / width * eye.x / -eye.z;
+  const double ndcY = focal * eye.y / -eye.z;
+  const double windowHeight = state["viewport"][1].get<double>();
+  return {view[0].get<double>() + (ndcX + 1.0) * 0.5 * width,
+          windowHeight - (view[1].get<double>() + (ndcY + 1.0) * 0.5 * height)};
+}
+
+std::string at(const Pixel& p) {
+  return std::to_string(static_cast<int>(std::lround(p.x))) + " " + std::to_string(static_cast<int>(std::lround(p.y)));
+}
+
+class ViewportPosing : public ReplayDirectoryTest {
+ protected:
+  // The state after the script's start: the character framed in orbit mode.
+  Json framed() {
+    const std::vector<Json> states = run("char f\nframe\nstate\n");
+    return states.empty() ? Json() : states.back();
+  }
+};
+
+// A reach toward a pointer moved by an offset (pixels) from where it grabbed the right hand.
+struct ReachCase {
+  const char* name;
+  int dx;
+  int dy;
+  bool reachable;
+};
+
+using tablerows::operator<<;
+
+const ReachCase reachCases[] = {
+    {"UpAndIn", 25, -60, true},
+    {"OutToTheSide", -40, -20, true},
+    {"UpALittle", 10, -15, true},
+    {"FarAway", -300, -250, false},
+};
+
+class ViewportReach : public ViewportPosing, public ::testing::WithParamInterface<ReachCase> {};
+
+}  // namespace
+
+TEST_P(ViewportReach, TheTipLandsOnAReachablePointerAndPointsAtAnUnreachableOne) {
+  const Json start = framed();
+  ASSERT_FALSE(start.is_null());
+  const Pixel grab = project(start, (joint(start, "r_hand") + tip(start, "r_hand")) * 0.5);
+  const Pixel pointer{std::round(grab.x) + GetParam().dx, std::round(grab.y) + GetParam().dy};
+  const std::vector<Json> states = run("char f\nframe\nctrl down\ndown left " + at(grab) + "\nctrl up\nmove " +
+                                       at(pointer) + "\nstate\nup left " + at(pointer) + "\nstate\nctrl down\nkey Z\nstate\n");
+  ASSERT_EQ(states.size(), 3u);
+  const Json& reached = states[0];
+  EXPECT_EQ(reached["selectedBone"], "r_hand");
+  const Pixel shown = project(reached, tip(reached, "r_hand"));
+  if (GetParam().reachable) {
+    EXPECT_LE(std::hypot(shown.x - (pointer.x + 0.5), shown.y - (pointer.y + 0.5)), 1.0);
+  } else {
+    const Pixel shoulder = project(reached, joint(reached, "r_arm_upper"));
+    const double toTip = std::atan2(shown.y - shoulder.y, shown.x - shoulder.x);
+    const double toPointer = std::atan2(pointer.y + 0.5 - shoulder.y, pointer.x + 0.5 - shoulder.x);
+    EXPECT_NEAR(toTip, toPointer, 0.5 * degreesToRadians);
+  }
+  EXPECT_EQ(states[1]["undoSteps"], 1);
+  EXPECT_EQ(states[2]["bones"], start["bones"]) << "undo gives the start pose back bit for bit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewportReach, ::testing::ValuesIn(reachCases), caseName<ReachCase>);
+
+TEST_F(ViewportPosing, OrbitingKeepsTheCharacterCentredAtEveryYaw) {
+  std::string script = "char f\nframe\n";
+  // 100 pixels across turn the camera by 30 degrees: twelve drags go round once.
+  for (int turn = 0; turn < 12; ++turn) script += "down right 200 200\nmove 300 200\nup right 300 200\nframe\nstate\n";
+  script += "down right 300 200\nmove 300 120\nup right 300 120\nframe\nstate\n";
+  const std::vector<Json> states = run(script);
+  ASSERT_EQ(states.size(), 13u);
+  for (const Json& state : states) {
+    const Pixel centre = project(state, vec(state["orbitCentre"]));
+    EXPECT_NEAR(centre.x, 320.0, 0.5) << "yaw " << state["cameraYaw"];
+    EXPECT_NEAR(centre.y, 240.0, 0.5) << "yaw " << state["cameraYaw"];
+    const Vector3 low = vec(state["modelBounds"]["min"]);
+    const Vector3 high = vec(state["modelBounds"]["max"]);
+    for (int corner = 0; corner < 8; ++corner) {
+      const Pixel p = project(state, {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
+      EXPECT_TRUE(p.x >= 0.0 && p.x <= 640.0 && p.y >= 0.0 && p.y <= 480.0) << "yaw " << state["cameraYaw"];
+    }
+  }
+  EXPECT_NEAR(states[11]["cameraYaw"].get<double>(), 360.0, 1e-3);
+}
+
+TEST_F(ViewportPosing, TheWheelInAndOutGivesTheDistanceBackExactly) {
+  for (const bool orbit : {false, true}) {
+    const std::string mode = orbit ? "char f\n" : "";
+    const std::vector<Json> states =
+        run(mode + "state\nwheel 1\nstate\nwheel -1\nstate\nwheel 7\nwheel -3\nwheel -4\nstate\nwheel -5\nwheel 5\nstate\n");
+    ASSERT_EQ(states.size(), 5u);
+    const double start = states[0]["cameraDistance"].get<double>();
+    const double eye = orbit ? start : start + 1280.0;
+    const double nearer = states[1]["cameraDistance"].get<double>() + (orbit ? 0.0 : 1280.0);
+    EXPECT_NEAR(nearer, eye / 1.1, 1e-9) << "a notch toward the screen";
+    for (size_t i : {2u, 3u, 4u}) EXPECT_EQ(states[i]["cameraDistance"].get<double>(), start) << "orbit " << orbit;
+  }
+}
+
+TEST_F(ViewportPosing, DropToFloorPutsTheLowestVertexOnTheFloorAsOneStep) {
+  const std::vector<Json> states = run(
+      "char t\ndown left 300 300\nmove 340 230\nup left 340 230\nchar t\nchar ]\nchar space\n"
+      "down left 300 300\nmove 300 260\nup left 300 260\nstate\nchar g\nstate\n");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_LT(states[0]["modelBounds"]["max"][1].get<double>(), -20.0);
+  EXPECT_NEAR(states[1]["modelBounds"]["max"][1].get<double>(), 0.0, 1e-9);
+  EXPECT_EQ(states[1]["undoSteps"].get<int>(), states[0]["undoSteps"].get<int>() + 1);
+}
+
+TEST_F(ViewportPosing, RestOrientationAndRestPoseGiveTheStartPoseBitForBitInOneStepEach) {
+  std::string script = "state\nchar t\ndown left 300 300\nmove 320 280\nup left 320 280\nchar t\n";
+  for (int bone = 0; bone < 20; ++bone) script += "char ]\ndown left 300 300\nmove 337 271\nup left 337 271\nchar space\n";
+  script += "state\nctrl down\nkey BACKSPACE\nctrl up\nstate\nctrl down\nshift down\nkey BACKSPACE\nshift up\nctrl up\nstate\n";
+  const std::vector<Json> states = run(script);
+  ASSERT_EQ(states.size(), 4u);
+  const Json& start = states[0];
+  const Json& posed = states[1];
+  const int selected = posed["selectedBoneIndex"].get<int>();
+  ASSERT_NE(posed["bones"][selected]["orientation"], start["bones"][selected]["orientation"]);
+  for (size_t i = 0; i < start["bones"].size(); ++i) {
+    const Json& expected = static_cast<int>(i) == selected ? start["bones"][i] : posed["bones"][i];
+    EXPECT_EQ(states[2]["bones"][i]["orientation"], expected["orientation"]) << i;
+  }
+  EXPECT_EQ(states[2]["undoSteps"].get<int>(), posed["undoSteps"].get<int>() + 1);
+  EXPECT_EQ(states[3]["bones"], start["bones"]);
+  EXPECT_EQ(states[3]["modelPosition"], start["modelPosition"]);
+  EXPECT_EQ(states[3]["undoSteps"].get<int>(), posed["undoSteps"].get<int>() + 2);
+}
+
+namespace {
+
+// The unit turn from a bone's frame to the scene, from the orientations (or rest orientations)
+// of the state's bones, following the sample's parents.
+Quaternion worldTurn(const Json& state, const std::vector<int>& chain, const char* which) {
+  Quaternion turn = identity;
+  for (int bone : chain) {
+    Quaternion q = quat(state["bones"][bone][which]);
+    q.normalize();
+    turn = turn * q;
+  }
+  return turn;
+}
+
+// The bones from the root down to the bone with that name, in the sample's hierarchy.
+std::vector<int> chainTo(const Json& state, const std::string& name) {
+  const std::vector<std::string> arm = {"root", "hip", "torso"};
+  std::vector<std::string> names;
+  if (name.find("arm") != std::string::npos) {
+    names = {"root", "hip", "torso", name.substr(0, 2) + "arm1", name.substr(0, 2) + "arm2", name.substr(0, 2) + "arm_upper"};
+  } else {
+    names = {"root", "hip", name.substr(0, 2) + "leg", name.substr(0, 2) + "leg_upper"};
+  }
+  std::vector<int> chain;
+  for (const std::string& each : names) chain.push_back(boneIndex(state, each));
+  return chain;
+}
+
+}  // namespace
+
+TEST_F(ViewportPosing, RandomDragsWithLimitsNeverFoldAKneeForwardOrAnElbowBackward) {
+  std::mt19937 random(2718u);
+  std::uniform_int_distribution<int> step(-60, 60);
+  std::uniform_int_distribution<int> mode(0, 5);
+  std::ostringstream script;
+  script << "char l\nchar f\nframe\nstate\n";
+  // Every bone from the arms down to the toes, in every mode, then reaches on the limbs.
+  for (int bone = 0; bone < 32; ++bone) {
+    script << "char ]\n";
+    for (int drag = 0; drag < 6; ++drag) {
+      const int m = mode(random);
+      if (m == 4) script << "char i\n";
+      else script << "char space\n";
+      script << "down left 320 240\n";
+      for (int move = 0; move < 4; ++move) script << "move " << 320 + step(random) << ' ' << 240 + step(random) << "\n";
+      script << "up left 300 200\nstate\n";
+    }
+  }
+  for (const char* grab : {"250 250", "390 255", "305 400", "340 400", "262 230"}) {
+    for (int drag = 0; drag < 3; ++drag) {
+      script << "ctrl down\ndown left " << grab << "\nctrl up\n";
+      for (int move = 0; move < 4; ++move) script << "move " << 320 + 3 * step(random) << ' ' << 240 + 3 * step(random) << "\n";
+      script << "up left 300 200\nstate\n";
+    }
+  }
+  const std::vector<Json> states = run(script.str());
+  ASSERT_GT(states.size(), 100u);
+  const Json& start = states[0];
+  struct Hinge {
+    const char* lower;
+    double towardFront;
+  };
+  for (const Hinge& hinge : {Hinge{"l_arm_lower", 1.0}, Hinge{"r_arm_lower", 1.0}, Hinge{"l_leg_lower", -1.0},
+                             Hinge{"r_leg_lower", -1.0}}) {
+    const std::string upperName = std::string(hinge.lower).replace(std::string(hinge.lower).find("lower"), 5, "upper");
+    const std::vector<int> chain = chainTo(start, upperName);
+    const Vector3 frontHere = worldTurn(start, chain, "restOrientation").conjugate().rotate({0.0, 0.0, -1.0});
+    for (const Json& state : states) {
+      const Vector3 upper = (tip(state, upperName) - joint(state, upperName)).normalized();
+      const Vector3 lower = (tip(state, hinge.lower) - joint(state, hinge.lower)).normalized();
+      const Vector3 front = worldTurn(state, chain, "orientation").rotate(frontHere);
+      const double lean = (lower - upper * lower.dot(upper)).dot(front - upper * front.dot(upper));
+      ASSERT_GE(lean * hinge.towardFront, -1e-6) << hinge.lower << " folds the wrong way";
+      ASSERT_GE(upper.dot(lower), std::cos(150.5 * degreesToRadians)) << hinge.lower << " folds beyond 150 degrees";
+    }
+  }
+}
+
+TEST_F(ViewportPosing, PinnedFeetStayWhileTheHipsMove) {
+  const std::vector<Json> states = run(
+      // The hip twists 30 degrees about its length (roll); the model goes down 60 and aside 10;
+      // the hip leans 6 degrees (heading); with the limits on the model moves again.
+      "state\nchar p\nchar ]\nchar space\nchar space\ndown left 300 300\nmove 315 300\nmove 330 300\nup left 330 300\n"
+      "state\nchar t\ndown left 300 300\nmove 300 330\nmove 310 360\nup left 310 360\nchar t\nstate\n"
+      "char space\nchar space\ndown left 300 300\nmove 303 300\nmove 306 300\nup left 306 300\nstate\n"
+      "char l\nchar t\ndown left 300 300\nmove 290 320\nup left 290 320\nstate\n");
+  ASSERT_EQ(states.size(), 5u);
+  for (size_t i = 1; i < states.size(); ++i) {
+    for (const char* ankle : {"l_boot1", "r_boot1"}) {
+      EXPECT_LT((joint(states[i], ankle) - joint(states[0], ankle)).length(), 0.5) << ankle << " after step " << i;
+    }
+  }
+  EXPECT_GT((joint(states[2], "l_leg_upper") - joint(states[0], "l_leg_upper")).length(), 40.0) << "the hips moved";
+}
+
+// The panel at 640 by 480 with Bones open: the selected bone's first angle field is at
+// (476, 248); with Bones folded (a click on its header at 437, 49) it is at (476, 105).
+TEST_F(ViewportPosing, AnAngleFieldTakesTypingOnASingleClick) {
+  const std::vector<Json> states =
+      run("key F1\nframe\ndown left 476 248\nframe\nup left 476 248\nframe\nframe\ntype 30\nkey RETURN\nframe\nstate\n");
+  ASSERT_EQ(states.size(), 1u);
+  const Quaternion root = quat(states[0]["bones"][0]["orientation"]);
+  EXPECT_NEAR(root.y, std::sin(15.0 * degreesToRadians), 1e-12);
+  EXPECT_NEAR(root.w, std::cos(15.0 * degreesToRadians), 1e-12);
+  EXPECT_EQ(states[0]["undoSteps"], 1);
+}
+
+TEST_F(ViewportPosing, WithLimitsAHingeIsTypedAsOneBendHeldInItsRange) {
+  std::string script = "char l\nkey F1\nframe\ndown left 437 49\nup left 437 49\nframe\n";
+  for (int bone = 0; bone < 17; ++bone) script += "char ]\n";
+  for (const char* bend : {"95", "200", "-40"}) {
+    script += std::string("frame\ndown left 476 105\nframe\nup left 476 105\nframe\nframe\ntype ") + bend +
+              "\nkey RETURN\nframe\nstate\n";
+  }
+  const std::vector<Json> states = run(script);
+  ASSERT_EQ(states.size(), 3u);
+  const double kept[] = {95.0, 150.0, 0.0};
+  for (size_t i = 0; i < states.size(); ++i) {
+    ASSERT_EQ(states[i]["selectedBone"], "r_arm_lower");
+    const Vector3 upper = (tip(states[i], "r_arm_upper") - joint(states[i], "r_arm_upper")).normalized();
+    const Vector3 lower = (tip(states[i], "r_arm_lower") - joint(states[i], "r_arm_lower")).normalized();
+    EXPECT_NEAR(std::acos(std::clamp(upper.dot(lower), -1.0, 1.0)) / degreesToRadians, kept[i], 1e-6) << i;
+  }
+}
