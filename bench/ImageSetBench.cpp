@@ -76,9 +76,10 @@ double millisecondsEach(int count, const Work& work) {
 void BM_ImageSet(benchmark::State& state) {
   startScene();
   FaceCache faces;
+  MotionCache motions;
   std::string error;
   RenderResult result;
-  if (!renderRequest(sampleRequest(0.0, "unused"), faces, result, error)) {
+  if (!renderRequest(sampleRequest(0.0, "unused"), faces, motions, result, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -93,7 +94,7 @@ void BM_ImageSet(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   int sets = 0;
   for (auto _ : state) {
-    renderRequest(sampleRequest(sets * 3.6, "unused"), faces, result, error);
+    renderRequest(sampleRequest(sets * 3.6, "unused"), faces, motions, result, error);
     glFinish();
     ++sets;
   }
@@ -114,7 +115,7 @@ void BM_ImageSet(benchmark::State& state) {
   startRenderWriter(writer);
   for (int i = 0; i < pipelineSets; ++i) {
     RenderResult next;
-    renderRequest(sampleRequest(i * 9.0, folder + "/set" + std::to_string(i)), faces, next, error);
+    renderRequest(sampleRequest(i * 9.0, folder + "/set" + std::to_string(i)), faces, motions, next, error);
     queueRender(writer, std::move(next), error);
   }
   finishRenderWriter(writer, error);

@@ -4,30 +4,41 @@
 // that only clears and swaps, and the one-draw floor: the sample's triangles as posed, with
 // their colours, in one vertex array drawn with one glDrawArrays under the frame's camera (for
 // the soft shadow scene: that frame plus 128 soft-shadow passes of the array, each depth only,
-// darkening quad and depth clear). Every frame ends with glFinish, so the time is the GL work.
+// darkening quad and depth clear; for the wireframe and clip plane scenes also the outline floor:
+// the array filled once and once more as polygon-mode lines). Every frame ends with glFinish, so
+// the time is the GL work.
+// Last, the sample's bones carry a skinned mesh of 50,000 triangles in place of their parts, a
+// bone turning every frame so that each frame poses the skin anew, against the one-draw floor
+// of the same triangles as posed.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "model/Model.h"
+#include "model/SkinnedMesh.h"
 #include "platform/Window.h"
 #include "render/SceneView.h"
+#include "render/DrawLists.h"
 #include "render/ScenePasses.h"
 #include "support/OneDrawFloor.h"
 #include "support/SampleScene.h"
+#include "support/SkinnedCharacter.h"
 
 namespace {
 
 constexpr int floorFrames = 500;
 constexpr int oneDrawFrames = 100;
 constexpr int softFloorFrames = 4;
+constexpr int skinnedTriangles = 50000;
+constexpr int turningBone = 12;  // l_arm_lower
 
 std::vector<FloorVertex> floorTriangles;
 
@@ -66,6 +77,20 @@ void oneDrawFrame(bool softPasses) {
   glFinish();
 }
 
+// The one-draw frame of a frame that outlines the model: the array drawn filled once (as the
+// hard shadow draws it) and once more as polygon-mode lines, each with one glDrawArrays.
+void oneDrawOutlineFrame() {
+  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  applyCameraTransform();
+  drawFloorTriangles(floorTriangles, true);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  drawFloorTriangles(floorTriangles, true);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  platform::swapBuffers(*mainWindow);
+  glFinish();
+}
+
 void floorFrame() {
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -85,6 +110,16 @@ double millisecondsPerFrame(int frames, const Draw& draw) {
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; ++frame) draw();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+// Milliseconds per frame of draw over the benchmark's iterations, after one unmeasured frame.
+template <typename Draw>
+double millisecondsPerIteration(benchmark::State& state, const Draw& draw) {
+  draw();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) draw();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+         static_cast<double>(state.iterations());
 }
 
 enum class Scene { Floor, HardShadow, SoftShadow, Wireframe, ClipPlane };
@@ -126,23 +161,57 @@ void BM_Frame(benchmark::State& state) {
   const double floorMs = millisecondsPerFrame(floorFrames, floorFrame);
   const bool soft = scene == Scene::SoftShadow;
   const double oneDrawMs = millisecondsPerFrame(soft ? softFloorFrames : oneDrawFrames, [&] { oneDrawFrame(soft); });
-  const auto draw = scene == Scene::Floor ? floorFrame : renderedFrame;
-  draw();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) draw();
-  const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
+  const double frameMs = millisecondsPerIteration(state, scene == Scene::Floor ? floorFrame : renderedFrame);
   state.counters["msPerFrame"] = frameMs;
   state.counters["floorMs"] = floorMs;
   state.counters["vsFloor"] = frameMs / floorMs;
   state.counters["oneDrawMs"] = oneDrawMs;
   state.counters["vsOneDraw"] = frameMs / oneDrawMs;
+  if (scene == Scene::Wireframe || scene == Scene::ClipPlane) {
+    const double outlineMs = millisecondsPerFrame(oneDrawFrames, oneDrawOutlineFrame);
+    state.counters["outlineOneDrawMs"] = outlineMs;
+    state.counters["vsOutlineOneDraw"] = frameMs / outlineMs;
+  }
   state.SetLabel(sceneName(scene));
 }
 
 BENCHMARK(BM_Frame)
     ->ArgName("scene")
     ->DenseRange(static_cast<int>(Scene::Floor), static_cast<int>(Scene::ClipPlane))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Gives the sample scene's model the skinned mesh (once; it stays for the rest of the run,
+// which is why this benchmark is registered last) and measures its frames, each turning one
+// bone by a step so that the skin is posed anew, against the one-draw floor of the triangles.
+void BM_SkinnedFrame(benchmark::State& state) {
+  startSampleScene("RenderFrameBench");
+  Model& model = models.front();
+  if (model.skin == nullptr) {
+    attachSkin(model, tubeSkin(model, skinnedTriangles));
+    buildDrawLists(model);
+  }
+  const Scene scene = static_cast<Scene>(state.range(0));
+  setUpScene(scene);
+  floorTriangles = posedTriangles(model);
+  const bool soft = scene == Scene::SoftShadow;
+  const double oneDrawMs = millisecondsPerFrame(soft ? softFloorFrames : oneDrawFrames, [&] { oneDrawFrame(soft); });
+  Bone& turning = model.bone(turningBone);
+  const double frameMs = millisecondsPerIteration(state, [&] {
+    turning.rotateLocalZ(1.0);
+    renderedFrame();
+  });
+  state.counters["msPerFrame"] = frameMs;
+  state.counters["oneDrawMs"] = oneDrawMs;
+  state.counters["vsOneDraw"] = frameMs / oneDrawMs;
+  state.counters["triangles"] = static_cast<double>(model.skin->indices.size() / 3);
+  state.SetLabel(std::string("skinned, ") + sceneName(scene));
+}
+
+BENCHMARK(BM_SkinnedFrame)
+    ->ArgName("scene")
+    ->Arg(static_cast<int>(Scene::HardShadow))
+    ->Arg(static_cast<int>(Scene::SoftShadow))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -2,18 +2,23 @@
 // magic, else JSON; meshopt-compressed views decoded) with external files refused: no crash,
 // no read outside the bytes, every message and mapping table printable as it is (no control
 // byte from the file), and a model that is read and described becomes an archive the writer
-// stores and the check accepts.
+// stores and the check accepts, and a skinned mesh whose indices, bones and weights are all
+// usable.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/ArchiveWriter.h"
 #include "gltf/GltfImport.h"
 #include "gltf/GltfRead.h"
+#include "gltf/SkinnedImport.h"
 #include "model/ArchiveCheck.h"
+#include "model/BoneRoles.h"
 
 namespace {
 
@@ -41,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(!scene.triangles.empty());
   ArchiveDescription description;
   ImportReport report;
-  if (!describeImport(scene, {}, description, report, error)) {
+  ImportPlacement placement;
+  if (!describeImport(scene, {}, description, report, error, &placement)) {
     require(!error.empty() && printable(error) && error.find('\n') == std::string::npos);
     return 0;
   }
@@ -51,5 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(!archive.empty());
   require(checkArchive(archive.data(), archive.size(), error));
   require(report.trianglesKept <= report.triangles);
+  placement.scene = std::move(scene);
+  const SkinnedMesh skin = skinnedMeshOf(placement);
+  require(skin.indices.size() == placement.scene.triangles.size() * 3);
+  for (const uint32_t index : skin.indices) require(index < skin.vertexCount());
+  for (size_t v = 0; v < skin.vertexCount(); ++v) {
+    float sum = 0.0f;
+    for (size_t k = 0; k < skinInfluences; ++k) {
+      require(skin.bones[v][k] < humanBoneCount);
+      require(std::isfinite(skin.weights[v][k]) && skin.weights[v][k] >= 0.0f);
+      sum += skin.weights[v][k];
+    }
+    require(std::fabs(sum - 1.0f) < 1e-5f);
+  }
   return 0;
 }

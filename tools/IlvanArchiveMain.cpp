@@ -5,6 +5,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,11 +14,13 @@
 #include "archive/ArchiveWriter.h"
 #include "gltf/GltfExport.h"
 #include "gltf/GltfImport.h"
+#include "gltf/SkinnedImport.h"
 #include "model/ArchiveCheck.h"
 #include "model/Model.h"
 #include "model/ModelArchive.h"
 #include "model/PoseFile.h"
 #include "model/SceneBuild.h"
+#include "model/SkinnedMesh.h"
 #include "model/TextureDecode.h"
 #include "motion/MotionExport.h"
 #include "motion/MotionImport.h"
@@ -36,7 +39,7 @@ constexpr const char* usageLines =
     "usage: ilvan-archive sample OUT\n"
     "       ilvan-archive inspect [--primitives] FILE\n"
     "       ilvan-archive texture FILE PALETTE OUT.png\n"
-    "       ilvan-archive export [--pose FILE] [--scale S] [--motion FILE.bvh [--map FILE]] ARCHIVE\n"
+    "       ilvan-archive export [--pose FILE] [--scale S] [--motion FILE.bvh [--map FILE]] ARCHIVE|MODEL\n"
     "                            OUT.glb|OUT.gltf\n"
     "       ilvan-archive import [--map FILE] [--height H] MODEL OUT\n"
     "       ilvan-archive --help\n";
@@ -56,9 +59,10 @@ int help() {
       "  inspect  checks the archive and prints its model as JSON (with\n"
       "           --primitives every vertex and primitive)\n"
       "  texture  writes the texture as decoded through one palette as a PNG\n"
-      "  export   writes the character, posed by FILE or in its bind pose, as\n"
-      "           glTF 2.0 (S, default 0.01, scales archive units); with --motion\n"
-      "           the capture, put on the character, as one animation\n"
+      "  export   writes the character (an archive or a glTF model), posed by FILE\n"
+      "           or in its bind pose, as glTF 2.0 (S, default 0.01, scales archive\n"
+      "           units); with --motion the capture, put on the character, as one\n"
+      "           animation\n"
       "  import   turns a rigged glTF 2.0 humanoid into an archive and prints\n"
       "           which joint became which bone (H: the character's height)\n",
       stdout);
@@ -207,14 +211,31 @@ bool parseExportArguments(const std::vector<std::string>& args, ExportArguments&
   return true;
 }
 
+// ilvan-archive export: the archive's character, or a glTF model's opened as the program opens
+// it (its own triangles skinned on the imported bones), as posed.
 int exportGltf(const std::vector<std::string>& args) {
   ExportArguments parsed;
   if (!parseExportArguments(args, parsed)) return usage();
   std::vector<uint8_t> bytes;
-  if (!readCheckedArchive(parsed.archivePath, bytes)) return exitFailure;
-  std::vector<Model> models;
   std::string error;
+  GltfContainer input = GltfContainer::Binary;
+  auto skin = std::make_shared<SkinnedMesh>();
+  ImportReport report;
+  const bool gltfModel = gltfContainerOf(parsed.archivePath, input);
+  if (gltfModel) {
+    if (!openGltfCharacter(parsed.archivePath, {}, bytes, *skin, report, error)) return failure(error);
+  } else if (!readCheckedArchive(parsed.archivePath, bytes)) {
+    return exitFailure;
+  }
+  std::vector<Model> models;
   if (!buildSceneModel(models, bytes, error)) return failure(parsed.archivePath + ": " + error);
+  if (gltfModel) {
+    // The pose the model was saved in, as the program starts it.
+    for (size_t b = 0; b < report.startPose.size() && b < models[0].bones.size(); ++b) {
+      models[0].bones[b].orientation = report.startPose[b];
+    }
+    attachSkin(models[0], skin);
+  }
   if (!parsed.posePath.empty() && readPoseFile(models[0], parsed.posePath, error) != FileReadResult::Read) {
     return failure(error);
   }

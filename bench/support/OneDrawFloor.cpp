@@ -8,15 +8,14 @@
 std::vector<FloorVertex> posedTriangles(const Model& model) {
   std::vector<FloorVertex> vertices;
   visitPosedTriangles(model, [&](const PosedTriangle& triangle) {
-    const Primitive& primitive = *triangle.primitive;
     for (int i = 0; i < 3; ++i) {
       FloorVertex& out = vertices.emplace_back();
       out.x = static_cast<float>(triangle.corners[i].x);
       out.y = static_cast<float>(triangle.corners[i].y);
       out.z = static_cast<float>(triangle.corners[i].z);
-      if (primitive.code == texturedTriangleCode) continue;
-      for (int c = 0; c < 3; ++c) out.rgba[c] = primitive.colors[triangle.primitiveCorners[i]][c];
-      out.rgba[3] = primitive.code == translucentTriangleCode ? 128 : 255;
+      if (triangle.cutOut) continue;
+      for (int c = 0; c < 3; ++c) out.rgba[c] = triangle.colors[i][c];
+      out.rgba[3] = triangle.translucent ? 128 : 255;
     }
   });
   return vertices;

@@ -14,7 +14,8 @@ struct FloorVertex {
 };
 
 // Every primitive of the model as posed now, as triangles: a quad's strip as its two triangles,
-// colour-only corners with their colours (translucent ones at half alpha), cut-outs white.
+// colour-only corners with their colours (translucent ones at half alpha), cut-outs white;
+// then its skinned mesh's triangles as posed, with their colours.
 std::vector<FloorVertex> posedTriangles(const Model& model);
 
 // The triangles in one vertex array with one glDrawArrays under the current matrices, with

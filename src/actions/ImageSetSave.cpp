@@ -37,17 +37,12 @@ std::string writeImageSet(Model& model, const std::string& prefix) {
 
 }  // namespace
 
-std::string imageSetPrefix(const Model& model) {
-  const std::string pose = poseFilePath(model);
-  const std::string extension = ".txt";
-  const bool textFile = pose.size() > extension.size() && pose.compare(pose.size() - extension.size(), extension.size(), extension) == 0;
-  return textFile ? pose.substr(0, pose.size() - extension.size()) : pose;
-}
+std::string imageSetPrefix() { return poseFileSibling(""); }
 
 void saveImageSet() {
   Model* model = interaction.currentModel;
   if (model == nullptr || viewportWidth <= 0 || viewportHeight <= 0) return;
-  const std::string prefix = imageSetPrefix(*model);
+  const std::string prefix = imageSetPrefix();
   const std::string error = writeImageSet(*model, prefix);
   if (!error.empty()) {
     platform::showMessageBox(mainWindow, "Error", "Could not write the image set: " + error, platform::BoxButtons::Ok);

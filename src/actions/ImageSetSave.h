@@ -4,9 +4,9 @@
 
 struct Model;
 
-// The prefix of the image set written beside model's pose file: the pose file's path without
-// its ".txt" (Ilvan.txt gives Ilvan, so the files are Ilvan-color.png and so on).
-std::string imageSetPrefix(const Model& model);
+// The prefix of the image set written beside the pose file: the pose file's path without its
+// ".txt" (Ilvan.txt gives Ilvan, so the files are Ilvan-color.png and so on).
+std::string imageSetPrefix();
 
 // Writes all five outputs of glilvan-render (colour, OpenPose JSON and picture, depth, normal,
 // segmentation picture and legend) for the current view (the camera, the field of view and

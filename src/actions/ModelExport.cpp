@@ -10,14 +10,7 @@
 #include "os/FileSystem.h"
 #include "platform/Window.h"
 
-std::string poseFileSibling(const Model& model, const std::string& extension) {
-  const std::string pose = poseFilePath(model);
-  const std::string suffix = ".txt";
-  const bool replaced = pose.size() > suffix.size() && pose.compare(pose.size() - suffix.size(), suffix.size(), suffix) == 0;
-  return (replaced ? pose.substr(0, pose.size() - suffix.size()) : pose) + extension;
-}
-
-std::string exportFilePath(const Model& model) { return poseFileSibling(model, ".glb"); }
+std::string exportFilePath() { return poseFileSibling(".glb"); }
 
 namespace {
 
@@ -38,7 +31,7 @@ bool exportCurrentModelTo(const std::string& path, std::string& error) {
 
 void exportCurrentModel() {
   if (interaction.currentModel == nullptr) return;
-  const std::string path = exportFilePath(*interaction.currentModel);
+  const std::string path = exportFilePath();
   std::string error;
   if (!exportCurrentModelTo(path, error)) {
     platform::showMessageBox(mainWindow, "Error", "Could not export " + error, platform::BoxButtons::Ok);

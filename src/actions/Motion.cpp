@@ -76,7 +76,7 @@ void changeKeys(ModelMotion& current, PoseKeys keys, const char* label) {
   showPoseAtTime();
 }
 
-std::string motionFilePath(const Model& model) { return poseFileSibling(model, ".bvh"); }
+std::string motionFilePath() { return poseFileSibling(".bvh"); }
 
 }  // namespace
 
@@ -157,7 +157,7 @@ void advancePlayback(double elapsed) {
 
 void saveMotion() {
   if (interaction.currentModel == nullptr) return;
-  const std::string path = motionFilePath(*interaction.currentModel);
+  const std::string path = motionFilePath();
   if (!confirmed("Save motion to " + baseName(path) + "?")) return;
   std::string reason;
   if (!os::writeFileWhole(path, bvhText(*interaction.currentModel, currentKeys()), os::ExistingFile::Replace, reason)) {
@@ -181,7 +181,7 @@ FileReadResult loadMotionFile(const std::string& path, std::string& error) {
 
 void loadMotion() {
   if (interaction.currentModel == nullptr) return;
-  const std::string path = motionFilePath(*interaction.currentModel);
+  const std::string path = motionFilePath();
   if (!confirmed("Load motion from " + baseName(path) + "?")) return;
   std::string error;
   // Like a pose, a motion not saved yet needs no message.

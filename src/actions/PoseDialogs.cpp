@@ -47,9 +47,9 @@ void loadFrom(const std::string& path) {
 
 }  // namespace
 
-void savePose() { saveTo(poseFilePath(*interaction.currentModel)); }
+void savePose() { saveTo(poseFilePath()); }
 
-void loadPose() { loadFrom(poseFilePath(*interaction.currentModel)); }
+void loadPose() { loadFrom(poseFilePath()); }
 
 void savePoseAs(const std::string& name) {
   const std::string path = acceptedName(name, "save");

@@ -67,7 +67,8 @@ void toggleOrbitCharacter() {
   interaction.orbitCharacter = true;
   interaction.distanceBeforeOrbit = interaction.cameraDistance;
   interaction.orbitCentre = boundsCentre(bounds);
-  const double framed = framingDistance(bounds, interaction.cameraYaw, interaction.cameraPitch, sceneAspect());
+  const double framed = framingDistance(bounds, interaction.cameraYaw, interaction.cameraPitch, sceneAspect(),
+                                        interaction.fieldOfView);
   interaction.cameraDistance = framed > 0.0 ? framed : eyeToTurningPoint;
 }
 

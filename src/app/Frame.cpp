@@ -221,7 +221,7 @@ bool beginSceneView() {
   glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
-  loadPerspective(scene.width, scene.height, sceneFieldOfViewDegrees);
+  loadPerspective(scene.width, scene.height, interaction.fieldOfView);
   glMatrixMode(static_cast<GLenum>(matrixMode));
   return true;
 }

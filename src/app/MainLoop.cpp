@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "actions/Motion.h"
 #include "app/CommandLine.h"
@@ -13,7 +15,7 @@
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "state/ProgramFiles.h"
-#include "gltf/GltfImport.h"
+#include "gltf/SkinnedImport.h"
 #include "model/SceneBuild.h"
 #include "os/Termination.h"
 
@@ -63,14 +65,16 @@ void announceRenderer() {
 }
 
 // The archive programFiles names, or, for a glTF model, the archive imported from it in
-// memory (its joint mapping printed on standard error, as standard output carries the
-// replay's state lines).
+// memory with the model's own triangles as its skin (its joint mapping printed on standard
+// error, as standard output carries the replay's state lines).
 bool readStartArchive(std::string& error) {
   if (!isGltfPath(programFiles.archivePath)) return readArchiveFile(programFiles.archivePath, archiveBytes, error);
   ImportOptions options;
   if (!programFiles.mapPath.empty() && !readJointMap(programFiles.mapPath, options.map, error)) return false;
   ImportReport report;
-  if (!importGltf(programFiles.archivePath, options, archiveBytes, report, error)) return false;
+  auto skin = std::make_shared<SkinnedMesh>();
+  if (!openGltfCharacter(programFiles.archivePath, options, archiveBytes, *skin, report, error)) return false;
+  startModel.skin = std::move(skin);
   std::fputs(reportText(report).c_str(), stderr);
   const std::string file = baseName(programFiles.archivePath);
   startModel.name = file.substr(0, file.find_last_of('.'));

@@ -13,15 +13,36 @@
 #include "imagegen/RenderWriter.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
+#include "motion/MotionImport.h"
 #include "os/Termination.h"
 
 namespace {
 
 constexpr const char* programName = "glilvan-render";
 
+// Puts the model in the pose the motion at path gives it at time, keeping the keys made for
+// that model and motion for the renders after it.
+bool poseFromMotion(const std::string& modelPath, const std::string& path, double time, MotionCache& cache,
+                    std::string& error) {
+  Model& model = *interaction.currentModel;
+  if (cache.modelPath != modelPath || cache.motionPath != path) {
+    cache = MotionCache{};
+    std::vector<Quaternion> rest(model.bones.size());
+    for (size_t b = 0; b < rest.size(); ++b) rest[b] = model.bones[b].restOrientation;
+    if (readMotionFile(path, model, rest, {}, cache.keys, error) != FileReadResult::Read) return false;
+    cache.modelPath = modelPath;
+    cache.motionPath = path;
+  }
+  std::vector<Quaternion> pose(model.bones.size());
+  evaluatePose(cache.keys, time, pose, model.position);
+  for (size_t b = 0; b < pose.size(); ++b) model.bones[b].orientation = pose[b];
+  return true;
+}
+
 }  // namespace
 
-bool renderRequest(const RenderRequest& request, FaceCache& faces, RenderResult& result, std::string& error) {
+bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
+                   std::string& error) {
   if (!useImageModel(request.modelPath, error)) return false;
   Model& model = *interaction.currentModel;
   if (faces.modelPath != request.modelPath) {
@@ -29,6 +50,10 @@ bool renderRequest(const RenderRequest& request, FaceCache& faces, RenderResult&
     faces.modelPath = request.modelPath;
   }
   if (!request.posePath.empty() && readPoseFile(model, request.posePath, error) != FileReadResult::Read) return false;
+  if (!request.motionPath.empty() &&
+      !poseFromMotion(request.modelPath, request.motionPath, request.motionTime, motions, error)) {
+    return false;
+  }
   renderCurrentView(request, faces.points, result);
   return true;
 }
@@ -50,12 +75,13 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
   RenderWriter writer;
   startRenderWriter(writer);
   FaceCache faces;
+  MotionCache motions;
   std::string error;
   bool ok = true;
   for (size_t index : selected) {
     if (os::terminationRequested()) break;
     RenderResult result;
-    if (!renderRequest(job.renders[index], faces, result, error)) {
+    if (!renderRequest(job.renders[index], faces, motions, result, error)) {
       error = "render " + std::to_string(index) + ": " + error;
       ok = false;
       break;

@@ -6,6 +6,7 @@
 #include "imagegen/RenderFiles.h"
 #include "imagegen/RenderJob.h"
 #include "imagegen/RenderShard.h"
+#include "motion/PoseKeys.h"
 
 // The face points of the model last rendered, found again only when the model file changes.
 struct FaceCache {
@@ -13,10 +14,19 @@ struct FaceCache {
   FacePoints points;
 };
 
-// Poses the request's model (rest pose, then its pose file) on the open image scene and renders
-// its view into result, keypoints and legend included, ready for the writer. Returns false
-// with error saying why when the model or the pose cannot be used.
-bool renderRequest(const RenderRequest& request, FaceCache& faces, RenderResult& result, std::string& error);
+// The keys a motion gave the model last rendered with it, made again only when either changes.
+struct MotionCache {
+  std::string modelPath;
+  std::string motionPath;
+  PoseKeys keys;
+};
+
+// Poses the request's model (rest pose, then its pose file or its motion's pose at its time) on
+// the open image scene and renders its view into result, keypoints and legend included, ready
+// for the writer. Returns false with error saying why when the model, the pose or the motion
+// cannot be used.
+bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
+                   std::string& error);
 
 // Renders the job's renders that belong to shard, in order, on one offscreen window as large as
 // the largest render of the whole job, each written by the writer thread while the next is drawn. Returns the

@@ -14,6 +14,7 @@
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "model/SkinnedMesh.h"
 #include "panel/Panel.h"
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
@@ -133,6 +134,7 @@ bool initScene(int width, int height, std::string& error) {
   for (size_t b = 0; b < startModel.orientations.size() && b < model.bones.size(); ++b) {
     model.bones[b].orientation = startModel.orientations[b];
   }
+  if (startModel.skin != nullptr) attachSkin(model, startModel.skin);
   const std::string uploadError =
       uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);

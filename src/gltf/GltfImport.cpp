@@ -289,7 +289,7 @@ bool checkExtent(const std::array<BoneTarget, importedBoneCount>& targets, std::
 }
 
 bool describeScene(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
-                   ImportReport& report, std::string& error) {
+                   ImportReport& report, std::string& error, ImportPlacement* placement) {
   if (!(options.height == 0.0 || (options.height >= minImportHeight && options.height <= maxImportHeight))) {
     error = "the height must lie between " + std::to_string(static_cast<int>(minImportHeight)) + " and " +
             std::to_string(static_cast<int>(maxImportHeight));
@@ -313,9 +313,11 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
   const TextureUse textures = textureUse(scene);
   const PackedTexture packed = packTextures(textures.sources);
   BoneParts parts;
+  if (placement != nullptr) *placement = {change.origin, change.turn, change.scale, boneOfJoint, {}, packed.width, packed.height, {}};
   for (size_t t = 0; t < scene.triangles.size(); ++t) {
     const auto bone = static_cast<size_t>(owner[t]);
     parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fit.bones[bone], textures, packed));
+    if (placement != nullptr) placement->looks.push_back(parts[bone].back());
   }
   report.triangles = scene.triangles.size();
   if (fitMeshBudget(parts) == 0) {
@@ -362,21 +364,21 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
 }  // namespace
 
 bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
-                    ImportReport& report, std::string& error) {
+                    ImportReport& report, std::string& error, ImportPlacement* placement) {
   report = ImportReport{};
-  if (describeScene(scene, options, description, report, error)) return true;
+  if (describeScene(scene, options, description, report, error, placement)) return true;
   // Messages quote joint names and map lines: they go to a terminal escaped.
   error = printableText(error);
   return false;
 }
 
 bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
-                ImportReport& report, std::string& error) {
+                ImportReport& report, std::string& error, ImportPlacement* placement) {
   archive.clear();
   ImportScene scene;
   if (!readGltfFile(path, scene, error)) return false;
   ArchiveDescription description;
-  if (!describeImport(scene, options, description, report, error)) {
+  if (!describeImport(scene, options, description, report, error, placement)) {
     error = printableText(path) + ": " + error;
     return false;
   }
@@ -392,6 +394,7 @@ bool importGltf(const std::string& path, const ImportOptions& options, std::vect
     return false;
   }
   archive = std::move(bytes);
+  if (placement != nullptr) placement->scene = std::move(scene);
   return true;
 }
 

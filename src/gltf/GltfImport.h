@@ -9,6 +9,7 @@
 #include "archive/ArchiveDescription.h"
 #include "gltf/ImportScene.h"
 #include "gltf/JointMapping.h"
+#include "gltf/MeshBudget.h"
 
 // The sample character's height in model units, from its lowest vertex to its highest in the
 // bind pose: what an imported character is scaled to unless told otherwise.
@@ -36,16 +37,31 @@ struct ImportReport {
   std::array<Quaternion, importedBoneCount> startPose{};
 };
 
+// Where an import put a model's triangles: what drawing the model's own triangles on the
+// archive's bones needs.
+struct ImportPlacement {
+  // A scene point p lies at turn.rotate(p - origin) * scale in the model's frame.
+  Vector3 origin;
+  Quaternion turn = identity;
+  double scale = 1.0;
+  std::vector<int> boneOfJoint;     // per joint: its bone, else its nearest mapped ancestor's
+  std::vector<PartTriangle> looks;  // per scene triangle: its kind, colours, page and texels as stored
+  int textureWidth = 4;             // texels of the archive's texture
+  int textureHeight = 1;
+  ImportScene scene;  // the scene importGltf read
+};
+
 // Turns a read glTF model into the description of an archive: bones mapped from its joints,
 // each triangle on the bone carrying most of its skin weight, scaled as options.height says,
 // standing on y = 0 and facing the camera, elbows and knees bent a little the human way.
 // Returns false with error saying what is wrong (with any text from the file escaped), also
-// when no triangle would be left.
+// when no triangle would be left. Where it put the triangles goes to placement unless that is null.
 bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
-                    ImportReport& report, std::string& error);
+                    ImportReport& report, std::string& error, ImportPlacement* placement = nullptr);
 // Reads the glTF model at path and makes the archive bytes of it, checked as the program
-// checks an archive. Returns false with error saying what is wrong.
+// checks an archive, and fills placement (the scene read included) unless that is null.
+// Returns false with error saying what is wrong.
 bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
-                ImportReport& report, std::string& error);
+                ImportReport& report, std::string& error, ImportPlacement* placement = nullptr);
 // The report as the import command prints it.
 std::string reportText(const ImportReport& report);

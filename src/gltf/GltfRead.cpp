@@ -648,6 +648,7 @@ bool readPrimitive(Source& source, const SceneNodes& nodes, const std::vector<in
       ImportCorner& corner = triangle.corners[k];
       corner.position = posed.positions[v];
       corner.normal = posed.normals[v];
+      corner.weights = posed.weights[v];
       for (int c = 0; c < std::min(colors.components, 4) && colors.count > 0; ++c) {
         const double value = colors.at(v, c);
         corner.color[static_cast<size_t>(c)] = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 1.0;

@@ -28,18 +28,21 @@ struct ImportJoint {
   std::optional<Quaternion> pose;
 };
 
+// Skin weight on one joint.
+struct JointWeight {
+  int joint = -1;  // index into joints; -1 for an unused entry
+  double weight = 0.0;
+};
+
 // One corner of a triangle, as the scene shows it.
 struct ImportCorner {
   Vector3 position;
   Vector3 normal;                                 // unit; zero when the model gives none
   std::array<double, 4> color{1.0, 1.0, 1.0, 1.0};  // the vertex colour, linear RGBA
   std::array<double, 2> uv{0.0, 0.0};             // texture coordinates of the material's set
-};
-
-// Skin weight on one joint.
-struct JointWeight {
-  int joint = -1;  // index into joints; -1 for an unused entry
-  double weight = 0.0;
+  // Its vertex's skin weights, summing to 1 (a vertex of a mesh without a skin: its node's
+  // joint at 1); none when no joint carries it.
+  std::array<JointWeight, 4> weights;
 };
 
 // Most joints a triangle's corners can name: four each.

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "model/SceneBuild.h"
+#include "motion/BvhRead.h"
 
 namespace {
 
@@ -55,6 +56,15 @@ bool readFilePath(const Json& value, const FieldContext& context, const std::str
   out = resolvedPath(path, context.jobDirectory);
   if (!isRegularFile(out)) return context.fail(field, out + " is not there (or is not a regular file)");
   return true;
+}
+
+// Whether the file is a BVH capture that reads without a fault (the capture itself is read
+// again when its render is drawn, put on that render's model).
+bool readCaptureFile(const std::string& path, const FieldContext& context, const std::string& field) {
+  BvhCapture capture;
+  std::string error;
+  if (readBvhFile(path, capture, error) == FileReadResult::Read) return true;
+  return context.fail(field, error);
 }
 
 bool readNumber(const Json& value, const FieldContext& context, const std::string& field, double low, double high,
@@ -138,11 +148,9 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
     } else if (key == "pose") {
       ok = readFilePath(value, context, key, render.posePath);
     } else if (key == "motion") {
-      std::string motion;
-      ok = readFilePath(value, context, key, motion) && context.fail(key, "motion files are not supported yet");
+      ok = readFilePath(value, context, key, render.motionPath) && readCaptureFile(render.motionPath, context, key);
     } else if (key == "time") {
-      double time = 0.0;
-      ok = readNumber(value, context, key, 0.0, 1e9, time);
+      ok = readNumber(value, context, key, 0.0, 1e9, render.motionTime);
     } else if (key == "camera") {
       ok = readCamera(value, context, render.camera);
     } else if (key == "size") {
@@ -162,6 +170,9 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
 }
 
 bool checkRender(const RenderRequest& render, const FieldContext& context, std::set<std::string>& prefixes) {
+  if (!render.posePath.empty() && !render.motionPath.empty()) {
+    return context.fail("motion", "a render takes its pose from a pose file or from a motion, not both");
+  }
   if (!isRegularFile(render.modelPath)) return context.fail("model", render.modelPath + " is not there (or is not a regular file)");
   if (render.prefix.empty() || render.prefix.back() == '/') return context.fail("prefix", "must name files, not a folder");
   if (!isDirectory(folderOfPath(render.prefix))) {

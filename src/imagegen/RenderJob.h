@@ -17,7 +17,9 @@ inline constexpr std::array<const char*, imageOutputCount> outputNames{"color", 
 // One render of a job: a model posed and seen from one camera, and the files it writes.
 struct RenderRequest {
   std::string modelPath;  // an archive, or a glTF model (.glb or .gltf)
-  std::string posePath;   // a pose file; empty: the model's rest pose
+  std::string posePath;   // a pose file; empty: the model's rest pose (or the motion's)
+  std::string motionPath;  // a BVH motion the model takes its pose from, at motionTime; empty: none
+  double motionTime = 0.0;  // seconds into the motion
   ImageCamera camera;
   int width = 512;
   int height = 512;
@@ -40,5 +42,6 @@ std::string folderOfPath(const std::string& path);
 // taken from jobDirectory. Returns false with one message naming the render (by its index,
 // or "defaults") and the field in error for bad JSON, an unknown field or output, a value of
 // the wrong kind or out of range, a file that is not there, a prefix whose folder is not there
-// or that two renders share, and poses from a motion (not supported yet).
+// or that two renders share, a motion that is not a readable BVH capture, and a pose and a
+// motion given together.
 bool parseRenderJob(const std::string& text, const std::string& jobDirectory, RenderJob& job, std::string& error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // A 4 by 4 matrix of doubles in column-major order, the layout glMultMatrixd expects.
 struct Matrix4 {
   double m[16] = {};
@@ -51,4 +53,29 @@ constexpr Matrix4 uniformScaleMatrix(double s) {
   t.m[5] = s;
   t.m[10] = s;
   return t;
+}
+
+// The inverse of an affine matrix (last row 0, 0, 0, 1); the identity when its linear part
+// cannot be inverted.
+inline Matrix4 affineInverse(const Matrix4& a) {
+  const double* m = a.m;
+  // Cofactors of the linear part, column-major: element (row, column) at m[column * 4 + row].
+  const double c00 = m[5] * m[10] - m[9] * m[6];
+  const double c01 = m[9] * m[2] - m[1] * m[10];
+  const double c02 = m[1] * m[6] - m[5] * m[2];
+  const double det = m[0] * c00 + m[4] * c01 + m[8] * c02;
+  if (det == 0.0 || !std::isfinite(det)) return identityMatrix;
+  Matrix4 inverse = identityMatrix;
+  double* r = inverse.m;
+  r[0] = c00 / det;
+  r[1] = c01 / det;
+  r[2] = c02 / det;
+  r[4] = (m[8] * m[6] - m[4] * m[10]) / det;
+  r[5] = (m[0] * m[10] - m[8] * m[2]) / det;
+  r[6] = (m[4] * m[2] - m[0] * m[6]) / det;
+  r[8] = (m[4] * m[9] - m[8] * m[5]) / det;
+  r[9] = (m[8] * m[1] - m[0] * m[9]) / det;
+  r[10] = (m[0] * m[5] - m[4] * m[1]) / det;
+  for (int row = 0; row < 3; ++row) r[12 + row] = -(r[row] * m[12] + r[4 + row] * m[13] + r[8 + row] * m[14]);
+  return inverse;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "model/Bone.h"
 
 struct ModelArchive;
+struct SkinnedMesh;
 
 // One loaded character: its bones, its place in the scene, its textures and its name.
 // Bones refer to each other by address, so a loaded model is never copied or moved.
@@ -20,6 +22,9 @@ struct Model {
   double uScale = 0.0;
   double vScale = 0.0;
   std::string name;
+  // The character's own triangles drawn skinned from the bones (see SkinnedMesh.h); null for a
+  // model drawn from its bones' mesh parts.
+  std::shared_ptr<SkinnedMesh> skin;
 
   // The bone with that index; index must lie in 0 .. number of bones - 1.
   Bone& bone(int index) { return bones[static_cast<size_t>(index)]; }

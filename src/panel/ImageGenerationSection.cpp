@@ -16,5 +16,5 @@ void imageGenerationSection() {
   if (interaction.currentModel == nullptr) return;
   if (ImGui::Button("Write image set")) saveImageSet();
   ImGui::TextWrapped("Colour, OpenPose, depth, normal and segmentation of this view as %s-*.png",
-                     imageSetPrefix(*interaction.currentModel).c_str());
+                     imageSetPrefix().c_str());
 }

@@ -88,11 +88,11 @@ DepthRange collectNormalTriangles(const std::vector<Model>& scene, const Matrix4
         range.add(-eye[i].z);
       }
       const Vector3 n = facingNormal(eye);
-      const Primitive& primitive = *triangle.primitive;
-      const bool cutOut = primitive.code == texturedTriangleCode;
-      // In range: the archive check refuses a page that selects a texture the model lacks.
+      const bool cutOut = triangle.cutOut;
+      // In range: the archive check refuses a page that selects a texture the model lacks, and
+      // the skinned import makes none.
       std::vector<NormalVertex>& out =
-          cutOut ? cutOutBucket(model.textures.empty() ? 0 : model.textures[static_cast<size_t>(primitive.texturePage >> 6)])
+          cutOut ? cutOutBucket(model.textures.empty() ? 0 : model.textures[static_cast<size_t>(triangle.texture)])
                  : normalTriangles.surfaces;
       for (int i = 0; i < 3; ++i) {
         NormalVertex& v = out.emplace_back();
@@ -103,9 +103,8 @@ DepthRange collectNormalTriangles(const std::vector<Model>& scene, const Matrix4
         v.rgba[1] = normalByte(n.y);
         v.rgba[2] = normalByte(n.z);
         if (!cutOut) continue;
-        const int corner = triangle.primitiveCorners[i];
-        v.texCoord[0] = static_cast<float>(primitive.texCoords[corner][0] * model.uScale);
-        v.texCoord[1] = static_cast<float>(primitive.texCoords[corner][1] * model.vScale);
+        v.texCoord[0] = static_cast<float>(triangle.texCoords[i][0]);
+        v.texCoord[1] = static_cast<float>(triangle.texCoords[i][1]);
       }
     });
   }

@@ -1,9 +1,11 @@
 #include "render/ModelBounds.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/Model.h"
-#include "render/BoneFrames.h"
+#include "model/BoneFrames.h"
+#include "render/SkinnedDrawing.h"
 
 namespace {
 
@@ -31,6 +33,9 @@ ModelBounds drawnBounds(const Model& model) {
       }
     }
   });
+  std::vector<Vector3> skinBox;
+  addSkinnedCorners(model, skinBox);
+  for (const Vector3& corner : skinBox) include(bounds, {corner.x, corner.y, corner.z, 1.0});
   if (bounds.empty) bounds.min = bounds.max = model.position;
   return bounds;
 }

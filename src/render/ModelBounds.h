@@ -11,7 +11,8 @@ struct ModelBounds {
   Vector3 max;
 };
 
-// The box of every corner of every primitive of the model as the drawing walk places it.
+// The box of every corner of every primitive of the model as the drawing walk places it, and
+// of its skinned mesh as posed.
 ModelBounds drawnBounds(const Model& model);
 // The middle of the box.
 Vector3 boundsCentre(const ModelBounds& bounds);

@@ -15,6 +15,7 @@
 #include "model/Model.h"
 #include "render/BoneContent.h"
 #include "render/HierarchyWalk.h"
+#include "render/SkinnedDrawing.h"
 
 namespace {
 
@@ -303,18 +304,26 @@ void Bone::drawGeometry() const {
 void Model::drawSolid() const {
   drawAtPosition(*this, [this](const Bone& root) {
     root.drawSolid(textures.data(), false, uScale, vScale);
+    drawSkinnedContent(*this, BoneContent::Untextured);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.0f, -1.0f);
     drawTexturedPass(*this, root);
+    drawSkinnedContent(*this, BoneContent::Textured);
     glPolygonOffset(0.0f, 0.0f);
     glDisable(GL_POLYGON_OFFSET_FILL);
   });
 }
 
 void Model::drawWireframe() const {
-  drawAtPosition(*this, [](const Bone& root) { root.drawWireframe(); });
+  drawAtPosition(*this, [this](const Bone& root) {
+    drawSkinnedContent(*this, BoneContent::Wireframe);
+    root.drawWireframe();
+  });
 }
 
 void Model::drawGeometry() const {
-  drawAtPosition(*this, [](const Bone& root) { root.drawGeometry(); });
+  drawAtPosition(*this, [this](const Bone& root) {
+    drawSkinnedContent(*this, BoneContent::Geometry);
+    root.drawGeometry();
+  });
 }

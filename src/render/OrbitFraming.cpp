@@ -18,11 +18,12 @@ Quaternion cameraTurn(double yawDegrees, double pitchDegrees) {
 
 }  // namespace
 
-double framingDistance(const ModelBounds& bounds, double yawDegrees, double pitchDegrees, double aspect) {
+double framingDistance(const ModelBounds& bounds, double yawDegrees, double pitchDegrees, double aspect,
+                       double fieldOfViewDegrees) {
   if (bounds.empty || !(aspect > 0.0) || !std::isfinite(aspect)) return 0.0;
   const Quaternion turn = cameraTurn(yawDegrees, pitchDegrees);
   const Vector3 centre = boundsCentre(bounds);
-  const double halfHeight = std::tan(sceneFieldOfViewDegrees * 0.5 * degreesToRadians) * framedHeightShare;
+  const double halfHeight = std::tan(fieldOfViewDegrees * 0.5 * degreesToRadians) * framedHeightShare;
   const double halfWidth = halfHeight * aspect;
   // A corner at (x, y, z) from the centre in eye axes (z toward the eye) projects to
   // y / (distance - z): it stays within the share when distance >= z + |y| / halfHeight.

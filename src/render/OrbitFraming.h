@@ -2,12 +2,12 @@
 
 struct ModelBounds;
 
-// The vertical field of view of the scene's perspective, in degrees.
-inline constexpr double sceneFieldOfViewDegrees = 45.0;
 // How much of the scene's height a framed model fills.
 inline constexpr double framedHeightShare = 0.8;
 
 // The eye's distance from the box's centre, in scene units, at which the box seen at these
 // camera angles fills framedHeightShare of the height of a view of that aspect (width over
-// height) and no more of its width; 0 for an empty box or an aspect that is not positive.
-double framingDistance(const ModelBounds& bounds, double yawDegrees, double pitchDegrees, double aspect);
+// height) and vertical field of view (degrees) and no more of its width; 0 for an empty box
+// or an aspect that is not positive.
+double framingDistance(const ModelBounds& bounds, double yawDegrees, double pitchDegrees, double aspect,
+                       double fieldOfViewDegrees);

@@ -13,6 +13,7 @@
 #include "render/BoneContent.h"
 #include "render/HierarchyWalk.h"
 #include "render/FlatPassState.h"
+#include "render/SkinnedDrawing.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ void drawPickModel(const Model& model, const PickNumbering& numbering) {
     setPickColor(numbering.numberOf(model, bone), numbering.bits);
     drawBoneContent(bone, BoneContent::Surfaces, textures);
   });
+  const auto skinColor = [&](int bone) { setPickColor(numbering.numberOf(model, model.bone(bone)), numbering.bits); };
+  drawSkinnedContent(model, BoneContent::Surfaces, skinColor);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(0.0f, -1.0f);
   glEnable(GL_TEXTURE_2D);
@@ -92,6 +95,7 @@ void drawPickModel(const Model& model, const PickNumbering& numbering) {
     setPickColor(numbering.numberOf(model, bone), numbering.bits);
     drawBoneContent(bone, BoneContent::CutOuts, textures);
   });
+  drawSkinnedContent(model, BoneContent::CutOuts, skinColor);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_POLYGON_OFFSET_FILL);

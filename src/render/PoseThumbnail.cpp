@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/Model.h"
-#include "render/BoneFrames.h"
+#include "model/BoneFrames.h"
 
 uint32_t renderPoseThumbnail(Model& model, std::span<const Quaternion> pose) {
   std::vector<Quaternion> kept;

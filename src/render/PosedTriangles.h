@@ -1,26 +1,34 @@
 #pragma once
 
+#include <cstdint>
+
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
 #include "model/Bone.h"
+#include "model/BoneFrames.h"
 #include "model/MeshPart.h"
 #include "model/Model.h"
-#include "render/BoneFrames.h"
+#include "model/SkinnedMesh.h"
+#include "render/SkinnedDrawing.h"
 
-// One triangle of a model as posed: its corners in scene coordinates, the primitive it belongs
-// to and which of that primitive's corners each one is.
+// One triangle of a model as posed: its corners in scene coordinates, the bone that carries it
+// and how it is drawn.
 struct PosedTriangle {
   Vector3 corners[3];
-  int primitiveCorners[3] = {};
-  const Primitive* primitive = nullptr;
-  const Bone* bone = nullptr;
+  const Bone* bone = nullptr;   // for a skinned mesh: the bone its corners are weighted to most
+  bool cutOut = false;          // a textured cut-out; else coloured
+  bool translucent = false;     // coloured at alpha 0.5
+  int texture = 0;              // cut-outs: index into the model's textures
+  double texCoords[3][2] = {};  // cut-outs: s, t per corner, in the texture's 0 .. 1
+  uint8_t colors[3][3] = {};    // coloured: red, green, blue per corner, as shown
 };
 
-// Calls visit(triangle) for every triangle of every drawn primitive of model as it is posed
-// now, bones in the drawing walk's order and primitives in their own: a quad's strip as its
-// two triangles (corners 0-1-2 and 2-1-3), in double precision on the processor.
+namespace posedTriangleDetail {
+
+// Calls visit for every triangle of the bones' mesh parts: a quad's strip as its two triangles
+// (corners 0-1-2 and 2-1-3).
 template <typename Visit>
-void visitPosedTriangles(const Model& model, const Visit& visit) {
+void visitPartTriangles(const Model& model, const Visit& visit) {
   static constexpr int triangleCorners[2][3] = {{0, 1, 2}, {2, 1, 3}};
   visitBoneFrames(model, [&](const Bone& bone, const Matrix4& meshFrame) {
     for (const Primitive& primitive : bone.primitives) {
@@ -31,17 +39,61 @@ void visitPosedTriangles(const Model& model, const Visit& visit) {
       }
       for (int half = 0; half < (quad ? 2 : 1); ++half) {
         PosedTriangle triangle;
-        triangle.primitive = &primitive;
         triangle.bone = &bone;
+        triangle.cutOut = primitive.code == texturedTriangleCode;
+        triangle.translucent = primitive.code == translucentTriangleCode;
+        triangle.texture = triangle.cutOut ? pageTexture(primitive.texturePage) : 0;
         for (int i = 0; i < 3; ++i) {
           const int corner = triangleCorners[half][i];
           const MeshVertex& v = bone.vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
           const Vector4 p = transformPoint(meshFrame, v.x, v.y, v.z);
           triangle.corners[i] = Vector3(p.x, p.y, p.z);
-          triangle.primitiveCorners[i] = corner;
+          triangle.texCoords[i][0] = primitive.texCoords[corner][0] * model.uScale;
+          triangle.texCoords[i][1] = primitive.texCoords[corner][1] * model.vScale;
+          for (int c = 0; c < 3; ++c) triangle.colors[i][c] = primitive.colors[corner][c];
         }
         visit(triangle);
       }
     }
   });
+}
+
+// Calls visit for every triangle of the model's skinned mesh, posed as the drawing poses it.
+template <typename Visit>
+void visitSkinnedTriangles(const Model& model, const Visit& visit) {
+  const SkinnedMesh* skin = model.skin.get();
+  if (skin == nullptr) return;
+  poseSkinnedMesh(model);
+  const std::vector<float>& p = skin->posed.positions;
+  for (const SkinnedRange& range : skin->ranges) {
+    PosedTriangle triangle;
+    triangle.bone = range.bone < model.boneCount() ? &model.bone(range.bone) : nullptr;
+    triangle.cutOut = range.kind == SkinnedKind::Textured;
+    triangle.translucent = range.kind == SkinnedKind::Translucent;
+    triangle.texture = range.texture;
+    for (uint32_t first = range.first; first + 3 <= range.first + range.count; first += 3) {
+      for (int i = 0; i < 3; ++i) {
+        const uint32_t v = skin->indices[first + static_cast<uint32_t>(i)];
+        triangle.corners[i] = Vector3(p[3 * v] + model.position.x, p[3 * v + 1] + model.position.y,
+                                      p[3 * v + 2] + model.position.z);
+        triangle.texCoords[i][0] = skin->texCoords[2 * v];
+        triangle.texCoords[i][1] = skin->texCoords[2 * v + 1];
+        for (int c = 0; c < 3; ++c) {
+          triangle.colors[i][c] = static_cast<uint8_t>(skin->colors[4 * v + static_cast<uint32_t>(c)] * 255.0f + 0.5f);
+        }
+      }
+      visit(triangle);
+    }
+  }
+}
+
+}  // namespace posedTriangleDetail
+
+// Calls visit(triangle) for every triangle model draws as it is posed now: the bones' mesh
+// parts in the drawing walk's order and their primitives in their own, then the skinned mesh's
+// triangles run by run, in double precision on the processor.
+template <typename Visit>
+void visitPosedTriangles(const Model& model, const Visit& visit) {
+  posedTriangleDetail::visitPartTriangles(model, visit);
+  posedTriangleDetail::visitSkinnedTriangles(model, visit);
 }

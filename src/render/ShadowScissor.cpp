@@ -7,7 +7,8 @@
 #include <cmath>
 
 #include "model/Model.h"
-#include "render/BoneFrames.h"
+#include "model/BoneFrames.h"
+#include "render/SkinnedDrawing.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void collectMeshCorners(const std::vector<Model>& models, std::vector<Vector3>& 
   corners.clear();
   for (const Model& model : models) {
     visitBoneFrames(model, [&](const Bone& bone, const Matrix4& meshFrame) { addBoxCorners(bone, meshFrame, corners); });
+    addSkinnedCorners(model, corners);
   }
 }
 

@@ -18,7 +18,7 @@ struct WindowRect {
 };
 
 // Replaces corners with the scene-space corners of the bounding box of every bone's mesh part
-// of every model, as posed now: eight per bone with vertices.
+// of every model, as posed now: eight per bone with vertices, and eight for a skinned mesh.
 void collectMeshCorners(const std::vector<Model>& models, std::vector<Vector3>& corners);
 
 // The window rectangle that geometry spanned by points can cover when clipFromScene takes them

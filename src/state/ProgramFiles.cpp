@@ -1,12 +1,18 @@
 #include "state/ProgramFiles.h"
 
 #include "model/BoneNames.h"
-#include "model/Model.h"
 
 ProgramFiles programFiles;
 
-std::string poseFilePath(const Model& model) {
+std::string poseFilePath() {
   return programFiles.posePath.empty() ? std::string(sceneModelName) + ".txt" : programFiles.posePath;
+}
+
+std::string poseFileSibling(const std::string& extension) {
+  const std::string pose = poseFilePath();
+  const std::string suffix = ".txt";
+  const bool replaced = pose.size() > suffix.size() && pose.compare(pose.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return (replaced ? pose.substr(0, pose.size() - suffix.size()) : pose) + extension;
 }
 
 std::string baseName(const std::string& path) {

@@ -4,8 +4,6 @@
 
 #include "model/SceneBuild.h"
 
-struct Model;
-
 // The files the program reads and writes, as its command line names them.
 struct ProgramFiles {
   std::string archivePath = archiveFileName;
@@ -17,8 +15,11 @@ struct ProgramFiles {
 // The program-wide file names.
 extern ProgramFiles programFiles;
 
-// The pose file of model: programFiles.posePath, or "Ilvan.txt" (whatever the model's name)
-// when none is set.
-std::string poseFilePath(const Model& model);
+// The pose file: programFiles.posePath, or "Ilvan.txt" (whatever the model's name) when none
+// is set.
+std::string poseFilePath();
+// The file beside the pose file named as it is with extension (".glb", ".bvh", or "" for a
+// prefix) in place of .txt (or added, when the name does not end in .txt).
+std::string poseFileSibling(const std::string& extension);
 // The last component of path, as the confirmations name a file.
 std::string baseName(const std::string& path);

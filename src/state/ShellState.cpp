@@ -1,6 +1,7 @@
 #include "state/ShellState.h"
 
 #include "model/Model.h"
+#include "model/SkinnedMesh.h"
 
 std::vector<uint8_t> archiveBytes;
 StartModel startModel;

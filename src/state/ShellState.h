@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "math/Quaternion.h"
 
 struct Model;
+struct SkinnedMesh;
 
 namespace platform {
 struct Window;
@@ -22,6 +24,8 @@ extern std::vector<uint8_t> archiveBytes;
 struct StartModel {
   std::string name;                      // the model's name, its file's base name; empty: the archive's
   std::vector<Quaternion> orientations;  // each bone's at start-up; empty: the bind pose
+  // The model's own triangles, drawn skinned in place of the archive's parts; null: the parts.
+  std::shared_ptr<SkinnedMesh> skin;
 };
 extern StartModel startModel;
 // The scene's models: built by the scene build at window creation, posed by the actions and

@@ -29,7 +29,7 @@ TEST(ImageSetSave, WritesAllFiveOutputsOfTheViewBesideThePoseFileAndKeepsTheView
   const fs::path dir = pattern;
   ASSERT_TRUE(startImageScene("test_actions", std::string(build) + "/ilvan2.bin", 320, 240));
   programFiles.posePath = (dir / "hero.txt").string();
-  EXPECT_EQ(imageSetPrefix(*interaction.currentModel), (dir / "hero").string());
+  EXPECT_EQ(imageSetPrefix(), (dir / "hero").string());
   interaction.cameraYaw = 30.0;
   interaction.fieldOfView = 35.0;
   const InteractionState before = interaction;

@@ -70,11 +70,16 @@ Extent characterExtent(const Picture& picture) {
   return extent;
 }
 
-// Pixels whose colour differs between two pictures of one size.
-size_t differingPixels(const Picture& a, const Picture& b) {
+// Pixels of two pictures of one size whose colours differ by more than tolerance in a channel.
+size_t differingPixels(const Picture& a, const Picture& b, int tolerance = 0) {
   size_t count = 0;
   for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
-    if (!std::equal(&a.rgba[i], &a.rgba[i] + 3, &b.rgba[i])) ++count;
+    for (size_t c = i; c < i + 3; ++c) {
+      if (std::abs(a.rgba[c] - b.rgba[c]) > tolerance) {
+        ++count;
+        break;
+      }
+    }
   }
   return count;
 }
@@ -376,8 +381,13 @@ TEST_F(ReplayOutputs, TheSampleExportedAndImportedLooksAsItDid) {
   ASSERT_EQ(back.width, sample.width);
   ASSERT_EQ(back.height, sample.height);
   EXPECT_LE(differingPixels(sample, back), 20u);
-  // Opening the .glb imports it in memory with the same code as the import command.
-  EXPECT_EQ(readPicture(dir / "direct.png").rgba, back.rgba);
+  // Opening the .glb imports it in memory with the same code as the import command and draws
+  // the file's own triangles skinned, their corners where the file puts them rather than
+  // rounded to whole units as the archive stores them: edges and shading move by a fraction of
+  // a pixel, far less than a misplaced bone or a wrong colour changes.
+  const Picture direct = readPicture(dir / "direct.png");
+  EXPECT_LE(differingPixels(direct, back, 32), 200u);
+  EXPECT_LE(differingPixels(direct, back, 0), 2500u);
 }
 
 }  // namespace

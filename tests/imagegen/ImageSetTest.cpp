@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -17,6 +19,9 @@
 #include "math/Quaternion.h"
 #include "model/BoneRoles.h"
 #include "model/Model.h"
+#include "motion/BvhWrite.h"
+#include "motion/PoseKeys.h"
+#include "motion/Slerp.h"
 #include "render/PickPass.h"
 
 namespace {
@@ -51,7 +56,7 @@ class ImageSet : public testing::Test {
     request.height = height;
     RenderResult result;
     std::string error;
-    EXPECT_TRUE(renderRequest(request, faces, result, error)) << error;
+    EXPECT_TRUE(renderRequest(request, faces, motions, result, error)) << error;
     return result;
   }
 
@@ -59,6 +64,7 @@ class ImageSet : public testing::Test {
   static std::string pose;
   static bool started;
   FaceCache faces;
+  MotionCache motions;
 };
 
 std::string ImageSet::archive;
@@ -251,6 +257,37 @@ TEST_F(ImageSet, TheFieldOfViewScalesTheFigureAsItsTangentSays) {
   ASSERT_GT(wide, 100);
   const double expected = std::tan(22.5 * pi / 180.0) / std::tan(12.5 * pi / 180.0);
   EXPECT_NEAR(static_cast<double>(narrow) / wide, expected, 0.02);
+}
+
+// A render that takes its pose from a motion shows the pose the keys give at its time: here the
+// program's own capture of two keys, the left upper arm raised from the rest pose between them.
+TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
+  render({}, 64, 64, false);
+  const Model& model = *interaction.currentModel;
+  std::vector<Quaternion> rest(model.bones.size());
+  for (size_t b = 0; b < rest.size(); ++b) rest[b] = model.bones[b].restOrientation;
+  std::vector<Quaternion> raised = rest;
+  const size_t arm = static_cast<size_t>(boneWithRole(BoneRole::UpperArm, BodySide::Left));
+  raised[arm] = Quaternion::axisAngle({1.0, 0.0, 0.0}, 1.2) * rest[arm];
+  PoseKeys keys;
+  ASSERT_TRUE(setKey(keys, 0.0, rest, model.position));
+  ASSERT_TRUE(setKey(keys, 1.0, raised, model.position));
+  const std::string path = testing::TempDir() + "glilvan-render-motion.bvh";
+  { std::ofstream(path) << bvhText(model, keys); }
+
+  RenderRequest request;
+  request.modelPath = archive;
+  request.motionPath = path;
+  request.motionTime = 0.5;
+  request.width = request.height = 64;
+  RenderResult result;
+  std::string error;
+  ASSERT_TRUE(renderRequest(request, faces, motions, result, error)) << error;
+  const Quaternion expected = slerpShortest(rest[arm], raised[arm], 0.5);
+  const Quaternion& shown = interaction.currentModel->bones[arm].orientation;
+  const double dot = std::fabs(shown.x * expected.x + shown.y * expected.y + shown.z * expected.z + shown.w * expected.w);
+  EXPECT_NEAR(dot, 1.0, 1e-6);
+  std::remove(path.c_str());
 }
 
 }  // namespace

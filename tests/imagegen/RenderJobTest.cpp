@@ -24,6 +24,8 @@ class RenderJobFolder : public testing::Test {
     std::ofstream(dir / "other.glb") << "model";
     std::ofstream(dir / "wave.txt") << "0 0 0 1 root\n";
     std::ofstream(dir / "walk.bvh") << "HIERARCHY\n";
+    std::ofstream(dir / "good.bvh") << "HIERARCHY\nROOT hip\n{\nOFFSET 0 0 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                       "End Site\n{\nOFFSET 0 1 0\n}\n}\nMOTION\nFrames: 1\nFrame Time: 0.1\n0 0 0\n";
     fs::create_directory(dir / "out");
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -119,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{"poseFolder", R"([{"pose": "out"}])", "render 0: pose: "},
         BadJob{"defaultsMissingModel", R"({"defaults": {"model": "none.bin"}, "renders": []})", "defaults: model: "},
         BadJob{"defaultsPrefix", R"({"defaults": {"prefix": "x"}, "renders": []})", "defaults: prefix: unknown field"},
-        BadJob{"motion", R"([{"motion": "walk.bvh", "time": 1.5}])", "render 0: motion: motion files are not supported yet"},
+        BadJob{"motionNotACapture", R"([{"motion": "walk.bvh", "time": 1.5}])", "render 0: motion: "},
+        BadJob{"missingMotion", R"([{"motion": "run.bvh"}])", "render 0: motion: "},
+        BadJob{"poseAndMotion", R"({"defaults": {"pose": "wave.txt"}, "renders": [{"motion": "good.bvh"}]})",
+               "render 0: motion: a render takes its pose from a pose file or from a motion, not both"},
         BadJob{"timeWithoutMotion", R"([{"time": 1.5}])", "render 0: time: needs a motion"},
         BadJob{"fovTooWide", R"([{"camera": {"fov": 180}}])", "render 0: camera.fov: must be a number from 1 to 179"},
         BadJob{"yawNotNumber", R"([{"camera": {"yaw": "left"}}])", "render 0: camera.yaw: must be a number"},

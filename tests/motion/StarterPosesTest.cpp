@@ -7,7 +7,7 @@
 
 #include "model/PoseFile.h"
 #include "motion/MotionFixture.h"
-#include "render/BoneFrames.h"
+#include "model/BoneFrames.h"
 
 namespace {
 

@@ -57,7 +57,7 @@ TEST(ModelBounds, AModelThatDrawsNothingIsAnEmptyBoxAtItsPosition) {
   const ModelBounds bounds = drawnBounds(model);
   EXPECT_TRUE(bounds.empty);
   EXPECT_TRUE(near(bounds.min, model.position, 0.0));
-  EXPECT_EQ(framingDistance(bounds, 0.0, 0.0, 1.0), 0.0);
+  EXPECT_EQ(framingDistance(bounds, 0.0, 0.0, 1.0, 45.0), 0.0);
 }
 
 // The sample framed at a camera turn fills 80 % of the view's height, or of its width in a
@@ -77,7 +77,7 @@ TEST_P(SampleFraming, FillsFourFifthsOfTheView) {
   ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), error)) << error;
   const ModelBounds bounds = drawnBounds(models.front());
   const FramingCase& row = GetParam();
-  const double distance = framingDistance(bounds, row.yaw, row.pitch, row.aspect);
+  const double distance = framingDistance(bounds, row.yaw, row.pitch, row.aspect, 45.0);
   // Each corner seen from the eye at that distance from the centre, as gluPerspective projects.
   const double focal = 1.0 / std::tan(22.5 * degreesToRadians);
   const Quaternion turn = Quaternion::axisAngle({1.0, 0.0, 0.0}, row.pitch * degreesToRadians) *

@@ -196,6 +196,41 @@ void addBox(const Vector3& a, const Vector3& b, double r, int segments, std::vec
   }
 }
 
+// A square tube of half-width r along a to b to c, a ring every step, its vertices weighted to
+// joint first up to blend before b and to joint second from blend after b, linearly between.
+void addBlendedTube(const Vector3& a, const Vector3& b, const Vector3& c, double r, int first, int second,
+                    std::vector<float>& positions, std::vector<float>& uvs, std::vector<uint16_t>& joints,
+                    std::vector<float>& weights, std::vector<unsigned>& indices) {
+  constexpr int rings = 25;
+  constexpr double blend = 0.05;
+  const Vector3 along = (c - a).normalized();
+  const Vector3 u = along.cross({0.0, 0.0, 1.0}).normalized();
+  const Vector3 v = along.cross(u);
+  const double bend = (b - a).length();
+  const double total = bend + (c - b).length();
+  const std::array<Vector3, 4> square{u + v, u - v, u * -1.0 - v, v - u};
+  for (int ring = 0; ring < rings; ++ring) {
+    const double s = total * ring / (rings - 1);
+    const Vector3 centre = s <= bend ? a + (b - a) * (s / bend) : b + (c - b) * ((s - bend) / (total - bend));
+    const double w = std::clamp((s - bend + blend) / (2.0 * blend), 0.0, 1.0);
+    for (const Vector3& corner : square) {
+      const Vector3 p = centre + corner * r;
+      positions.insert(positions.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+      uvs.insert(uvs.end(), {0.0f, 0.0f});
+      joints.insert(joints.end(), {static_cast<uint16_t>(first), static_cast<uint16_t>(second), 0, 0});
+      weights.insert(weights.end(), {static_cast<float>(1.0 - w), static_cast<float>(w), 0.0f, 0.0f});
+    }
+  }
+  const auto base = static_cast<unsigned>(positions.size() / 3 - rings * 4);
+  for (unsigned ring = 0; ring + 1 < rings; ++ring) {
+    for (unsigned side = 0; side < 4; ++side) {
+      const unsigned p = base + ring * 4 + side;
+      const unsigned q = base + ring * 4 + (side + 1) % 4;
+      indices.insert(indices.end(), {p, q, p + 4, q, q + 4, p + 4});
+    }
+  }
+}
+
 void appendBytes(tinygltf::Model& model, const void* data, size_t size) {
   if (model.buffers.empty()) model.buffers.emplace_back();
   std::vector<unsigned char>& buffer = model.buffers[0].data;
@@ -362,6 +397,13 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
     std::vector<float> boxPositions;
     std::vector<float> boxUvs;
     std::vector<unsigned> boxIndices;
+    if (options.skinned && options.blendedLeftArm && (j == LUpperArm || j == LForeArm)) {
+      if (j == LUpperArm) {
+        addBlendedTube(at, end, worldPosition(joints, LHand), 0.03, LUpperArm, LForeArm, positions, uvs, jointIndices,
+                       weights, perJoint[j]);
+      }
+      continue;
+    }
     addBox(at, end, 0.03, options.boxSegments, boxPositions, boxUvs, boxIndices);
     const auto first = static_cast<unsigned>(options.skinned ? positions.size() / 3 : 0);
     for (unsigned& index : boxIndices) index += first;

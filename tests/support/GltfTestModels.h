@@ -65,6 +65,9 @@ struct ModelOptions {
   bool meshNodes = false;    // not skinned: each mesh on a node of its own below its joint's
                              // node and at the model's origin, as suites write meshes parented
                              // to bones
+  // Skinned: the left arm is one tube from the shoulder to the wrist in place of its two boxes,
+  // weighted from the upper arm to the forearm across 0.1 around the elbow.
+  bool blendedLeftArm = false;
 };
 
 // A model with a box along each joint's bone (a small cube at a leaf); skinned boxes are

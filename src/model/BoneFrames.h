@@ -7,7 +7,7 @@
 // Calls visit(bone, meshFrame) for every bone the drawing walk reaches, parents first, with the
 // matrix from the bone's mesh coordinates (its scale applied) to scene coordinates: the model's
 // position, then each bone turned by its orientation at its parent's scaled tip, as the walk
-// of ModelDrawing sets up the GL matrix, here in double precision on the processor.
+// of the renderer sets up the GL matrix, here in double precision on the processor.
 template <typename Visit>
 void visitBoneFrames(const Model& model, const Visit& visit);
 

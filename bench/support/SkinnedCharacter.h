@@ -1,0 +1,11 @@
+#pragma once
+
+#include <memory>
+
+struct Model;
+struct SkinnedMesh;
+
+// A skinned mesh of about triangles triangles on model's bones as they are posed now: a
+// sixteen-sided tube along each bone (a ring of them round a bone of no length), coloured per
+// bone, its first rings weighted from the parent to the bone across the joint.
+std::shared_ptr<SkinnedMesh> tubeSkin(const Model& model, int triangles);

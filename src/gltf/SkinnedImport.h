@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gltf/GltfImport.h"
+#include "model/SkinnedMesh.h"
+
+// The model's own triangles where the import put them, as a skinned mesh on the archive's
+// bones: coloured and textured as the archive stores them, each corner following the bones its
+// joints map to (a joint that maps to none follows its nearest mapped ancestor), weights
+// summed per bone, renormalised, and on the hip where no joint carries the corner. Its rest
+// frames are those of the archive's rest pose, which attachSkin takes.
+SkinnedMesh skinnedMeshOf(const ImportPlacement& placement);
+
+// Opens the glTF model at path as the program shows it: the archive importGltf makes of it
+// (report as importGltf gives it) and the model's own triangles as a skinned mesh on that
+// archive's bones. Returns false with error saying what is wrong.
+bool openGltfCharacter(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
+                       SkinnedMesh& skin, ImportReport& report, std::string& error);
