@@ -26,6 +26,7 @@
 #include "motion/MotionImport.h"
 #include "os/AtomicFile.h"
 #include "os/PngFile.h"
+#include "os/Usage.h"
 #include "tools/InspectJson.h"
 #include "tools/SampleCharacter.h"
 
@@ -34,16 +35,38 @@ namespace {
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
+constexpr const char* usageLines =
+    "usage: ilvan-archive sample OUT\n"
+    "       ilvan-archive inspect [--primitives] FILE\n"
+    "       ilvan-archive texture FILE PALETTE OUT.png\n"
+    "       ilvan-archive export [--pose FILE] [--scale S] [--motion FILE.bvh [--map FILE]] ARCHIVE|MODEL\n"
+    "                            OUT.glb|OUT.gltf\n"
+    "       ilvan-archive import [--map FILE] [--height H] MODEL OUT\n"
+    "       ilvan-archive --help\n";
+
+// Prints the usage lines and where to find help on stderr; returns the usage error status.
 int usage() {
-  std::fputs(
-      "usage: ilvan-archive sample OUT\n"
-      "       ilvan-archive inspect [--primitives] FILE\n"
-      "       ilvan-archive texture FILE PALETTE OUT.png\n"
-      "       ilvan-archive export [--pose FILE] [--scale S] [--motion FILE.bvh [--map FILE]] ARCHIVE|MODEL\n"
-      "                            OUT.glb|OUT.gltf\n"
-      "       ilvan-archive import [--map FILE] [--height H] MODEL OUT\n",
-      stderr);
+  std::fputs(os::usageErrorText("ilvan-archive", "", usageLines).c_str(), stderr);
   return exitUsage;
+}
+
+// Prints the usage lines and what each command does on stdout, as --help asks.
+int help() {
+  std::fputs(usageLines, stdout);
+  std::fputs(
+      "\n"
+      "  sample   writes the sample character archive to OUT\n"
+      "  inspect  checks the archive and prints its model as JSON (with\n"
+      "           --primitives every vertex and primitive)\n"
+      "  texture  writes the texture as decoded through one palette as a PNG\n"
+      "  export   writes the character (an archive or a glTF model), posed by FILE\n"
+      "           or in its bind pose, as glTF 2.0 (S, default 0.01, scales archive\n"
+      "           units); with --motion the capture, put on the character, as one\n"
+      "           animation\n"
+      "  import   turns a rigged glTF 2.0 humanoid into an archive and prints\n"
+      "           which joint became which bone (H: the character's height)\n",
+      stdout);
+  return std::fflush(stdout) == 0 ? 0 : exitFailure;
 }
 
 int failure(const std::string& message, int status = exitFailure) {
@@ -276,6 +299,7 @@ int importModel(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return help();
   if (args.size() == 2 && args[0] == "sample") return writeSample(args[1]);
   if (args.size() == 2 && args[0] == "inspect") return inspect(args[1], false);
   if (args.size() == 3 && args[0] == "inspect" && args[1] == "--primitives") return inspect(args[2], true);

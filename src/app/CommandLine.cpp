@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 #include "actions/ControlsTable.h"
+#include "model/SceneBuild.h"
 
 namespace {
 
@@ -100,6 +103,7 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
     error = "--map needs a glTF model (MODEL.glb or MODEL.gltf) in place of ARCHIVE";
     return false;
   }
+  options.archiveNamed = archiveGiven;
   return true;
 }
 
@@ -117,12 +121,15 @@ bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptio
       optionsEnded = true;
     } else if (argument == "--archive") {
       ok = cursor.takeValue(argument, options.archivePath, error);
+      options.archiveNamed = true;
     } else if (argument == "--pose") {
       ok = cursor.takeValue(argument, options.posePath, error);
     } else if (argument == "--motion") {
       ok = cursor.takeValue(argument, options.motionPath, error);
     } else if (argument == "--size") {
       ok = cursor.takeValue(argument, value, error) && parseSize(value, options.width, options.height, error);
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
     } else {
       error = "unknown option " + argument;
       ok = false;
@@ -134,21 +141,50 @@ bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptio
 
 bool isGltfPath(const std::string& path) { return endsWith(path, ".glb") || endsWith(path, ".gltf"); }
 
+std::string defaultArchivePath(const std::string& dataDirectory) {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(archiveFileName, error)) || dataDirectory.empty()) {
+    return archiveFileName;
+  }
+  const std::filesystem::path installed = std::filesystem::path(dataDirectory) / archiveFileName;
+  return std::filesystem::is_regular_file(installed, error) ? installed.string() : archiveFileName;
+}
+
 std::string glilvanUsage() {
-  std::string usage =
-      "usage: glilvan [--pose FILE] [--panel] [--map FILE] [--motion FILE.bvh] [ARCHIVE or MODEL.glb/.gltf]\n"
-      "       glilvan --help | --version\n"
-      "\n"
-      "Shows the character of ARCHIVE (default ilvan2.bin) and lets you pose it; the pose is\n"
-      "saved to and loaded from FILE (default Ilvan.txt).\n"
-      "\n"
-      "keys and drags:\n";
-  for (const ControlRow& row : controlsTable()) usage += "  " + plainText(row.input) + ": " + plainText(row.description) + "\n";
-  return usage;
+  return "usage: glilvan [--pose FILE] [--panel] [--map FILE] [--motion FILE.bvh]\n"
+         "               [ARCHIVE or MODEL.glb/.gltf]\n"
+         "       glilvan --help | --version\n";
+}
+
+std::string glilvanHelp() {
+  std::string help = glilvanUsage() +
+                     "\n"
+                     "Shows the character of ARCHIVE and lets you pose it. With no ARCHIVE it\n"
+                     "opens ilvan2.bin in the current directory, or the installed sample when\n"
+                     "there is none. The pose is saved to and loaded from FILE (default\n"
+                     "Ilvan.txt).\n"
+                     "\n"
+                     "keys and drags:\n";
+  for (const ControlRow& row : controlsTable()) help += "  " + plainText(row.input) + ": " + plainText(row.description) + "\n";
+  return help;
 }
 
 std::string replayUsage() {
-  return "usage: glilvan-replay [--size WxH] [--archive FILE] [--pose FILE] [--motion FILE.bvh] [SCRIPT]\n";
+  return "usage: glilvan-replay [--size WxH] [--archive FILE] [--pose FILE]\n"
+         "                      [--motion FILE.bvh] [SCRIPT]\n"
+         "       glilvan-replay --help\n";
+}
+
+std::string replayHelp() {
+  return replayUsage() +
+         "\n"
+         "Runs glilvan without a window, in a W by H client area (default 640x480),\n"
+         "driven by the commands of SCRIPT or of standard input, one a line:\n"
+         "  key NAME, char C, type TEXT, down|up left|right X Y, move X Y,\n"
+         "  wheel N, shift|ctrl down|up, answer ok|cancel, frame [N], resize W H, time T,\n"
+         "  apply FILE [subtree] [mirror] [blend F], screenshot FILE.png, state, close\n"
+         "With no --archive it opens ilvan2.bin in the current directory, or the\n"
+         "installed sample when there is none.\n";
 }
 
 const char* glilvanVersion() { return GLILVAN_VERSION; }

@@ -5,27 +5,31 @@
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
 #include "app/ViewSettings.h"
+#include "os/InstalledData.h"
+#include "os/Usage.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
 
-// The application: reads its archive (ilvan2.bin in the current directory unless the command
-// line names another) and shows the character in its window until the window is closed.
+// The application: reads its archive (ilvan2.bin in the current directory, else the installed
+// sample, unless the command line names another) and shows the character in its window until
+// the window is closed.
 // Exit status 0 after a close or --help/--version, 1 when it cannot start, 2 for a usage error.
 int main(int argc, char** argv) {
   GlilvanOptions options;
   std::string error;
   if (!parseGlilvanArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::cerr << "glilvan: " << error << '\n' << glilvanUsage();
+    std::cerr << os::usageErrorText("glilvan", error, glilvanUsage());
     return 2;
   }
   if (options.help) {
-    std::cout << glilvanUsage();
+    std::cout << glilvanHelp();
     return 0;
   }
   if (options.version) {
     std::cout << "glilvan " << glilvanVersion() << '\n';
     return 0;
   }
+  if (!options.archiveNamed) options.archivePath = defaultArchivePath(os::installedDataDirectory());
   programFiles.archivePath = options.archivePath;
   programFiles.posePath = options.posePath;
   programFiles.mapPath = options.mapPath;

@@ -8,16 +8,23 @@
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
 #include "app/ReplayRunner.h"
+#include "os/InstalledData.h"
+#include "os/Usage.h"
 #include "state/ProgramFiles.h"
 
 // The application on the offscreen driver, in a window of the size the command line asks
 // for, driven by a script from the file named on the command line or from standard input.
+// Its archive is found as glilvan's is.
 int main(int argc, char** argv) {
   ReplayOptions options;
   std::string error;
   if (!parseReplayArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::cerr << "glilvan-replay: " << error << '\n' << replayUsage();
+    std::cerr << os::usageErrorText("glilvan-replay", error, replayUsage());
     return 2;
+  }
+  if (options.help) {
+    std::cout << replayHelp();
+    return 0;
   }
   std::ifstream file;
   if (!options.scriptPath.empty()) {
@@ -27,6 +34,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!options.archiveNamed) options.archivePath = defaultArchivePath(os::installedDataDirectory());
   programFiles.archivePath = options.archivePath;
   programFiles.posePath = options.posePath;
   programFiles.motionPath = options.motionPath;

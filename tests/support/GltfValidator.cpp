@@ -9,7 +9,7 @@ bool validateGltfFiles(const std::vector<std::string>& files, std::string& repor
   const std::string validator = GLILVAN_GLTF_VALIDATOR;
   if (!nodeAvailable() || !std::filesystem::exists(validator + "/package.json")) {
     report = "the glTF validator is not installed (node: '" + std::string(GLILVAN_NODE) + "', package: '" + validator +
-             "'); run scripts/setup";
+             "'); run scripts/setup-test";
     return false;
   }
   std::vector<std::string> arguments{validator};

@@ -202,20 +202,26 @@ TEST_F(IlvanArchive, BadArgumentsGiveTheUsageAndStatus2) {
   struct Case {
     std::vector<std::string> args;
     std::string firstLine;
+    bool usage;  // the usage lines and the pointer to --help follow
   };
   const std::vector<Case> cases = {
-      {{}, "usage: ilvan-archive sample OUT"},
-      {{"inspect"}, "usage: ilvan-archive sample OUT"},
-      {{"inspect", "--mesh", archive}, "usage: ilvan-archive sample OUT"},
-      {{"frobnicate", archive}, "usage: ilvan-archive sample OUT"},
-      {{"texture", archive, "two", png}, "ilvan-archive: PALETTE must be a whole number, not \"two\""},
-      {{"texture", archive, "2", png}, "ilvan-archive: " + archive + ": palette 2 is out of range (0..1)"},
-      {{"texture", archive, "-1", png}, "ilvan-archive: " + archive + ": palette -1 is out of range (0..1)"},
+      {{}, "usage: ilvan-archive sample OUT", true},
+      {{"inspect"}, "usage: ilvan-archive sample OUT", true},
+      {{"inspect", "--mesh", archive}, "usage: ilvan-archive sample OUT", true},
+      {{"frobnicate", archive}, "usage: ilvan-archive sample OUT", true},
+      {{"--help", "x"}, "usage: ilvan-archive sample OUT", true},
+      {{"texture", archive, "two", png}, "ilvan-archive: PALETTE must be a whole number, not \"two\"", true},
+      {{"texture", archive, "2", png}, "ilvan-archive: " + archive + ": palette 2 is out of range (0..1)", false},
+      {{"texture", archive, "-1", png}, "ilvan-archive: " + archive + ": palette -1 is out of range (0..1)", false},
   };
+  const std::string helpPointer = "\nTry 'ilvan-archive --help'.\n";
   for (const Case& c : cases) {
     const ToolRun r = run(c.args);
     EXPECT_EQ(r.status, 2) << c.firstLine;
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstLine);
+    const bool pointsToHelp = r.err.size() > helpPointer.size() && r.err.ends_with(helpPointer) &&
+                              r.err.find("usage: ilvan-archive") != std::string::npos;
+    EXPECT_EQ(pointsToHelp, c.usage) << r.err;
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(png));
