@@ -6,12 +6,20 @@
 #include "app/RenderJobRun.h"
 #include "imagegen/RenderShard.h"
 #include "model/SafeFileRead.h"
+#include "os/Usage.h"
 
 namespace {
 
 constexpr size_t jobFileLimit = size_t{64} << 20;
 
+constexpr const char* program = "glilvan-render";
 const char* usage = "usage: glilvan-render [--shard K/N] JOB.json\n";
+
+// A usage error: what is wrong, the usage and where help is, on stderr; exit status 2.
+int usageError(const std::string& error) {
+  std::cerr << os::usageErrorText(program, error, usage);
+  return 2;
+}
 
 }  // namespace
 
@@ -28,21 +36,14 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arguments[i] == "--shard" && i + 1 < arguments.size()) {
-      if (!parseRenderShard(arguments[++i], shard, error)) {
-        std::cerr << "glilvan-render: " << error << '\n' << usage;
-        return 2;
-      }
+      if (!parseRenderShard(arguments[++i], shard, error)) return usageError(error);
     } else if (arguments[i].rfind("--", 0) == 0 || !jobPath.empty()) {
-      std::cerr << "glilvan-render: unexpected argument " << arguments[i] << '\n' << usage;
-      return 2;
+      return usageError("unexpected argument " + arguments[i]);
     } else {
       jobPath = arguments[i];
     }
   }
-  if (jobPath.empty()) {
-    std::cerr << "glilvan-render: no job file named\n" << usage;
-    return 2;
-  }
+  if (jobPath.empty()) return usageError("no job file named");
   std::vector<uint8_t> bytes;
   if (readRegularFile(jobPath, jobFileLimit, bytes, error) != FileReadResult::Read) {
     std::cerr << "glilvan-render: " << error << '\n';

@@ -147,6 +147,9 @@ TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {
   EXPECT_NE(readWholeFile(dir / "stderr.txt").find("--shard 3/3"), std::string::npos);
   EXPECT_EQ(render("missing.json"), 2);
   EXPECT_EQ(render(""), 2);
+  EXPECT_EQ(readWholeFile(dir / "stderr.txt"),
+            "glilvan-render: no job file named\nusage: glilvan-render [--shard K/N] JOB.json\n"
+            "Try 'glilvan-render --help'.\n");
   EXPECT_TRUE(outputs().empty());
 }
 
