@@ -48,9 +48,13 @@ void visitPartTriangles(const Model& model, const Visit& visit) {
           const MeshVertex& v = bone.vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
           const Vector4 p = transformPoint(meshFrame, v.x, v.y, v.z);
           triangle.corners[i] = Vector3(p.x, p.y, p.z);
-          triangle.texCoords[i][0] = primitive.texCoords[corner][0] * model.uScale;
-          triangle.texCoords[i][1] = primitive.texCoords[corner][1] * model.vScale;
-          for (int c = 0; c < 3; ++c) triangle.colors[i][c] = primitive.colors[corner][c];
+          // A cut-out is a triangle with texel corners; the others carry colours (a quad four).
+          if (triangle.cutOut) {
+            triangle.texCoords[i][0] = primitive.texCoords[corner][0] * model.uScale;
+            triangle.texCoords[i][1] = primitive.texCoords[corner][1] * model.vScale;
+          } else {
+            for (int c = 0; c < 3; ++c) triangle.colors[i][c] = primitive.colors[corner][c];
+          }
         }
         visit(triangle);
       }
