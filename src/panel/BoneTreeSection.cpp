@@ -12,8 +12,8 @@
 
 namespace {
 
-// The tree's height in a client area 480 pixels tall; a taller one gives it more rows as well
-// as taller ones.
+// The tree's height in a client area 480 pixels tall, where the panel's other rows take the rest
+// of the height; a taller window gives the tree what those rows leave.
 constexpr float treeHeightAt480 = 140.0f;
 // Deeper bones are listed at this depth's indent, which keeps ImGui's tree stack shallow
 // whatever chain an archive holds.
@@ -88,9 +88,10 @@ void boneTreeSection() {
     shownSelection = interaction.selectedBone;
     scrollPending = true;
   }
-  const float height = ImGui::GetIO().DisplaySize.y;
-  // The tree takes the height the window adds beyond 480 pixels; its rows grow with the text.
-  const float treeHeight = treeHeightAt480 * std::max(1.0f, height / 480.0f);
+  // The panel's other rows grow with the text; the tree takes the height they leave.
+  const ImGuiIO& io = ImGui::GetIO();
+  const float otherRows = (480.0f - treeHeightAt480) * io.FontGlobalScale;
+  const float treeHeight = std::max(treeHeightAt480 * io.FontGlobalScale, io.DisplaySize.y - otherRows);
   if (ImGui::BeginChild("bone tree", ImVec2(0.0f, treeHeight), true)) listBones(*model);
   ImGui::EndChild();
 }
