@@ -160,12 +160,16 @@ cp wave.txt poses/
 cat >library.replay <<'SCRIPT'
 key F1
 frame 2
+# the Bones header (closed, so the rest of the panel does not move with the window's height),
 # the Library header, then the first (only) pose's thumbnail under the blend slider
-down left 450 549
-up left 450 549
+down left 450 49
+up left 450 49
 frame 2
-down left 434 673
-up left 434 673
+down left 450 313
+up left 450 313
+frame 2
+down left 434 437
+up left 434 437
 frame
 state
 SCRIPT
