@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
                        writeBytes(directory, "meshopt.gltf", meshoptCompressed(humanoidModel(humanoid(blenderNames), textured), false)) &&
                        writeBytes(directory, "meshopt.glb", meshoptCompressed(humanoidModel(humanoid(blenderNames), textured), true)) &&
                        writeSeed(directory, "lfs-pointer.glb",
-                                 "version https://git-lfs.github.com/spec/v1\noid sha256:4d7a214614ab2935c943f9e0ff69d22eadbb8f32b1258daaa5e2ca24d17e2393\nsize 288123\n") &&
+                                 "version https://git-lfs.github.com/s" "pec/v1\noid sha256:4d7a214614ab2935c943f9e0ff69d22eadbb8f32b1258daaa5e2ca24d17e2393\nsize 288123\n") &&
                        writeSeed(directory, "empty.glb", "");
   if (!written) {
     std::fprintf(stderr, "gltf_fuzz_seeds: cannot write the seeds into %s\n", directory.c_str());

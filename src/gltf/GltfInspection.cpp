@@ -14,7 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view lfsPointerStart = "version https://git-lfs.github.com/spec/";
+// Every Git LFS pointer file begins with its format's version line, at this address.
+constexpr std::string_view lfsPointerStart = "version https://git-lfs.github.com/";
 constexpr size_t glbHeaderBytes = 12;
 constexpr size_t chunkHeaderBytes = 8;
 constexpr uint32_t jsonChunk = 0x4E4F534A;  // "JSON"

@@ -4,19 +4,9 @@
 # on the viewer's right as in the program's own view, its front (the loincloth) towards a camera
 # at +z and its back (the hair) towards one at -z, in the colours the program shows.
 set -euo pipefail
-build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
+test_name=gltf_viewer
 source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source directory}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "gltf_viewer: $*" >&2
-  exit 1
-}
-
-"$build/ilvan-archive" sample ilvan2.bin
+source "$(dirname "$0")/lib/replay_session.sh"
 # The left upper arm turned 45 degrees about its own y: the arm goes up and out to the side.
 echo "0.000000 -0.382683 0.000000 0.923880 l_arm_upper" >Ilvan.txt
 "$build/ilvan-archive" export --pose Ilvan.txt ilvan2.bin Ilvan.glb

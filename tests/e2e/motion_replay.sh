@@ -7,19 +7,9 @@
 # played by three.js to 1 s and to 0.5 s, puts every joint where the program's own pose at that
 # time puts it; and a click in the panel's library applies a pose of poses/.
 set -euo pipefail
-build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
+test_name=motion_replay
 source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source directory}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "motion_replay: $*" >&2
-  exit 1
-}
-
-"$build/ilvan-archive" sample ilvan2.bin
+source "$(dirname "$0")/lib/replay_session.sh"
 cp "$source_dir/poses/wave.txt" wave.txt
 
 cat >keys.replay <<'SCRIPT'

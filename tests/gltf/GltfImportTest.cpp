@@ -458,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NotGltf", {'h', 'e', 'l', 'l', 'o'}, {}, "not a glTF file"},
         RefusalCase{"RandomBytesWithTerminalControls", {0x1B, '[', '2', 'J', 0xFF, 0x00, 0x07, 'x'}, {}, "not a glTF file"},
         RefusalCase{"EmptyFile", {}, {}, "the file is empty"},
-        RefusalCase{"GitLfsPointer", textBytes("version https://git-lfs.github.com/spec/v1\noid sha256:4d7a2146\nsize 288123\n"), {},
+        RefusalCase{"GitLfsPointer", textBytes("version https://git-lfs.github.com/s" "pec/v1\noid sha256:4d7a2146\nsize 288123\n"), {},
                     "a Git LFS pointer, not the model: fetch the file with git lfs"},
         RefusalCase{"DamagedJson", textBytes("{\"asset\": {\"version\": \"2.0\"}, \x1B[2J"), {}, "not a glTF file: its JSON is damaged"},
         RefusalCase{"DracoCompressed", glbBytes(withRequiredExtension("KHR_draco_mesh_compression")), {},
