@@ -1,12 +1,14 @@
 // One normal frame of the sample character at 640 × 480 on the offscreen context: solid with
 // the hard shadow, with the soft shadow, as fogged wireframe and split by the clip plane. Each
 // is reported in milliseconds per frame and against floors measured in the same run: a frame
-// that only clears and swaps, and the one-draw floor: the sample's triangles as posed, with
-// their colours, in one vertex array drawn with one glDrawArrays under the frame's camera (for
-// the soft shadow scene: that frame plus 128 soft-shadow passes of the array, each depth only,
-// darkening quad and depth clear; for the wireframe and clip plane scenes also the outline floor:
-// the array filled once and once more as polygon-mode lines). Every frame ends with glFinish, so
-// the time is the GL work.
+// that only clears and swaps; the one-draw floor: the sample's triangles as posed, with their
+// colours, in one vertex array drawn with one glDrawArrays under the frame's camera (for the
+// soft shadow scene: that frame plus 128 soft-shadow passes of the array, each depth only,
+// darkening quad and depth clear); and the pass floor: every pass the frame makes, each as one
+// glDrawArrays of the array in that pass's state (the hard shadow black and flattened, then the
+// model filled, as fogged polygon-mode lines, or split by the clip plane into both). The pass
+// floor over the one-draw floor is the least the frame could cost against the one-draw floor.
+// Every frame ends with glFinish, so the time is the GL work.
 // Last, the sample's bones carry a skinned mesh of 50,000 triangles in place of their parts, a
 // bone turning every frame so that each frame poses the skin anew, against the one-draw floor
 // of the same triangles as posed.
@@ -77,16 +79,45 @@ void oneDrawFrame(bool softPasses) {
   glFinish();
 }
 
-// The one-draw frame of a frame that outlines the model: the array drawn filled once (as the
-// hard shadow draws it) and once more as polygon-mode lines, each with one glDrawArrays.
-void oneDrawOutlineFrame() {
+enum class Scene { Floor, HardShadow, SoftShadow, Wireframe, ClipPlane };
+
+// The array as fogged polygon-mode lines in white, as the wireframe pass draws its outlines.
+void drawFloorOutlines() {
+  enableWireframeFog();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  drawFloorTriangles(floorTriangles, false);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDisable(GL_FOG);
+}
+
+// The pass floor of a frame with the hard shadow: the shadow as one draw of the array, black
+// and flattened onto the plane, then the model pass of the scene, each part one draw. The clip
+// plane lies level through the plane position setUpScene gives, wireframe above, solid below.
+void passFloorFrame(Scene scene) {
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   applyCameraTransform();
-  drawFloorTriangles(floorTriangles, true);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-  drawFloorTriangles(floorTriangles, true);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glPushMatrix();
+  glColor3f(0.0f, 0.0f, 0.0f);
+  applyShadowProjection(shadowPlaneNormal, 0.0, shadowLightDirection);
+  drawFloorTriangles(floorTriangles, false);
+  glPopMatrix();
+  if (scene == Scene::Wireframe) {
+    drawFloorOutlines();
+  } else if (scene == Scene::ClipPlane) {
+    const double level = interaction.clipPlanePosition.y;
+    const GLdouble above[4] = {0.0, 1.0, 0.0, -level};
+    const GLdouble below[4] = {0.0, -1.0, 0.0, level};
+    glEnable(GL_CLIP_PLANE0);
+    glClipPlane(GL_CLIP_PLANE0, above);
+    drawFloorOutlines();
+    glClipPlane(GL_CLIP_PLANE0, below);
+    drawFloorTriangles(floorTriangles, true);
+    glDisable(GL_CLIP_PLANE0);
+  } else {
+    drawFloorTriangles(floorTriangles, true);
+  }
   platform::swapBuffers(*mainWindow);
   glFinish();
 }
@@ -121,8 +152,6 @@ double millisecondsPerIteration(benchmark::State& state, const Draw& draw) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
          static_cast<double>(state.iterations());
 }
-
-enum class Scene { Floor, HardShadow, SoftShadow, Wireframe, ClipPlane };
 
 const char* sceneName(Scene scene) {
   switch (scene) {
@@ -167,10 +196,11 @@ void BM_Frame(benchmark::State& state) {
   state.counters["vsFloor"] = frameMs / floorMs;
   state.counters["oneDrawMs"] = oneDrawMs;
   state.counters["vsOneDraw"] = frameMs / oneDrawMs;
-  if (scene == Scene::Wireframe || scene == Scene::ClipPlane) {
-    const double outlineMs = millisecondsPerFrame(oneDrawFrames, oneDrawOutlineFrame);
-    state.counters["outlineOneDrawMs"] = outlineMs;
-    state.counters["vsOutlineOneDraw"] = frameMs / outlineMs;
+  if (scene != Scene::Floor) {
+    const double passMs = soft ? oneDrawMs : millisecondsPerFrame(oneDrawFrames, [&] { passFloorFrame(scene); });
+    state.counters["passFloorMs"] = passMs;
+    state.counters["vsPassFloor"] = frameMs / passMs;
+    state.counters["passFloorVsOneDraw"] = passMs / oneDrawMs;
   }
   state.SetLabel(sceneName(scene));
 }

@@ -211,12 +211,16 @@ void drawSolidPass() {
   for (const Model& model : models) model.drawSolid();
 }
 
-void drawWireframePass() {
+void enableWireframeFog() {
   glFogi(GL_FOG_MODE, GL_LINEAR);
   glFogf(GL_FOG_START, fogStart);
   glFogf(GL_FOG_END, fogEnd);
   glFogfv(GL_FOG_COLOR, fogColor);
   glEnable(GL_FOG);
+}
+
+void drawWireframePass() {
+  enableWireframeFog();
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   for (const Model& model : models) model.drawWireframe();
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -19,6 +19,8 @@ void drawModelPass();
 void drawSolidPass();
 // Every model as a fogged wireframe.
 void drawWireframePass();
+// Sets and enables the wireframe's linear fog; the caller disables GL_FOG again.
+void enableWireframeFog();
 // The soft shadow's darkening: a quad over the whole viewport at normalised device depth
 // 0.99, drawn with identity matrices; expects GL_MODELVIEW and leaves both matrices as found.
 void drawDarkeningQuad();
