@@ -71,13 +71,18 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
     if (shard.holds(i)) selected.push_back(i);
   }
   if (selected.empty()) return 0;
-  if (!startImageScene(programName, job.renders[selected.front()].modelPath, width, height)) return 1;
+  os::setForcedEndStatus(1);
+  if (!startImageScene(programName, job.renders[selected.front()].modelPath, width, height)) {
+    if (os::terminationRequested()) err << programName << ": stopped by a termination signal before the first render\n";
+    return 1;
+  }
   RenderWriter writer;
   startRenderWriter(writer);
   FaceCache faces;
   MotionCache motions;
   std::string error;
   bool ok = true;
+  size_t queued = 0;
   for (size_t index : selected) {
     if (os::terminationRequested()) break;
     RenderResult result;
@@ -90,6 +95,13 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
       ok = false;
       break;
     }
+    ++queued;
+  }
+  // Stopped early, the job is not done: a scheduler must not take it for done.
+  if (ok && queued < selected.size()) {
+    error = "stopped by a termination signal after " + std::to_string(queued) + " of " +
+            std::to_string(selected.size()) + " renders (their files are written)";
+    ok = false;
   }
   std::string writeError;
   if (!finishRenderWriter(writer, writeError) && ok) {

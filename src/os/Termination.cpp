@@ -25,6 +25,7 @@ constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr long forcedEndNanoseconds = 750'000'000;
 
 std::atomic<bool> requested{false};
+std::atomic<int> forcedEndStatus{0};
 std::atomic<bool> exiting{false};
 timer_t forcedEndTimer{};
 bool forcedEndTimerMade = false;
@@ -39,7 +40,8 @@ int childPipe[2] = {-1, -1};
 std::atomic<bool> watchingChildren{false};
 std::atomic<pid_t> watchedChild{0};
 
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
+              std::atomic<int>::is_always_lock_free);
 
 // Takes the pids the watched children have written so far; the last one is the live one.
 void collectWatchedChildren() {
@@ -75,7 +77,7 @@ void onForcedEnd(int) {
   killWatchedChild();
   if (inProgressSet) unlink(inProgressPath);
   writeError("ending at once: the termination signal was not acted on in time\n");
-  _exit(0);
+  _exit(forcedEndStatus);
 }
 
 // Runs in every child this process forks: a child forked while watched shows a box for it
@@ -118,6 +120,8 @@ void installTerminationHandlers() {
 }
 
 bool terminationRequested() { return requested; }
+
+void setForcedEndStatus(int status) { forcedEndStatus = status; }
 
 void setFileInProgress(const std::string& path) {
   inProgressSet = false;

@@ -139,6 +139,32 @@ TEST_F(RenderProgram, TheColourFrameIsTheProgramsFrameWithoutItsOverlays) {
   EXPECT_LT(differing, program.width * program.height / 50);
 }
 
+// A scheduler that stops a job (SIGTERM) must see that it is not done, and every file it left
+// must be whole.
+TEST_F(RenderProgram, AJobStoppedByASignalExitsOneAndLeavesOnlyWholeFiles) {
+  constexpr int renders = 5000;
+  std::ofstream job(dir / "long.json");
+  job << R"({"defaults": {"size": [64, 64], "outputs": ["color"]}, "renders": [)";
+  for (int i = 0; i < renders; ++i) job << (i == 0 ? "" : ",") << R"({"prefix": "out/r)" << i << R"("})";
+  job << "]}";
+  job.close();
+  const std::string script = "cd '" + dir.string() + "' && { '" + (build / "glilvan-render").string() +
+                             "' long.json > stdout.txt 2> stderr.txt & pid=$!; "
+                             "for i in $(seq 600); do [ -e out/r0-color.png ] && break; sleep 0.05; done; "
+                             "kill -TERM $pid; wait $pid; echo $? > status.txt; }";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  const std::string stderrText = readWholeFile(dir / "stderr.txt");
+  EXPECT_EQ(readWholeFile(dir / "status.txt"), "1\n") << stderrText;
+  EXPECT_NE(stderrText.find("glilvan-render: stopped by a termination signal after "), std::string::npos) << stderrText;
+  const std::vector<std::string> names = outputs();
+  EXPECT_GE(names.size(), 1u);
+  EXPECT_LT(names.size(), static_cast<size_t>(renders));
+  for (const std::string& name : names) {
+    ASSERT_TRUE(name.ends_with("-color.png")) << name;
+    EXPECT_TRUE(readPngFile(dir / "out" / name).ok) << name;
+  }
+}
+
 TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {
   std::ofstream(dir / "bad.json") << R"([{"prefix": "out/a"}, {"prefix": "out/b", "size": [0, 10]}])";
   EXPECT_EQ(render("bad.json"), 2);
