@@ -349,10 +349,11 @@ bool applyMapLines(Mapper& m, const std::vector<MapLine>& lines, std::string& er
   return true;
 }
 
+constexpr const char* mapHint = "; to import it anyway, give its joints with --map FILE (lines \"bone joint\")";
+
 // Whether the arms start clearly above the hips, as a biped's do; a four-legged animal's
 // front legs, taken for arms, start at about the height of its hips.
-bool armsAboveHips(const ImportScene& scene, const JointMapping& mapping, std::string& error) {
-  const Shape shape = shapeOf(scene);
+bool armsAboveHips(const ImportScene& scene, const Shape& shape, const JointMapping& mapping, std::string& error) {
   const double hips = scene.joints[static_cast<size_t>(mapping.joint[hip])].position.y;
   std::string low;
   for (const int arm : {leftArm + 2, rightArm + 2}) {
@@ -364,9 +365,29 @@ bool armsAboveHips(const ImportScene& scene, const JointMapping& mapping, std::s
   }
   if (low.empty()) return true;
   error = "the model is not a biped: its arms (" + low +
-          ") start no higher than its hips, as a four-legged animal's front legs do; to import it anyway, "
-          "give its joints with --map FILE (lines \"bone joint\")";
+          ") start no higher than its hips, as a four-legged animal's front legs do" + mapHint;
   return false;
+}
+
+// Whether the head, when one is found, reaches above where the arms start, as a biped's does;
+// a head that hangs lower is an animal's carried in front of its body.
+bool headOnTop(const ImportScene& scene, const Shape& shape, const JointMapping& mapping, std::string& error) {
+  const int joint = mapping.joint[head];
+  if (joint < 0) return true;
+  double shoulders = std::numeric_limits<double>::lowest();
+  for (const int arm : {leftArm + 2, rightArm + 2}) {
+    shoulders = std::max(shoulders, scene.joints[static_cast<size_t>(mapping.joint[static_cast<size_t>(arm)])].position.y);
+  }
+  if (shape.highest[static_cast<size_t>(joint)] > shoulders) return true;
+  error = "the model is not a biped: its head (joint \"" + scene.joints[static_cast<size_t>(joint)].name +
+          "\") reaches no higher than where its arms start" + mapHint;
+  return false;
+}
+
+// Whether the mapped skeleton stands as a biped: arms above the hips, the head on top.
+bool standsAsBiped(const ImportScene& scene, const JointMapping& mapping, std::string& error) {
+  const Shape shape = shapeOf(scene);
+  return armsAboveHips(scene, shape, mapping, error) && headOnTop(scene, shape, mapping, error);
 }
 
 bool checkFound(const JointMapping& mapping, std::string& error) {
@@ -444,7 +465,7 @@ bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, Join
     }
     error.clear();
   }
-  return !lines.empty() || armsAboveHips(scene, mapping, error);
+  return !lines.empty() || standsAsBiped(scene, mapping, error);
 }
 
 std::string mappingTable(const ImportScene& scene, const JointMapping& mapping) {

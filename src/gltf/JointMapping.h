@@ -37,7 +37,8 @@ bool readJointMap(const std::string& path, std::vector<MapLine>& lines, std::str
 // to -z); when that leaves parts unfound, the shape before the names. Returns false with
 // error saying what is missing when the legs, spine or arms cannot be found, when a map line
 // names an unknown bone or joint, or, without map lines, when the arms do not start above the
-// hips (not a biped: a four-legged animal's front legs), pointing to --map.
+// hips or a head found reaches no higher than the arms' start (not a biped: a four-legged
+// animal's front legs, or its head carried in front), pointing to --map.
 bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, JointMapping& mapping, std::string& error);
 
 // The mapping as a table of bone, joint and how it was chosen, one line per bone.

@@ -275,6 +275,22 @@ TEST(GltfImport, AFourLeggedAnimalIsRefusedAsNoBiped) {
   EXPECT_TRUE(mapped.ok) << mapped.error;
 }
 
+TEST(GltfImport, AHeadCarriedBelowTheShouldersIsRefusedAsNoBiped) {
+  std::vector<Joint> joints = humanoid(mixamoNames);
+  joints[Neck].offset = {0.0, 0.05, 0.2};
+  joints[Head].offset = {0.0, -0.15, 0.15};
+  joints[HeadEnd].offset = {0.0, -0.1, 0.1};
+  const std::vector<uint8_t> bytes = glbBytes(humanoidModel(joints, {}));
+  const Imported refused = importBytes(bytes);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_THAT(refused.error, HasSubstr("not a biped: its head (joint \"mixamorig:Neck\")"));
+  EXPECT_THAT(refused.error, HasSubstr("--map FILE"));
+  ImportOptions options;
+  options.map = {{"head", "mixamorig:Neck", 1}};
+  const Imported mapped = importBytes(bytes, options);
+  EXPECT_TRUE(mapped.ok) << mapped.error;
+}
+
 // Triangles each bone of an import holds, a quad counting as two.
 std::array<size_t, importedBoneCount> trianglesPerBone(const ArchiveDescription& description) {
   std::array<size_t, importedBoneCount> count{};
