@@ -33,4 +33,5 @@ void poseSection() {
   ImGui::SameLine();
   if (ImGui::Button("Mirror")) mirrorPose();
   if (ImGui::Button("Copy this side to the other")) copySideToOther();
+  if (ImGui::Button("Selected bone to rest")) restOrientationEdit();
 }

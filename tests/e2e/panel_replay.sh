@@ -140,6 +140,27 @@ state
 SCRIPT
 run pose
 
+# "Selected bone to rest" (Pose opened): the hip put to no rotation by Backspace, then back
+# to its rest orientation by the button.
+cat >rest.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 437 273
+up left 437 273
+frame
+char ]
+key BACKSPACE
+state
+down left 475 413
+up left 475 413
+frame
+state
+SCRIPT
+run rest
+
 # Typed angles (Bones folded): Ctrl+click a field, type, Enter; then undo.
 cat >angles.replay <<'SCRIPT'
 key F1
@@ -299,6 +320,14 @@ check(loaded["messageBoxes"] == [{"caption": "GLIlvan", "text": "Load from sweat
 check(all(near(a, b, 5e-7) for a, b in zip(orientations(loaded), orientations(start))), "Load from loads the saved pose")
 check(refused["messageBoxes"] == [{"caption": "Error", "text":
       "Could not save ../sweat.txt: the name must not contain a path separator", "answer": "ok"}], "a path is refused")
+
+# rest
+turned, rested = states("rest")
+hip = rested["bones"][1]
+check(turned["bones"][1]["orientation"] == [0, 0, 0, 1] and hip["restOrientation"] != [0, 0, 0, 1],
+      "Backspace gave the hip no rotation, away from its rest")
+check(hip["orientation"] == hip["restOrientation"] and rested["undoSteps"] == turned["undoSteps"] + 1,
+      "Selected bone to rest puts the hip back to its rest orientation as one undo step")
 
 # angles
 heading, locked, undone, root_modes, hand = states("angles")
