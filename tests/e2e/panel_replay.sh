@@ -92,9 +92,9 @@ state
 SCRIPT
 run view
 
-# The pose section (Bones folded, Pose opened): a typed file name, Save as, a refused name,
-# a turned hip put back by Rest pose, Undo, Load from.
-cat >pose.replay <<'SCRIPT'
+# The start of a script in the pose section: the panel shown, Bones folded, Pose opened.
+pose_opened() {
+  cat <<'SCRIPT'
 key F1
 frame
 down left 437 49
@@ -103,6 +103,12 @@ frame
 down left 437 273
 up left 437 273
 frame
+SCRIPT
+}
+
+# The pose section: a typed file name, Save as, a refused name, a turned hip put back by Rest
+# pose, Undo, Load from.
+{ pose_opened; cat <<'SCRIPT'; } >pose.replay
 down left 500 313
 up left 500 313
 type sweat.txt
@@ -140,17 +146,9 @@ state
 SCRIPT
 run pose
 
-# "Selected bone to rest" (Pose opened): the hip put to no rotation by Backspace, then back
-# to its rest orientation by the button.
-cat >rest.replay <<'SCRIPT'
-key F1
-frame
-down left 437 49
-up left 437 49
-frame
-down left 437 273
-up left 437 273
-frame
+# "Selected bone to rest": the hip put to no rotation by Backspace, then back to its rest
+# orientation by the button.
+{ pose_opened; cat <<'SCRIPT'; } >rest.replay
 char ]
 key BACKSPACE
 state
