@@ -4,6 +4,8 @@
 #include "app/RenderJobRun.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "app/ImageScene.h"
@@ -36,6 +38,31 @@ bool poseFromMotion(const std::string& modelPath, const std::string& path, doubl
   std::vector<Quaternion> pose(model.bones.size());
   evaluatePose(cache.keys, time, pose, model.position);
   for (size_t b = 0; b < pose.size(); ++b) model.bones[b].orientation = pose[b];
+  return true;
+}
+
+// Whether every model of the selected renders opens and every motion can be put on its model,
+// checked before anything is drawn so that a job that cannot be done writes nothing. Each
+// model opens once here, its motions right after it.
+bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& selected, std::string& error) {
+  std::set<std::string> opened;
+  std::set<std::pair<std::string, std::string>> placed;
+  const auto failAt = [&](size_t index) {
+    error = "render " + std::to_string(index) + ": " + error;
+    return false;
+  };
+  for (size_t first : selected) {
+    const std::string& modelPath = job.renders[first].modelPath;
+    if (!opened.insert(modelPath).second) continue;
+    if (!useImageModel(modelPath, error)) return failAt(first);
+    for (size_t index : selected) {
+      const RenderRequest& request = job.renders[index];
+      if (request.modelPath != modelPath || request.motionPath.empty()) continue;
+      if (!placed.insert({modelPath, request.motionPath}).second) continue;
+      MotionCache cache;
+      if (!poseFromMotion(modelPath, request.motionPath, 0.0, cache, error)) return failAt(index);
+    }
+  }
   return true;
 }
 
@@ -76,11 +103,16 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
     if (os::terminationRequested()) err << programName << ": stopped by a termination signal before the first render\n";
     return 1;
   }
+  std::string error;
+  if (!checkModelsAndMotions(job, selected, error)) {
+    endImageScene();
+    err << programName << ": " << error << '\n';
+    return 1;
+  }
   RenderWriter writer;
   startRenderWriter(writer);
   FaceCache faces;
   MotionCache motions;
-  std::string error;
   bool ok = true;
   size_t queued = 0;
   for (size_t index : selected) {

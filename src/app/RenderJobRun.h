@@ -29,7 +29,9 @@ bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& 
                    std::string& error);
 
 // Renders the job's renders that belong to shard, in order, on one offscreen window as large as
-// the largest render of the whole job, each written by the writer thread while the next is drawn. Returns the
-// exit status: 0 when every file was written, 1 (with the reason on err, prefixed
-// "glilvan-render: ") when the window, a model, a pose or a file failed.
+// the largest render of the whole job, each written by the writer thread while the next is
+// drawn, after checking that each of their models opens and each motion fits its model (a
+// job that fails that check writes nothing). Returns the exit status: 0 when every file was
+// written, 1 (with the reason on err, prefixed "glilvan-render: ") when the window, a model,
+// a pose, a motion or a file failed, or a termination signal stopped the job early.
 int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err);

@@ -139,6 +139,32 @@ TEST_F(RenderProgram, TheColourFrameIsTheProgramsFrameWithoutItsOverlays) {
   EXPECT_LT(differing, program.width * program.height / 50);
 }
 
+// A motion that reads as BVH but is no biped's, and a model that cannot be opened, are found
+// before any render is drawn: the renders before them are not written either.
+TEST_F(RenderProgram, AMotionOrModelThatCannotBeUsedStopsTheJobBeforeItWritesAnything) {
+  std::ofstream(dir / "snake.bvh") << "HIERARCHY\nROOT Head\n{\n  OFFSET 0 0 0\n"
+                                      "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                      "  JOINT Tail\n  {\n    OFFSET 0 0 -10\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                      "    End Site\n    {\n      OFFSET 0 0 -10\n    }\n  }\n}\n"
+                                      "MOTION\nFrames: 1\nFrame Time: 0.033333\n0 0 0 0 0 0 0 0 0\n";
+  std::ofstream(dir / "broken.bin") << "not an archive";
+  const struct {
+    const char* secondRender;
+    const char* error;
+  } cases[] = {
+      {R"({"prefix": "out/b", "motion": "snake.bvh", "time": 0})", "glilvan-render: render 1: "},
+      {R"({"prefix": "out/b", "model": "broken.bin"})", "glilvan-render: render 1: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secondRender);
+    std::ofstream(dir / "two.json") << R"({"defaults": {"size": [64, 64], "outputs": ["color"]}, "renders": [)"
+                                     << R"({"prefix": "out/a"}, )" << c.secondRender << "]}";
+    EXPECT_EQ(render("two.json"), 1);
+    EXPECT_NE(readWholeFile(dir / "stderr.txt").find(c.error), std::string::npos) << readWholeFile(dir / "stderr.txt");
+    EXPECT_TRUE(outputs().empty());
+  }
+}
+
 // A scheduler that stops a job (SIGTERM) must see that it is not done, and every file it left
 // must be whole.
 TEST_F(RenderProgram, AJobStoppedByASignalExitsOneAndLeavesOnlyWholeFiles) {
