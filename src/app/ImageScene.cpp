@@ -3,19 +3,16 @@
 
 #include "app/ImageScene.h"
 
-#include <cstdio>
 #include <vector>
 
-#include "app/CommandLine.h"
 #include "app/MainLoop.h"
+#include "app/ModelFileRead.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "state/ProgramFiles.h"
-#include "gltf/GltfImport.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
-#include "model/SceneBuild.h"
 #include "platform/Window.h"
 
 namespace {
@@ -37,19 +34,12 @@ void rememberRestPose() {
   startPosition = model.position;
 }
 
-// Reads the model at path into the archive bytes: an archive as it is, a glTF model
-// imported (its joint mapping is not printed: the renders' output is the files).
-bool readModelFile(const std::string& path, std::string& error) {
-  if (!isGltfPath(path)) return readArchiveFile(path, archiveBytes, error);
-  ImportReport report;
-  return importGltf(path, ImportOptions{}, archiveBytes, report, error);
-}
-
 }  // namespace
 
 bool startImageScene(const std::string& programName, const std::string& modelPath, int width, int height) {
   platform::setBoxResponder(answerNothing);
   programFiles.archivePath = modelPath;
+  programFiles.printImportReport = false;
   if (!startApplication(platform::WindowKind::Offscreen, programName, width, height)) return false;
   loadedPath = modelPath;
   rememberRestPose();
@@ -59,7 +49,7 @@ bool startImageScene(const std::string& programName, const std::string& modelPat
 bool useImageModel(const std::string& path, std::string& error) {
   if (path != loadedPath) {
     loadedPath.clear();
-    if (!readModelFile(path, error) || !initScene(viewportWidth, viewportHeight, error)) {
+    if (!readModelFile(path, "", false, error) || !initScene(viewportWidth, viewportHeight, error)) {
       error = path + ": " + error;
       return false;
     }

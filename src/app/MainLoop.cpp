@@ -5,18 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
-#include <utility>
 
 #include "actions/Motion.h"
 #include "app/CommandLine.h"
 #include "app/Frame.h"
+#include "app/ModelFileRead.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "state/ProgramFiles.h"
-#include "gltf/SkinnedImport.h"
-#include "model/SceneBuild.h"
 #include "os/Termination.h"
 
 namespace {
@@ -64,22 +61,10 @@ void announceRenderer() {
   if (renderer != nullptr) platform::debugOutput(renderer);
 }
 
-// The archive programFiles names, or, for a glTF model, the archive imported from it in
-// memory with the model's own triangles as its skin (its joint mapping printed on standard
-// error, as standard output carries the replay's state lines).
+// The model file programFiles names, its joint mapping printed on standard error unless
+// programFiles says not (standard output carries the replay's state lines).
 bool readStartArchive(std::string& error) {
-  if (!isGltfPath(programFiles.archivePath)) return readArchiveFile(programFiles.archivePath, archiveBytes, error);
-  ImportOptions options;
-  if (!programFiles.mapPath.empty() && !readJointMap(programFiles.mapPath, options.map, error)) return false;
-  ImportReport report;
-  auto skin = std::make_shared<SkinnedMesh>();
-  if (!openGltfCharacter(programFiles.archivePath, options, archiveBytes, *skin, report, error)) return false;
-  startModel.skin = std::move(skin);
-  std::fputs(reportText(report).c_str(), stderr);
-  const std::string file = baseName(programFiles.archivePath);
-  startModel.name = file.substr(0, file.find_last_of('.'));
-  startModel.orientations.assign(report.startPose.begin(), report.startPose.end());
-  return true;
+  return readModelFile(programFiles.archivePath, programFiles.mapPath, programFiles.printImportReport, error);
 }
 
 // A supersampled frame in the window gives way to input that waits, so a key or a drag is

@@ -139,6 +139,34 @@ TEST_F(RenderProgram, TheColourFrameIsTheProgramsFrameWithoutItsOverlays) {
   EXPECT_LT(differing, program.width * program.height / 50);
 }
 
+// Each render draws its own model as that model alone draws: a glTF character skinned from its
+// own file, an archive without the skin of a character opened before it. The mapping of the
+// character's joints is not printed.
+TEST_F(RenderProgram, EveryModelOfAJobDrawsAsItDoesAlone) {
+  fs::copy_file(fs::path(std::getenv("GLILVAN_SOURCE_DIR")) / "tests/gltf/data/suite_humanoid.glb", dir / "human.glb");
+  const auto writeJob = [&](const char* name, const std::vector<std::pair<const char*, const char*>>& renders) {
+    std::ofstream job(dir / name);
+    job << R"({"defaults": {"size": [96, 96], "outputs": ["color"]}, "renders": [)";
+    for (size_t i = 0; i < renders.size(); ++i) {
+      job << (i == 0 ? "" : ",") << R"({"prefix": "out/)" << renders[i].first << R"(", "model": ")" << renders[i].second
+          << R"("})";
+    }
+    job << "]}";
+  };
+  writeJob("mixed.json", {{"human1", "human.glb"}, {"sample", "ilvan2.bin"}, {"human2", "human.glb"}});
+  writeJob("sample.json", {{"sampleAlone", "ilvan2.bin"}});
+  writeJob("human.json", {{"humanAlone", "human.glb"}});
+  for (const char* job : {"mixed.json", "sample.json", "human.json"}) {
+    ASSERT_EQ(render(job), 0) << job << ": " << readWholeFile(dir / "stderr.txt");
+    EXPECT_EQ(readWholeFile(dir / "stderr.txt").find("chosen by"), std::string::npos) << readWholeFile(dir / "stderr.txt");
+  }
+  const auto bytes = [&](const char* name) { return readWholeFile(dir / "out" / (std::string(name) + "-color.png")); };
+  EXPECT_EQ(bytes("sample"), bytes("sampleAlone"));
+  EXPECT_EQ(bytes("human1"), bytes("humanAlone"));
+  EXPECT_EQ(bytes("human2"), bytes("humanAlone"));
+  EXPECT_NE(bytes("human1"), bytes("sampleAlone"));
+}
+
 // A motion that reads as BVH but is no biped's, and a model that cannot be opened, are found
 // before any render is drawn: the renders before them are not written either.
 TEST_F(RenderProgram, AMotionOrModelThatCannotBeUsedStopsTheJobBeforeItWritesAnything) {
