@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+#include "os/JsonNesting.h"
 
 const char* const dracoRefusal =
     "the model's meshes are compressed with Draco (KHR_draco_mesh_compression), which this program cannot "
@@ -129,6 +132,11 @@ bool inspectGltfBytes(const std::vector<uint8_t>& bytes, InspectedGltf& inspecte
       return false;
     }
     chunks.json = all;
+  }
+  if (!os::jsonNestsWithin(chunks.json)) {
+    error = "its JSON nests arrays and objects more than " + std::to_string(os::jsonNestingLimit) +
+            " deep, which no glTF file needs";
+    return false;
   }
   json document = json::parse(chunks.json.begin(), chunks.json.end(), nullptr, false);
   if (document.is_discarded() || !document.is_object()) {

@@ -12,6 +12,7 @@
 
 #include "model/SceneBuild.h"
 #include "motion/BvhRead.h"
+#include "os/JsonNesting.h"
 
 namespace {
 
@@ -192,10 +193,14 @@ std::string folderOfPath(const std::string& path) {
 
 bool parseRenderJob(const std::string& text, const std::string& jobDirectory, RenderJob& job, std::string& error) {
   job.renders.clear();
+  if (!os::jsonNestsWithin(text)) {
+    error = "arrays and objects nested more than " + std::to_string(os::jsonNestingLimit) + " deep";
+    return false;
+  }
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& fault) {
+  } catch (const Json::exception& fault) {  // bad syntax, or a number too large for a double
     // What the parser says, without its exception's identifier in brackets.
     const std::string what = fault.what();
     error = "not JSON: " + what.substr(what.find(']') == std::string::npos ? 0 : what.find(']') + 2);

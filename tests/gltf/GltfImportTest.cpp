@@ -477,6 +477,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"GitLfsPointer", textBytes("version https://git-lfs.github.com/s" "pec/v1\noid sha256:4d7a2146\nsize 288123\n"), {},
                     "a Git LFS pointer, not the model: fetch the file with git lfs"},
         RefusalCase{"DamagedJson", textBytes("{\"asset\": {\"version\": \"2.0\"}, \x1B[2J"), {}, "not a glTF file: its JSON is damaged"},
+        RefusalCase{"DeeplyNestedJson",
+                    textBytes(R"({"asset": {"version": "2.0"}, "extras": )" + std::string(300000, '[') +
+                              std::string(300000, ']') + "}"),
+                    {}, "its JSON nests arrays and objects more than 100 deep"},
         RefusalCase{"DracoCompressed", glbBytes(withRequiredExtension("KHR_draco_mesh_compression")), {},
                     "compressed with Draco (KHR_draco_mesh_compression), which this program cannot read"},
         RefusalCase{"HeightThatLeavesNothing", glbBytes(humanoidModel(humanoid(mixamoNames), {})), {},

@@ -102,10 +102,16 @@ TEST_P(BadJobs, AreRefusedNamingTheRenderAndTheField) {
   EXPECT_TRUE(job.renders.empty());
 }
 
+// An output "name" of arrays nested far deeper than any stack holds, as a hostile file may.
+const std::string deeplyNestedOutput =
+    R"([{"outputs": [)" + std::string(300000, '[') + std::string(300000, ']') + "]}]";
+
 INSTANTIATE_TEST_SUITE_P(
     RenderJob, BadJobs,
     testing::Values(
         BadJob{"syntax", R"({"renders": [{"prefix": "a",}]})", "not JSON: parse error at line 1"},
+        BadJob{"numberBeyondADouble", R"([{"size": [1e400, 10]}])", "not JSON: number overflow parsing '1e400'"},
+        BadJob{"deeplyNested", deeplyNestedOutput.c_str(), "arrays and objects nested more than 100 deep"},
         BadJob{"notAList", R"({"renders": {"prefix": "a"}})", "renders: must be a list"},
         BadJob{"unknownTopField", R"({"render": []})", "unknown field \"render\""},
         BadJob{"renderNotObject", R"([{}, 3])", "render 1: must be an object"},
