@@ -25,6 +25,9 @@ constexpr size_t maxAccessorValues = size_t{1} << 22;
 constexpr size_t maxTriangles = size_t{1} << 20;
 constexpr size_t maxModelValues = size_t{1} << 26;
 constexpr int maxImageSide = 8192;
+// The most all of a model's images may decode to (8-bit RGBA): sixteen 4096-pixel squares.
+// Without it one small, well-compressed image named again and again decodes to any size.
+constexpr size_t maxImageBytes = size_t{1} << 30;
 constexpr int maxNodeDepth = 1024;
 
 using tinygltf::Model;
@@ -58,9 +61,15 @@ bool writeWholeFile(std::string* error, const std::string&, const std::vector<un
   return false;
 }
 
-// Decodes an image to 8-bit RGBA, refusing one too large to use before decoding it.
+// What is left, while a model loads, of what its images may decode to.
+struct ImageBudget {
+  size_t bytesLeft = maxImageBytes;
+};
+
+// Decodes an image to 8-bit RGBA, refusing one too large to use, or too large for what the
+// model's other images have left of the budget, before decoding it.
 bool loadImage(tinygltf::Image* image, const int index, std::string* error, std::string*, int, int,
-               const unsigned char* bytes, int size, void*) {
+               const unsigned char* bytes, int size, void* user) {
   int width = 0;
   int height = 0;
   int channels = 0;
@@ -74,6 +83,14 @@ bool loadImage(tinygltf::Image* image, const int index, std::string* error, std:
              std::to_string(maxImageSide) + " a side";
     return false;
   }
+  ImageBudget& budget = *static_cast<ImageBudget*>(user);
+  const size_t decodedBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  if (decodedBytes > budget.bytesLeft) {
+    *error = "the model's images decode to more than " + std::to_string(maxImageBytes >> 20) +
+             " MB in all (from " + name + " on), too much to import";
+    return false;
+  }
+  budget.bytesLeft -= decodedBytes;
   unsigned char* pixels = stbi_load_from_memory(bytes, size, &width, &height, &channels, 4);
   if (pixels == nullptr) {
     *error = name + " cannot be decoded: " + stbi_failure_reason();
@@ -734,7 +751,8 @@ bool readModel(const std::vector<uint8_t>& bytes, const std::string& baseDirecto
   FileAccess access{external};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({fileExists, expandFilePath, readWholeFile, writeWholeFile, &access});
-  loader.SetImageLoader(loadImage, nullptr);
+  ImageBudget images;
+  loader.SetImageLoader(loadImage, &images);
   Model model;
   std::string loadError;
   std::string warning;

@@ -17,6 +17,7 @@
 #include "model/BoneNames.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "os/PngFile.h"
 #include "posing/TwoBoneIk.h"
 #include "state/InteractionState.h"
 #include "support/GltfTestModels.h"
@@ -512,6 +513,29 @@ tinygltf::Model zeroFilledModel(const char* attribute, size_t elements, int copi
   return model;
 }
 
+// The box model with copies images, all one black PNG of side by side pixels: a quarter of
+// a megabyte that decodes to a gigabyte at the largest side an image may have.
+tinygltf::Model repeatedImageModel(int side, int copies) {
+  tinygltf::Model model = singleBoxModel();
+  const std::vector<uint8_t> black(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 0);
+  std::string png;
+  std::string error;
+  EXPECT_TRUE(os::encodePng(side, side, black.data(), png, error)) << error;
+  tinygltf::BufferView view;
+  view.buffer = 0;
+  view.byteOffset = model.buffers[0].data.size();
+  view.byteLength = png.size();
+  model.buffers[0].data.insert(model.buffers[0].data.end(), png.begin(), png.end());
+  model.bufferViews.push_back(view);
+  for (int i = 0; i < copies; ++i) {
+    tinygltf::Image image;
+    image.mimeType = "image/png";
+    image.bufferView = static_cast<int>(model.bufferViews.size()) - 1;
+    model.images.push_back(image);
+  }
+  return model;
+}
+
 TEST(GltfRead, ModelsAskingForTooMuchAreRefusedBeforeTheyTakeTheMemory) {
   const struct {
     const char* label;
@@ -521,6 +545,9 @@ TEST(GltfRead, ModelsAskingForTooMuchAreRefusedBeforeTheyTakeTheMemory) {
       {"one accessor too large", zeroFilledModel("COLOR_0", size_t{1} << 21, 1), "elements, too many to import"},
       // A million colours, four million values, read again for each of 17 nodes.
       {"one mesh used too often", zeroFilledModel("COLOR_0", size_t{1} << 20, 17), "values in all, too many to import"},
+      // Four decode to the whole gigabyte the images may take; the fifth is refused.
+      {"one image named again and again", repeatedImageModel(8192, 5),
+       "the model's images decode to more than 1024 MB in all (from image 4 on), too much to import"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
