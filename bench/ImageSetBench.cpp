@@ -118,7 +118,7 @@ void BM_ImageSet(benchmark::State& state) {
     renderRequest(sampleRequest(i * 9.0, folder + "/set" + std::to_string(i)), faces, motions, next, error);
     queueRender(writer, std::move(next), error);
   }
-  finishRenderWriter(writer, error);
+  finishRenderWriter(writer, WriterEnd::FlushToDisk, error);
   const double pipelineMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pipelineStart).count() /
       pipelineSets;

@@ -136,7 +136,9 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
     ok = false;
   }
   std::string writeError;
-  if (!finishRenderWriter(writer, writeError) && ok) {
+  // A stopped job ends at once: flushing to the disk can take longer than a signal allows.
+  const WriterEnd end = os::terminationRequested() ? WriterEnd::WithoutFlush : WriterEnd::FlushToDisk;
+  if (!finishRenderWriter(writer, end, writeError) && ok) {
     error = writeError;
     ok = false;
   }

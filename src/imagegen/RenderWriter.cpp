@@ -59,7 +59,7 @@ bool queueRender(RenderWriter& writer, RenderResult&& result, std::string& error
   return true;
 }
 
-bool finishRenderWriter(RenderWriter& writer, std::string& error) {
+bool finishRenderWriter(RenderWriter& writer, WriterEnd end, std::string& error) {
   {
     std::lock_guard<std::mutex> lock(writer.mutex);
     writer.closing = true;
@@ -67,6 +67,7 @@ bool finishRenderWriter(RenderWriter& writer, std::string& error) {
   writer.changed.notify_all();
   if (writer.thread.joinable()) writer.thread.join();
   for (const std::string& folder : writer.folders) {
+    if (end == WriterEnd::WithoutFlush) break;
     std::string reason;
     if (!os::syncFileSystemOf(folder, reason) && writer.error.empty()) writer.error = reason;
   }

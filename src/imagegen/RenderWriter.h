@@ -27,6 +27,9 @@ void startRenderWriter(RenderWriter& writer);
 // Hands a finished render to the writer, waiting while two are already waiting. Returns false
 // with the writer's first failure in error once one has happened (the render is dropped).
 bool queueRender(RenderWriter& writer, RenderResult&& result, std::string& error);
-// Writes what is waiting, ends the thread and flushes the written files to the disk. Returns
-// false with the first failure in error.
-bool finishRenderWriter(RenderWriter& writer, std::string& error);
+// How a writer ends: with the written files flushed to the disk, or at once, for a job that is
+// being stopped (each file is whole either way).
+enum class WriterEnd { FlushToDisk, WithoutFlush };
+// Writes what is waiting, ends the thread and, as end says, flushes the written files to the
+// disk. Returns false with the first failure in error.
+bool finishRenderWriter(RenderWriter& writer, WriterEnd end, std::string& error);

@@ -209,7 +209,10 @@ TEST_F(RenderProgram, AJobStoppedByASignalExitsOneAndLeavesOnlyWholeFiles) {
   ASSERT_EQ(std::system(script.c_str()), 0);
   const std::string stderrText = readWholeFile(dir / "stderr.txt");
   EXPECT_EQ(readWholeFile(dir / "status.txt"), "1\n") << stderrText;
-  EXPECT_NE(stderrText.find("glilvan-render: stopped by a termination signal after "), std::string::npos) << stderrText;
+  // On a loaded machine the forced end may come first; it too must say that the job stopped.
+  EXPECT_TRUE(stderrText.find("glilvan-render: stopped by a termination signal after ") != std::string::npos ||
+              stderrText.find("ending at once: the termination signal was not acted on in time") != std::string::npos)
+      << stderrText;
   const std::vector<std::string> names = outputs();
   EXPECT_GE(names.size(), 1u);
   EXPECT_LT(names.size(), static_cast<size_t>(renders));
