@@ -77,7 +77,7 @@ constexpr ControlRow controlRows[] = {
     {"Right drag with the left button also held",
      "Camera distance: 0.3 units per pixel, moving down takes the camera away"},
     {"Mouse wheel",
-     "Camera distance: each notch toward the screen brings the camera nearer by 1/1.1 of its distance from the orbit centre, each notch back takes it away by 1.1"},
+     "Camera distance: each notch toward the screen brings the camera nearer by 1/1.1 of its distance from the orbit centre, each notch back takes it away by 1.1, the distance kept from 1 to 1,000,000 units"},
     {"Left click (press and release at one pixel, no move between)",
      "Selects the bone drawn under the pointer, by the rule of `[` and `]` (two-bone IK goes back to heading); on background, in clip plane mode and in move-model mode nothing happens"},
     {"Left drag",

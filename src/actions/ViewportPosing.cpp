@@ -1,5 +1,6 @@
 #include "actions/ViewportPosing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -22,6 +23,10 @@ namespace {
 
 // Each notch of the wheel scales the eye's distance from the orbit centre by this.
 constexpr double wheelFactor = 1.1;
+// The wheel keeps the eye this near and this far (scene units): any nearer and it could never
+// move out again, any farther and the distance would leave the numbers.
+constexpr double wheelNearest = 1.0;
+constexpr double wheelFarthest = 1e6;
 // Out of the orbit the camera stands this far (scene units) in front of the point it turns about.
 constexpr double eyeToTurningPoint = 1280.0;
 
@@ -79,7 +84,19 @@ void turnWheel(int notches) {
     interaction.wheelNotches = 0;
   }
   interaction.wheelNotches += notches;
-  interaction.wheelResult = interaction.wheelBase * std::pow(wheelFactor, -interaction.wheelNotches);
+  const double base = interaction.wheelBase;
+  if (base > 0.0) {
+    // Notches past either end are not counted, so turning back acts at once.
+    const double logFactor = std::log(wheelFactor);
+    const double fewest = std::min(std::ceil(std::log(base / wheelFarthest) / logFactor), 0.0);
+    const double most = std::max(std::floor(std::log(base / wheelNearest) / logFactor), 0.0);
+    interaction.wheelNotches = static_cast<int>(std::clamp<double>(interaction.wheelNotches, fewest, most));
+  } else {
+    // The eye at or behind the point it would close in on (a drag can put it there): no
+    // distance to scale.
+    interaction.wheelNotches = 0;
+  }
+  interaction.wheelResult = base * std::pow(wheelFactor, -interaction.wheelNotches);
   setEyeDistance(interaction.wheelResult);
   // Going back through the camera distance may round; the wheel counts from what it set.
   interaction.wheelResult = eyeDistance();

@@ -156,6 +156,30 @@ TEST_F(ViewportPosing, TheWheelInAndOutGivesTheDistanceBackExactly) {
   }
 }
 
+// However far the wheel turns, the eye stays a finite distance from the centre, at least one
+// unit, and the first notch back moves it again.
+TEST_F(ViewportPosing, TheWheelKeepsTheEyeAFiniteDistanceAwayThatTurningBackChanges) {
+  for (const bool orbit : {false, true}) {
+    SCOPED_TRACE(orbit ? "orbiting" : "the program's camera");
+    std::string script = orbit ? "char f\n" : "";
+    for (int i = 0; i < 12; ++i) script += "wheel 1000\n";
+    script += "state\nwheel -1\nstate\n";
+    for (int i = 0; i < 30; ++i) script += "wheel -1000\n";
+    script += "state\nwheel 1\nstate\n";
+    const std::vector<Json> states = run(script);
+    ASSERT_EQ(states.size(), 4u);
+    std::vector<double> eyes;
+    for (const Json& state : states) {
+      ASSERT_TRUE(state["cameraDistance"].is_number()) << state["cameraDistance"];
+      eyes.push_back(state["cameraDistance"].get<double>() + (orbit ? 0.0 : 1280.0));
+    }
+    EXPECT_GE(eyes[0], 1.0);
+    EXPECT_NEAR(eyes[1], eyes[0] * 1.1, 1e-9 * eyes[1]) << "the first notch out";
+    EXPECT_LE(eyes[2], 1e6);
+    EXPECT_NEAR(eyes[3], eyes[2] / 1.1, 1e-9 * eyes[2]) << "the first notch in";
+  }
+}
+
 TEST_F(ViewportPosing, DropToFloorPutsTheLowestVertexOnTheFloorAsOneStep) {
   const std::vector<Json> states = run(
       "char t\ndown left 300 300\nmove 340 230\nup left 340 230\nchar t\nchar ]\nchar space\n"
