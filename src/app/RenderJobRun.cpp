@@ -43,8 +43,10 @@ bool poseFromMotion(const std::string& modelPath, const std::string& path, doubl
 
 // Whether every model of the selected renders opens and every motion can be put on its model,
 // checked before anything is drawn so that a job that cannot be done writes nothing. Each
-// model opens once here, its motions right after it.
-bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& selected, std::string& error) {
+// model opens once here, its motions right after it; motions keeps the keys checked last, so
+// a job of one model and one motion reads the motion once.
+bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& selected, MotionCache& motions,
+                           std::string& error) {
   std::set<std::string> opened;
   std::set<std::pair<std::string, std::string>> placed;
   const auto failAt = [&](size_t index) {
@@ -59,8 +61,7 @@ bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& sele
       const RenderRequest& request = job.renders[index];
       if (request.modelPath != modelPath || request.motionPath.empty()) continue;
       if (!placed.insert({modelPath, request.motionPath}).second) continue;
-      MotionCache cache;
-      if (!poseFromMotion(modelPath, request.motionPath, 0.0, cache, error)) return failAt(index);
+      if (!poseFromMotion(modelPath, request.motionPath, 0.0, motions, error)) return failAt(index);
     }
   }
   return true;
@@ -104,7 +105,8 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
     return 1;
   }
   std::string error;
-  if (!checkModelsAndMotions(job, selected, error)) {
+  MotionCache motions;
+  if (!checkModelsAndMotions(job, selected, motions, error)) {
     endImageScene();
     err << programName << ": " << error << '\n';
     return 1;
@@ -112,7 +114,6 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
   RenderWriter writer;
   startRenderWriter(writer);
   FaceCache faces;
-  MotionCache motions;
   bool ok = true;
   size_t queued = 0;
   for (size_t index : selected) {
