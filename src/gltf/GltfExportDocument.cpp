@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "gltf/ColorSpace.h"
+#include "math/ColorSpace.h"
 #include "gltf/GltfDocumentWriter.h"
 #include "gltf/GltfExport.h"
 #include "gltf/SkinnedExport.h"

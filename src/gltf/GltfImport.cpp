@@ -7,7 +7,7 @@
 
 #include "archive/ArchiveWriter.h"
 #include "gltf/Affine.h"
-#include "gltf/ColorSpace.h"
+#include "math/ColorSpace.h"
 #include "gltf/GltfRead.h"
 #include "gltf/LimbBend.h"
 #include "gltf/MeshBudget.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "gltf/ColorSpace.h"
+#include "math/ColorSpace.h"
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
 

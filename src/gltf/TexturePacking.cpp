@@ -5,7 +5,7 @@
 #include <map>
 #include <numeric>
 
-#include "gltf/ColorSpace.h"
+#include "math/ColorSpace.h"
 #include "gltf/PaletteQuantizer.h"
 
 namespace {
