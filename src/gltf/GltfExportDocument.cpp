@@ -70,7 +70,7 @@ int addBoneMesh(DocumentWriter& writer, const Bone& bone, double uScale, double 
   tinygltf::Mesh mesh;
   mesh.name = bone.name;
   for (const auto& [group, data] : groupPrimitives(bone, uScale, vScale)) {
-    mesh.primitives.push_back(writer.addPrimitive(group, data));
+    mesh.primitives.push_back(writer.addPrimitive(group, data, writer.materialFor(group)));
   }
   writer.document.meshes.push_back(mesh);
   return static_cast<int>(writer.document.meshes.size()) - 1;
