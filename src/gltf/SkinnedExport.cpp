@@ -78,7 +78,9 @@ struct SkinMaterials {
   int imageTexture(int image) {
     if (image < 0 || static_cast<size_t>(image) >= skin.images.size()) return -1;
     const auto [found, added] = textureOfImage.emplace(image, -1);
-    if (added) found->second = writer.addPictureTexture("image " + std::to_string(image), skin.images[static_cast<size_t>(image)], true);
+    if (added) {
+      found->second = writer.addPictureTexture("image " + std::to_string(image), skin.images[static_cast<size_t>(image)], true);
+    }
     return found->second;
   }
 };

@@ -43,7 +43,9 @@ void visitPartTriangles(const Model& model, const Visit& visit) {
         triangle.cutOut = primitive.code == texturedTriangleCode;
         triangle.translucent = primitive.code == translucentTriangleCode;
         // In range: the archive check refuses a page that selects a texture the model lacks.
-        triangle.texture = triangle.cutOut && !model.textures.empty() ? model.textures[static_cast<size_t>(pageTexture(primitive.texturePage))] : 0;
+        const bool uploaded = !model.textures.empty();
+        triangle.texture =
+            triangle.cutOut && uploaded ? model.textures[static_cast<size_t>(pageTexture(primitive.texturePage))] : 0;
         for (int i = 0; i < 3; ++i) {
           const int corner = triangleCorners[half][i];
           const MeshVertex& v = bone.vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
