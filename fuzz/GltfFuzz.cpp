@@ -70,5 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     require(std::fabs(sum - 1.0f) < 1e-5f);
   }
+  for (const float st : skin.texCoords) require(std::isfinite(st));
+  for (const SkinnedRange& range : skin.ranges) {
+    require(range.kind != SkinnedKind::Textured || static_cast<size_t>(range.texture) < skin.textures.size());
+  }
+  for (const SkinTexture& texture : skin.textures) {
+    require(static_cast<size_t>(texture.image) < skin.images.size() && skin.images[static_cast<size_t>(texture.image)].whole());
+  }
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/GuiFont.h"
 #include "model/ModelArchive.h"
 #include "render/DrawLists.h"
+#include "render/SkinTextureUpload.h"
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
 #include "render/Perspective.h"
@@ -42,9 +43,12 @@ void buildStatusGlyphs() {
   setStatusFont({firstGlyph, std::move(glyphs)});
 }
 
-// The models' display lists go with the context they were built on.
+// The models' display lists and skin textures go with the context they were built on.
 void releaseSceneLists() {
-  for (Model& model : models) releaseDrawLists(model);
+  for (Model& model : models) {
+    releaseDrawLists(model);
+    releaseSkinTextures(model);
+  }
 }
 
 void destroyMainWindow(platform::Window& window) {
@@ -138,6 +142,8 @@ bool initScene(int width, int height, std::string& error) {
   const std::string uploadError =
       uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
+  const std::string skinNotes = uploadSkinTextures(model);
+  if (!skinNotes.empty()) platform::debugOutput(skinNotes);
   resetPoseHistories();
   resetMotion();
   if (!buildDrawLists(models.front())) platform::debugOutput("the model is drawn without display lists");

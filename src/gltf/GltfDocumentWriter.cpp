@@ -1,22 +1,23 @@
 #include "gltf/GltfDocumentWriter.h"
 
-#include <stb_image_write.h>
-
 #include "gltf/GltfBuffer.h"
+#include "os/PngFile.h"
 
 namespace {
 
 constexpr int nearestFilter = 9728;
+constexpr int linearFilter = 9729;
+constexpr int linearMipmapLinearFilter = 9987;
 
 // The bytes in base64 with padding, as a data URI holds them.
-std::string base64(const std::vector<unsigned char>& bytes) {
+std::string base64(const std::string& bytes) {
   static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string text;
   text.reserve((bytes.size() + 2) / 3 * 4);
   for (size_t i = 0; i < bytes.size(); i += 3) {
     const size_t left = bytes.size() - i;
-    const uint32_t group = uint32_t{bytes[i]} << 16 | (left > 1 ? uint32_t{bytes[i + 1]} << 8 : 0) |
-                           (left > 2 ? uint32_t{bytes[i + 2]} : 0);
+    const auto byte = [&bytes](size_t at) { return uint32_t{static_cast<unsigned char>(bytes[at])}; };
+    const uint32_t group = byte(i) << 16 | (left > 1 ? byte(i + 1) << 8 : 0) | (left > 2 ? byte(i + 2) : 0);
     text += digits[group >> 18 & 63];
     text += digits[group >> 12 & 63];
     text += left > 1 ? digits[group >> 6 & 63] : '=';
@@ -51,12 +52,14 @@ int DocumentWriter::addIndexAccessor(const std::vector<uint32_t>& indices, size_
   return static_cast<int>(document.accessors.size()) - 1;
 }
 
-int DocumentWriter::addMaterial(const std::string& name, const std::string& alphaMode, int texture) {
+int DocumentWriter::addMaterial(const std::string& name, const std::string& alphaMode, int texture, double cutoff,
+                                const std::array<double, 3>& factor) {
   tinygltf::Material material;
   material.name = name;
   material.alphaMode = alphaMode;
-  if (alphaMode == "MASK") material.alphaCutoff = 0.5;
+  if (alphaMode == "MASK") material.alphaCutoff = cutoff;
   material.doubleSided = true;
+  material.pbrMetallicRoughness.baseColorFactor = {factor[0], factor[1], factor[2], 1.0};
   material.pbrMetallicRoughness.metallicFactor = 0.0;
   material.pbrMetallicRoughness.roughnessFactor = 1.0;
   material.pbrMetallicRoughness.baseColorTexture.index = texture;
@@ -65,18 +68,13 @@ int DocumentWriter::addMaterial(const std::string& name, const std::string& alph
   return static_cast<int>(document.materials.size()) - 1;
 }
 
-int DocumentWriter::addTexture(int palette) {
-  const PaletteTexture& source = textures[static_cast<size_t>(palette)];
-  std::vector<unsigned char> png;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<unsigned char>*>(context);
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        out->insert(out->end(), bytes, bytes + size);
-      },
-      &png, source.width, source.height, 4, source.rgba.data(), source.width * 4);
+int DocumentWriter::addPictureTexture(const std::string& name, const RgbaImage& picture, bool smooth) {
+  std::string png;
+  std::string error;
+  // Only a picture too large for memory fails here; its triangles are then written untextured.
+  if (!picture.whole() || !os::encodePng(picture.width, picture.height, picture.rgba.data(), png, error)) return -1;
   tinygltf::Image image;
-  image.name = "palette " + std::to_string(palette);
+  image.name = name;
   image.mimeType = "image/png";
   if (container == GltfContainer::Binary) {
     image.bufferView = addView(png.data(), png.size(), 0);
@@ -84,17 +82,24 @@ int DocumentWriter::addTexture(int palette) {
     image.uri = "data:image/png;base64," + base64(png);
   }
   document.images.push_back(image);
-  if (document.samplers.empty()) {
-    tinygltf::Sampler sampler;
-    sampler.magFilter = nearestFilter;
-    sampler.minFilter = nearestFilter;
-    document.samplers.push_back(sampler);
+  int& sampler = smooth ? smoothSampler : nearestSampler;
+  if (sampler < 0) {
+    tinygltf::Sampler made;
+    made.magFilter = smooth ? linearFilter : nearestFilter;
+    made.minFilter = smooth ? linearMipmapLinearFilter : nearestFilter;
+    document.samplers.push_back(made);
+    sampler = static_cast<int>(document.samplers.size()) - 1;
   }
   tinygltf::Texture texture;
   texture.source = static_cast<int>(document.images.size()) - 1;
-  texture.sampler = 0;
+  texture.sampler = sampler;
   document.textures.push_back(texture);
   return static_cast<int>(document.textures.size()) - 1;
+}
+
+int DocumentWriter::addTexture(int palette) {
+  const PaletteTexture& source = textures[static_cast<size_t>(palette)];
+  return addPictureTexture("palette " + std::to_string(palette), RgbaImage{source.width, source.height, source.rgba}, false);
 }
 
 int DocumentWriter::materialFor(const PrimitiveGroup& group) {
@@ -113,7 +118,7 @@ int DocumentWriter::materialFor(const PrimitiveGroup& group) {
   return opaqueMaterial;
 }
 
-tinygltf::Primitive DocumentWriter::addPrimitive(const PrimitiveGroup& group, const PrimitiveData& data) {
+tinygltf::Primitive DocumentWriter::addPrimitive(const PrimitiveGroup& group, const PrimitiveData& data, int material) {
   tinygltf::Primitive primitive;
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
   primitive.attributes["POSITION"] = addFloatAccessor(data.positions, 3, true);
@@ -132,6 +137,6 @@ tinygltf::Primitive DocumentWriter::addPrimitive(const PrimitiveGroup& group, co
     primitive.attributes["WEIGHTS_0"] = addFloatAccessor(data.weights, 4, false);
   }
   primitive.indices = addIndexAccessor(data.indices, data.positions.size() / 3);
-  primitive.material = materialFor(group);
+  primitive.material = material;
   return primitive;
 }

@@ -2,6 +2,7 @@
 
 #include <tiny_gltf.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "gltf/GltfExport.h"
 #include "model/MeshPart.h"
+#include "model/RgbaImage.h"
 
 // The pieces of an exported glTF document that the rigid and the skinned export share: one
 // buffer with its views and accessors, unlit materials and the palettes' textures.
@@ -52,6 +54,8 @@ struct DocumentWriter {
   int opaqueMaterial = -1;
   int translucentMaterial = -1;
   std::map<int, int> textureMaterials;  // palette -> material
+  int nearestSampler = -1;  // the palettes' pages: texel by texel
+  int smoothSampler = -1;   // a character's own images: linear, mipmapped, repeating
 
   // Appends bytes as a new view, starting on a four-byte boundary; target 0 leaves it unset.
   int addView(const void* bytes, size_t size, int target);
@@ -60,13 +64,18 @@ struct DocumentWriter {
   int addFloatAccessor(const std::vector<float>& values, int components, bool withBounds);
   // Indices as unsigned shorts when every vertex fits, else as unsigned ints.
   int addIndexAccessor(const std::vector<uint32_t>& indices, size_t vertexCount);
-  // An unlit, double-sided material with that alpha mode ("OPAQUE", "BLEND", "MASK" with cutoff
-  // 0.5) and base colour texture (-1 for none).
-  int addMaterial(const std::string& name, const std::string& alphaMode, int texture);
+  // An unlit, double-sided material with that alpha mode ("OPAQUE", "BLEND", "MASK" with that
+  // cutoff), base colour texture (-1 for none) and linear base colour factor.
+  int addMaterial(const std::string& name, const std::string& alphaMode, int texture, double cutoff = 0.5,
+                  const std::array<double, 3>& factor = {1.0, 1.0, 1.0});
+  // The image (a PNG of picture), and the texture that samples it smoothly or texel by texel;
+  // -1 when the picture cannot be encoded.
+  int addPictureTexture(const std::string& name, const RgbaImage& picture, bool smooth);
   // The image, sampler and texture of one palette.
   int addTexture(int palette);
   // The material of a group of primitives: opaque, translucent, or the cut-outs of one palette.
   int materialFor(const PrimitiveGroup& group);
-  // The glTF primitive of a group's data, its attributes and indices added to the buffer.
-  tinygltf::Primitive addPrimitive(const PrimitiveGroup& group, const PrimitiveData& data);
+  // The glTF primitive of a group's data, its attributes and indices added to the buffer, drawn
+  // with that material.
+  tinygltf::Primitive addPrimitive(const PrimitiveGroup& group, const PrimitiveData& data, int material);
 };

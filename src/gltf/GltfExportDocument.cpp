@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "gltf/ColorSpace.h"
+#include "math/ColorSpace.h"
 #include "gltf/GltfDocumentWriter.h"
 #include "gltf/GltfExport.h"
 #include "gltf/SkinnedExport.h"
@@ -70,7 +70,7 @@ int addBoneMesh(DocumentWriter& writer, const Bone& bone, double uScale, double 
   tinygltf::Mesh mesh;
   mesh.name = bone.name;
   for (const auto& [group, data] : groupPrimitives(bone, uScale, vScale)) {
-    mesh.primitives.push_back(writer.addPrimitive(group, data));
+    mesh.primitives.push_back(writer.addPrimitive(group, data, writer.materialFor(group)));
   }
   writer.document.meshes.push_back(mesh);
   return static_cast<int>(writer.document.meshes.size()) - 1;

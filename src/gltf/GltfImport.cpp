@@ -7,7 +7,7 @@
 
 #include "archive/ArchiveWriter.h"
 #include "gltf/Affine.h"
-#include "gltf/ColorSpace.h"
+#include "math/ColorSpace.h"
 #include "gltf/GltfRead.h"
 #include "gltf/LimbBend.h"
 #include "gltf/MeshBudget.h"
@@ -210,13 +210,10 @@ TextureUse textureUse(const ImportScene& scene) {
   for (const ImportTriangle& t : scene.triangles) {
     const ImportMaterial& m = materialOf(scene, t.material);
     if (kindOf(m, t) != Kind::Textured || use.sourceOfMaterial.count(t.material) > 0) continue;
-    const bool cutOut = m.alphaMode != AlphaMode::Opaque;
-    const double cutoff = m.alphaMode == AlphaMode::Mask ? m.alphaCutoff : 0.5;
-    const auto key = std::make_tuple(m.image, m.baseColor[0], m.baseColor[1], m.baseColor[2], cutOut, cutoff);
+    const TextureSource source = textureSourceOf(scene, m);
+    const auto key = std::make_tuple(m.image, source.tint[0], source.tint[1], source.tint[2], source.cutOut, source.cutoff);
     const auto [it, added] = sourceOf.emplace(key, use.sources.size());
-    if (added) {
-      use.sources.push_back({&scene.images[static_cast<size_t>(m.image)], {m.baseColor[0], m.baseColor[1], m.baseColor[2]}, cutOut, cutoff});
-    }
+    if (added) use.sources.push_back(source);
     use.sourceOfMaterial[t.material] = it->second;
   }
   return use;
@@ -313,7 +310,7 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
   const TextureUse textures = textureUse(scene);
   const PackedTexture packed = packTextures(textures.sources);
   BoneParts parts;
-  if (placement != nullptr) *placement = {change.origin, change.turn, change.scale, boneOfJoint, {}, packed.width, packed.height, {}};
+  if (placement != nullptr) *placement = {change.origin, change.turn, change.scale, boneOfJoint, {}, {}};
   for (size_t t = 0; t < scene.triangles.size(); ++t) {
     const auto bone = static_cast<size_t>(owner[t]);
     parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fit.bones[bone], textures, packed));

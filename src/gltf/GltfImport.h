@@ -46,8 +46,6 @@ struct ImportPlacement {
   double scale = 1.0;
   std::vector<int> boneOfJoint;     // per joint: its bone, else its nearest mapped ancestor's
   std::vector<PartTriangle> looks;  // per scene triangle: its kind, colours, page and texels as stored
-  int textureWidth = 4;             // texels of the archive's texture
-  int textureHeight = 1;
   ImportScene scene;  // the scene importGltf read
 };
 

@@ -8,6 +8,7 @@
 
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
+#include "model/RgbaImage.h"
 
 // A glTF model reduced to what the importer uses, in the model's own frame (y up, the
 // character facing +z) and the model's own units.
@@ -56,13 +57,6 @@ struct ImportTriangle {
   std::array<JointWeight, maxTriangleJoints> weights;
 };
 
-// A decoded texture image, 8-bit RGBA, top row first, as stored (sRGB).
-struct ImportImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
-
 enum class AlphaMode { Opaque, Mask, Blend };
 
 struct ImportMaterial {
@@ -77,7 +71,7 @@ struct ImportScene {
   std::vector<ImportJoint> joints;
   std::vector<ImportTriangle> triangles;
   std::vector<ImportMaterial> materials;
-  std::vector<ImportImage> images;
+  std::vector<RgbaImage> images;
   bool skinned = false;  // the joints came from a skin
   // Scene units per model unit when the joints' nodes give their bones' rest orientations in
   // their extras, as the program's own export does (the scale of the first such node); 0

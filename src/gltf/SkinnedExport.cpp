@@ -1,9 +1,11 @@
 #include "gltf/SkinnedExport.h"
 
+#include <array>
 #include <map>
+#include <string>
 #include <unordered_map>
 
-#include "gltf/ColorSpace.h"
+#include "math/ColorSpace.h"
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
 
@@ -53,6 +55,36 @@ std::vector<float> inverseBindMatrices(const Model& model, const SkinnedMesh& sk
   return values;
 }
 
+// The materials of the skin's textured runs: each of the skin's images written once, as it is,
+// and each texture a masked (cut-out) or opaque material over its image, tinted by its factor.
+struct SkinMaterials {
+  DocumentWriter& writer;
+  const SkinnedMesh& skin;
+  std::map<int, int> textureOfImage;
+  std::map<int, int> materialOfTexture;
+
+  int of(int texture) {
+    const auto found = materialOfTexture.find(texture);
+    if (found != materialOfTexture.end()) return found->second;
+    const bool known = texture >= 0 && static_cast<size_t>(texture) < skin.textures.size();
+    const SkinTexture look = known ? skin.textures[static_cast<size_t>(texture)] : SkinTexture{-1};
+    const std::array<double, 3> factor{look.tint[0], look.tint[1], look.tint[2]};
+    const std::string name = "skin texture " + std::to_string(texture);
+    const int material = writer.addMaterial(name, look.cutOut ? "MASK" : "OPAQUE", imageTexture(look.image), look.cutoff, factor);
+    materialOfTexture[texture] = material;
+    return material;
+  }
+
+  int imageTexture(int image) {
+    if (image < 0 || static_cast<size_t>(image) >= skin.images.size()) return -1;
+    const auto [found, added] = textureOfImage.emplace(image, -1);
+    if (added) {
+      found->second = writer.addPictureTexture("image " + std::to_string(image), skin.images[static_cast<size_t>(image)], true);
+    }
+    return found->second;
+  }
+};
+
 }  // namespace
 
 void addSkinnedMesh(DocumentWriter& writer, const Model& model, double scale, std::vector<int>& sceneNodes) {
@@ -74,7 +106,11 @@ void addSkinnedMesh(DocumentWriter& writer, const Model& model, double scale, st
   tinygltf::Model& document = writer.document;
   tinygltf::Mesh mesh;
   mesh.name = model.name;
-  for (const auto& [group, data] : groups) mesh.primitives.push_back(writer.addPrimitive(group, data));
+  SkinMaterials materials{writer, *skin, {}, {}};
+  for (const auto& [group, data] : groups) {
+    const int material = group.code == texturedTriangleCode ? materials.of(group.texture) : writer.materialFor(group);
+    mesh.primitives.push_back(writer.addPrimitive(group, data, material));
+  }
   document.meshes.push_back(mesh);
 
   const std::vector<float> matrices = inverseBindMatrices(model, *skin, scale);

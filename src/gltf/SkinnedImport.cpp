@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
+#include "gltf/TexturePacking.h"
 #include "model/BoneRoles.h"
 #include "model/MeshPart.h"
 
@@ -99,14 +102,47 @@ struct SortedTriangle {
   std::array<uint32_t, 3> vertices{};
 };
 
+// The skin's textures, one per image, tint and cut-out that textured triangles use, as the
+// archive's texture packing shows them.
+struct SkinTextures {
+  std::vector<SkinTexture> textures;
+  std::map<std::tuple<int, float, float, float, bool, float>, int> indexOf;
+
+  // The index of the texture a triangle of that material shows; -1 for a material with no image.
+  int of(const ImportScene& scene, int material) {
+    if (material < 0 || static_cast<size_t>(material) >= scene.materials.size()) return -1;
+    const ImportMaterial& m = scene.materials[static_cast<size_t>(material)];
+    if (m.image < 0 || static_cast<size_t>(m.image) >= scene.images.size()) return -1;
+    const TextureSource source = textureSourceOf(scene, m);
+    SkinTexture texture{m.image,
+                        {static_cast<float>(source.tint[0]), static_cast<float>(source.tint[1]), static_cast<float>(source.tint[2])},
+                        source.cutOut, static_cast<float>(std::clamp(source.cutoff, 0.0, 1.0))};
+    for (float& channel : texture.tint) channel = std::isfinite(channel) ? std::max(channel, 0.0f) : 1.0f;
+    const auto key = std::tuple(texture.image, texture.tint[0], texture.tint[1], texture.tint[2], texture.cutOut, texture.cutoff);
+    const auto [found, added] = indexOf.emplace(key, static_cast<int>(textures.size()));
+    if (added) textures.push_back(texture);
+    return found->second;
+  }
+};
+
+// A corner's coordinates across its material's image; a coordinate that is not a finite number
+// is 0.
+std::array<float, 2> imageCoordinates(const ImportCorner& corner) {
+  std::array<float, 2> st{};
+  for (size_t axis = 0; axis < 2; ++axis) {
+    const auto value = static_cast<float>(corner.uv[axis]);
+    st[axis] = std::isfinite(value) ? value : 0.0f;
+  }
+  return st;
+}
+
 }  // namespace
 
-SkinnedMesh skinnedMeshOf(const ImportPlacement& placement) {
+SkinnedMesh skinnedMeshOf(ImportPlacement placement) {
   SkinnedMesh mesh;
   const std::vector<ImportTriangle>& triangles = placement.scene.triangles;
   const size_t count = std::min(triangles.size(), placement.looks.size());
-  const double uScale = 1.0 / std::max(placement.textureWidth, 1);
-  const double vScale = 1.0 / std::max(placement.textureHeight, 1);
+  SkinTextures textures;
   std::unordered_map<SkinVertex, uint32_t, SkinVertexHash> indexOf;
   std::vector<SkinVertex> vertices;
   std::vector<SortedTriangle> sorted(count);
@@ -114,7 +150,7 @@ SkinnedMesh skinnedMeshOf(const ImportPlacement& placement) {
     const PartTriangle& look = placement.looks[t];
     SortedTriangle& triangle = sorted[t];
     triangle.kind = kindOf(look);
-    triangle.texture = triangle.kind == SkinnedKind::Textured ? pageTexture(look.page) : 0;
+    triangle.texture = triangle.kind == SkinnedKind::Textured ? textures.of(placement.scene, triangles[t].material) : 0;
     std::array<SkinVertex, 3> corners;
     for (size_t k = 0; k < 3; ++k) {
       const ImportCorner& source = triangles[t].corners[k];
@@ -122,7 +158,7 @@ SkinnedMesh skinnedMeshOf(const ImportPlacement& placement) {
       const Vector3 at = placement.turn.rotate(source.position - placement.origin) * placement.scale;
       v.position = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z)};
       if (triangle.kind == SkinnedKind::Textured) {
-        v.texCoord = {static_cast<float>(look.texels[k][0] * uScale), static_cast<float>(look.texels[k][1] * vScale)};
+        v.texCoord = imageCoordinates(source);
       } else {
         for (size_t c = 0; c < 3; ++c) v.color[c] = look.colors[k][c] * colorUnit;
         if (triangle.kind == SkinnedKind::Translucent) v.color[3] = translucentAlpha;
@@ -158,6 +194,8 @@ SkinnedMesh skinnedMeshOf(const ImportPlacement& placement) {
     mesh.bones.push_back(v.bones);
     mesh.weights.push_back(v.weights);
   }
+  mesh.textures = std::move(textures.textures);
+  mesh.images = std::move(placement.scene.images);
   return mesh;
 }
 
@@ -165,6 +203,6 @@ bool openGltfCharacter(const std::string& path, const ImportOptions& options, st
                        SkinnedMesh& skin, ImportReport& report, std::string& error) {
   ImportPlacement placement;
   if (!importGltf(path, options, archive, report, error, &placement)) return false;
-  skin = skinnedMeshOf(placement);
+  skin = skinnedMeshOf(std::move(placement));
   return true;
 }

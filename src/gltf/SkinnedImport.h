@@ -8,11 +8,13 @@
 #include "model/SkinnedMesh.h"
 
 // The model's own triangles where the import put them, as a skinned mesh on the archive's
-// bones: coloured and textured as the archive stores them, each corner following the bones its
+// bones: coloured as the archive stores them, textured cut-outs showing the scene's own images
+// (which the mesh takes) through their own coordinates, tinted and cut out as the archive's
+// texture packing does, each corner following the bones its
 // joints map to (a joint that maps to none follows its nearest mapped ancestor), weights
 // summed per bone, renormalised, and on the hip where no joint carries the corner. Its rest
 // frames are those of the archive's rest pose, which attachSkin takes.
-SkinnedMesh skinnedMeshOf(const ImportPlacement& placement);
+SkinnedMesh skinnedMeshOf(ImportPlacement placement);
 
 // Opens the glTF model at path as the program shows it: the archive importGltf makes of it
 // (report as importGltf gives it) and the model's own triangles as a skinned mesh on that

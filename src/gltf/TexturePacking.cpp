@@ -5,7 +5,7 @@
 #include <map>
 #include <numeric>
 
-#include "gltf/ColorSpace.h"
+#include "math/ColorSpace.h"
 #include "gltf/PaletteQuantizer.h"
 
 namespace {
@@ -20,7 +20,7 @@ struct Rgba {
 // The source image resampled to width by height by averaging the pixels each texel covers,
 // tinted.
 std::vector<Rgba> resample(const TextureSource& source, int width, int height) {
-  const ImportImage& image = *source.image;
+  const RgbaImage& image = *source.image;
   std::vector<Rgba> texels(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int ty = 0; ty < height; ++ty) {
     const int y0 = ty * image.height / height;
@@ -92,7 +92,7 @@ std::vector<int> paletteGroups(const std::vector<TextureSource>& sources) {
   }
   std::vector<std::pair<double, size_t>> brightness;
   for (size_t i = 0; i < sources.size(); ++i) {
-    const ImportImage& image = *sources[i].image;
+    const RgbaImage& image = *sources[i].image;
     double sum = 0.0;
     for (size_t p = 0; p < image.rgba.size(); p += 4) sum += image.rgba[p] + image.rgba[p + 1] + image.rgba[p + 2];
     brightness.emplace_back(sum / static_cast<double>(image.rgba.size()), i);
@@ -105,6 +105,15 @@ std::vector<int> paletteGroups(const std::vector<TextureSource>& sources) {
 }
 
 }  // namespace
+
+TextureSource textureSourceOf(const ImportScene& scene, const ImportMaterial& material) {
+  TextureSource source;
+  source.image = &scene.images[static_cast<size_t>(material.image)];
+  source.tint = {material.baseColor[0], material.baseColor[1], material.baseColor[2]};
+  source.cutOut = material.alphaMode != AlphaMode::Opaque;
+  source.cutoff = material.alphaMode == AlphaMode::Mask ? material.alphaCutoff : 0.5;
+  return source;
+}
 
 PackedTexture packTextures(const std::vector<TextureSource>& sources) {
   PackedTexture packed;

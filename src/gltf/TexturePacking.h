@@ -13,11 +13,15 @@ inline constexpr int maxPalettes = 4;
 
 // One picture to pack: an image drawn with a tint, see-through where its alpha says so.
 struct TextureSource {
-  const ImportImage* image = nullptr;
+  const RgbaImage* image = nullptr;
   std::array<double, 3> tint{1.0, 1.0, 1.0};  // linear factor on the image's colours
   bool cutOut = false;                        // texels with alpha below cutoff become see-through
   double cutoff = 0.5;
 };
+
+// How a textured material shows its image: tinted by its base colour, and cut out at its
+// cutoff (0.5 for a blended one) unless it is opaque.
+TextureSource textureSourceOf(const ImportScene& scene, const ImportMaterial& material);
 
 // Where a source went in the packed image.
 struct PackedRegion {

@@ -19,6 +19,7 @@ struct Model {
   std::vector<Bone> bones;  // sized once before any bone is linked; bone 0 is the root
   Vector3 position;
   std::vector<uint32_t> textures;  // one GL texture name per palette
+  std::vector<uint32_t> skinTextures;  // one GL texture name per texture of the skin, once uploaded
   double uScale = 0.0;
   double vScale = 0.0;
   std::string name;

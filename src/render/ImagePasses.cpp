@@ -89,11 +89,7 @@ DepthRange collectNormalTriangles(const std::vector<Model>& scene, const Matrix4
       }
       const Vector3 n = facingNormal(eye);
       const bool cutOut = triangle.cutOut;
-      // In range: the archive check refuses a page that selects a texture the model lacks, and
-      // the skinned import makes none.
-      std::vector<NormalVertex>& out =
-          cutOut ? cutOutBucket(model.textures.empty() ? 0 : model.textures[static_cast<size_t>(triangle.texture)])
-                 : normalTriangles.surfaces;
+      std::vector<NormalVertex>& out = cutOut ? cutOutBucket(triangle.texture) : normalTriangles.surfaces;
       for (int i = 0; i < 3; ++i) {
         NormalVertex& v = out.emplace_back();
         v.position[0] = static_cast<float>(eye[i].x);

@@ -119,8 +119,8 @@ void drawKind(const Model& model, const SkinnedMesh& skin, SkinnedKind kind, con
     }
     if (start.bone >= model.boneCount()) continue;
     if (kind == SkinnedKind::Textured) {
-      if (start.texture < 0 || static_cast<size_t>(start.texture) >= model.textures.size()) continue;
-      if (start.texture != boundTexture) glBindTexture(GL_TEXTURE_2D, model.textures[static_cast<size_t>(start.texture)]);
+      if (start.texture < 0 || static_cast<size_t>(start.texture) >= model.skinTextures.size()) continue;
+      if (start.texture != boundTexture) glBindTexture(GL_TEXTURE_2D, model.skinTextures[static_cast<size_t>(start.texture)]);
       boundTexture = start.texture;
     }
     if (boneColor) boneColor(start.bone);

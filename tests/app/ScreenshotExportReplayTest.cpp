@@ -384,10 +384,12 @@ TEST_F(ReplayOutputs, TheSampleExportedAndImportedLooksAsItDid) {
   // Opening the .glb imports it in memory with the same code as the import command and draws
   // the file's own triangles skinned, their corners where the file puts them rather than
   // rounded to whole units as the archive stores them: edges and shading move by a fraction of
-  // a pixel, far less than a misplaced bone or a wrong colour changes.
+  // a pixel; and its textures are the file's own images, mipmapped, so where texels are smaller
+  // than pixels they show averaged where the archive's texture shows one texel: some hundreds of
+  // pixels, far fewer than a misplaced bone or a wrong colour changes.
   const Picture direct = readPicture(dir / "direct.png");
-  EXPECT_LE(differingPixels(direct, back, 32), 200u);
-  EXPECT_LE(differingPixels(direct, back, 0), 2500u);
+  EXPECT_LE(differingPixels(direct, back, 32), 700u);
+  EXPECT_LE(differingPixels(direct, back, 0), 3500u);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # A skinned character in a real viewer (three.js in headless Chromium, scripts/view-gltf): the
 # rigged humanoid of tests/gltf/data opened as glTF, its left arm raised and bent at the elbow,
 # exported skinned, shows in the viewer as the program shows it: the same silhouette, in the
-# same proportions, the raised arm on the same side.
+# same proportions, the raised arm on the same side, and inside it the same colours (a mean
+# Delta E under 4 per cell, where the 16-colour palettes of the archive's texture gave 4.2).
 set -euo pipefail
 source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source directory}
 test_name=skinned_viewer
@@ -43,7 +44,7 @@ printf 'answer ok\nkey F3\nframe\nscreenshot program.png\n' >shot.replay
   fail "scripts/view-gltf failed: $(cat viewer.log)"
 
 python3 - <<'PY'
-import json, sys
+import json, math, sys
 from png_image import read_png
 
 def hex_rgb(text):
@@ -86,6 +87,45 @@ check(abs(program_aspect - viewer_aspect) < 0.08 * program_aspect,
       f"the silhouettes' width to height: {program_aspect:.3f} in the program, {viewer_aspect:.3f} in the viewer")
 overlap = len(program_cells & viewer_cells) / len(program_cells | viewer_cells)
 check(overlap > 0.75, f"the silhouettes share {overlap:.2f} of their cells")
+
+# The colours: where both silhouettes cover a cell and its four neighbours, the mean colours of
+# the cell's pixels in the two pictures differ little (CIE 1976 Delta E), as both show the
+# character's own image and colours unlit.
+def lab(rgb):
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    xyz = (0.4124 * r + 0.3576 * g + 0.1805 * b, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+           0.0193 * r + 0.1192 * g + 0.9505 * b)
+    f = [t ** (1 / 3) if t > 0.008856 else 7.787 * t + 16 / 116
+         for t in (xyz[0] / 0.95047, xyz[1], xyz[2] / 1.08883)]
+    return 116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])
+
+def cell_colours(name, points):
+    _, _, pixel = read_png(name)
+    xs = [x for x, _ in points]
+    ys = [y for _, y in points]
+    left, top = min(xs), min(ys)
+    width, height = max(xs) - left + 1, max(ys) - top + 1
+    sums = {}
+    for x, y in points:
+        total = sums.setdefault((40 * (x - left) // width, 40 * (y - top) // height), [0.0, 0.0, 0.0, 0])
+        for k, c in enumerate(pixel(x, y)[:3]):
+            total[k] += c
+        total[3] += 1
+    return {cell: tuple(c / total[3] for c in total[:3]) for cell, total in sums.items()}
+
+program_colours = cell_colours("program.png", program)
+viewer_colours = cell_colours("viewer.png", viewer)
+inner = [(x, y) for x, y in program_cells & viewer_cells
+         if all(n in program_cells and n in viewer_cells for n in [(x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)])]
+check(len(inner) > 100, f"only {len(inner)} cells lie inside both silhouettes")
+if inner:
+    differences = [math.dist(lab(program_colours[c]), lab(viewer_colours[c])) for c in inner]
+    mean_difference = sum(differences) / len(differences)
+    print(f"silhouette overlap {overlap:.3f}, mean colour difference {mean_difference:.2f} over {len(inner)} cells")
+    check(mean_difference < 4.0, f"the colours differ by a mean Delta E of {mean_difference:.2f} over {len(inner)} cells")
 
 # The raised arm: the highest point of the silhouette is on the right half in both.
 def highest_side(xy):

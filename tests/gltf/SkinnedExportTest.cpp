@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,7 @@ class SkinnedExport : public testing::Test {
     gltftest::ModelOptions options;
     options.blendedLeftArm = true;
     options.textured = true;
+    options.painted = true;
     const std::vector<uint8_t> glb =
         gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), options));
     source = dir / "character.glb";
@@ -154,6 +157,45 @@ TEST_F(SkinnedExport, TheFileIsValidAndReadsBackPosedAsTheProgramDrawsIt) {
   ASSERT_TRUE(readGltfBytes(gltftest::glbBytes(document), "", ExternalFiles::Refused, scene, error)) << error;
   EXPECT_GT(farthestCorner(scene, rest), 0.1) << "the pose shows";
   EXPECT_LT(farthestCorner(scene, posed), 1e-4) << "a corner lies away from every drawn vertex";
+}
+
+// The textured corners' coordinates, sorted: those into an image, as read.
+std::vector<std::array<double, 2>> texturedCoordinates(const ImportScene& scene) {
+  std::vector<std::array<double, 2>> coordinates;
+  for (const ImportTriangle& triangle : scene.triangles) {
+    if (triangle.material < 0 || scene.materials[static_cast<size_t>(triangle.material)].image < 0) continue;
+    for (const ImportCorner& corner : triangle.corners) coordinates.push_back(corner.uv);
+  }
+  std::sort(coordinates.begin(), coordinates.end());
+  return coordinates;
+}
+
+// The cut-outs go out with the character's own images, texel for texel, and the coordinates
+// into them the file gave, in .glb and .gltf alike.
+TEST_F(SkinnedExport, TheCutOutsCarryTheCharactersOwnImagesAndCoordinates) {
+  ImportScene original;
+  std::string error;
+  ASSERT_TRUE(readGltfFile(source.string(), original, error)) << error;
+  ASSERT_EQ(original.images.size(), 2u);
+  for (const char* name : {"images.glb", "images.gltf"}) {
+    const std::string file = (dir / name).string();
+    ASSERT_TRUE(exportGltfFile(models.front(), archive, file, exportScale, error)) << error;
+    ImportScene scene;
+    ASSERT_TRUE(readGltfFile(file, scene, error)) << error;
+    ASSERT_EQ(scene.images.size(), original.images.size()) << name;
+    for (const RgbaImage& image : original.images) {
+      const bool found = std::any_of(scene.images.begin(), scene.images.end(), [&](const RgbaImage& written) {
+        return written.width == image.width && written.height == image.height && written.rgba == image.rgba;
+      });
+      EXPECT_TRUE(found) << name << ": an image of " << image.width << " by " << image.height << " is not written as it is";
+    }
+    for (const ImportMaterial& material : scene.materials) {
+      if (material.image < 0) continue;
+      EXPECT_EQ(material.alphaMode, AlphaMode::Mask) << name;
+      EXPECT_DOUBLE_EQ(material.alphaCutoff, 0.5) << name;
+    }
+    EXPECT_EQ(texturedCoordinates(scene), texturedCoordinates(original)) << name;
+  }
 }
 
 // ilvan-archive export takes a glTF model as the program opens it, and writes it skinned.

@@ -24,8 +24,6 @@ ImportPlacement placementWith(const std::vector<ImportTriangle>& triangles, cons
   placement.boneOfJoint = {torso, head, head, hip};
   placement.scene.triangles = triangles;
   placement.looks = looks;
-  placement.textureWidth = 64;
-  placement.textureHeight = 32;
   return placement;
 }
 
@@ -79,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WeightCase>& weight) { return std::string(weight.param.name); });
 
 // Looks come from the archive's triangles: colours as stored, translucent ones at alpha 0.5,
-// cut-outs white with their texels over the texture's size; the runs go opaque, translucent,
+// cut-outs white with their own coordinates into their material's image, through a texture
+// that keeps the material's tint and cut-off; the runs go opaque, translucent,
 // then cut-outs by texture, each by the bone its triangles are weighted to most, and corners
 // alike in everything are one vertex.
 TEST(SkinnedMeshOf, SortsTrianglesIntoRunsAndSharesEqualCorners) {
@@ -90,13 +89,23 @@ TEST(SkinnedMeshOf, SortsTrianglesIntoRunsAndSharesEqualCorners) {
   PartTriangle cutOut;
   cutOut.code = texturedTriangleCode;
   cutOut.page = 64;  // texture 1
-  cutOut.texels = {{{32, 16}, {0, 0}, {64, 32}}};
   const std::array<JointWeight, 4> onHead{{{1, 1.0}}};
   const std::array<JointWeight, 4> onTorso{{{0, 1.0}}};
-  const SkinnedMesh mesh = skinnedMeshOf(placementWith(
+  ImportPlacement placement = placementWith(
       {triangleWeighted(onHead, 10.0), triangleWeighted(onHead), triangleWeighted(onTorso), triangleWeighted(onTorso),
        triangleWeighted(onHead, 20.0)},
-      {cutOut, translucent, opaque, opaque, opaque}));
+      {cutOut, translucent, opaque, opaque, opaque});
+  placement.scene.images = {RgbaImage{1, 1, {0, 0, 0, 255}}, RgbaImage{1, 1, {9, 9, 9, 255}}};
+  ImportMaterial painted;
+  painted.image = 1;
+  painted.baseColor = {0.5, 1.0, 1.0, 1.0};
+  painted.alphaMode = AlphaMode::Mask;
+  painted.alphaCutoff = 0.3;
+  placement.scene.materials = {painted};
+  placement.scene.triangles[0].material = 0;
+  const std::array<std::array<double, 2>, 3> uv{{{0.5, 0.5}, {0.0, 0.0}, {1.5, -0.25}}};
+  for (size_t k = 0; k < 3; ++k) placement.scene.triangles[0].corners[k].uv = uv[k];
+  const SkinnedMesh mesh = skinnedMeshOf(placement);
   ASSERT_EQ(mesh.ranges.size(), 4u);
   EXPECT_EQ(mesh.ranges[0].kind, SkinnedKind::Opaque);
   EXPECT_EQ(mesh.ranges[0].bone, torso);
@@ -105,7 +114,14 @@ TEST(SkinnedMeshOf, SortsTrianglesIntoRunsAndSharesEqualCorners) {
   EXPECT_EQ(mesh.ranges[1].bone, head);
   EXPECT_EQ(mesh.ranges[2].kind, SkinnedKind::Translucent);
   EXPECT_EQ(mesh.ranges[3].kind, SkinnedKind::Textured);
-  EXPECT_EQ(mesh.ranges[3].texture, 1);
+  EXPECT_EQ(mesh.ranges[3].texture, 0);
+  ASSERT_EQ(mesh.textures.size(), 1u);
+  EXPECT_EQ(mesh.textures[0].image, 1);
+  EXPECT_EQ(mesh.textures[0].tint, (std::array<float, 3>{0.5f, 1.0f, 1.0f}));
+  EXPECT_TRUE(mesh.textures[0].cutOut);
+  EXPECT_FLOAT_EQ(mesh.textures[0].cutoff, 0.3f);
+  ASSERT_EQ(mesh.images.size(), 2u);
+  EXPECT_EQ(mesh.images[1].rgba, placement.scene.images[1].rgba);
   // The two torso triangles have equal corners: they share their three vertices.
   EXPECT_EQ(mesh.vertexCount(), 3u * 4u);
   for (const SkinnedRange& range : mesh.ranges) {
@@ -120,8 +136,9 @@ TEST(SkinnedMeshOf, SortsTrianglesIntoRunsAndSharesEqualCorners) {
         case SkinnedKind::Translucent: EXPECT_FLOAT_EQ(color[3], 0.5f); break;
         case SkinnedKind::Textured:
           EXPECT_EQ(std::vector<float>(color, color + 4), (std::vector<float>{1, 1, 1, 1}));
-          EXPECT_LE(texel[0], 1.0f);
-          EXPECT_LE(texel[1], 1.0f);
+          EXPECT_TRUE((texel[0] == 0.5f && texel[1] == 0.5f) || (texel[0] == 0.0f && texel[1] == 0.0f) ||
+                      (texel[0] == 1.5f && texel[1] == -0.25f))
+              << "the corner's own coordinates, repeats kept: " << texel[0] << ", " << texel[1];
           break;
       }
     }

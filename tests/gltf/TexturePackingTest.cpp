@@ -34,7 +34,7 @@ TEST(TexturePacking, PalettesKeepPaintedTexturesClose) {
   ASSERT_TRUE(readGltfBytes(glbBytes(humanoidModel(humanoid(mixamoNames), options)), "", ExternalFiles::Refused, scene, error)) << error;
   ASSERT_EQ(scene.images.size(), 2u);
   std::vector<TextureSource> sources;
-  for (const ImportImage& image : scene.images) sources.push_back({&image, {1.0, 1.0, 1.0}, true, 0.5});
+  for (const RgbaImage& image : scene.images) sources.push_back({&image, {1.0, 1.0, 1.0}, true, 0.5});
   const PackedTexture packed = packTextures(sources);
   double total = 0.0;
   size_t pixels = 0;
@@ -43,7 +43,7 @@ TEST(TexturePacking, PalettesKeepPaintedTexturesClose) {
   double smoothTotal = 0.0;
   size_t neighbourhoods = 0;
   for (size_t i = 0; i < sources.size(); ++i) {
-    const ImportImage& image = scene.images[i];
+    const RgbaImage& image = scene.images[i];
     const PackedRegion& region = packed.regions[i];
     ASSERT_EQ(region.width, image.width) << "the images fit unscaled";
     for (int y = 0; y < image.height; ++y) {

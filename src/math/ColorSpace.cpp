@@ -1,4 +1,4 @@
-#include "gltf/ColorSpace.h"
+#include "math/ColorSpace.h"
 
 #include <algorithm>
 #include <cmath>
