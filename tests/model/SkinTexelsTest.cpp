@@ -62,7 +62,9 @@ TEST(ShownTexels, AreEmptyForAMissingOrShortImage) {
 // texels folded into the last texel), down to one texel that stays one.
 TEST(HalvedImage, AveragesTheTexelsEachCoversDownToOne) {
   RgbaImage image{3, 2, {}};
-  for (const uint8_t value : {0, 30, 60, 90, 120, 150}) image.rgba.insert(image.rgba.end(), {value, 0, 0, 255});
+  for (const uint8_t value : std::vector<uint8_t>{0, 30, 60, 90, 120, 150}) {
+    image.rgba.insert(image.rgba.end(), {value, 0, 0, 255});
+  }
   const RgbaImage half = halvedImage(image);
   ASSERT_EQ(half.width, 1);
   ASSERT_EQ(half.height, 1);
