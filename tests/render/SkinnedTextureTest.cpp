@@ -20,6 +20,7 @@
 #include "model/SkinTexels.h"
 #include "model/SkinnedMesh.h"
 #include "render/DrawLists.h"
+#include "render/PoseThumbnail.h"
 #include "render/RenderFixture.h"
 #include "render/SkinTextureUpload.h"
 #include "render/SkinnedDrawing.h"
@@ -260,6 +261,25 @@ TEST_F(SkinnedTexture, ShowsTheImagesOwnColoursAndNothingWhereTheyAreSeeThrough)
   EXPECT_LT(mean, 1.5) << "mean colour difference from the image over " << opaque << " pixels";
   ASSERT_GT(clear, 1000u) << "the view shows the hole in the forearm's image";
   EXPECT_EQ(clearDrawn, 0u) << "see-through texels drawn over " << clear << " pixels";
+}
+
+// The pose library's thumbnail of the character frames its skin: its bones hold no vertices
+// of their own to measure.
+TEST_F(SkinnedTexture, APoseThumbnailShowsTheSkinnedCharacter) {
+  std::vector<Quaternion> rest;
+  for (const Bone& bone : model->bones) rest.push_back(bone.orientation);
+  const uint32_t texture = renderPoseThumbnail(*model, rest);
+  ASSERT_NE(texture, 0u);
+  std::vector<uint8_t> rgb(static_cast<size_t>(poseThumbnailSize * poseThumbnailSize * 3));
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  deletePoseThumbnail(texture);
+  size_t figure = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    if (std::abs(rgb[i] - 128) > 8 || std::abs(rgb[i + 1] - 128) > 8 || std::abs(rgb[i + 2] - 128) > 8) ++figure;
+  }
+  EXPECT_GT(figure, rgb.size() / 3 / 40) << "the character, arms out, covers a fortieth of the thumbnail at least";
 }
 
 }  // namespace
