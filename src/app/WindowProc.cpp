@@ -132,6 +132,9 @@ bool initScene(int width, int height, std::string& error) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   releaseSceneLists();
+  // A model built again (an image job opening its next model) gives its textures back first;
+  // the one build of a start-up keeps its own for the whole run.
+  for (Model& old : models) releaseTextures(old.textures);
   if (!buildSceneModel(models, archiveBytes, error)) return false;
   Model& model = models.front();
   if (!startModel.name.empty()) model.name = startModel.name;

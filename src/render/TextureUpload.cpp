@@ -29,3 +29,8 @@ std::string uploadTextures(std::vector<uint32_t>& textures, const ArchiveSection
                 static_cast<unsigned>(error), textures.size(), width, height);
   return line;
 }
+
+void releaseTextures(std::vector<uint32_t>& textures) {
+  if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+  textures.clear();
+}

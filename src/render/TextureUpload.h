@@ -11,3 +11,6 @@
 // a current context). Returns "" or, when GL reports an error after the uploads, a line
 // saying so (the textures are kept).
 std::string uploadTextures(std::vector<uint32_t>& textures, const ArchiveSection& section);
+// Deletes the GL texture objects uploadTextures made (on the context it made them on) and
+// empties textures.
+void releaseTextures(std::vector<uint32_t>& textures);

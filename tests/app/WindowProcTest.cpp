@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -18,6 +19,7 @@
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "render/DrawLists.h"
+#include "tools/SampleCharacter.h"
 #include "support/OffscreenGl.h"
 
 namespace {
@@ -147,6 +149,30 @@ TEST_F(WindowProcTest, InitSceneBuildsTheModelAndSelectsItsRoot) {
   EXPECT_EQ(viewportHeight, 300);
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   for (const Bone& bone : models.front().bones) EXPECT_NE(bone.drawLists, 0u) << "compiled once, here";
+  releaseDrawLists(models.front());
+  setStatusFont({});
+  archiveBytes.clear();
+}
+
+// An image job opens model after model on one context: each build gives back the textures of
+// the one before, so a long job does not fill the GL's memory with them.
+TEST_F(WindowProcTest, InitSceneAgainDeletesTheTexturesOfTheModelBefore) {
+  offscreenGl();
+  models.clear();
+  archiveBytes = writeArchive(sampleCharacter());
+  std::string error;
+  ASSERT_TRUE(initScene(640, 480, error)) << error;
+  const std::vector<uint32_t> first = models.front().textures;
+  ASSERT_FALSE(first.empty());
+  for (const uint32_t name : first) EXPECT_TRUE(glIsTexture(name));
+  ASSERT_TRUE(initScene(640, 480, error)) << error;
+  for (const uint32_t name : first) {
+    const auto& now = models.front().textures;
+    if (std::find(now.begin(), now.end(), name) == now.end()) {
+      EXPECT_FALSE(glIsTexture(name)) << name;
+    }
+  }
+  for (const uint32_t name : models.front().textures) EXPECT_TRUE(glIsTexture(name));
   releaseDrawLists(models.front());
   setStatusFont({});
   archiveBytes.clear();
