@@ -9,15 +9,16 @@
 // model filled, as fogged polygon-mode lines, or split by the clip plane into both). The pass
 // floor over the one-draw floor is the least the frame could cost against the one-draw floor.
 // Every frame ends with glFinish, so the time is the GL work.
-// Last, the sample's bones carry a skinned mesh of 50,000 triangles in place of their parts, a
-// bone turning every frame so that each frame poses the skin anew, against the one-draw floor
-// of the same triangles as posed.
+// Last, the sample's bones carry a skinned mesh of 50,000 triangles in place of their parts
+// (coloured, or a textured cut-out), a bone turning every frame so that each frame poses the
+// skin anew, against the one-draw floor of the same triangles as posed.
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "render/SceneView.h"
 #include "render/DrawLists.h"
 #include "render/ScenePasses.h"
+#include "render/SkinTextureUpload.h"
 #include "support/OneDrawFloor.h"
 #include "support/SampleScene.h"
 #include "support/SkinnedCharacter.h"
@@ -211,15 +213,26 @@ BENCHMARK(BM_Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Gives the sample scene's model the skinned mesh (once; it stays for the rest of the run,
-// which is why this benchmark is registered last) and measures its frames, each turning one
-// bone by a step so that the skin is posed anew, against the one-draw floor of the triangles.
+// The two skinned meshes of the benchmark, made on first use from the rest pose: coloured,
+// and textured with see-through squares.
+std::shared_ptr<SkinnedMesh> skinOf(const Model& model, bool textured) {
+  static const std::shared_ptr<SkinnedMesh> coloured = tubeSkin(model, skinnedTriangles);
+  static const std::shared_ptr<SkinnedMesh> checked = tubeSkin(model, skinnedTriangles, true);
+  return textured ? checked : coloured;
+}
+
+// Gives the sample scene's model the skinned mesh, coloured or textured (it stays for the rest
+// of the run, which is why this benchmark is registered last), and measures its frames, each
+// turning one bone by a step so that the skin is posed anew, against the one-draw floor of the
+// triangles (coloured: the floor does not sample the texture).
 void BM_SkinnedFrame(benchmark::State& state) {
   startSampleScene("RenderFrameBench");
   Model& model = models.front();
-  if (model.skin == nullptr) {
-    attachSkin(model, tubeSkin(model, skinnedTriangles));
+  const std::shared_ptr<SkinnedMesh> skin = skinOf(model, state.range(1) != 0);
+  if (model.skin != skin) {
+    attachSkin(model, skin);
     buildDrawLists(model);
+    uploadSkinTextures(model);
   }
   const Scene scene = static_cast<Scene>(state.range(0));
   setUpScene(scene);
@@ -235,13 +248,14 @@ void BM_SkinnedFrame(benchmark::State& state) {
   state.counters["oneDrawMs"] = oneDrawMs;
   state.counters["vsOneDraw"] = frameMs / oneDrawMs;
   state.counters["triangles"] = static_cast<double>(model.skin->indices.size() / 3);
-  state.SetLabel(std::string("skinned, ") + sceneName(scene));
+  state.SetLabel(std::string(state.range(1) != 0 ? "skinned, textured, " : "skinned, ") + sceneName(scene));
 }
 
 BENCHMARK(BM_SkinnedFrame)
-    ->ArgName("scene")
-    ->Arg(static_cast<int>(Scene::HardShadow))
-    ->Arg(static_cast<int>(Scene::SoftShadow))
+    ->ArgNames({"scene", "textured"})
+    ->Args({static_cast<int>(Scene::HardShadow), 0})
+    ->Args({static_cast<int>(Scene::SoftShadow), 0})
+    ->Args({static_cast<int>(Scene::HardShadow), 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
