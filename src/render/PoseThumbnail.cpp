@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "model/Model.h"
-#include "model/BoneFrames.h"
-#include "render/SkinnedDrawing.h"
+#include "render/ModelBounds.h"
 
 uint32_t renderPoseThumbnail(Model& model, std::span<const Quaternion> pose) {
   std::vector<Quaternion> kept;
@@ -15,25 +14,12 @@ uint32_t renderPoseThumbnail(Model& model, std::span<const Quaternion> pose) {
     kept.push_back(model.bones[b].orientation);
     if (b < pose.size()) model.bones[b].orientation = pose[b];
   }
-  // The posed mesh's bounds in the scene, to fit the square.
-  Vector3 low(1e300, 1e300, 1e300);
-  Vector3 high(-1e300, -1e300, -1e300);
-  const auto include = [&](const Vector3& p) {
-    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-  };
-  visitBoneFrames(model, [&](const Bone& bone, const Matrix4& frame) {
-    for (const MeshVertex& v : bone.vertices) {
-      const Vector4 p = transformPoint(frame, v.x, v.y, v.z);
-      include({p.x, p.y, p.z});
-    }
-  });
-  // A skinned character's bones hold no vertices of their own: its skin, posed, is the mesh.
-  std::vector<Vector3> skinBox;
-  addSkinnedCorners(model, skinBox);
-  for (const Vector3& corner : skinBox) include(corner);
+  // The posed mesh's bounds in the scene (its skin's too), to fit the square.
+  const ModelBounds bounds = drawnBounds(model);
+  const Vector3& low = bounds.min;
+  const Vector3& high = bounds.max;
   GLuint texture = 0;
-  if (low.x <= high.x) {
+  if (!bounds.empty) {
     const double half = std::max({high.x - low.x, high.y - low.y, 1.0}) * 0.55;
     const double depth = std::max(high.z - low.z, 1.0) + 1.0;
     const Vector3 centre = (low + high) * 0.5;
