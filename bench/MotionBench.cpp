@@ -234,7 +234,9 @@ void BM_PoseThumbnails(benchmark::State& state) {
   const double frameSeconds = normalFrameSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    for (const std::vector<Quaternion>& pose : poses) deletePoseThumbnail(renderPoseThumbnail(model, sceneGl.front(), pose));
+    for (const std::vector<Quaternion>& pose : poses) {
+      deletePoseThumbnail(renderPoseThumbnail(model, sceneGl.front(), pose));
+    }
     glFinish();
   }
   const double seconds = secondsSince(start) / static_cast<double>(state.iterations());

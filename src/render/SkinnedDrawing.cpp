@@ -103,7 +103,8 @@ bool hasKind(const SkinnedMesh& skin, SkinnedKind kind) {
 
 // Draws the runs of one kind. Without boneColor neighbouring runs of one texture share one
 // glDrawElements; cut-outs bind their texture whenever it changes.
-void drawKind(const Model& model, const ModelGl& gl, const SkinnedMesh& skin, SkinnedKind kind, const std::function<void(int)>& boneColor) {
+void drawKind(const Model& model, const ModelGl& gl, const SkinnedMesh& skin, SkinnedKind kind,
+              const std::function<void(int)>& boneColor) {
   const std::vector<SkinnedRange>& ranges = skin.ranges;
   int boundTexture = -1;
   size_t i = 0;
@@ -135,14 +136,16 @@ void enableAlphaBlending() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void drawTranslucent(const Model& model, const ModelGl& gl, const SkinnedMesh& skin, const std::function<void(int)>& boneColor) {
+void drawTranslucent(const Model& model, const ModelGl& gl, const SkinnedMesh& skin,
+                     const std::function<void(int)>& boneColor) {
   if (!hasKind(skin, SkinnedKind::Translucent)) return;
   enableAlphaBlending();
   drawKind(model, gl, skin, SkinnedKind::Translucent, boneColor);
   glDisable(GL_BLEND);
 }
 
-void drawCutOuts(const Model& model, const ModelGl& gl, const SkinnedMesh& skin, const std::function<void(int)>& boneColor) {
+void drawCutOuts(const Model& model, const ModelGl& gl, const SkinnedMesh& skin,
+                 const std::function<void(int)>& boneColor) {
   if (!hasKind(skin, SkinnedKind::Textured)) return;
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_ALPHA_TEST);
@@ -173,7 +176,8 @@ void poseSkinnedMesh(const Model& model) {
   if (updateBoneMatrices(model, *skin) || !sized) poseVertices(*skin);
 }
 
-void drawSkinnedContent(const Model& model, const ModelGl& gl, BoneContent content, const std::function<void(int bone)>& boneColor) {
+void drawSkinnedContent(const Model& model, const ModelGl& gl, BoneContent content,
+                        const std::function<void(int bone)>& boneColor) {
   const SkinnedMesh* skin = model.skin.get();
   if (skin == nullptr || skin->indices.empty()) return;
   poseSkinnedMesh(model);

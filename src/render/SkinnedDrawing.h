@@ -19,7 +19,8 @@ void poseSkinnedMesh(const Model& model);
 // Wireframe white outlines (the bone lines are the walk's), Geometry and Surfaces bare, CutOuts
 // with their textures bound. When boneColor is given it is called with each run's bone (the
 // one its triangles are weighted to most) before the run is drawn. Nothing without a skin.
-void drawSkinnedContent(const Model& model, const ModelGl& gl, BoneContent content, const std::function<void(int bone)>& boneColor = {});
+void drawSkinnedContent(const Model& model, const ModelGl& gl, BoneContent content,
+                        const std::function<void(int bone)>& boneColor = {});
 
 // Appends the eight scene-space corners of the bounding box of model's posed skinned mesh;
 // nothing without a skin.
