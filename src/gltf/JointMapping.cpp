@@ -126,9 +126,14 @@ void mapByNames(Mapper& m) {
   for (const auto& [side, arm, leg] : sides) {
     const std::vector<int> upperArms = of(BodyPart::UpperArm, side);
     const std::vector<int> foreArms = of(BodyPart::ForeArm, side);
-    assignFirst(m, arm, of(BodyPart::Shoulder, side));
-    assignFirst(m, arm + 2, upperArms.empty() ? of(BodyPart::Arm, side) : upperArms);
-    assignFirst(m, arm + 3, foreArms.empty() && !upperArms.empty() ? of(BodyPart::Arm, side) : foreArms);
+    const std::vector<int> clavicles = of(BodyPart::Clavicle, side);
+    const std::vector<int> shoulders = of(BodyPart::Shoulder, side);
+    assignFirst(m, arm, clavicles.empty() ? shoulders : clavicles);
+    const std::vector<int> arms = of(BodyPart::Arm, side);
+    // With no joint named for the upper arm, a "shoulder" below a collar is the upper arm.
+    const bool shoulderIsUpperArm = upperArms.empty() && arms.empty() && !clavicles.empty();
+    assignFirst(m, arm + 2, !upperArms.empty() ? upperArms : shoulderIsUpperArm ? shoulders : arms);
+    assignFirst(m, arm + 3, foreArms.empty() && !upperArms.empty() ? arms : foreArms);
     assignFirst(m, arm + 4, of(BodyPart::Hand, side));
     const std::vector<int> upperLegs = of(BodyPart::UpperLeg, side);
     const std::vector<int> lowerLegs = of(BodyPart::LowerLeg, side);
@@ -390,21 +395,37 @@ bool standsAsBiped(const ImportScene& scene, const JointMapping& mapping, std::s
   return armsAboveHips(scene, shape, mapping, error) && headOnTop(scene, shape, mapping, error);
 }
 
-bool checkFound(const JointMapping& mapping, std::string& error) {
+// Which bones of a part are missing and, where any are found, which joints the part has:
+// "l_arm_upper; found l_arm1 at \"LeftCollar\", ...".
+std::string partReport(const ImportScene& scene, const JointMapping& mapping, std::initializer_list<int> needed,
+                       int first, int last) {
   std::string missing;
-  const auto need = [&](std::initializer_list<int> bones, const char* part) {
-    std::string names;
-    for (const int bone : bones) {
-      if (mapping.joint[static_cast<size_t>(bone)] < 0) names += std::string(names.empty() ? "" : ", ") + boneNames[static_cast<size_t>(bone)];
-    }
-    if (!names.empty()) missing += std::string(missing.empty() ? "" : "; ") + part + " (" + names + ")";
+  for (const int bone : needed) {
+    if (mapping.joint[static_cast<size_t>(bone)] < 0) missing += std::string(missing.empty() ? "" : ", ") + boneNames[static_cast<size_t>(bone)];
+  }
+  if (missing.empty()) return "";
+  std::string found;
+  for (int bone = first; bone <= last; ++bone) {
+    const int joint = mapping.joint[static_cast<size_t>(bone)];
+    if (joint < 0) continue;
+    found += std::string(found.empty() ? "; found " : ", ") + boneNames[static_cast<size_t>(bone)] + " at \"" +
+             printableText(scene.joints[static_cast<size_t>(joint)].name) + "\"";
+  }
+  return missing + found;
+}
+
+bool checkFound(const ImportScene& scene, const JointMapping& mapping, std::string& error) {
+  std::string missing;
+  const auto need = [&](const char* part, std::initializer_list<int> needed, int first, int last) {
+    const std::string report = partReport(scene, mapping, needed, first, last);
+    if (!report.empty()) missing += std::string(missing.empty() ? "" : "; ") + part + " (" + report + ")";
   };
-  need({hip}, "the hips");
-  if (mapping.joint[torso] < 0 && mapping.joint[head] < 0) need({torso, head}, "the spine");
-  need({leftLeg + 1, leftLeg + 2}, "the left leg");
-  need({rightLeg + 1, rightLeg + 2}, "the right leg");
-  need({leftArm + 2, leftArm + 3}, "the left arm");
-  need({rightArm + 2, rightArm + 3}, "the right arm");
+  need("the hips", {hip}, hip, hip);
+  if (mapping.joint[torso] < 0 && mapping.joint[head] < 0) need("the spine", {torso, head}, torso, head);
+  need("the left leg", {leftLeg + 1, leftLeg + 2}, leftLeg, leftLeg + 4);
+  need("the right leg", {rightLeg + 1, rightLeg + 2}, rightLeg, rightLeg + 4);
+  need("the left arm", {leftArm + 2, leftArm + 3}, leftArm, leftArm + 4);
+  need("the right arm", {rightArm + 2, rightArm + 3}, rightArm, rightArm + 4);
   if (missing.empty()) return true;
   error = "no joints found for " + missing +
           "; name the joints as a humanoid rig does, or give them with --map FILE (lines \"bone joint\")";
@@ -449,7 +470,7 @@ bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, Join
   mapExactNames(m);
   mapByNames(m);
   mapByShape(m);
-  if (!checkFound(mapping, error)) {
+  if (!checkFound(scene, mapping, error)) {
     // Names that fit a humanoid only in part can give a bone a joint the shape shows to be
     // another's: the shape then comes first and the names fill in what it leaves.
     std::string shapeFirstError;
@@ -459,7 +480,7 @@ bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, Join
     mapByShape(m);
     mapExactNames(m);
     mapByNames(m);
-    if (!checkFound(mapping, shapeFirstError)) {
+    if (!checkFound(scene, mapping, shapeFirstError)) {
       mapping = namesFirst;
       return false;
     }

@@ -53,7 +53,8 @@ BodyPart partOf(const std::string& joined, const std::vector<std::string>& rest)
   if (containsAny(joined, {"forearm", "lowerarm", "elbow"})) return BodyPart::ForeArm;
   if (containsAny(joined, {"upperarm", "uparm", "humerus"})) return BodyPart::UpperArm;
   if (containsAny(joined, {"hand", "wrist", "palm"})) return BodyPart::Hand;
-  if (containsAny(joined, {"shoulder", "clavicle", "collar"})) return BodyPart::Shoulder;
+  if (containsAny(joined, {"clavicle", "collar"})) return BodyPart::Clavicle;
+  if (contains(joined, "shoulder")) return BodyPart::Shoulder;
   if (containsAny(joined, {"upperleg", "upleg", "thigh", "femur"})) return BodyPart::UpperLeg;
   if (containsAny(joined, {"lowerleg", "calf", "shin", "knee"})) return BodyPart::LowerLeg;
   if (contains(joined, "toe") || hasWord("ball")) return BodyPart::Toe;

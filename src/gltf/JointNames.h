@@ -11,7 +11,8 @@ enum class BodyPart {
   Spine,
   Neck,
   Head,
-  Shoulder,  // the clavicle
+  Clavicle,  // "clavicle" or "collar"
+  Shoulder,  // the clavicle, or the upper arm below a clavicle or collar joint
   UpperArm,
   Arm,  // "arm" alone: the upper arm where a forearm is named apart
   ForeArm,
