@@ -120,6 +120,13 @@ bool writeBvhFile(const std::string& path, const Model& model, const PoseKeys& k
              std::to_string(model.bones.size()) + " bones may hold: at most " + std::to_string(limit);
     return false;
   }
+  const auto leaves = static_cast<size_t>(
+      std::count_if(model.bones.begin(), model.bones.end(), [](const Bone& bone) { return bone.children.empty(); }));
+  if (model.bones.size() + leaves > bvhJointLimit) {
+    reason = "the model's " + std::to_string(model.bones.size()) + " bones and their " + std::to_string(leaves) +
+             " end sites are more joints than a BVH file may declare (" + std::to_string(bvhJointLimit) + ")";
+    return false;
+  }
   if (!positionsReadBack(model, keys)) {
     reason = "the model is placed farther than " + std::to_string(static_cast<long>(bvhNumberLimit)) +
              " units from the origin, beyond what a BVH file may hold";

@@ -25,6 +25,6 @@ std::string bvhText(const Model& model, const PoseKeys& keys);
 
 // Writes the keys' BVH text to path whole (os::writeFileWhole, replacing a file there). A
 // motion the BVH reader would refuse is not written: more frames than motionFrameLimit allows
-// for the model's bones (checked before the text is made), a position beyond bvhNumberLimit,
-// a text longer than bvhFileLimit. False with reason saying why; path keeps what it held.
+// for the model's bones (checked before the text is made), more joints and end sites than
+// bvhJointLimit, a position beyond bvhNumberLimit, a text longer than bvhFileLimit. False with reason saying why; path keeps what it held.
 bool writeBvhFile(const std::string& path, const Model& model, const PoseKeys& keys, std::string& reason);

@@ -65,9 +65,15 @@ TEST(BvhRoundTrip, AMotionTheReaderWouldRefuseIsRefusedAtSavingAndNothingIsWritt
     EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason);
     EXPECT_FALSE(std::filesystem::exists(path));
   }
+  // 2049 bones, each without children: 4098 joints with their end sites.
+  Model wide;
+  wide.bones.resize(2049);
+  std::string reason;
+  EXPECT_FALSE(writeBvhFile(path, wide, PoseKeys{}, reason));
+  EXPECT_EQ(reason, "the model's 2049 bones and their 2049 end sites are more joints than a BVH file may declare (4096)");
+  EXPECT_FALSE(std::filesystem::exists(path));
   // Within the limits, the file is written as bvhText makes it.
   PoseKeys keys = randomKeys();
-  std::string reason;
   ASSERT_TRUE(writeBvhFile(path, sampleModel(), keys, reason)) << reason;
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bvhText(sampleModel(), keys));
