@@ -39,10 +39,14 @@ fail() {
 }
 
 # Xvfb picks a free display number itself (so that tests running at once never share one)
-# and writes it once it accepts connections.
+# and writes it once it accepts connections. It never resets: by default it does whenever its
+# last client leaves (a glilvan that ended, an xdotool), and a program that connects during
+# the reset is refused. SDL is held to X11, so that a refusal fails the start at once, where
+# SDL would go on to a driver without a window.
 xvfb_started() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+export SDL_VIDEODRIVER=x11
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   wait_for xvfb_started && [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n 1 "$work/display")"
