@@ -17,6 +17,9 @@ export XDG_CONFIG_HOME="$work/config"
 # (the click that a window manager's click-to-focus passes on). A test gives the window the
 # focus itself, and its click counts however soon after the program comes to read both.
 export SDL_MOUSE_FOCUS_CLICKTHROUGH=1
+# SDL is held to X11, so that a display that refuses the program fails its start at once,
+# where SDL would go on to a driver without a window.
+export SDL_VIDEODRIVER=x11
 xvfb_pid=""
 app_pid=""
 app_stderr="$work/stderr"
@@ -41,10 +44,8 @@ fail() {
 # Xvfb picks a free display number itself (so that tests running at once never share one)
 # and writes it once it accepts connections. It never resets: by default it does whenever its
 # last client leaves (a glilvan that ended, an xdotool), and a program that connects during
-# the reset is refused. SDL is held to X11, so that a refusal fails the start at once, where
-# SDL would go on to a driver without a window.
+# the reset is refused.
 xvfb_started() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-export SDL_VIDEODRIVER=x11
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
