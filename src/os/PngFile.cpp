@@ -11,6 +11,8 @@ namespace os {
 
 namespace {
 
+constexpr size_t fastChunkBytes = size_t{256} << 10;
+
 // libpng reports errors through a callback that must not return; it longjmps back into
 // encodePng after keeping the text here.
 struct PngErrorState {
@@ -77,9 +79,13 @@ bool encodePngPixels(int width, int height, PngPixels layout, const uint8_t* pix
   png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), format.bitDepth,
                format.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (effort == PngEffort::Fast) {
-    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    // Measured on the render outputs (flat backgrounds, flat segments): no filter with runs only
+    // encodes in three quarters of the time of the Sub filter, files half as large again; a
+    // larger compressed buffer (one IDAT chunk for every 256 KiB) saves libpng's calls.
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(writer, 1);
     png_set_compression_strategy(writer, Z_RLE);
+    png_set_compression_buffer_size(writer, fastChunkBytes);
   }
   png_write_info(writer, info);
   const size_t stride = static_cast<size_t>(width) * format.bytesPerPixel;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "model/Model.h"
 #include "render/PosedTriangles.h"
@@ -174,11 +175,10 @@ void bottomUpRgbaToRgb(const std::vector<uint8_t>& bottomUpRgba, int width, int 
   for (int row = 0; row < height; ++row) {
     const uint8_t* source = bottomUpRgba.data() + w * 4 * static_cast<size_t>(height - 1 - row);
     uint8_t* target = rgb.data() + w * 3 * static_cast<size_t>(row);
-    for (size_t x = 0; x < w; ++x) {
-      target[x * 3] = source[x * 4];
-      target[x * 3 + 1] = source[x * 4 + 1];
-      target[x * 3 + 2] = source[x * 4 + 2];
-    }
+    // Each pixel's four bytes in one copy, the fourth overwritten by the next pixel's red; the
+    // row's last pixel copies three, so nothing past the row is written.
+    for (size_t x = 0; x + 1 < w; ++x) std::memcpy(target + x * 3, source + x * 4, 4);
+    if (w > 0) std::memcpy(target + (w - 1) * 3, source + (w - 1) * 4, 3);
   }
 }
 
