@@ -237,8 +237,13 @@ void readEyeDepth(int width, int height, const Matrix4& projection, std::vector<
     float* target = depth.data() + w * static_cast<size_t>(row);
     for (size_t x = 0; x < w; ++x) {
       const double d = source[x];
+      // The background, most of the picture, is cleared to the far plane: no division for it.
+      if (!(d < 1.0)) {
+        target[x] = 0.0f;
+        continue;
+      }
       const double denominator = 2.0 * d - 1.0 + p10;
-      const double distance = d < 1.0 && denominator != 0.0 ? p14 / denominator : 0.0;
+      const double distance = denominator != 0.0 ? p14 / denominator : 0.0;
       target[x] = std::isfinite(distance) && distance > 0.0 ? static_cast<float>(distance) : 0.0f;
     }
   }
