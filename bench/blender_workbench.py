@@ -3,7 +3,8 @@
 # bounding-box centre (pitch 10 degrees, a vertical field of view of 45 degrees, the character
 # about 80 % of the picture's height), each a colour picture and a 16-bit depth picture of
 # WIDTH x HEIGHT. Prints the time of the render loop alone, without Blender's start, the import
-# and a first render that compiles the shaders, as "blender: N images, T ms an image".
+# and a first render that compiles the shaders, as "blender: N images, T ms an image, C ms of
+# processor time an image" (C: all of Blender's threads).
 #   blender -b --factory-startup -noaudio -t THREADS -P bench/blender_workbench.py -- \
 #       MODEL.glb OUT VIEWS WIDTH HEIGHT
 import math
@@ -85,7 +86,10 @@ def render_view(view, path):
 
 render_view(0, "warm-up")
 start = time.perf_counter()
+start_cpu = time.process_time()
 for view in range(views):
     render_view(view, "v%03d" % view)
 seconds = time.perf_counter() - start
-print("blender: %d images, %.2f ms an image" % (views, seconds * 1000 / views))
+cpu = time.process_time() - start_cpu
+print("blender: %d images, %.2f ms an image, %.2f ms of processor time an image"
+      % (views, seconds * 1000 / views, cpu * 1000 / views))
