@@ -84,7 +84,7 @@ void encodeRunsPng(int width, int height, const PixelLayout& format, const uint8
   closeChunk(png, chunk);
   chunk = openChunk(png, "IDAT");
   RunDeflate stream;
-  beginRunDeflate(stream, (stride + 1) * rows, png);
+  beginRunDeflate(stream, png);
   const uint8_t noFilter = 0;
   for (size_t row = 0; row < rows; ++row) {
     addToRunDeflate(stream, &noFilter, 1);

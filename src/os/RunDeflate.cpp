@@ -1,7 +1,6 @@
 #include "os/RunDeflate.h"
 
-#include <zlib.h>
-
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -114,43 +113,88 @@ size_t repeats(const uint8_t* data, size_t size, uint8_t value) {
   return count;
 }
 
+constexpr uint64_t adlerModulus = 65521;
+// Bytes summed without reducing the sums: far below what takes the high sum past 64 bits.
+constexpr uint32_t unreducedLimit = 1u << 16;
+// Runs shorter than this are summed byte by byte, longer ones at once.
+constexpr uint64_t shortRun = 32;
+
+void reduceSums(RunDeflate& s) {
+  s.adlerLow %= adlerModulus;
+  s.adlerHigh %= adlerModulus;
+  s.unreduced = 0;
+}
+
+// The Adler-32 sums after one more byte.
+void sumByte(RunDeflate& s, uint8_t byte) {
+  s.adlerLow += byte;
+  s.adlerHigh += s.adlerLow;
+  if (++s.unreduced == unreducedLimit) reduceSums(s);
+}
+
+// The Adler-32 sums after count more bytes of value: a long run at once, the low sum growing by
+// count times value, the high one by count times the low sum before it and value times
+// 1 + 2 + ... + count.
+void sumRun(RunDeflate& s, uint8_t value, uint64_t count) {
+  if (count < shortRun) {
+    for (uint64_t i = 0; i < count; ++i) sumByte(s, value);
+    return;
+  }
+  reduceSums(s);
+  const uint64_t triangle = count % 2 == 0 ? (count / 2 % adlerModulus) * ((count + 1) % adlerModulus)
+                                           : (count % adlerModulus) * ((count + 1) / 2 % adlerModulus);
+  s.adlerHigh = (s.adlerHigh + count % adlerModulus * s.adlerLow + value * (triangle % adlerModulus)) % adlerModulus;
+  s.adlerLow = (s.adlerLow + count % adlerModulus * value) % adlerModulus;
+}
+
+// Room in out for what size more bytes of input (the run counted so far among them) can take,
+// at most nine bits each, with the block's end, the checksum and one whole word of bits past
+// the end.
+void makeRoom(RunDeflate& s, size_t size) {
+  const size_t needed = s.used + size + size / 8 + 32;
+  if (s.out->size() < needed) s.out->resize(std::max(needed, s.out->size() + s.out->size() / 2));
+}
+
+void codeByte(RunDeflate& s, uint8_t byte) {
+  put(s, fixedCodes().symbols[byte]);
+  sumByte(s, byte);
+  s.previous = byte;
+}
+
 }  // namespace
 
-void beginRunDeflate(RunDeflate& stream, size_t inputSize, std::string& out) {
+void beginRunDeflate(RunDeflate& stream, std::string& out) {
   stream = RunDeflate{};
   stream.out = &out;
   stream.used = out.size();
-  // At most nine bits a byte, with the header, the block's end, the checksum and the room one
-  // whole word of bits takes past the end.
-  out.resize(out.size() + inputSize + inputSize / 8 + 32);
+  makeRoom(stream, 0);
   putByte(stream, 0x78);  // deflate, a 32 KiB window
   putByte(stream, 0x01);  // no dictionary, the check bits of the pair
   put(stream, {0b011, 3});  // the last block, of the fixed codes
 }
 
 void addToRunDeflate(RunDeflate& stream, const uint8_t* data, size_t size) {
-  const FixedCodes& codes = fixedCodes();
-  stream.adler = static_cast<uint32_t>(adler32(stream.adler, data, static_cast<uInt>(size)));
+  makeRoom(stream, stream.run + size);
   size_t i = 0;
   if (!stream.started && size > 0) {
-    put(stream, codes.symbols[data[0]]);
-    stream.previous = data[0];
+    codeByte(stream, data[0]);
     stream.started = true;
     i = 1;
   }
   while (i < size) {
     const size_t same = repeats(data + i, size - i, stream.previous);
+    if (same > 0) sumRun(stream, stream.previous, same);
     stream.run += same;
     i += same;
     if (i == size) break;  // the run may go on in the next piece
     codeRun(stream);
-    put(stream, codes.symbols[data[i]]);
-    stream.previous = data[i];
+    codeByte(stream, data[i]);
     ++i;
   }
 }
 
 void endRunDeflate(RunDeflate& stream) {
+  makeRoom(stream, stream.run);
   codeRun(stream);
   put(stream, fixedCodes().symbols[endOfBlock]);
   while (stream.bitCount > 0) {
@@ -158,7 +202,9 @@ void endRunDeflate(RunDeflate& stream) {
     stream.bits >>= 8;
     stream.bitCount -= 8;
   }
-  for (int shift = 24; shift >= 0; shift -= 8) putByte(stream, static_cast<uint8_t>(stream.adler >> shift));
+  reduceSums(stream);
+  const auto adler = static_cast<uint32_t>(stream.adlerHigh << 16 | stream.adlerLow);
+  for (int shift = 24; shift >= 0; shift -= 8) putByte(stream, static_cast<uint8_t>(adler >> shift));
   stream.out->resize(stream.used);
 }
 

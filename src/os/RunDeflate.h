@@ -19,11 +19,13 @@ struct RunDeflate {
   bool started = false;     // a byte has been coded
   uint8_t previous = 0;     // the last byte coded or counted
   size_t run = 0;           // bytes equal to previous counted after it, not yet coded
-  uint32_t adler = 1;       // the Adler-32 checksum of the bytes so far
+  uint64_t adlerLow = 1;    // the Adler-32 sums of the bytes so far
+  uint64_t adlerHigh = 0;
+  uint32_t unreduced = 0;   // bytes summed since the sums were last taken modulo 65521
 };
 
-// Starts a stream appended to out of inputSize bytes in all (its room is taken at once).
-void beginRunDeflate(RunDeflate& stream, size_t inputSize, std::string& out);
+// Starts a stream appended to out.
+void beginRunDeflate(RunDeflate& stream, std::string& out);
 // Codes the next size bytes of the input.
 void addToRunDeflate(RunDeflate& stream, const uint8_t* data, size_t size);
 // Ends the block and writes the checksum; out then holds the whole stream and nothing after.

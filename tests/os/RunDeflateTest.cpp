@@ -1,6 +1,7 @@
-// The run coder's streams decode, through zlib itself, to exactly the bytes given, whatever the
-// runs' lengths (around the longest copy and the shortest), however the input is cut into
-// pieces, and for bytes with no runs at all.
+// The run coder's streams decode, through zlib itself (which checks their Adler-32 sums), to
+// exactly the bytes given, whatever the runs' lengths (around the longest copy and the
+// shortest, and long ones summed at once), however the input is cut into pieces, and for bytes
+// with no runs at all.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -27,7 +28,7 @@ std::vector<uint8_t> inflated(const std::string& stream, size_t size) {
 std::string deflated(const std::vector<uint8_t>& input, size_t piece) {
   std::string out;
   os::RunDeflate stream;
-  beginRunDeflate(stream, input.size(), out);
+  beginRunDeflate(stream, out);
   for (size_t at = 0; at < input.size(); at += piece) {
     addToRunDeflate(stream, input.data() + at, std::min(piece, input.size() - at));
   }
@@ -43,7 +44,8 @@ std::vector<uint8_t> runs(const std::vector<std::pair<uint8_t, size_t>>& parts) 
 
 TEST(RunDeflate, EveryStreamInflatesToItsInput) {
   std::mt19937 random(7);
-  std::vector<uint8_t> noise(5000);
+  // More bytes without a run than the checksum's sums are left unreduced for.
+  std::vector<uint8_t> noise(70000);
   for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
   // Rows of a picture: a filter byte, then a background with a figure across it.
   std::vector<uint8_t> picture;
