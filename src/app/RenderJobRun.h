@@ -44,10 +44,11 @@ struct RenderRunEnd {
 
 // Renders the job's renders that belong to shard, in order, on one offscreen window as large as
 // the largest render of the whole job and opened with the model of whole's first render (whole
-// holds shard; a failure to open that model says the same in every shard), each written by the writer thread while the next is
-// drawn, after checking that each of their models opens and each motion fits its model (a
-// job that fails that check writes nothing). Once that check has passed, beforeRenders (when
-// given) says whether to go on: false ends the run with nothing written.
+// holds shard; a failure to open that model says the same in every shard), each written by
+// the writer thread while the next is drawn, after checking that each of their models opens
+// and each motion fits its model (a job that fails that check writes nothing). Once that check
+// has passed, beforeRenders (when given) says whether to go on: false ends the run with
+// nothing written.
 RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
                             const std::function<bool()>& beforeRenders);
 

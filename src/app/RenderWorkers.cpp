@@ -94,7 +94,8 @@ RenderRunEnd mergeEnds(const std::vector<RenderRunEnd>& ends) {
     merged.selected += end.selected;
     merged.stopped = merged.stopped || end.stopped;
     if (end.status != 0) merged.status = 1;
-    if (end.status != 0 && !end.stopped && (failed == nullptr || end.failedRender < failed->failedRender)) failed = &end;
+    const bool failedHere = end.status != 0 && !end.stopped;
+    if (failedHere && (failed == nullptr || end.failedRender < failed->failedRender)) failed = &end;
   }
   if (failed != nullptr) {
     merged.error = failed->error;
@@ -121,6 +122,60 @@ void relayErrors(const std::vector<os::WorkerProcess>& workers, std::ostream& er
   }
 }
 
+// Waits for every worker to say that it is ready, or to end; then tells all to start, or none
+// when one cannot. Returns whether they started.
+bool startTogether(std::vector<os::WorkerProcess>& workers) {
+  os::followWorkers(workers, [&] {
+    return std::all_of(workers.begin(), workers.end(),
+                       [](const os::WorkerProcess& w) { return !w.report.empty() || w.reportPipe < 0; });
+  });
+  const bool allReady = !os::workersSignalled() && std::all_of(workers.begin(), workers.end(), [](const auto& w) {
+    return w.report.starts_with(readyWord);
+  });
+  for (os::WorkerProcess& worker : workers) os::tellWorker(worker, allReady ? std::string(1, startWord) : "");
+  return allReady;
+}
+
+// Follows the workers to their ends; a render that fails stops the others, as it stops the
+// renders after it in one process.
+void followToTheEnd(std::vector<os::WorkerProcess>& workers) {
+  bool othersStopped = false;
+  os::followWorkers(workers, [&] {
+    for (const os::WorkerProcess& worker : workers) {
+      RenderRunEnd end;
+      if (othersStopped || worker.reportPipe >= 0 || !readEndRecord(worker.report, end)) continue;
+      if (end.status != 0 && !end.stopped) {
+        os::stopWorkers(workers);
+        othersStopped = true;
+      }
+    }
+    return false;
+  });
+}
+
+// The job's end, its message with what the workers wrote put on err first.
+RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::vector<RenderRunEnd>& ends, bool started,
+                    std::ostream& err) {
+  if (started) {
+    relayErrors(workers, err);
+    return mergeEnds(ends);
+  }
+  RenderRunEnd end;
+  end.status = 1;
+  if (os::workersSignalled()) {
+    relayErrors(workers, err);
+    end.error = "stopped by a termination signal before the first render";
+    return end;
+  }
+  // The first worker that could not start says why, once: the others would say it again.
+  for (size_t j = 0; j < workers.size(); ++j) {
+    if (workers[j].report.starts_with(readyWord)) continue;
+    err << workers[j].errors;
+    return ends[j];
+  }
+  return end;
+}
+
 }  // namespace
 
 int runRenderJobOnWorkers(const RenderJob& job, const RenderShard& shard, size_t workerCount, std::ostream& err) {
@@ -136,50 +191,14 @@ int runRenderJobOnWorkers(const RenderJob& job, const RenderShard& shard, size_t
     err << programName << ": " << error << '\n';
     return 1;
   }
-  // Every worker says that it is ready, or ends: then all start, or none when one cannot.
-  os::followWorkers(workers, [&] {
-    return std::all_of(workers.begin(), workers.end(),
-                       [](const os::WorkerProcess& w) { return !w.report.empty() || w.reportPipe < 0; });
-  });
-  const bool allReady = !os::workersSignalled() && std::all_of(workers.begin(), workers.end(), [](const auto& w) {
-    return w.report.starts_with(readyWord);
-  });
-  for (os::WorkerProcess& worker : workers) os::tellWorker(worker, allReady ? std::string(1, startWord) : "");
-  // A render that fails stops the other workers, as it stops the renders after it in one process.
-  bool othersStopped = false;
-  os::followWorkers(workers, [&] {
-    for (const os::WorkerProcess& worker : workers) {
-      RenderRunEnd end;
-      if (othersStopped || worker.reportPipe >= 0 || !readEndRecord(worker.report, end)) continue;
-      if (end.status != 0 && !end.stopped) {
-        os::stopWorkers(workers);
-        othersStopped = true;
-      }
-    }
-    return false;
-  });
-  std::vector<RenderRunEnd> ends;
+  const bool started = startTogether(workers);
+  followToTheEnd(workers);
+  std::vector<RenderRunEnd> ends(workers.size());
   for (size_t j = 0; j < workers.size(); ++j) {
-    RenderRunEnd& end = ends.emplace_back();
-    if (!readEndRecord(workers[j].report, end)) end = unreportedEnd(workers[j], j, rendersHeld(job, workerShare(shard, j, workerCount)));
+    if (readEndRecord(workers[j].report, ends[j])) continue;
+    ends[j] = unreportedEnd(workers[j], j, rendersHeld(job, workerShare(shard, j, workerCount)));
   }
-  RenderRunEnd merged;
-  if (allReady) {
-    relayErrors(workers, err);
-    merged = mergeEnds(ends);
-  } else if (os::workersSignalled()) {
-    relayErrors(workers, err);
-    merged.status = 1;
-    merged.error = "stopped by a termination signal before the first render";
-  } else {
-    // The first worker that could not start says why, once: the others would say it again.
-    for (size_t j = 0; j < workers.size(); ++j) {
-      if (workers[j].report.starts_with(readyWord)) continue;
-      err << workers[j].errors;
-      merged = ends[j];
-      break;
-    }
-  }
-  reportRenderRunEnd(merged, err);
-  return merged.status;
+  const RenderRunEnd end = jobEnd(workers, ends, started, err);
+  reportRenderRunEnd(end, err);
+  return end.status;
 }

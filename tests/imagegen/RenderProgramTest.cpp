@@ -107,7 +107,9 @@ TEST_F(RenderProgram, ShardsAndWorkersTogetherWriteTheWholeJobByteForByte) {
     fs::create_directory(dir / "out");
     for (const std::string& arguments : run) ASSERT_EQ(render(arguments), 0) << readWholeFile(dir / "stderr.txt");
     ASSERT_EQ(outputs(), whole);
-    for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(readWholeFile(dir / "out" / whole[i]) == wholeBytes[i]) << whole[i];
+    for (size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_TRUE(readWholeFile(dir / "out" / whole[i]) == wholeBytes[i]) << whole[i];
+    }
     // Each worker opens a window and says so; the job says it once.
     const std::string stderrText = readWholeFile(dir / "stderr.txt");
     EXPECT_EQ(stderrText.find("llvmpipe"), stderrText.rfind("llvmpipe")) << stderrText;
@@ -122,7 +124,9 @@ TEST_F(RenderProgram, ARenderThatFailsOnOneWorkerFailsTheJob) {
   fs::resize_file(dir / "huge.txt", 2u << 20);
   std::ofstream job(dir / "fails.json");
   job << R"({"defaults": {"size": [64, 64], "outputs": ["color"]}, "renders": [)";
-  for (int i = 0; i < 9; ++i) job << (i == 0 ? "" : ",") << R"({"prefix": "out/r)" << i << '"' << (i == 4 ? R"(, "pose": "huge.txt")" : "") << "}";
+  for (int i = 0; i < 9; ++i) {
+    job << (i == 0 ? "" : ",") << R"({"prefix": "out/r)" << i << '"' << (i == 4 ? R"(, "pose": "huge.txt")" : "") << "}";
+  }
   job << "]}";
   job.close();
   for (const char* jobs : {"--jobs 1", "--jobs 3"}) {
@@ -131,7 +135,8 @@ TEST_F(RenderProgram, ARenderThatFailsOnOneWorkerFailsTheJob) {
     fs::create_directory(dir / "out");
     EXPECT_EQ(render(std::string(jobs) + " fails.json"), 1);
     const std::string stderrText = readWholeFile(dir / "stderr.txt");
-    EXPECT_NE(stderrText.find("glilvan-render: render 4: ./huge.txt is 2097152 bytes"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("glilvan-render: render 4: ./huge.txt is 2097152 bytes"), std::string::npos)
+        << stderrText;
     EXPECT_EQ(stderrText.find("stopped"), std::string::npos) << stderrText;
     const std::vector<std::string> names = outputs();
     for (const char* before : {"r0-color.png", "r1-color.png", "r2-color.png", "r3-color.png"}) {
