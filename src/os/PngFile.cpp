@@ -70,8 +70,9 @@ size_t openChunk(std::string& out, const char* type) {
 }
 
 // The whole file, its rows unfiltered in one IDAT chunk coded by RunDeflate: measured on the
-// render outputs (flat backgrounds and regions), a third of the time of libpng with zlib's
-// fastest level and run-length strategy, in files about half as large again.
+// render outputs (flat backgrounds and regions), a fifth of the time of libpng with zlib's
+// fastest level and run-length strategy (with no filter or with Sub), in files about twice
+// as large.
 void encodeRunsPng(int width, int height, const PixelLayout& format, const uint8_t* pixels, std::string& png) {
   const size_t stride = static_cast<size_t>(width) * format.bytesPerPixel;
   const size_t rows = static_cast<size_t>(height);
