@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "model/Model.h"
 #include "render/ModelGl.h"
@@ -184,11 +185,10 @@ void bottomUpRgbaToRgb(const std::vector<uint8_t>& bottomUpRgba, int width, int 
   for (int row = 0; row < height; ++row) {
     const uint8_t* source = bottomUpRgba.data() + w * 4 * static_cast<size_t>(height - 1 - row);
     uint8_t* target = rgb.data() + w * 3 * static_cast<size_t>(row);
-    for (size_t x = 0; x < w; ++x) {
-      target[x * 3] = source[x * 4];
-      target[x * 3 + 1] = source[x * 4 + 1];
-      target[x * 3 + 2] = source[x * 4 + 2];
-    }
+    // Each pixel's four bytes in one copy, the fourth overwritten by the next pixel's red; the
+    // row's last pixel copies three, so nothing past the row is written.
+    for (size_t x = 0; x + 1 < w; ++x) std::memcpy(target + x * 3, source + x * 4, 4);
+    if (w > 0) std::memcpy(target + (w - 1) * 3, source + (w - 1) * 4, 3);
   }
 }
 
@@ -247,8 +247,13 @@ void readEyeDepth(int width, int height, const Matrix4& projection, std::vector<
     float* target = depth.data() + w * static_cast<size_t>(row);
     for (size_t x = 0; x < w; ++x) {
       const double d = source[x];
+      // The background, most of the picture, is cleared to the far plane: no division for it.
+      if (!(d < 1.0)) {
+        target[x] = 0.0f;
+        continue;
+      }
       const double denominator = 2.0 * d - 1.0 + p10;
-      const double distance = d < 1.0 && denominator != 0.0 ? p14 / denominator : 0.0;
+      const double distance = denominator != 0.0 ? p14 / denominator : 0.0;
       target[x] = std::isfinite(distance) && distance > 0.0 ? static_cast<float>(distance) : 0.0f;
     }
   }
