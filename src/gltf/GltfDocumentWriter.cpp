@@ -1,5 +1,7 @@
 #include "gltf/GltfDocumentWriter.h"
 
+#include <cassert>
+
 #include "gltf/GltfBuffer.h"
 #include "os/PngFile.h"
 
@@ -33,6 +35,7 @@ int DocumentWriter::addView(const void* bytes, size_t size, int target) {
 }
 
 int DocumentWriter::addFloatAccessor(const std::vector<float>& values, int components, bool withBounds) {
+  assert(components >= 2 && components <= 4);
   return ::addFloatAccessor(document, values, components, withBounds, arrayBufferTarget);
 }
 

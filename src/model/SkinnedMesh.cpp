@@ -1,5 +1,7 @@
 #include "model/SkinnedMesh.h"
 
+#include <algorithm>
+#include <cassert>
 #include <utility>
 #include <vector>
 
@@ -8,6 +10,9 @@
 #include "model/Model.h"
 
 void attachSkin(Model& model, std::shared_ptr<SkinnedMesh> skin) {
+  assert(std::all_of(skin->bones.begin(), skin->bones.end(), [&](const std::array<uint8_t, skinInfluences>& bones) {
+    return std::all_of(bones.begin(), bones.end(), [&](uint8_t bone) { return bone < model.bones.size(); });
+  }));
   // The bones' frames in the rest pose, the pose the skin's positions are in; the present pose
   // is put back after.
   std::vector<Quaternion> present;
