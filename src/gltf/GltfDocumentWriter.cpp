@@ -57,6 +57,7 @@ int DocumentWriter::addIndexAccessor(const std::vector<uint32_t>& indices, size_
 
 int DocumentWriter::addMaterial(const std::string& name, const std::string& alphaMode, int texture, double cutoff,
                                 const std::array<double, 3>& factor) {
+  assert(alphaMode == "OPAQUE" || alphaMode == "BLEND" || alphaMode == "MASK");
   tinygltf::Material material;
   material.name = name;
   material.alphaMode = alphaMode;
