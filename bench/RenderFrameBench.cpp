@@ -30,6 +30,7 @@
 #include "platform/Window.h"
 #include "render/SceneView.h"
 #include "render/DrawLists.h"
+#include "render/ModelGl.h"
 #include "render/ScenePasses.h"
 #include "render/SkinTextureUpload.h"
 #include "support/OneDrawFloor.h"
@@ -231,8 +232,8 @@ void BM_SkinnedFrame(benchmark::State& state) {
   const std::shared_ptr<SkinnedMesh> skin = skinOf(model, state.range(1) != 0);
   if (model.skin != skin) {
     attachSkin(model, skin);
-    buildDrawLists(model);
-    uploadSkinTextures(model);
+    buildDrawLists(model, sceneGl.front());
+    uploadSkinTextures(model, sceneGl.front());
   }
   const Scene scene = static_cast<Scene>(state.range(0));
   setUpScene(scene);

@@ -27,7 +27,9 @@
 #include "platform/Window.h"
 #include "posing/TwoBoneIk.h"
 #include "render/BoneMarkers.h"
+#include "render/BoneTransform.h"
 #include "render/FloorGrid.h"
+#include "render/ModelGl.h"
 #include "render/OrbitFraming.h"
 #include "render/PanelDrawing.h"
 #include "render/Perspective.h"
@@ -118,7 +120,7 @@ void recordFrameTime(std::chrono::steady_clock::time_point start) {
 void drawSelectionMarker(const Model& model) {
   if (interaction.selectedBone == nullptr) return;
   glPushMatrix();
-  model.translateToPosition();
+  translateToModelPosition(model);
   if (interaction.dragMode == TwoBoneIK) {
     drawIkChainMarkers();
   } else {
@@ -336,7 +338,7 @@ void readPresentedFrame(PresentedFrame& frame) {
 int boneUnderPixel(int x, int y) {
   if (interaction.currentModel == nullptr) return -1;
   int bone = -1;
-  underSceneCamera([&] { bone = pickBone(models, *interaction.currentModel, x, viewportHeight - 1 - y); });
+  underSceneCamera([&] { bone = pickBone(models, sceneGl, *interaction.currentModel, x, viewportHeight - 1 - y); });
   return bone;
 }
 

@@ -6,6 +6,7 @@
 #include "panel/Panel.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
+#include "render/ModelGl.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 
@@ -15,6 +16,7 @@ void resetProgramState() {
   resetInteractionState();
   ikChain = IkChain{};
   models.clear();
+  sceneGl.clear();
   resetPoseHistories();
   resetMotion();
   archiveBytes.clear();

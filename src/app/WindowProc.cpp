@@ -20,6 +20,7 @@
 #include "platform/GuiFont.h"
 #include "model/ModelArchive.h"
 #include "render/DrawLists.h"
+#include "render/ModelGl.h"
 #include "render/SkinTextureUpload.h"
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
@@ -45,9 +46,9 @@ void buildStatusGlyphs() {
 
 // The models' display lists and skin textures go with the context they were built on.
 void releaseSceneLists() {
-  for (Model& model : models) {
-    releaseDrawLists(model);
-    releaseSkinTextures(model);
+  for (ModelGl& gl : sceneGl) {
+    releaseDrawLists(gl);
+    releaseSkinTextures(gl);
   }
 }
 
@@ -134,8 +135,10 @@ bool initScene(int width, int height, std::string& error) {
   releaseSceneLists();
   // A model built again (an image job opening its next model) gives its textures back first;
   // the one build of a start-up keeps its own for the whole run.
-  for (Model& old : models) releaseTextures(old.textures);
+  for (ModelGl& old : sceneGl) releaseTextures(old.textures);
+  sceneGl.clear();
   if (!buildSceneModel(models, archiveBytes, error)) return false;
+  ModelGl& gl = sceneGl.emplace_back();
   Model& model = models.front();
   if (!startModel.name.empty()) model.name = startModel.name;
   for (size_t b = 0; b < startModel.orientations.size() && b < model.bones.size(); ++b) {
@@ -143,13 +146,13 @@ bool initScene(int width, int height, std::string& error) {
   }
   if (startModel.skin != nullptr) attachSkin(model, startModel.skin);
   const std::string uploadError =
-      uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
+      uploadTextures(gl.textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
-  const std::string skinNotes = uploadSkinTextures(model);
+  const std::string skinNotes = uploadSkinTextures(model, gl);
   if (!skinNotes.empty()) platform::debugOutput(skinNotes);
   resetPoseHistories();
   resetMotion();
-  if (!buildDrawLists(models.front())) platform::debugOutput("the model is drawn without display lists");
+  if (!buildDrawLists(model, gl)) platform::debugOutput("the model is drawn without display lists");
   interaction.currentModel = &models.front();
   interaction.currentModelIndex = 0;
   interaction.selectedBone = &interaction.currentModel->bone(0);

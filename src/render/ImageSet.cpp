@@ -9,6 +9,7 @@
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "render/ModelBounds.h"
+#include "render/ModelGl.h"
 #include "render/OrbitFraming.h"
 #include "render/Perspective.h"
 #include "render/PickPass.h"
@@ -54,12 +55,12 @@ void renderImageSet(const ImageCamera& camera, int width, int height, const Imag
     readColorRgb(width, height, images.color);
   }
   if (passes.normalAndDepth) {
-    const Matrix4 depthProjection = drawNormalPass(models);
+    const Matrix4 depthProjection = drawNormalPass(models, sceneGl);
     readColorRgb(width, height, images.normal);
     readEyeDepth(width, height, depthProjection, images.eyeDepth);
   }
   if (passes.segmentation) {
-    readPickImage(models, *interaction.currentModel, width, height, pickPixels);
+    readPickImage(models, sceneGl, *interaction.currentModel, width, height, pickPixels);
     bottomUpRgbaToRgb(pickPixels, width, height, images.segmentation);
   }
   interaction = kept;

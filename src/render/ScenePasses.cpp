@@ -14,6 +14,8 @@
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/BoneMarkers.h"
+#include "render/ModelDrawing.h"
+#include "render/ModelGl.h"
 #include "render/ShadowScissor.h"
 
 namespace {
@@ -52,7 +54,7 @@ const std::array<Vector3, softShadowPassCount>& softShadowLightDirections() {
 }
 
 void drawAllGeometry() {
-  for (const Model& model : models) model.drawGeometry();
+  for (size_t m = 0; m < models.size(); ++m) drawModelGeometry(models[m], modelGlAt(sceneGl, m));
 }
 
 void drawHardShadow() {
@@ -208,7 +210,7 @@ void drawModelPass() {
 }
 
 void drawSolidPass() {
-  for (const Model& model : models) model.drawSolid();
+  for (size_t m = 0; m < models.size(); ++m) drawModelSolid(models[m], modelGlAt(sceneGl, m));
 }
 
 void enableWireframeFog() {
@@ -222,7 +224,7 @@ void enableWireframeFog() {
 void drawWireframePass() {
   enableWireframeFog();
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-  for (const Model& model : models) model.drawWireframe();
+  for (size_t m = 0; m < models.size(); ++m) drawModelWireframe(models[m], modelGlAt(sceneGl, m));
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDisable(GL_FOG);
 }

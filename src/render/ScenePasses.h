@@ -10,12 +10,14 @@ inline constexpr Vector3 shadowLightDirection{1.0, -1.0, 2.0};
 // The number of jittered shadows that make up the soft shadow.
 inline constexpr int softShadowPassCount = 128;
 
+// The passes draw the scene's models with their caches in sceneGl (see ModelGl.h).
+
 // Draws the shadow of every model on the plane y = 0: hard and black, or soft.
 // Expects GL_MODELVIEW with the camera transform; leaves the matrix as found.
 void drawShadowPass();
 // Draws every model solid, as fogged wireframe, or split by the clip plane with its axes.
 void drawModelPass();
-// Model::drawSolid for every model, in list order.
+// drawModelSolid for every model, in list order.
 void drawSolidPass();
 // Every model as a fogged wireframe.
 void drawWireframePass();

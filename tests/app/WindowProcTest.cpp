@@ -19,6 +19,7 @@
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "render/DrawLists.h"
+#include "render/ModelGl.h"
 #include "tools/SampleCharacter.h"
 #include "support/OffscreenGl.h"
 
@@ -148,8 +149,10 @@ TEST_F(WindowProcTest, InitSceneBuildsTheModelAndSelectsItsRoot) {
   EXPECT_EQ(viewportWidth, 500);
   EXPECT_EQ(viewportHeight, 300);
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-  for (const Bone& bone : models.front().bones) EXPECT_NE(bone.drawLists, 0u) << "compiled once, here";
-  releaseDrawLists(models.front());
+  for (const Bone& bone : models.front().bones) {
+    EXPECT_NE(boneListsOf(models.front(), sceneGl.front(), bone), 0u) << "compiled once, here";
+  }
+  releaseDrawLists(sceneGl.front());
   setStatusFont({});
   archiveBytes.clear();
 }
@@ -162,18 +165,18 @@ TEST_F(WindowProcTest, InitSceneAgainDeletesTheTexturesOfTheModelBefore) {
   archiveBytes = writeArchive(sampleCharacter());
   std::string error;
   ASSERT_TRUE(initScene(640, 480, error)) << error;
-  const std::vector<uint32_t> first = models.front().textures;
+  const std::vector<uint32_t> first = sceneGl.front().textures;
   ASSERT_FALSE(first.empty());
   for (const uint32_t name : first) EXPECT_TRUE(glIsTexture(name));
   ASSERT_TRUE(initScene(640, 480, error)) << error;
   for (const uint32_t name : first) {
-    const auto& now = models.front().textures;
+    const auto& now = sceneGl.front().textures;
     if (std::find(now.begin(), now.end(), name) == now.end()) {
       EXPECT_FALSE(glIsTexture(name)) << name;
     }
   }
-  for (const uint32_t name : models.front().textures) EXPECT_TRUE(glIsTexture(name));
-  releaseDrawLists(models.front());
+  for (const uint32_t name : sceneGl.front().textures) EXPECT_TRUE(glIsTexture(name));
+  releaseDrawLists(sceneGl.front());
   setStatusFont({});
   archiveBytes.clear();
 }

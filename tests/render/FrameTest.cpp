@@ -316,8 +316,8 @@ TEST_F(FrameTest, SceneStartUpGivesTheStatusTextItsFont) {
     for (int y = 200; y < 222; ++y) dark += pixelAt(x, y).r < 64 ? 1 : 0;
   }
   EXPECT_GT(dark, 20);
-  releaseDrawLists(models.front());
-  for (GLuint texture : models.front().textures) glDeleteTextures(1, &texture);
+  releaseDrawLists(glOf(models.front()));
+  for (GLuint texture : glOf(models.front()).textures) glDeleteTextures(1, &texture);
   setStatusFont({});
   archiveBytes.clear();
 }

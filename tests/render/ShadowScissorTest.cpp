@@ -12,6 +12,7 @@
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
 #include "render/ScenePasses.h"
 #include "support/OffscreenGl.h"
@@ -78,7 +79,7 @@ void drawUnscissoredSoftShadow() {
     applyShadowProjection(shadowPlaneNormal, 0.0, softShadowLightDirection(k));
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthFunc(GL_ALWAYS);
-    for (const Model& model : models) model.drawGeometry();
+    for (const Model& model : models) drawModelGeometry(model, glOf(model));
     glPopMatrix();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_GREATER);

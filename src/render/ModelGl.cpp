@@ -1,0 +1,8 @@
+#include "render/ModelGl.h"
+
+std::vector<ModelGl> sceneGl;
+
+const ModelGl& modelGlAt(const std::vector<ModelGl>& caches, size_t index) {
+  static const ModelGl none;
+  return index < caches.size() ? caches[index] : none;
+}
