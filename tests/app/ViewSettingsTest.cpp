@@ -71,3 +71,10 @@ TEST_F(ViewSettingsTest, ABadLineIsNamedAndTheOthersStillApply) {
   EXPECT_FALSE(interaction.feetPinned);
   EXPECT_EQ(applyViewSettings(formatViewSettings()), "");
 }
+
+TEST_F(ViewSettingsTest, ABadLineIsEchoedWithItsControlCharactersEscaped) {
+  EXPECT_EQ(applyViewSettings("floorGrid 1\r\n\x1b]0;owned\x07\x1b[2J 1\r\nwireframe 1\n"),
+            "line 2 is not \"switch 0\" or \"switch 1\": \\x1B]0;owned\\x07\\x1B[2J 1\\x0D");
+  EXPECT_TRUE(interaction.floorGrid);
+  EXPECT_TRUE(interaction.wireframe);
+}
