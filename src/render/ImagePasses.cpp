@@ -84,14 +84,14 @@ GLuint cutOutTextureName(const ModelGl& gl, const PosedTriangle& triangle) {
   return triangle.texture >= 0 && index < names.size() ? names[index] : 0;
 }
 
-DepthRange collectNormalTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl,
+DepthRange collectNormalTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& caches,
                                   const Matrix4& modelview) {
   DepthRange range;
   normalTriangles.surfaces.clear();
   normalTriangles.cutOutTextures.clear();
   for (std::vector<NormalVertex>& bucket : normalTriangles.cutOuts) bucket.clear();
   for (size_t m = 0; m < scene.size(); ++m) {
-    const ModelGl& gl = modelGlAt(sceneGl, m);
+    const ModelGl& gl = modelGlAt(caches, m);
     visitPosedTriangles(scene[m], [&](const PosedTriangle& triangle) {
       Vector3 eye[3];
       for (int i = 0; i < 3; ++i) {
@@ -198,12 +198,12 @@ void readColorRgb(int width, int height, std::vector<uint8_t>& rgb) {
   bottomUpRgbaToRgb(bottomUpPixels, width, height, rgb);
 }
 
-Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl) {
+Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& caches) {
   Matrix4 modelview;
   Matrix4 projection;
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview.m);
   glGetDoublev(GL_PROJECTION_MATRIX, projection.m);
-  const Matrix4 narrowed = narrowedProjection(projection, collectNormalTriangles(scene, sceneGl, modelview));
+  const Matrix4 narrowed = narrowedProjection(projection, collectNormalTriangles(scene, caches, modelview));
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glMatrixMode(GL_PROJECTION);

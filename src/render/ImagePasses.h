@@ -23,7 +23,7 @@ CameraMatrices currentCameraMatrices();
 // top row first.
 void readColorRgb(int width, int height, std::vector<uint8_t>& rgb);
 
-// Draws every model of scene solid (sceneGl: their caches, index for index), each triangle in
+// Draws every model of scene solid (caches: their GL caches, index for index), each triangle in
 // the colour of its camera-space normal (n + 1) / 2 (x right red, y up green, z towards the
 // viewer blue), turned to face the viewer (the surfaces are double-sided), on a cleared black
 // background and a cleared depth buffer; cut-outs only where their texel is not transparent,
@@ -32,7 +32,7 @@ void readColorRgb(int width, int height, std::vector<uint8_t>& rgb);
 // which gives their depth the buffer's full precision. Expects GL_MODELVIEW with the frame's
 // camera and a perspective projection; restores every GL state it changes, presents nothing,
 // and returns the projection it drew with, for readEyeDepth.
-Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl);
+Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& caches);
 
 // Reads the depth buffer of the viewport of width × height at (0, 0) as each pixel's distance
 // from the eye along the view axis (eye-space -z, by projection, which must be the perspective
