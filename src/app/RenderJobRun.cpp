@@ -86,7 +86,7 @@ bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& 
   return true;
 }
 
-RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
+RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, const RenderHandout& handout,
                             const std::function<bool()>& beforeRenders) {
   RenderRunEnd end;
   std::vector<size_t> selected;
@@ -99,8 +99,9 @@ RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, cons
   for (size_t i = 0; i < job.renders.size(); ++i) {
     width = std::max(width, job.renders[i].width);
     height = std::max(height, job.renders[i].height);
-    if (shard.holds(i)) selected.push_back(i);
-    if (whole.holds(i)) windowModel = std::min(windowModel, i);
+    if (!shard.holds(i)) continue;
+    selected.push_back(i);
+    windowModel = std::min(windowModel, i);
   }
   end.selected = selected.size();
   if (selected.empty()) {
@@ -128,24 +129,25 @@ RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, cons
   startRenderWriter(writer);
   FaceCache faces;
   bool ok = true;
-  for (size_t index : selected) {
-    if (os::terminationRequested()) break;
+  bool stopped = false;
+  for (size_t taken = handout.next(); taken < selected.size(); taken = handout.next()) {
+    stopped = os::terminationRequested();
+    if (stopped) break;
+    const size_t index = selected[taken];
     RenderResult result;
     if (!renderRequest(job.renders[index], faces, motions, result, end.error)) {
       end.error = "render " + std::to_string(index) + ": " + end.error;
-      end.failedRender = index;
-      ok = false;
-      break;
+    } else if (queueRender(writer, std::move(result), end.error)) {
+      ++end.written;
+      continue;
     }
-    if (!queueRender(writer, std::move(result), end.error)) {
-      end.failedRender = index;
-      ok = false;
-      break;
-    }
-    ++end.written;
+    end.failedRender = index;
+    handout.giveUp();
+    ok = false;
+    break;
   }
   // Stopped early, the job is not done: a scheduler must not take it for done.
-  if (ok && end.written < selected.size()) {
+  if (stopped) {
     end.error = "stopped by a termination signal after " + std::to_string(end.written) + " of " +
                 std::to_string(selected.size()) + " renders (their files are written)";
     end.stopped = true;
@@ -168,7 +170,9 @@ void reportRenderRunEnd(const RenderRunEnd& end, std::ostream& err) {
 }
 
 int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err) {
-  const RenderRunEnd end = runRenderShare(job, shard, shard, {});
+  size_t next = 0;
+  const RenderHandout inOrder{[&] { return next++; }, [] {}};
+  const RenderRunEnd end = runRenderShare(job, shard, inOrder, {});
   reportRenderRunEnd(end, err);
   return end.status;
 }

@@ -1,5 +1,5 @@
-// A job's renders spread over worker processes: each worker runs a shard of the job's shard,
-// reports on a pipe when its check has passed and again how its run ended; the process that
+// A job's renders spread over worker processes: each worker takes the shard's renders one at a
+// time from a counter they share, reports on a pipe when its check has passed and again how its run ended; the process that
 // forked them starts them together and says one thing for the whole job.
 
 #include "app/RenderWorkers.h"
@@ -22,11 +22,6 @@ constexpr const char* programName = "glilvan-render";
 constexpr char readyWord = 'R';
 constexpr char startWord = 'G';
 constexpr char endWord = 'E';
-
-// Worker j's share of shard when it is split among count workers.
-RenderShard workerShare(const RenderShard& shard, size_t j, size_t count) {
-  return {shard.index + shard.count * static_cast<int>(j), shard.count * static_cast<int>(count)};
-}
 
 size_t rendersHeld(const RenderJob& job, const RenderShard& shard) {
   size_t held = 0;
@@ -54,8 +49,9 @@ bool readEndRecord(const std::string& report, RenderRunEnd& end) {
   return !line.fail();
 }
 
-// What a worker does: run its share, starting to draw only once its parent says so, and report.
-int runWorker(const RenderJob& job, const RenderShard& share, const RenderShard& whole, size_t threads, int fromParent,
+// What a worker does: run the renders it takes from next, starting to draw only once its parent
+// says so, and report.
+int runWorker(const RenderJob& job, const RenderShard& shard, os::SharedCounter& next, size_t threads, int fromParent,
               int toParent) {
   // Each worker's rasteriser gets its share of the processors, unless the user chose a number.
   if (std::getenv("LP_NUM_THREADS") == nullptr) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
@@ -64,16 +60,17 @@ int runWorker(const RenderJob& job, const RenderShard& share, const RenderShard&
     return os::writeWhole(toParent, std::string(1, readyWord)) && os::awaitStartWord(fromParent, word) &&
            word == startWord;
   };
-  const RenderRunEnd end = runRenderShare(job, share, whole, awaitStart);
+  const RenderHandout handout{[&] { return os::takeNext(next); },
+                              [&] { os::raiseSharedCounter(next, rendersHeld(job, shard)); }};
+  const RenderRunEnd end = runRenderShare(job, shard, handout, awaitStart);
   os::writeWhole(toParent, endRecord(end));
   return end.status;
 }
 
 // How a worker ended when it ended without reporting its end: a crash, or a forced end.
-RenderRunEnd unreportedEnd(const os::WorkerProcess& worker, size_t index, size_t held) {
+RenderRunEnd unreportedEnd(const os::WorkerProcess& worker, size_t index) {
   RenderRunEnd end;
   end.status = 1;
-  end.selected = held;
   end.stopped = os::workersSignalled();
   if (end.stopped) return end;
   const int& status = worker.waitStatus;
@@ -84,14 +81,14 @@ RenderRunEnd unreportedEnd(const os::WorkerProcess& worker, size_t index, size_t
   return end;
 }
 
-// The one message for a job whose workers all started drawing.
-RenderRunEnd mergeEnds(const std::vector<RenderRunEnd>& ends) {
+// The one message for a job of held renders whose workers all started drawing.
+RenderRunEnd mergeEnds(const std::vector<RenderRunEnd>& ends, size_t held) {
   RenderRunEnd merged;
   merged.checked = true;
+  merged.selected = held;
   const RenderRunEnd* failed = nullptr;
   for (const RenderRunEnd& end : ends) {
     merged.written += end.written;
-    merged.selected += end.selected;
     merged.stopped = merged.stopped || end.stopped;
     if (end.status != 0) merged.status = 1;
     const bool failedHere = end.status != 0 && !end.stopped;
@@ -136,29 +133,12 @@ bool startTogether(std::vector<os::WorkerProcess>& workers) {
   return allReady;
 }
 
-// Follows the workers to their ends; a render that fails stops the others, as it stops the
-// renders after it in one process.
-void followToTheEnd(std::vector<os::WorkerProcess>& workers) {
-  bool othersStopped = false;
-  os::followWorkers(workers, [&] {
-    for (const os::WorkerProcess& worker : workers) {
-      RenderRunEnd end;
-      if (othersStopped || worker.reportPipe >= 0 || !readEndRecord(worker.report, end)) continue;
-      if (end.status != 0 && !end.stopped) {
-        os::stopWorkers(workers);
-        othersStopped = true;
-      }
-    }
-    return false;
-  });
-}
-
 // The job's end, its message with what the workers wrote put on err first.
-RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::vector<RenderRunEnd>& ends, bool started,
-                    std::ostream& err) {
+RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::vector<RenderRunEnd>& ends, size_t held,
+                    bool started, std::ostream& err) {
   if (started) {
     relayErrors(workers, err);
-    return mergeEnds(ends);
+    return mergeEnds(ends, held);
   }
   RenderRunEnd end;
   end.status = 1;
@@ -179,26 +159,33 @@ RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::ve
 }  // namespace
 
 int runRenderJobOnWorkers(const RenderJob& job, const RenderShard& shard, size_t workerCount, std::ostream& err) {
-  workerCount = std::min(workerCount, rendersHeld(job, shard));
+  const size_t held = rendersHeld(job, shard);
+  workerCount = std::min(workerCount, held);
   if (workerCount <= 1) return runRenderJob(job, shard, err);
   const size_t threads = std::max<size_t>(1, static_cast<size_t>(os::processorCount()) / workerCount);
   std::vector<os::WorkerProcess> workers;
   std::string error;
-  const os::WorkerBody body = [&](size_t j, int fromParent, int toParent) {
-    return runWorker(job, workerShare(shard, j, workerCount), shard, threads, fromParent, toParent);
+  os::SharedCounter next;
+  if (!os::makeSharedCounter(next, error)) {
+    err << programName << ": " << error << '\n';
+    return 1;
+  }
+  const os::WorkerBody body = [&](size_t, int fromParent, int toParent) {
+    return runWorker(job, shard, next, threads, fromParent, toParent);
   };
   if (!os::startWorkers(workerCount, body, workers, error)) {
+    os::freeSharedCounter(next);
     err << programName << ": " << error << '\n';
     return 1;
   }
   const bool started = startTogether(workers);
-  followToTheEnd(workers);
+  os::followWorkers(workers, [] { return false; });
+  os::freeSharedCounter(next);
   std::vector<RenderRunEnd> ends(workers.size());
   for (size_t j = 0; j < workers.size(); ++j) {
-    if (readEndRecord(workers[j].report, ends[j])) continue;
-    ends[j] = unreportedEnd(workers[j], j, rendersHeld(job, workerShare(shard, j, workerCount)));
+    if (!readEndRecord(workers[j].report, ends[j])) ends[j] = unreportedEnd(workers[j], j);
   }
-  const RenderRunEnd end = jobEnd(workers, ends, started, err);
+  const RenderRunEnd end = jobEnd(workers, ends, held, started, err);
   reportRenderRunEnd(end, err);
   return end.status;
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "os/Termination.h"
 
@@ -120,6 +122,13 @@ void drain(int& fd, std::string& text) {
   }
 }
 
+// Sends SIGTERM to every worker that has not ended.
+void stopWorkers(const std::vector<WorkerProcess>& workers) {
+  for (const WorkerProcess& worker : workers) {
+    if (!worker.ended && worker.pid > 0) kill(worker.pid, SIGTERM);
+  }
+}
+
 void reap(std::vector<WorkerProcess>& workers, size_t index, bool block) {
   WorkerProcess& worker = workers[index];
   if (worker.ended) return;
@@ -133,6 +142,29 @@ void reap(std::vector<WorkerProcess>& workers, size_t index, bool block) {
 }
 
 }  // namespace
+
+bool makeSharedCounter(SharedCounter& counter, std::string& error) {
+  void* memory = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) {
+    error = std::string("cannot map memory for the workers to share: ") + std::strerror(errno);
+    return false;
+  }
+  counter.value = new (memory) std::atomic<size_t>(0);
+  return true;
+}
+
+size_t takeNext(SharedCounter& counter) { return counter.value->fetch_add(1); }
+
+void raiseSharedCounter(SharedCounter& counter, size_t least) {
+  size_t now = counter.value->load();
+  while (now < least && !counter.value->compare_exchange_weak(now, least)) {
+  }
+}
+
+void freeSharedCounter(SharedCounter& counter) {
+  if (counter.value != nullptr) munmap(counter.value, sizeof(std::atomic<size_t>));
+  counter.value = nullptr;
+}
 
 int processorCount() {
   cpu_set_t set;
@@ -201,12 +233,6 @@ void tellWorker(WorkerProcess& worker, const std::string& word) {
   if (worker.toWorker < 0) return;
   if (!word.empty()) writeWhole(worker.toWorker, word);
   closeIfOpen(worker.toWorker);
-}
-
-void stopWorkers(const std::vector<WorkerProcess>& workers) {
-  for (const WorkerProcess& worker : workers) {
-    if (!worker.ended && worker.pid > 0) kill(worker.pid, SIGTERM);
-  }
 }
 
 bool workersSignalled() { return signalled; }
