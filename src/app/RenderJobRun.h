@@ -33,13 +33,13 @@ bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& 
 
 // How a run of a job's renders ended.
 struct RenderRunEnd {
-  int status = 0;         // 0 when every file was written, else 1
-  bool checked = false;   // the window opened and every model and motion passed the check
-  bool stopped = false;   // a termination signal ended the run early
-  size_t written = 0;     // renders handed to the writer
-  size_t selected = 0;    // renders the shard holds
+  int status = 0;                  // 0 when every file was written, else 1
+  bool checked = false;            // the window opened and every model and motion passed the check
+  bool stopped = false;            // a termination signal ended the run early
+  size_t written = 0;              // renders handed to the writer
+  size_t selected = 0;             // renders the shard holds
   size_t failedRender = SIZE_MAX;  // the index of the render that failed, if one did
-  std::string error;      // what went wrong, without the program's name; empty once said
+  std::string error;               // what went wrong, without the program's name; empty once said
 };
 
 // How a run takes its renders, so that several processes can share one shard: next gives the

@@ -16,12 +16,12 @@ namespace os {
 // One worker, as the process that forked it sees it.
 struct WorkerProcess {
   pid_t pid = -1;
-  int toWorker = -1;     // this process's end of the pipe the worker reads
-  int reportPipe = -1;   // this process's end of the worker's report pipe
-  int errorPipe = -1;    // this process's end of the worker's standard error
-  std::string report;    // what it has reported so far
-  std::string errors;    // what it has written on its standard error so far
-  int waitStatus = 0;    // as waitpid gives it, once it has ended
+  int toWorker = -1;    // this process's end of the pipe the worker reads
+  int reportPipe = -1;  // this process's end of the worker's report pipe
+  int errorPipe = -1;   // this process's end of the worker's standard error
+  std::string report;   // what it has reported so far
+  std::string errors;   // what it has written on its standard error so far
+  int waitStatus = 0;   // as waitpid gives it, once it has ended
   bool ended = false;
 };
 
