@@ -66,4 +66,10 @@ bool useImageModel(const std::string& path, std::string& error) {
   return true;
 }
 
+void forgetImageModel() {
+  loadedPath.clear();
+  restOrientations.clear();
+  startPosition = Vector3();
+}
+
 void endImageScene() { shutDownApplication(); }

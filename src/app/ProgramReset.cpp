@@ -2,6 +2,7 @@
 
 #include "actions/Motion.h"
 #include "actions/PoseEdits.h"
+#include "app/ImageScene.h"
 #include "model/Model.h"
 #include "panel/Panel.h"
 #include "posing/PoseHistory.h"
@@ -15,6 +16,7 @@ void resetProgramState() {
   resetInteractionState();
   ikChain = IkChain{};
   models.clear();
+  forgetImageModel();
   resetPoseHistories();
   resetMotion();
   archiveBytes.clear();

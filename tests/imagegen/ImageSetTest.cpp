@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/ImageScene.h"
+#include "app/ProgramReset.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "imagegen/RenderFiles.h"
@@ -288,6 +289,17 @@ TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
   const double dot = std::fabs(shown.x * expected.x + shown.y * expected.y + shown.z * expected.z + shown.w * expected.w);
   EXPECT_NEAR(dot, 1.0, 1e-6);
   std::remove(path.c_str());
+}
+
+// A reset forgets the models, so the scene must open its model again rather than take the
+// first of none.
+TEST_F(ImageSet, AModelUsedAfterAResetIsOpenedAgain) {
+  resetProgramState();
+  std::string error;
+  ASSERT_TRUE(useImageModel(archive, error)) << error;
+  ASSERT_FALSE(models.empty());
+  EXPECT_EQ(interaction.currentModel, &models.front());
+  EXPECT_FALSE(render({}, 32, 32).images.color.empty());
 }
 
 }  // namespace
