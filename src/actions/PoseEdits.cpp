@@ -11,7 +11,7 @@
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/PoseMirror.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 
 namespace {
 

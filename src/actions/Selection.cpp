@@ -1,7 +1,7 @@
 #include "actions/Selection.h"
 
+#include "actions/BoneDrag.h"
 #include "model/Model.h"
-#include "posing/TwoBoneIk.h"
 #include "state/ShellState.h"
 
 int wrapIndex(int a, int n) {

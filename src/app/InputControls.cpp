@@ -11,7 +11,7 @@
 #include "state/ShellState.h"
 #include "model/Model.h"
 #include "panel/Panel.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 #include "posing/TwoBoneIk.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "model/Bone.h"
 #include "panel/PanelSections.h"
 #include "posing/EulerAngles.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "actions/BoneDrag.h"
 #include "ShellFixture.h"
 #include "app/InputControls.h"
 #include "actions/PoseEdits.h"

@@ -10,6 +10,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "actions/BoneDrag.h"
 #include "archive/ArchiveWriter.h"
 #include "gltf/GltfImport.h"
 #include "gltf/GltfRead.h"

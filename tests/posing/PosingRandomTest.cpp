@@ -5,7 +5,7 @@
 
 #include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 #include "posing/TwoBoneIk.h"
 
 namespace {

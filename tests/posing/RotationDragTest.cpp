@@ -1,4 +1,4 @@
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 
 #include "actions/PoseEdits.h"
 

@@ -14,7 +14,7 @@
 
 #include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 #include "render/BoneMarkers.h"
 #include "support/OffscreenGl.h"
 

@@ -1,0 +1,3 @@
+#include "state/IkChain.h"
+
+IkChain ikChain;
