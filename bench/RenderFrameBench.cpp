@@ -28,6 +28,7 @@
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
 #include "platform/Window.h"
+#include "render/Camera.h"
 #include "render/SceneView.h"
 #include "render/DrawLists.h"
 #include "render/ScenePasses.h"
@@ -68,7 +69,7 @@ void oneDrawShadowPass(int k) {
 void oneDrawFrame(bool softPasses) {
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  applyCameraTransform();
+  loadViewMatrix(interactionCamera(interaction));
   if (softPasses) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
@@ -99,7 +100,7 @@ void drawFloorOutlines() {
 void passFloorFrame(Scene scene) {
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  applyCameraTransform();
+  loadViewMatrix(interactionCamera(interaction));
   glPushMatrix();
   glColor3f(0.0f, 0.0f, 0.0f);
   applyShadowProjection(shadowPlaneNormal, 0.0, shadowLightDirection);

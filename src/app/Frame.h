@@ -1,19 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 #include "math/Vector3.h"
 #include "render/PresentedFrame.h"
+#include "render/StatusOverlay.h"
 #include "render/Supersampled.h"
 #include "render/TextBitmap.h"
-
-// One line of status text as the overlay drew it.
-struct StatusLine {
-  int y = 0;  // pixels from the bottom edge of the client area
-  std::string text;
-};
 
 // Draws one complete frame into the back buffer and presents it (no swap while mainWindow
 // is null). With no current model only the background is drawn. A supersampled frame asks

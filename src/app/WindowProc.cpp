@@ -23,7 +23,7 @@
 #include "render/SkinTextureUpload.h"
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
-#include "render/Perspective.h"
+#include "render/Camera.h"
 
 namespace {
 
@@ -162,5 +162,5 @@ void resizeViewport(int width, int height) {
   viewportHeight = height;
   viewportWidth = width;
   // A minimised window has no height (and a window may have no width): the last projection stays.
-  loadPerspective(width, height, interaction.fieldOfView);
+  loadProjection(width, height, interaction.fieldOfView);
 }

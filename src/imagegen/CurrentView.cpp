@@ -7,6 +7,7 @@
 #include "render/ImageSet.h"
 #include "render/PickPass.h"
 #include "state/InteractionState.h"
+#include "state/ShellState.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ ImagePasses passesOf(const RenderRequest& request) {
 void renderCurrentView(const RenderRequest& request, const FacePoints& face, RenderResult& result) {
   const Model& model = *interaction.currentModel;
   result.request = request;
-  renderImageSet(request.camera, request.width, request.height, passesOf(request), result.images);
+  renderImageSet(models, interaction, request.camera, request.width, request.height, passesOf(request), result.images);
   if (request.writes(ImageOutput::OpenPose)) result.keypoints = openPoseKeypoints(model, face, result.images.camera);
   result.boneNames.clear();
   result.boneColors.clear();

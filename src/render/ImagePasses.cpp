@@ -160,14 +160,6 @@ std::vector<float> bottomUpDepth;
 
 }  // namespace
 
-CameraMatrices currentCameraMatrices() {
-  CameraMatrices camera;
-  glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelview.m);
-  glGetDoublev(GL_PROJECTION_MATRIX, camera.projection.m);
-  glGetIntegerv(GL_VIEWPORT, camera.viewport);
-  return camera;
-}
-
 void bottomUpRgbaToRgb(const std::vector<uint8_t>& bottomUpRgba, int width, int height, std::vector<uint8_t>& rgb) {
   const size_t w = static_cast<size_t>(width);
   rgb.resize(w * static_cast<size_t>(height) * 3);
@@ -242,17 +234,4 @@ void readEyeDepth(int width, int height, const Matrix4& projection, std::vector<
       target[x] = std::isfinite(distance) && distance > 0.0 ? static_cast<float>(distance) : 0.0f;
     }
   }
-}
-
-void loadOrbitCamera(const Vector3& centre, double eyeDistance, double yaw, double pitch) {
-  // The program's camera scales the scene by 1/128 into eye units.
-  constexpr double sceneToEye = 0.0078125;
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glTranslated(0.0, 0.0, -eyeDistance * sceneToEye);
-  glScaled(sceneToEye, sceneToEye, sceneToEye);
-  glRotatef(static_cast<float>(pitch), 1.0f, 0.0f, 0.0f);
-  glRotatef(static_cast<float>(yaw), 0.0f, 1.0f, 0.0f);
-  glScaled(1.0, -1.0, -1.0);
-  glTranslated(-centre.x, -centre.y, -centre.z);
 }

@@ -6,6 +6,9 @@
 
 #include "render/ImagePasses.h"
 
+struct InteractionState;
+struct Model;
+
 // Where a rendered view looks from.
 struct ImageCamera {
   double yaw = 0.0;         // degrees, as the right drag turns the camera
@@ -34,9 +37,10 @@ struct RenderedImages {
   CameraMatrices camera;
 };
 
-// Renders the current model, as it is posed now, from camera into a width × height view of the
+// Renders the models, as they are posed now, from camera into a width × height view of the
 // open window (which must be at least that large), into the pictures passes asks for, with the
-// frame's own drawing. The window's viewport, projection, modelview and interaction state are
-// as they were afterwards; nothing is presented.
-void renderImageSet(const ImageCamera& camera, int width, int height, const ImagePasses& passes,
-                    RenderedImages& images);
+// frame's own drawing in the interaction state's modes; the segmentation numbers the bones of
+// its current model, which an orbiting camera frames. The window's viewport, projection and
+// modelview are as they were afterwards; nothing is presented.
+void renderImageSet(const std::vector<Model>& models, const InteractionState& interaction, const ImageCamera& camera,
+                    int width, int height, const ImagePasses& passes, RenderedImages& images);

@@ -8,13 +8,12 @@
 #include <cmath>
 #include <vector>
 
-#include "state/InteractionState.h"
-#include "state/ShellState.h"
 #include "math/Matrix4.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/BoneMarkers.h"
 #include "render/ShadowScissor.h"
+#include "state/InteractionState.h"
 
 namespace {
 
@@ -51,15 +50,15 @@ const std::array<Vector3, softShadowPassCount>& softShadowLightDirections() {
   return directions;
 }
 
-void drawAllGeometry() {
+void drawAllGeometry(const std::vector<Model>& models) {
   for (const Model& model : models) model.drawGeometry();
 }
 
-void drawHardShadow() {
+void drawHardShadow(const std::vector<Model>& models) {
   glPushMatrix();
   glColor3f(0.0f, 0.0f, 0.0f);
   applyShadowProjection(shadowPlaneNormal, 0.0, shadowLightDirection);
-  drawAllGeometry();
+  drawAllGeometry(models);
   glPopMatrix();
 }
 
@@ -77,7 +76,7 @@ Matrix4 currentClipFromScene() {
 // and clears the depth again. It must therefore be the first drawing into a cleared depth buffer.
 // The scissor test keeps each pass to the window rectangle its shadow can cover, so the
 // pixels outside it are never touched.
-void drawSoftShadow() {
+void drawSoftShadow(const std::vector<Model>& models) {
   // Kept between frames so that a frame allocates nothing once the first has sized it.
   static std::vector<Vector3> meshCorners;
   collectMeshCorners(models, meshCorners);
@@ -98,7 +97,7 @@ void drawSoftShadow() {
     glMultMatrixd(shadow.m);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthFunc(GL_ALWAYS);
-    drawAllGeometry();
+    drawAllGeometry(models);
     glPopMatrix();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_GREATER);
@@ -114,7 +113,7 @@ void drawSoftShadow() {
 }
 
 // The clip plane's rotation: by clipPlaneAngleX about x, then by -clipPlaneAngleZ about z.
-Quaternion clipPlaneRotation() {
+Quaternion clipPlaneRotation(const InteractionState& interaction) {
   const double halfZ = interaction.clipPlaneAngleZ * 0.5;
   const double halfX = interaction.clipPlaneAngleX * 0.5;
   const Quaternion aboutZ(0.0, 0.0, -std::sin(halfZ), std::cos(halfZ));
@@ -124,8 +123,8 @@ Quaternion clipPlaneRotation() {
 
 // The side the plane's normal points to as fogged wireframe, the other side solid, and,
 // unless the frame is supersampled, the plane's axes with green along the normal.
-void drawClippedModels() {
-  const Quaternion rotation = clipPlaneRotation();
+void drawClippedModels(const std::vector<Model>& models, const InteractionState& interaction) {
+  const Quaternion rotation = clipPlaneRotation(interaction);
   const Vector3 normal = rotation.rotate(Vector3(0.0, 1.0, 0.0));
   const Vector3& position = interaction.clipPlanePosition;
   const double offset = -normal.dot(position);
@@ -133,9 +132,9 @@ void drawClippedModels() {
   const GLdouble solidSide[4] = {-normal.x, -normal.y, -normal.z, -offset};
   glEnable(GL_CLIP_PLANE0);
   glClipPlane(GL_CLIP_PLANE0, wireframeSide);
-  drawWireframePass();
+  drawWireframePass(models);
   glClipPlane(GL_CLIP_PLANE0, solidSide);
-  drawSolidPass();
+  drawSolidPass(models);
   glDisable(GL_CLIP_PLANE0);
   if (!interaction.supersampling) {
     const Matrix4 axes = rotation.toMatrix();
@@ -187,27 +186,27 @@ void applyShadowProjection(const Vector3& normal, double offset, const Vector3& 
   glMultMatrixd(shadowProjectionMatrix(normal, offset, lightDirection).m);
 }
 
-void drawShadowPass() {
+void drawShadowPass(const std::vector<Model>& models, const InteractionState& interaction) {
   if (interaction.softShadows) {
-    drawSoftShadow();
+    drawSoftShadow(models);
   } else {
-    drawHardShadow();
+    drawHardShadow(models);
   }
 }
 
-void drawModelPass() {
+void drawModelPass(const std::vector<Model>& models, const InteractionState& interaction) {
   glPushMatrix();
   if (interaction.clipPlaneMode) {
-    drawClippedModels();
+    drawClippedModels(models, interaction);
   } else if (interaction.wireframe) {
-    drawWireframePass();
+    drawWireframePass(models);
   } else {
-    drawSolidPass();
+    drawSolidPass(models);
   }
   glPopMatrix();
 }
 
-void drawSolidPass() {
+void drawSolidPass(const std::vector<Model>& models) {
   for (const Model& model : models) model.drawSolid();
 }
 
@@ -219,7 +218,7 @@ void enableWireframeFog() {
   glEnable(GL_FOG);
 }
 
-void drawWireframePass() {
+void drawWireframePass(const std::vector<Model>& models) {
   enableWireframeFog();
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   for (const Model& model : models) model.drawWireframe();

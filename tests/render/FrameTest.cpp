@@ -16,6 +16,7 @@
 #include "model/Model.h"
 #include "platform/GuiFont.h"
 #include "posing/TwoBoneIk.h"
+#include "render/Camera.h"
 #include "render/SceneView.h"
 #include "render/DrawLists.h"
 #include "render/RenderFixture.h"
@@ -78,7 +79,7 @@ class FrameTest : public RenderTest {
   // The window position of a point of the current model's frame under the frame's camera.
   Vector3 onScreen(const Vector3& point) {
     glPushMatrix();
-    applyCameraTransform();
+    loadViewMatrix(interactionCamera(interaction));
     const Vector3 window = windowPosition(point + interaction.currentModel->position);
     glPopMatrix();
     return window;
@@ -86,7 +87,7 @@ class FrameTest : public RenderTest {
 };
 
 TEST_F(FrameTest, CameraPutsTheSceneOriginThirteenPointNineUnitsAhead) {
-  applyCameraTransform();
+  loadViewMatrix(interactionCamera(interaction));
   GLdouble m[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, m);
   EXPECT_NEAR(m[12], 0.0, 1e-6);
@@ -96,7 +97,7 @@ TEST_F(FrameTest, CameraPutsTheSceneOriginThirteenPointNineUnitsAhead) {
   EXPECT_NEAR(m[5], -0.0078125, 1e-9);
   EXPECT_NEAR(m[10], -0.0078125, 1e-9);
   interaction.cameraDistance = 628.0;
-  applyCameraTransform();
+  loadViewMatrix(interactionCamera(interaction));
   glGetDoublev(GL_MODELVIEW_MATRIX, m);
   EXPECT_NEAR(m[14], -14.90625, 1e-5) << "a larger distance moves the scene away";
 }

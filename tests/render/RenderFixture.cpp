@@ -1,3 +1,4 @@
+#include "render/Camera.h"
 #include "render/RenderFixture.h"
 
 #include <GL/glu.h>
@@ -137,7 +138,7 @@ void useFrameCamera(int width, int height) {
   glLoadIdentity();
   gluPerspective(45.0, static_cast<double>(width) / height, 0.5, 200.0);
   glMatrixMode(GL_MODELVIEW);
-  applyCameraTransform();
+  loadViewMatrix(interactionCamera(interaction));
 }
 
 Vector3 windowPosition(const Vector3& point) {

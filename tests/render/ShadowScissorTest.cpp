@@ -99,7 +99,7 @@ void expectTheUnscissoredImage() {
   drawUnscissoredSoftShadow();
   const std::vector<uint8_t> expected = readPixels(640, 480);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  drawShadowPass();
+  drawShadowPass(models, interaction);
   EXPECT_TRUE(readPixels(640, 480) == expected);
   EXPECT_NE(expected, std::vector<uint8_t>(expected.size(), 128)) << "a shadow shows";
   EXPECT_EQ(depthAt(320, 100), 1.0f);
@@ -164,7 +164,7 @@ TEST_F(ShadowScissorTest, PixelsBeyondTheShadowsReachAreNotTouched) {
   glDisable(GL_SCISSOR_TEST);
   glScissor(1, 2, 3, 4);
   interaction.softShadows = true;
-  drawShadowPass();
+  drawShadowPass(models, interaction);
   EXPECT_TRUE(colorNear(pixelAt(630, 470), backgroundGrey, 0));
   EXPECT_NEAR(depthAt(630, 470), 0.5f, 1e-4f);
   EXPECT_EQ(depthAt(610, 450), 1.0f);
