@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actions/Messages.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
 #include "state/ProgramFiles.h"
@@ -10,17 +11,6 @@
 #include "platform/Window.h"
 
 namespace {
-
-constexpr const char* confirmationCaption = "GLIlvan";
-
-bool confirmed(const std::string& question) {
-  return platform::showMessageBox(mainWindow, confirmationCaption, question, platform::BoxButtons::OkCancel) ==
-         platform::BoxAnswer::Ok;
-}
-
-void showError(const std::string& text) {
-  platform::showMessageBox(mainWindow, "Error", text, platform::BoxButtons::Ok);
-}
 
 // The pose file name, or "" after the refusal of a name that is no plain file name.
 std::string acceptedName(const std::string& name, const char* action) {

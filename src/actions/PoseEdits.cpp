@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "actions/Motion.h"
+#include "actions/BoneDrag.h"
+#include "actions/KeyEdits.h"
+#include "actions/Messages.h"
 #include "actions/PoseDialogs.h"
 #include "state/InteractionState.h"
 #include "state/ShellState.h"
@@ -11,7 +13,6 @@
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/PoseMirror.h"
-#include "actions/BoneDrag.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ struct DragEdit {
 
 DragEdit dragEdit;
 char dragLabel[poseLabelCapacity];
-
-void showTitle(const std::string& text) {
-  if (mainWindow != nullptr) platform::setTitle(*mainWindow, text);
-}
 
 // A drag edit left open when the interaction state was reset (tests, a fresh replay) is
 // forgotten: its model may be gone.

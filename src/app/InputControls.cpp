@@ -1,6 +1,6 @@
 #include "app/InputControls.h"
 
-#include "actions/Motion.h"
+#include "actions/KeyEdits.h"
 #include "actions/PoseDialogs.h"
 #include "actions/PoseEdits.h"
 #include "actions/Selection.h"

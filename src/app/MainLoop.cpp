@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "actions/Motion.h"
+#include "actions/MotionFiles.h"
+#include "actions/MotionTime.h"
 #include "app/CommandLine.h"
 #include "app/Frame.h"
 #include "app/ModelFileRead.h"

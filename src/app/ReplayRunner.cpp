@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/Motion.h"
+#include "actions/MotionTime.h"
+#include "actions/PoseFileApply.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/ReplayScript.h"

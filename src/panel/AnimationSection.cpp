@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "actions/KeyEdits.h"
 #include "actions/Motion.h"
+#include "actions/MotionFiles.h"
+#include "actions/MotionTime.h"
 #include "panel/PanelSections.h"
 
 void animationSection() {

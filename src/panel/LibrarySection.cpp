@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/Motion.h"
+#include "actions/PoseFileApply.h"
 #include "actions/PoseLibrary.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"

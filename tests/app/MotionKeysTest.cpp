@@ -7,6 +7,8 @@
 
 #include "ShellFixture.h"
 #include "actions/Motion.h"
+#include "actions/MotionTime.h"
+#include "actions/PoseFileApply.h"
 #include "actions/PoseEdits.h"
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"

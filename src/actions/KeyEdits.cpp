@@ -1,0 +1,85 @@
+// Key changes: setting and removing a key at the current time, each an undo step, and undo
+// and redo of those steps, ordered among the model's pose steps.
+
+#include "actions/KeyEdits.h"
+
+#include <utility>
+#include <vector>
+
+#include "actions/Messages.h"
+#include "actions/Motion.h"
+#include "actions/MotionTime.h"
+#include "model/Model.h"
+#include "posing/PoseHistory.h"
+#include "posing/UnitQuaternion.h"
+#include "state/InteractionState.h"
+
+namespace {
+
+// The most key changes each model's undo holds; a long capture's keys are large.
+constexpr size_t keyStepCapacity = 64;
+
+}  // namespace
+
+void changeKeys(ModelMotion& current, PoseKeys keys, const char* label) {
+  KeyStep step{label, std::move(current.keys), std::move(keys), undoStepCount(*interaction.currentModel), 0};
+  current.keys = step.after;
+  current.undo.push_back(std::move(step));
+  if (current.undo.size() > keyStepCapacity) current.undo.erase(current.undo.begin());
+  current.redo.clear();
+  showPoseAtTime();
+}
+
+void setKeyAtCurrentTime() {
+  ModelMotion* current = currentMotion();
+  if (current == nullptr) return;
+  std::vector<Quaternion> pose;
+  for (const Bone& bone : interaction.currentModel->bones) pose.push_back(unitOrIdentity(bone.orientation));
+  PoseKeys keys = current->keys;
+  if (!keys.times.empty() && keys.boneCount != static_cast<int>(pose.size())) keys = PoseKeys{};
+  setKey(keys, motion.time, pose, interaction.currentModel->position);
+  changeKeys(*current, std::move(keys), "key set");
+  showTitle("Key set at " + timeText(motion.time) + ".");
+}
+
+void removeKeyAtCurrentTime() {
+  ModelMotion* current = currentMotion();
+  if (current == nullptr) return;
+  PoseKeys keys = current->keys;
+  if (!removeKey(keys, motion.time)) {
+    showTitle("No key at " + timeText(motion.time) + ".");
+    return;
+  }
+  changeKeys(*current, std::move(keys), "key removal");
+  showTitle("Key removed at " + timeText(motion.time) + ".");
+}
+
+bool undoKeyChange() {
+  ModelMotion* current = currentMotion();
+  if (current == nullptr || current->undo.empty()) return false;
+  Model& model = *interaction.currentModel;
+  KeyStep& step = current->undo.back();
+  if (step.poseUndoSteps != undoStepCount(model)) return false;
+  current->keys = step.before;
+  step.poseUndoSteps = undoStepCount(model);
+  step.poseRedoSteps = redoStepCount(model);
+  showTitle("Undo: " + step.label);
+  current->redo.push_back(std::move(step));
+  current->undo.pop_back();
+  showPoseAtTime();
+  return true;
+}
+
+bool redoKeyChange() {
+  ModelMotion* current = currentMotion();
+  if (current == nullptr || current->redo.empty()) return false;
+  Model& model = *interaction.currentModel;
+  KeyStep& step = current->redo.back();
+  if (step.poseUndoSteps != undoStepCount(model) || step.poseRedoSteps != redoStepCount(model)) return false;
+  current->keys = step.after;
+  showTitle("Redo: " + step.label);
+  current->undo.push_back(std::move(step));
+  current->redo.pop_back();
+  showPoseAtTime();
+  return true;
+}

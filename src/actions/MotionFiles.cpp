@@ -1,0 +1,56 @@
+// The motion file beside the pose file: saving the current model's keys as BVH and loading
+// them back, retargeted.
+
+#include "actions/MotionFiles.h"
+
+#include <utility>
+#include <vector>
+
+#include "actions/KeyEdits.h"
+#include "actions/Messages.h"
+#include "actions/Motion.h"
+#include "gltf/JointMapping.h"
+#include "motion/BvhWrite.h"
+#include "motion/MotionImport.h"
+#include "os/AtomicFile.h"
+#include "state/InteractionState.h"
+#include "state/ProgramFiles.h"
+
+namespace {
+
+std::string motionFilePath() { return poseFileSibling(".bvh"); }
+
+}  // namespace
+
+void saveMotion() {
+  if (interaction.currentModel == nullptr) return;
+  const std::string path = motionFilePath();
+  if (!confirmed("Save motion to " + baseName(path) + "?")) return;
+  std::string reason;
+  if (!os::writeFileWhole(path, bvhText(*interaction.currentModel, currentKeys()), os::ExistingFile::Replace, reason)) {
+    showError("Could not save " + path + ": " + reason);
+  }
+}
+
+FileReadResult loadMotionFile(const std::string& path, std::string& error) {
+  ModelMotion* current = currentMotion();
+  if (current == nullptr) {
+    error = "there is no character to put the motion on";
+    return FileReadResult::Refused;
+  }
+  std::vector<MapLine> map;
+  if (!programFiles.mapPath.empty() && !readJointMap(programFiles.mapPath, map, error)) return FileReadResult::Refused;
+  PoseKeys keys;
+  const FileReadResult result = readMotionFile(path, *interaction.currentModel, current->rest, map, keys, error);
+  if (result == FileReadResult::Read) changeKeys(*current, std::move(keys), "motion load");
+  return result;
+}
+
+void loadMotion() {
+  if (interaction.currentModel == nullptr) return;
+  const std::string path = motionFilePath();
+  if (!confirmed("Load motion from " + baseName(path) + "?")) return;
+  std::string error;
+  // Like a pose, a motion not saved yet needs no message.
+  if (loadMotionFile(path, error) == FileReadResult::Refused) showError("Could not load " + error);
+}
