@@ -19,7 +19,7 @@
 #include "app/Frame.h"
 #include "app/ImageScene.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "app/RenderJobRun.h"
 #include "imagegen/RenderWriter.h"
 #include "support/OneDrawFloor.h"
@@ -84,7 +84,7 @@ void BM_ImageSet(benchmark::State& state) {
     return;
   }
   // The floor under the image set's own camera, as the render left it.
-  std::vector<FloorVertex> triangles = posedTriangles(*interaction.currentModel);
+  std::vector<FloorVertex> triangles = posedTriangles(*session().interaction.currentModel);
   std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * 4);
   std::vector<float> depth(static_cast<size_t>(side) * side);
   glMatrixMode(GL_MODELVIEW);

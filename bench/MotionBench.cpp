@@ -27,7 +27,7 @@
 #include "model/SceneBuild.h"
 #include "archive/ArchiveWriter.h"
 #include "motion/MotionImport.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "support/SampleScene.h"
 #include "tools/SampleCharacter.h"
 
@@ -200,7 +200,7 @@ void BM_LoadTenMinuteCapture(benchmark::State& state) {
 void BM_EvaluatePose(benchmark::State& state) {
   startSampleScene("MotionBench");
   const PoseKeys keys = loaded();
-  Model& model = models[0];
+  Model& model = session().models[0];
   std::vector<Quaternion> pose(model.bones.size());
   const double frameSeconds = normalFrameSeconds();
   double time = 0.0;
@@ -219,7 +219,7 @@ void BM_EvaluatePose(benchmark::State& state) {
 
 void BM_PoseThumbnails(benchmark::State& state) {
   startSampleScene("MotionBench");
-  Model& model = models[0];
+  Model& model = session().models[0];
   std::vector<std::vector<Quaternion>> poses;
   const std::vector<Quaternion> rest = restOf(model);
   for (const auto& entry : std::filesystem::directory_iterator(std::string(GLILVAN_SOURCE_DIR) + "/poses")) {

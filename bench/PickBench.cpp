@@ -9,7 +9,7 @@
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 #include "support/SampleScene.h"
 
@@ -38,9 +38,9 @@ double frameMilliseconds() {
 
 void BM_Pick(benchmark::State& state) {
   startSampleScene("PickBench");
-  resetInteractionState();
-  interaction.currentModel = &models.front();
-  interaction.selectedBone = &models.front().bone(0);
+  session().interaction = InteractionState{};
+  session().interaction.currentModel = &session().models.front();
+  session().interaction.selectedBone = &session().models.front().bone(0);
   const double frameMs = frameMilliseconds();
   if (boneUnderPixel(torsoX, torsoY) < 0) {
     state.SkipWithError("the pixel shows no bone of the sample character");

@@ -7,42 +7,43 @@
 #include "posing/TwoBoneIk.h"
 #include "state/IkChain.h"
 #include "state/InteractionState.h"
+#include "state/Session.h"
 
 void dragRotateBone(int x, int y) {
-  const int dx = pixelDelta(x, interaction.lastMouseX);
-  const int dyUp = pixelDelta(interaction.lastMouseY, y);
-  if (Bone* bone = interaction.selectedBone) {
-    if (interaction.dragMode == TwoBoneIK) {
+  const int dx = pixelDelta(x, session().interaction.lastMouseX);
+  const int dyUp = pixelDelta(session().interaction.lastMouseY, y);
+  if (Bone* bone = session().interaction.selectedBone) {
+    if (session().interaction.dragMode == TwoBoneIK) {
       solveTwoBoneIk(dyUp);
     } else {
       bone->orientation =
-          draggedOrientation(*bone, interaction.dragMode, interaction.cameraYaw, interaction.cameraPitch, dx, dyUp);
+          draggedOrientation(*bone, session().interaction.dragMode, session().interaction.cameraYaw, session().interaction.cameraPitch, dx, dyUp);
     }
   }
-  interaction.lastMouseX = x;
-  interaction.lastMouseY = y;
+  session().interaction.lastMouseX = x;
+  session().interaction.lastMouseY = y;
 }
 
 void resetBoneOrientation() {
-  if (Bone* bone = interaction.selectedBone) bone->orientation = identity;
+  if (Bone* bone = session().interaction.selectedBone) bone->orientation = identity;
 }
 
 void setSelectedBoneAngles(const EulerAngles& angles) {
-  if (Bone* bone = interaction.selectedBone) bone->orientation = orientationFromAngles(angles, bone->orientation);
+  if (Bone* bone = session().interaction.selectedBone) bone->orientation = orientationFromAngles(angles, bone->orientation);
 }
 
 void startTwoBoneIk() {
-  if (!interaction.selectedBone) return;
-  if (!twoBoneChainFrom(*interaction.selectedBone, ikChain, interaction.ikDistance)) return;
-  interaction.dragMode = TwoBoneIK;
+  if (!session().interaction.selectedBone) return;
+  if (!twoBoneChainFrom(*session().interaction.selectedBone, session().ikChain, session().interaction.ikDistance)) return;
+  session().interaction.dragMode = TwoBoneIK;
 }
 
 void solveTwoBoneIk(int dyUp) {
   IkStep step;
-  if (!twoBoneIkStep(ikChain, interaction.ikDistance, dyUp, step)) return;
-  interaction.ikDistance = step.distance;
-  std::snprintf(interaction.statusMessage, sizeof interaction.statusMessage, "angle: %g\n", step.angle);
-  ikChain.endBone->orientation = step.end;
-  ikChain.middleBone->orientation = step.middle;
-  ikChain.rootBone->orientation = step.root;
+  if (!twoBoneIkStep(session().ikChain, session().interaction.ikDistance, dyUp, step)) return;
+  session().interaction.ikDistance = step.distance;
+  std::snprintf(session().interaction.statusMessage, sizeof session().interaction.statusMessage, "angle: %g\n", step.angle);
+  session().ikChain.endBone->orientation = step.end;
+  session().ikChain.middleBone->orientation = step.middle;
+  session().ikChain.rootBone->orientation = step.root;
 }

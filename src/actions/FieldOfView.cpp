@@ -5,10 +5,10 @@
 
 #include "render/Camera.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 
 void setFieldOfView(double degrees) {
   if (!std::isfinite(degrees)) return;
-  interaction.fieldOfView = std::clamp(degrees, narrowestFieldOfView, widestFieldOfView);
-  loadProjection(viewportWidth, viewportHeight, interaction.fieldOfView);
+  session().interaction.fieldOfView = std::clamp(degrees, narrowestFieldOfView, widestFieldOfView);
+  loadProjection(session().viewportWidth, session().viewportHeight, session().interaction.fieldOfView);
 }

@@ -13,6 +13,7 @@
 #include "posing/PoseHistory.h"
 #include "posing/UnitQuaternion.h"
 #include "state/InteractionState.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr size_t keyStepCapacity = 64;
 }  // namespace
 
 void changeKeys(ModelMotion& current, PoseKeys keys, const char* label) {
-  KeyStep step{label, std::move(current.keys), std::move(keys), undoStepCount(*interaction.currentModel), 0};
+  KeyStep step{label, std::move(current.keys), std::move(keys), undoStepCount(*session().interaction.currentModel), 0};
   current.keys = step.after;
   current.undo.push_back(std::move(step));
   if (current.undo.size() > keyStepCapacity) current.undo.erase(current.undo.begin());
@@ -34,30 +35,30 @@ void setKeyAtCurrentTime() {
   ModelMotion* current = currentMotion();
   if (current == nullptr) return;
   std::vector<Quaternion> pose;
-  for (const Bone& bone : interaction.currentModel->bones) pose.push_back(unitOrIdentity(bone.orientation));
+  for (const Bone& bone : session().interaction.currentModel->bones) pose.push_back(unitOrIdentity(bone.orientation));
   PoseKeys keys = current->keys;
   if (!keys.times.empty() && keys.boneCount != static_cast<int>(pose.size())) keys = PoseKeys{};
-  setKey(keys, motion.time, pose, interaction.currentModel->position);
+  setKey(keys, session().motion.time, pose, session().interaction.currentModel->position);
   changeKeys(*current, std::move(keys), "key set");
-  showTitle("Key set at " + timeText(motion.time) + ".");
+  showTitle("Key set at " + timeText(session().motion.time) + ".");
 }
 
 void removeKeyAtCurrentTime() {
   ModelMotion* current = currentMotion();
   if (current == nullptr) return;
   PoseKeys keys = current->keys;
-  if (!removeKey(keys, motion.time)) {
-    showTitle("No key at " + timeText(motion.time) + ".");
+  if (!removeKey(keys, session().motion.time)) {
+    showTitle("No key at " + timeText(session().motion.time) + ".");
     return;
   }
   changeKeys(*current, std::move(keys), "key removal");
-  showTitle("Key removed at " + timeText(motion.time) + ".");
+  showTitle("Key removed at " + timeText(session().motion.time) + ".");
 }
 
 bool undoKeyChange() {
   ModelMotion* current = currentMotion();
   if (current == nullptr || current->undo.empty()) return false;
-  Model& model = *interaction.currentModel;
+  Model& model = *session().interaction.currentModel;
   KeyStep& step = current->undo.back();
   if (step.poseUndoSteps != undoStepCount(model)) return false;
   current->keys = step.before;
@@ -73,7 +74,7 @@ bool undoKeyChange() {
 bool redoKeyChange() {
   ModelMotion* current = currentMotion();
   if (current == nullptr || current->redo.empty()) return false;
-  Model& model = *interaction.currentModel;
+  Model& model = *session().interaction.currentModel;
   KeyStep& step = current->redo.back();
   if (step.poseUndoSteps != undoStepCount(model) || step.poseRedoSteps != redoStepCount(model)) return false;
   current->keys = step.after;

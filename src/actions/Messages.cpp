@@ -1,7 +1,7 @@
 #include "actions/Messages.h"
 
 #include "platform/Window.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -10,12 +10,12 @@ constexpr const char* confirmationCaption = "GLIlvan";
 }  // namespace
 
 void showTitle(const std::string& text) {
-  if (mainWindow != nullptr) platform::setTitle(*mainWindow, text);
+  if (session().window != nullptr) platform::setTitle(*session().window, text);
 }
 
 bool confirmed(const std::string& question) {
-  return platform::showMessageBox(mainWindow, confirmationCaption, question, platform::BoxButtons::OkCancel) ==
+  return platform::showMessageBox(session().window, confirmationCaption, question, platform::BoxButtons::OkCancel) ==
          platform::BoxAnswer::Ok;
 }
 
-void showError(const std::string& text) { platform::showMessageBox(mainWindow, "Error", text, platform::BoxButtons::Ok); }
+void showError(const std::string& text) { platform::showMessageBox(session().window, "Error", text, platform::BoxButtons::Ok); }

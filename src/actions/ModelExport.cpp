@@ -3,7 +3,7 @@
 #include "actions/Motion.h"
 #include "motion/MotionExport.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "state/ProgramFiles.h"
 #include "gltf/GltfExport.h"
 #include "model/Model.h"
@@ -17,25 +17,25 @@ namespace {
 // Writes the current model as posed to path, with its keys as an animation when it has any; false, with error saying why, when it cannot. The
 // file the character was opened from is never replaced: it may be the only copy of the model.
 bool exportCurrentModelTo(const std::string& path, std::string& error) {
-  if (os::sameFile(path, programFiles.archivePath)) {
+  if (os::sameFile(path, session().files.archivePath)) {
     error = path + ": it is the file the character was opened from; name another pose file with --pose";
     return false;
   }
   const PoseKeys& keys = currentKeys();
-  if (keys.times.empty()) return exportGltfFile(*interaction.currentModel, archiveBytes, path, defaultExportScale, error);
+  if (keys.times.empty()) return exportGltfFile(*session().interaction.currentModel, session().archiveBytes, path, defaultExportScale, error);
   const GltfAnimation animation = gltfAnimationOf(keys);
-  return exportGltfFile(*interaction.currentModel, archiveBytes, path, defaultExportScale, error, &animation);
+  return exportGltfFile(*session().interaction.currentModel, session().archiveBytes, path, defaultExportScale, error, &animation);
 }
 
 }  // namespace
 
 void exportCurrentModel() {
-  if (interaction.currentModel == nullptr) return;
+  if (session().interaction.currentModel == nullptr) return;
   const std::string path = exportFilePath();
   std::string error;
   if (!exportCurrentModelTo(path, error)) {
-    platform::showMessageBox(mainWindow, "Error", "Could not export " + error, platform::BoxButtons::Ok);
+    platform::showMessageBox(session().window, "Error", "Could not export " + error, platform::BoxButtons::Ok);
     return;
   }
-  if (mainWindow != nullptr) platform::setTitle(*mainWindow, "Exported " + baseName(path));
+  if (session().window != nullptr) platform::setTitle(*session().window, "Exported " + baseName(path));
 }

@@ -4,9 +4,7 @@
 
 #include "model/Model.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
-
-MotionState motion;
+#include "state/Session.h"
 
 namespace {
 
@@ -15,29 +13,29 @@ const PoseKeys noKeys;
 }  // namespace
 
 ModelMotion* currentMotion() {
-  const int index = interaction.currentModelIndex;
-  if (interaction.currentModel == nullptr || index < 0 || static_cast<size_t>(index) >= motion.perModel.size()) {
+  const int index = session().interaction.currentModelIndex;
+  if (session().interaction.currentModel == nullptr || index < 0 || static_cast<size_t>(index) >= session().motion.perModel.size()) {
     return nullptr;
   }
-  return &motion.perModel[static_cast<size_t>(index)];
+  return &session().motion.perModel[static_cast<size_t>(index)];
 }
 
 // The current model takes its keys' pose at the current time; without keys nothing changes.
 void showPoseAtTime() {
   const ModelMotion* current = currentMotion();
-  if (current == nullptr || current->keys.times.empty() || current->keys.boneCount != interaction.currentModel->boneCount()) {
+  if (current == nullptr || current->keys.times.empty() || current->keys.boneCount != session().interaction.currentModel->boneCount()) {
     return;
   }
-  Model& model = *interaction.currentModel;
+  Model& model = *session().interaction.currentModel;
   std::vector<Quaternion> pose(model.bones.size());
-  evaluatePose(current->keys, motion.time, pose, model.position);
+  evaluatePose(current->keys, session().motion.time, pose, model.position);
   for (size_t b = 0; b < pose.size(); ++b) model.bones[b].orientation = pose[b];
 }
 
 void resetMotion() {
-  motion = MotionState{};
-  for (const Model& model : models) {
-    ModelMotion& added = motion.perModel.emplace_back();
+  session().motion = MotionState{};
+  for (const Model& model : session().models) {
+    ModelMotion& added = session().motion.perModel.emplace_back();
     for (const Bone& bone : model.bones) added.rest.push_back(bone.orientation);
   }
 }

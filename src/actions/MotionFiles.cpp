@@ -15,6 +15,7 @@
 #include "os/AtomicFile.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ std::string motionFilePath() { return poseFileSibling(".bvh"); }
 }  // namespace
 
 void saveMotion() {
-  if (interaction.currentModel == nullptr) return;
+  if (session().interaction.currentModel == nullptr) return;
   const std::string path = motionFilePath();
   if (!confirmed("Save motion to " + baseName(path) + "?")) return;
   std::string reason;
-  if (!os::writeFileWhole(path, bvhText(*interaction.currentModel, currentKeys()), os::ExistingFile::Replace, reason)) {
+  if (!os::writeFileWhole(path, bvhText(*session().interaction.currentModel, currentKeys()), os::ExistingFile::Replace, reason)) {
     showError("Could not save " + path + ": " + reason);
   }
 }
@@ -39,15 +40,15 @@ FileReadResult loadMotionFile(const std::string& path, std::string& error) {
     return FileReadResult::Refused;
   }
   std::vector<MapLine> map;
-  if (!programFiles.mapPath.empty() && !readJointMap(programFiles.mapPath, map, error)) return FileReadResult::Refused;
+  if (!session().files.mapPath.empty() && !readJointMap(session().files.mapPath, map, error)) return FileReadResult::Refused;
   PoseKeys keys;
-  const FileReadResult result = readMotionFile(path, *interaction.currentModel, current->rest, map, keys, error);
+  const FileReadResult result = readMotionFile(path, *session().interaction.currentModel, current->rest, map, keys, error);
   if (result == FileReadResult::Read) changeKeys(*current, std::move(keys), "motion load");
   return result;
 }
 
 void loadMotion() {
-  if (interaction.currentModel == nullptr) return;
+  if (session().interaction.currentModel == nullptr) return;
   const std::string path = motionFilePath();
   if (!confirmed("Load motion from " + baseName(path) + "?")) return;
   std::string error;

@@ -9,6 +9,7 @@
 
 #include "actions/Messages.h"
 #include "actions/Motion.h"
+#include "state/Session.h"
 
 std::string timeText(double time) {
   char text[32];
@@ -17,48 +18,48 @@ std::string timeText(double time) {
 }
 
 void setMotionTime(double time) {
-  motion.time = std::isfinite(time) ? std::max(0.0, time) : 0.0;
+  session().motion.time = std::isfinite(time) ? std::max(0.0, time) : 0.0;
   showPoseAtTime();
 }
 
-double motionFrameSeconds() { return 1.0 / motion.framesPerSecond; }
+double motionFrameSeconds() { return 1.0 / session().motion.framesPerSecond; }
 
 void setFramesPerSecond(double framesPerSecond) {
   if (std::isnan(framesPerSecond)) return;
-  motion.framesPerSecond = std::clamp(framesPerSecond, slowestFrameRate, fastestFrameRate);
+  session().motion.framesPerSecond = std::clamp(framesPerSecond, slowestFrameRate, fastestFrameRate);
 }
 
 void stepMotionTime(int frames) {
   // Whole frames from 0, so stepping lands on the times a motion of this frame rate has.
-  const double frame = std::round(motion.time / motionFrameSeconds()) + frames;
+  const double frame = std::round(session().motion.time / motionFrameSeconds()) + frames;
   setMotionTime(frame * motionFrameSeconds());
-  showTitle("Time " + timeText(motion.time));
+  showTitle("Time " + timeText(session().motion.time));
 }
 
 void jumpToNeighbourKey(int direction) {
   const PoseKeys& keys = currentKeys();
-  const std::optional<double> next = direction < 0 ? previousKeyTime(keys, motion.time) : nextKeyTime(keys, motion.time);
+  const std::optional<double> next = direction < 0 ? previousKeyTime(keys, session().motion.time) : nextKeyTime(keys, session().motion.time);
   if (!next) {
-    showTitle(direction < 0 ? "No key before " + timeText(motion.time) + "." : "No key after " + timeText(motion.time) + ".");
+    showTitle(direction < 0 ? "No key before " + timeText(session().motion.time) + "." : "No key after " + timeText(session().motion.time) + ".");
     return;
   }
   setMotionTime(*next);
-  showTitle("Key at " + timeText(motion.time));
+  showTitle("Key at " + timeText(session().motion.time));
 }
 
 void togglePlaying() {
-  motion.playing = !motion.playing;
-  showTitle(motion.playing ? "Playing." : "Paused at " + timeText(motion.time) + ".");
+  session().motion.playing = !session().motion.playing;
+  showTitle(session().motion.playing ? "Playing." : "Paused at " + timeText(session().motion.time) + ".");
 }
 
 void advancePlayback(double elapsed) {
   const PoseKeys& keys = currentKeys();
-  if (!motion.playing || keys.times.empty()) return;
+  if (!session().motion.playing || keys.times.empty()) return;
   const double first = keys.times.front();
   const double length = keys.times.back() - first;
-  double time = motion.time + elapsed;
-  if (!motion.loop && time >= keys.times.back()) {
-    motion.playing = false;
+  double time = session().motion.time + elapsed;
+  if (!session().motion.loop && time >= keys.times.back()) {
+    session().motion.playing = false;
     time = keys.times.back();
   } else if (time > keys.times.back() || time < first) {
     time = length > 0.0 ? first + std::fmod(std::max(0.0, time - first), length) : first;

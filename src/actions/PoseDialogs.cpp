@@ -4,7 +4,7 @@
 
 #include "actions/Messages.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "state/ProgramFiles.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
@@ -23,14 +23,14 @@ std::string acceptedName(const std::string& name, const char* action) {
 void saveTo(const std::string& path) {
   if (!confirmed("Save to " + baseName(path) + "?")) return;
   std::string reason;
-  if (!savePoseFile(*interaction.currentModel, path, reason)) showError("Could not save " + path + ": " + reason);
+  if (!savePoseFile(*session().interaction.currentModel, path, reason)) showError("Could not save " + path + ": " + reason);
 }
 
 void loadFrom(const std::string& path) {
   if (!confirmed("Load from " + baseName(path) + "?")) return;
   std::string reason;
   // No pose saved yet is the usual case and needs no message; any other refusal does.
-  if (readPoseFile(*interaction.currentModel, path, reason) == FileReadResult::Refused) {
+  if (readPoseFile(*session().interaction.currentModel, path, reason) == FileReadResult::Refused) {
     showError("Could not load " + path + ": " + reason);
   }
 }

@@ -8,7 +8,7 @@
 #include "actions/Messages.h"
 #include "actions/PoseDialogs.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
@@ -19,35 +19,26 @@ namespace {
 // The label of the undo steps of pose loads.
 constexpr const char* poseLoadLabel = "pose load";
 
-// The drag whose edit is open: its model and the bone it turns, as of button down.
-struct DragEdit {
-  Model* model = nullptr;
-  const Bone* bone = nullptr;
-  bool moveModel = false;
-  bool open = false;
-};
-
-DragEdit dragEdit;
-char dragLabel[poseLabelCapacity];
 
 // A drag edit left open when the interaction state was reset (tests, a fresh replay) is
 // forgotten: its model may be gone.
 void endOpenDragEdit() {
-  if (!dragEdit.open || !interaction.dragging) return;
-  dragEdit.open = false;
-  if (dragEdit.moveModel || dragEdit.bone == nullptr) {
-    std::snprintf(dragLabel, sizeof dragLabel, "model move");
+  if (!session().dragEdit.open || !session().interaction.dragging) return;
+  session().dragEdit.open = false;
+  char label[poseLabelCapacity];
+  if (session().dragEdit.moveModel || session().dragEdit.bone == nullptr) {
+    std::snprintf(label, sizeof label, "model move");
   } else {
-    std::snprintf(dragLabel, sizeof dragLabel, "drag of %s", dragEdit.bone->name.c_str());
+    std::snprintf(label, sizeof label, "drag of %s", session().dragEdit.bone->name.c_str());
   }
-  endPoseEdit(*dragEdit.model, dragLabel);
+  endPoseEdit(*session().dragEdit.model, label);
 }
 
 // After an edit made during a drag, the rest of the drag is an edit of its own.
 void resumeDragEdit() {
-  if (!interaction.dragging || dragEdit.model == nullptr || dragEdit.open) return;
-  beginPoseEdit(*dragEdit.model);
-  dragEdit.open = true;
+  if (!session().interaction.dragging || session().dragEdit.model == nullptr || session().dragEdit.open) return;
+  beginPoseEdit(*session().dragEdit.model);
+  session().dragEdit.open = true;
 }
 
 // Runs one history action outside any drag edit.
@@ -62,61 +53,61 @@ void outsideDragEdit(Action&& action) {
 
 void beginCurrentPoseEdit() {
   endOpenDragEdit();
-  if (interaction.currentModel != nullptr) beginPoseEdit(*interaction.currentModel);
+  if (session().interaction.currentModel != nullptr) beginPoseEdit(*session().interaction.currentModel);
 }
 
 void endCurrentPoseEdit(const char* label) {
-  if (interaction.currentModel != nullptr) endPoseEdit(*interaction.currentModel, label);
+  if (session().interaction.currentModel != nullptr) endPoseEdit(*session().interaction.currentModel, label);
   resumeDragEdit();
 }
 
 void beginDragEdit() {
-  if (interaction.currentModel == nullptr) return;
-  dragEdit.model = interaction.currentModel;
-  dragEdit.bone = interaction.selectedBone;
-  dragEdit.moveModel = interaction.moveModelMode && !interaction.clipPlaneMode;
-  dragEdit.open = true;
-  beginPoseEdit(*dragEdit.model);
+  if (session().interaction.currentModel == nullptr) return;
+  session().dragEdit.model = session().interaction.currentModel;
+  session().dragEdit.bone = session().interaction.selectedBone;
+  session().dragEdit.moveModel = session().interaction.moveModelMode && !session().interaction.clipPlaneMode;
+  session().dragEdit.open = true;
+  beginPoseEdit(*session().dragEdit.model);
 }
 
 void endDragEdit() {
   endOpenDragEdit();
-  dragEdit.model = nullptr;
+  session().dragEdit.model = nullptr;
 }
 
 void undoPoseEdit() {
-  if (interaction.currentModel == nullptr) return;
+  if (session().interaction.currentModel == nullptr) return;
   outsideDragEdit([] {
     if (undoKeyChange()) return;
-    const char* label = undoPoseStep(*interaction.currentModel);
+    const char* label = undoPoseStep(*session().interaction.currentModel);
     showTitle(label != nullptr ? std::string("Undo: ") + label : "Nothing to undo");
   });
 }
 
 void redoPoseEdit() {
-  if (interaction.currentModel == nullptr) return;
+  if (session().interaction.currentModel == nullptr) return;
   outsideDragEdit([] {
     if (redoKeyChange()) return;
-    const char* label = redoPoseStep(*interaction.currentModel);
+    const char* label = redoPoseStep(*session().interaction.currentModel);
     showTitle(label != nullptr ? std::string("Redo: ") + label : "Nothing to redo");
   });
 }
 
 void mirrorPose() {
-  if (interaction.currentModel == nullptr) return;
-  editCurrentPose("mirror", [] { mirrorWholePose(*interaction.currentModel); });
+  if (session().interaction.currentModel == nullptr) return;
+  editCurrentPose("mirror", [] { mirrorWholePose(*session().interaction.currentModel); });
   showTitle("Pose mirrored.");
 }
 
 void copySideToOther() {
-  const Bone* bone = interaction.selectedBone;
-  if (interaction.currentModel == nullptr || bone == nullptr) return;
+  const Bone* bone = session().interaction.selectedBone;
+  if (session().interaction.currentModel == nullptr || bone == nullptr) return;
   const BodySide side = sideOf(bone->name);
   if (side == BodySide::Middle) {
     showTitle("Nothing copied: " + bone->name + " is on neither side.");
     return;
   }
-  editCurrentPose("side copy", [side] { copySideToPartners(*interaction.currentModel, side); });
+  editCurrentPose("side copy", [side] { copySideToPartners(*session().interaction.currentModel, side); });
   showTitle(side == BodySide::Left ? "Left side copied to the right." : "Right side copied to the left.");
 }
 
@@ -128,7 +119,6 @@ void loadPoseFromEdit(const std::string& name) {
 
 void resetBoneEdit() {
   editCurrentPose("bone reset", resetBoneOrientation);
-  if (interaction.selectedBone != nullptr) showTitle(boneResetTitle);
+  if (session().interaction.selectedBone != nullptr) showTitle(boneResetTitle);
 }
 
-void forgetDragEdit() { dragEdit = DragEdit{}; }

@@ -26,9 +26,6 @@ void beginDragEdit();
 // drag began), or "model move" in move-model mode, when the pose changed; allocates nothing.
 void endDragEdit();
 
-// Forgets a drag's edit without ending it (its model may be gone): for a reset of the program.
-void forgetDragEdit();
-
 // Undoes the current model's last step (a pose edit or a key change); the title becomes
 // "Undo: <label>" or "Nothing to undo".
 void undoPoseEdit();

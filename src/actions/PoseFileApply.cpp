@@ -13,17 +13,18 @@
 #include "posing/PoseMirror.h"
 #include "posing/UnitQuaternion.h"
 #include "state/InteractionState.h"
+#include "state/Session.h"
 
 void applyPoseFileEdit(const std::string& path, bool subtree, bool mirror, double blend) {
-  Model* model = interaction.currentModel;
+  Model* model = session().interaction.currentModel;
   if (model == nullptr) return;
   std::vector<Quaternion> before;
   for (const Bone& bone : model->bones) before.push_back(bone.orientation);
   // The bones the apply reaches: all, or the selected one and those below it.
   std::vector<bool> reached(model->bones.size(), !subtree);
-  if (subtree && interaction.selectedBone != nullptr) {
+  if (subtree && session().interaction.selectedBone != nullptr) {
     for (size_t b = 0; b < model->bones.size(); ++b) {
-      for (const Bone* at = &model->bones[b]; at != nullptr && !reached[b]; at = at->parent) reached[b] = at == interaction.selectedBone;
+      for (const Bone* at = &model->bones[b]; at != nullptr && !reached[b]; at = at->parent) reached[b] = at == session().interaction.selectedBone;
     }
   }
   std::string error;

@@ -17,7 +17,7 @@
 #include "state/IkChain.h"
 #include "state/InteractionState.h"
 #include "state/SceneViewport.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -25,24 +25,24 @@ namespace {
 StatusOverlay statusOverlay;
 
 FrameView currentFrameView() {
-  return {models, interaction, ikChain, viewportWidth, viewportHeight, sceneViewport()};
+  return {session().models, session().interaction, session().ikChain, session().viewportWidth, session().viewportHeight, sceneViewport()};
 }
 
 void present() {
-  if (mainWindow != nullptr) platform::swapBuffers(*mainWindow);
+  if (session().window != nullptr) platform::swapBuffers(*session().window);
 }
 
 // The posing panel over the finished scene, when it is shown.
 void drawPanelIfShown() {
-  if (!interaction.panelVisible) return;
+  if (!session().interaction.panelVisible) return;
   startPanel();
   startPanelRenderer();
-  drawPanel(buildPanelFrame(viewportWidth, viewportHeight));
+  drawPanel(buildPanelFrame(session().viewportWidth, session().viewportHeight));
 }
 
 void recordFrameTime(std::chrono::steady_clock::time_point start) {
   const auto end = std::chrono::steady_clock::now();
-  frameTimes.add(std::chrono::duration<double>(end.time_since_epoch()).count(),
+  session().frameTimes.add(std::chrono::duration<double>(end.time_since_epoch()).count(),
                  std::chrono::duration<double, std::milli>(end - start).count());
 }
 
@@ -51,8 +51,8 @@ void recordFrameTime(std::chrono::steady_clock::time_point start) {
 bool drawFrame(GiveWayCheck giveWay = nullptr) {
   std::optional<std::string> timingTitle;
   if (!drawFrameScene(currentFrameView(), statusOverlay, giveWay, timingTitle)) return false;
-  if (timingTitle && mainWindow != nullptr) platform::setTitle(*mainWindow, *timingTitle);
-  if (interaction.currentModel != nullptr) drawPanelIfShown();
+  if (timingTitle && session().window != nullptr) platform::setTitle(*session().window, *timingTitle);
+  if (session().interaction.currentModel != nullptr) drawPanelIfShown();
   return true;
 }
 
@@ -71,14 +71,14 @@ bool renderFrame(GiveWayCheck giveWay) {
 // buffer, unpresented, and read there.
 void readPresentedFrame(PresentedFrame& frame) {
   if (drawsIntoBackBuffer()) drawFrame();
-  readDrawnFrame(viewportWidth, viewportHeight, frame);
+  readDrawnFrame(session().viewportWidth, session().viewportHeight, frame);
 }
 
-int boneUnderPixel(int x, int y) { return frameBoneAt(currentFrameView(), x, viewportHeight - 1 - y); }
+int boneUnderPixel(int x, int y) { return frameBoneAt(currentFrameView(), x, session().viewportHeight - 1 - y); }
 
 bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point) {
   // The ray through the pixel's centre.
-  return unprojectOntoPlane(frameSceneMatrices(currentFrameView()), x + 0.5, viewportHeight - y - 0.5, planePoint,
+  return unprojectOntoPlane(frameSceneMatrices(currentFrameView()), x + 0.5, session().viewportHeight - y - 0.5, planePoint,
                             point);
 }
 

@@ -8,7 +8,7 @@
 #include "render/Supersampled.h"
 #include "render/TextBitmap.h"
 
-// Draws one complete frame into the back buffer and presents it (no swap while mainWindow
+// Draws one complete frame into the back buffer and presents it (no swap while the session's window
 // is null). With no current model only the background is drawn. A supersampled frame asks
 // giveWay between its samples and, when told to, is given up unpresented: returns false.
 bool renderFrame(GiveWayCheck giveWay = nullptr);

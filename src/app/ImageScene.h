@@ -10,8 +10,5 @@ bool startImageScene(const std::string& programName, const std::string& modelPat
 // loaded, in its rest pose at its start position. Returns false with error saying why when
 // the model cannot be used.
 bool useImageModel(const std::string& path, std::string& error);
-// Forgets which model is loaded, so that the next useImageModel opens its model again (the
-// program's reset, which forgets the models, calls it).
-void forgetImageModel();
 // Closes the window of the image renders.
 void endImageScene();

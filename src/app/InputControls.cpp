@@ -8,7 +8,7 @@
 #include "actions/ViewportPosing.h"
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 #include "panel/Panel.h"
 #include "actions/BoneDrag.h"
@@ -28,19 +28,19 @@ double scaled(int pixels, float factor) { return static_cast<double>(static_cast
 // A left-button drag in clip plane mode: Shift turns the plane, the buttons move it.
 void dragClipPlane(int dx, int dy, platform::KeyStates keys) {
   if (keys.shift) {
-    interaction.clipPlaneAngleX -= scaled(dy, clipAngleXPerPixel);
-    interaction.clipPlaneAngleZ += scaled(dx, clipAngleZPerPixel);
+    session().interaction.clipPlaneAngleX -= scaled(dy, clipAngleXPerPixel);
+    session().interaction.clipPlaneAngleZ += scaled(dx, clipAngleZPerPixel);
   } else if (keys.leftButton && keys.rightButton) {
-    interaction.clipPlanePosition.z -= dy;
+    session().interaction.clipPlanePosition.z -= dy;
   } else if (keys.leftButton) {
-    interaction.clipPlanePosition.x += dx;
-    interaction.clipPlanePosition.y += dy;
+    session().interaction.clipPlanePosition.x += dx;
+    session().interaction.clipPlanePosition.y += dy;
   }
 }
 
 // A left-button drag in move-model mode: with the right button too it moves in depth.
 void dragModel(int dx, int dy, platform::KeyStates keys) {
-  Vector3& position = interaction.currentModel->position;
+  Vector3& position = session().interaction.currentModel->position;
   if (keys.rightButton) {
     position.z -= dy;
   } else {
@@ -52,7 +52,7 @@ void dragModel(int dx, int dy, platform::KeyStates keys) {
 // The left button moves the clip plane or the model in those modes, so a click picks nothing
 // there; without a window there is no GL context to draw the pick in.
 void selectBoneUnder(int x, int y) {
-  if (interaction.clipPlaneMode || interaction.moveModelMode || mainWindow == nullptr) return;
+  if (session().interaction.clipPlaneMode || session().interaction.moveModelMode || session().window == nullptr) return;
   const int bone = boneUnderPixel(x, y);
   if (bone >= 0) selectBone(bone);
 }
@@ -60,7 +60,7 @@ void selectBoneUnder(int x, int y) {
 // Ctrl with the left button on a bone's surface starts a reach of that bone (selected for it);
 // anywhere else the press starts the drag it starts without Ctrl.
 void startReachOnBone(bool rightButton, int x, int y, platform::KeyStates keys) {
-  if (rightButton || !keys.ctrl || mainWindow == nullptr) return;
+  if (rightButton || !keys.ctrl || session().window == nullptr) return;
   const int bone = boneUnderPixel(x, y);
   if (bone < 0) return;
   selectBone(bone);
@@ -89,8 +89,8 @@ void handleKeyDown(int virtualKey) {
 void handleChar(int character) {
   switch (character) {
     case ' ': cycleDragMode(); break;
-    case '[': selectBone(interaction.selectedBoneIndex - 1); break;
-    case ']': selectBone(interaction.selectedBoneIndex + 1); break;
+    case '[': selectBone(session().interaction.selectedBoneIndex - 1); break;
+    case ']': selectBone(session().interaction.selectedBoneIndex + 1); break;
     case 'a': toggleSupersampling(); break;
     case 'c': toggleClipPlaneMode(); break;
     case 'i': startTwoBoneIk(); break;
@@ -102,59 +102,59 @@ void handleChar(int character) {
     case 'g': dropToFloorEdit(); break;
     case 'l': toggleJointLimits(); break;
     case 'p': toggleFeetPinned(); break;
-    case '{': selectModel(interaction.currentModelIndex - 1); break;
-    case '}': selectModel(interaction.currentModelIndex + 1); break;
+    case '{': selectModel(session().interaction.currentModelIndex - 1); break;
+    case '}': selectModel(session().interaction.currentModelIndex + 1); break;
     default: break;
   }
 }
 
 void handleButtonDown(bool rightButton, int x, int y, platform::KeyStates keys) {
   // A second button during a drag neither restarts it nor moves its last position.
-  if (interaction.dragging) {
-    interaction.clickPending = false;
+  if (session().interaction.dragging) {
+    session().interaction.clickPending = false;
     return;
   }
   startReachOnBone(rightButton, x, y, keys);
-  if (rightButton && interaction.orbitCharacter) centreOrbit();
+  if (rightButton && session().interaction.orbitCharacter) centreOrbit();
   pinFeetForDrag();
-  interaction.clickPending = !rightButton;
-  interaction.dragStartedWithRight = rightButton;
-  interaction.dragging = true;
-  interaction.lastMouseX = x;
-  interaction.lastMouseY = y;
-  if (mainWindow != nullptr) platform::captureMouse(*mainWindow, true);
+  session().interaction.clickPending = !rightButton;
+  session().interaction.dragStartedWithRight = rightButton;
+  session().interaction.dragging = true;
+  session().interaction.lastMouseX = x;
+  session().interaction.lastMouseY = y;
+  if (session().window != nullptr) platform::captureMouse(*session().window, true);
   beginDragEdit();
 }
 
 void handleButtonUp(bool rightButton, int x, int y) {
-  const bool click = interaction.clickPending && !rightButton && x == interaction.lastMouseX && y == interaction.lastMouseY;
-  interaction.clickPending = false;
-  if (interaction.dragging) endDragEdit();
-  interaction.dragging = false;
-  interaction.reaching = false;
-  if (mainWindow != nullptr) platform::captureMouse(*mainWindow, false);
+  const bool click = session().interaction.clickPending && !rightButton && x == session().interaction.lastMouseX && y == session().interaction.lastMouseY;
+  session().interaction.clickPending = false;
+  if (session().interaction.dragging) endDragEdit();
+  session().interaction.dragging = false;
+  session().interaction.reaching = false;
+  if (session().window != nullptr) platform::captureMouse(*session().window, false);
   if (click) selectBoneUnder(x, y);
 }
 
 void handleMouseMove(int x, int y, platform::KeyStates keys) {
-  interaction.clickPending = false;
-  if (!interaction.dragging) return;
-  const int dx = x - interaction.lastMouseX;
-  const int dy = y - interaction.lastMouseY;
-  if (interaction.dragStartedWithRight) {
+  session().interaction.clickPending = false;
+  if (!session().interaction.dragging) return;
+  const int dx = x - session().interaction.lastMouseX;
+  const int dy = y - session().interaction.lastMouseY;
+  if (session().interaction.dragStartedWithRight) {
     if (keys.leftButton) {
-      interaction.cameraDistance += scaled(dy, cameraDistancePerPixel);
+      session().interaction.cameraDistance += scaled(dy, cameraDistancePerPixel);
     } else {
-      interaction.cameraYaw += scaled(dx, cameraYawPerPixel);
-      interaction.cameraPitch += scaled(dy, cameraPitchPerPixel);
+      session().interaction.cameraYaw += scaled(dx, cameraYawPerPixel);
+      session().interaction.cameraPitch += scaled(dy, cameraPitchPerPixel);
     }
-  } else if (interaction.reaching) {
+  } else if (session().interaction.reaching) {
     if (keys.leftButton) reachToPointer(x, y);
-  } else if (interaction.clipPlaneMode) {
+  } else if (session().interaction.clipPlaneMode) {
     dragClipPlane(dx, dy, keys);
   } else if (!keys.leftButton) {
     // The left button is no longer down (released outside the window): nothing moves.
-  } else if (interaction.moveModelMode) {
+  } else if (session().interaction.moveModelMode) {
     dragModel(dx, dy, keys);
     keepFeetDuringDrag();
   } else if (!keys.rightButton) {
@@ -164,11 +164,11 @@ void handleMouseMove(int x, int y, platform::KeyStates keys) {
     keepFeetDuringDrag();
     return;
   }
-  interaction.lastMouseX = x;
-  interaction.lastMouseY = y;
+  session().interaction.lastMouseX = x;
+  session().interaction.lastMouseY = y;
 }
 
 void togglePanel() {
-  if (interaction.panelVisible) releasePanel();
+  if (session().interaction.panelVisible) releasePanel();
   toggleShownPanel();
 }

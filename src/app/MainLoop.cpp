@@ -14,7 +14,7 @@
 #include "app/ModelFileRead.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "state/ProgramFiles.h"
 #include "os/Termination.h"
 
@@ -27,7 +27,7 @@ constexpr int idleWaitMilliseconds = 100;
 
 void reportFailure(const std::string& programName, const std::string& boxText, const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", programName.c_str(), detail.c_str());
-  platform::showMessageBox(mainWindow, errorCaption, boxText, platform::BoxButtons::Ok);
+  platform::showMessageBox(session().window, errorCaption, boxText, platform::BoxButtons::Ok);
 }
 
 // The box a window failure shows; an empty text means none (no window system to show one).
@@ -47,8 +47,8 @@ bool openWindow(platform::WindowKind kind, const std::string& programName, int w
   options.visible = kind == platform::WindowKind::OnScreen;
   platform::WindowError error = platform::WindowError::None;
   std::string message;
-  mainWindow = platform::createWindow(options, error, message);
-  if (mainWindow != nullptr) return true;
+  session().window = platform::createWindow(options, error, message);
+  if (session().window != nullptr) return true;
   const std::string box = windowFailureBox(error);
   if (box.empty()) {
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
@@ -63,15 +63,15 @@ void announceRenderer() {
   if (renderer != nullptr) platform::debugOutput(renderer);
 }
 
-// The model file programFiles names, its joint mapping printed on standard error unless
-// programFiles says not (standard output carries the replay's state lines).
+// The model file the session's files name, its joint mapping printed on standard error unless
+// they say not (standard output carries the replay's state lines).
 bool readStartArchive(std::string& error) {
-  return readModelFile(programFiles.archivePath, programFiles.mapPath, programFiles.printImportReport, error);
+  return readModelFile(session().files.archivePath, session().files.mapPath, session().files.printImportReport, error);
 }
 
 // A supersampled frame in the window gives way to input that waits, so a key or a drag is
 // handled at once and the frame drawn afresh after it; a replay draws every frame whole.
-bool windowInputWaits() { return platform::inputPending(*mainWindow); }
+bool windowInputWaits() { return platform::inputPending(*session().window); }
 
 }  // namespace
 
@@ -87,14 +87,14 @@ bool startApplication(platform::WindowKind kind, const std::string& programName,
   }
   if (!openWindow(kind, programName, width, height)) return false;
   announceRenderer();
-  platform::clientSize(*mainWindow, width, height);
+  platform::clientSize(*session().window, width, height);
   if (!initScene(width, height, error)) {
-    const std::string refusal = programFiles.archivePath + ": " + error;
+    const std::string refusal = session().files.archivePath + ": " + error;
     reportFailure(programName, refusal, refusal);
     shutDownApplication();
     return false;
   }
-  if (!programFiles.motionPath.empty() && loadMotionFile(programFiles.motionPath, error) != FileReadResult::Read) {
+  if (!session().files.motionPath.empty() && loadMotionFile(session().files.motionPath, error) != FileReadResult::Read) {
     reportFailure(programName, error, error);
     shutDownApplication();
     return false;
@@ -106,7 +106,7 @@ bool startApplication(platform::WindowKind kind, const std::string& programName,
 
 bool handlePendingMessages() {
   platform::WindowMessage message;
-  while (!quitPosted() && platform::pollMessage(*mainWindow, message)) windowProc(*mainWindow, message);
+  while (!quitPosted() && platform::pollMessage(*session().window, message)) windowProc(*session().window, message);
   return !quitPosted();
 }
 
@@ -128,23 +128,23 @@ void runMainLoop() {
   platform::WindowMessage message;
   auto lastFrame = std::chrono::steady_clock::now();
   while (!quitPosted()) {
-    if (platform::pollMessage(*mainWindow, message)) {
-      windowProc(*mainWindow, message);
-      framesDue = interaction.panelVisible ? 2 : 1;
-    } else if (framesDue > 0 || motion.playing) {
+    if (platform::pollMessage(*session().window, message)) {
+      windowProc(*session().window, message);
+      framesDue = session().interaction.panelVisible ? 2 : 1;
+    } else if (framesDue > 0 || session().motion.playing) {
       // A playing motion moves on by the time since the last frame and keeps frames coming.
       const auto now = std::chrono::steady_clock::now();
       advancePlayback(std::chrono::duration<double>(now - lastFrame).count());
       lastFrame = now;
       if (renderFrame(windowInputWaits)) framesDue = std::max(framesDue - 1, 0);
     } else {
-      platform::waitForMessage(*mainWindow, idleWaitMilliseconds);
+      platform::waitForMessage(*session().window, idleWaitMilliseconds);
     }
   }
 }
 
 void shutDownApplication() {
-  if (mainWindow != nullptr) platform::destroyWindow(mainWindow);
-  mainWindow = nullptr;
+  if (session().window != nullptr) platform::destroyWindow(session().window);
+  session().window = nullptr;
   os::callOffForcedEnd();
 }

@@ -4,7 +4,7 @@
 
 #include "platform/Window.h"
 
-// Start-up shared by the programs: reads the archive programFiles names, opens the window of
+// Start-up shared by the programs: reads the archive the session's files name, opens the window of
 // that kind and size (its outer size where it has a frame) with its GL context, builds the scene and handles the messages the
 // window's showing gave (its size). On failure says why on stderr (prefixed with programName) and in an "Error"
 // box, closes what it opened and returns false. Installs the termination handlers first;

@@ -11,7 +11,7 @@
 #include "app/ImageScene.h"
 #include "imagegen/CurrentView.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "imagegen/RenderWriter.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
@@ -26,7 +26,7 @@ constexpr const char* programName = "glilvan-render";
 // that model and motion for the renders after it.
 bool poseFromMotion(const std::string& modelPath, const std::string& path, double time, MotionCache& cache,
                     std::string& error) {
-  Model& model = *interaction.currentModel;
+  Model& model = *session().interaction.currentModel;
   if (cache.modelPath != modelPath || cache.motionPath != path) {
     cache = MotionCache{};
     std::vector<Quaternion> rest(model.bones.size());
@@ -72,9 +72,9 @@ bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& sele
 bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
                    std::string& error) {
   if (!useImageModel(request.modelPath, error)) return false;
-  Model& model = *interaction.currentModel;
+  Model& model = *session().interaction.currentModel;
   if (faces.modelPath != request.modelPath) {
-    faces.points = restFacePoints(model, archiveBytes);
+    faces.points = restFacePoints(model, session().archiveBytes);
     faces.modelPath = request.modelPath;
   }
   if (!request.posePath.empty() && readPoseFile(model, request.posePath, error) != FileReadResult::Read) return false;

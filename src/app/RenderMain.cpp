@@ -7,6 +7,7 @@
 #include "imagegen/RenderShard.h"
 #include "model/SafeFileRead.h"
 #include "os/Usage.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ int usageError(const std::string& error) {
 // Renders the job file's renders (or one shard of them) without a window: checks the whole
 // job first and writes nothing when any of it is wrong.
 int main(int argc, char** argv) {
+  // The program's whole state, alive until main returns.
+  Session programSession;
+  useSession(programSession);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   RenderShard shard;
   std::string jobPath;

@@ -12,7 +12,7 @@
 #include "app/ReplayState.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "os/PngFile.h"
 #include "os/Termination.h"
 #include "platform/Window.h"
@@ -62,7 +62,7 @@ void sendCharacters(const std::string& text, const ReplayInput& input) {
   for (char c : text) {
     platform::WindowMessage message = messageOf(platform::MessageType::Char);
     message.character = static_cast<unsigned char>(c);
-    windowProc(*mainWindow, message);
+    windowProc(*session().window, message);
   }
 }
 
@@ -75,7 +75,7 @@ void sendButton(const ReplayCommand& command, ReplayInput& input) {
   message.x = input.pointerX = command.x;
   message.y = input.pointerY = command.y;
   message.keys = input.keys;
-  windowProc(*mainWindow, message);
+  windowProc(*session().window, message);
 }
 
 void sendMove(const ReplayCommand& command, ReplayInput& input) {
@@ -83,7 +83,7 @@ void sendMove(const ReplayCommand& command, ReplayInput& input) {
   message.x = input.pointerX = command.x;
   message.y = input.pointerY = command.y;
   message.keys = input.keys;
-  windowProc(*mainWindow, message);
+  windowProc(*session().window, message);
 }
 
 void sendWheel(int notches, const ReplayInput& input) {
@@ -92,7 +92,7 @@ void sendWheel(int notches, const ReplayInput& input) {
   message.y = input.pointerY;
   message.wheelSteps = notches;
   message.keys = input.keys;
-  windowProc(*mainWindow, message);
+  windowProc(*session().window, message);
 }
 
 void runFrames(int count, ReplayInput& input) {
@@ -109,7 +109,7 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
       platform::WindowMessage message = messageOf(platform::MessageType::KeyDown);
       message.virtualKey = command.virtualKey;
       message.keys = input.keys;
-      windowProc(*mainWindow, message);
+      windowProc(*session().window, message);
       break;
     }
     case ReplayCommandType::Char:
@@ -150,7 +150,7 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
       out << replayStateJson(answeredBoxes) << '\n' << std::flush;
       answeredBoxes.clear();
       break;
-    case ReplayCommandType::Close: windowProc(*mainWindow, messageOf(platform::MessageType::Close)); break;
+    case ReplayCommandType::Close: windowProc(*session().window, messageOf(platform::MessageType::Close)); break;
     case ReplayCommandType::Time: setMotionTime(command.value); break;
     case ReplayCommandType::Apply:
       applyPoseFileEdit(command.text, command.subtree, command.mirror, command.value);
@@ -170,7 +170,7 @@ void installReplayBoxResponder() {
 
 int runReplayScript(std::istream& script, std::ostream& out, std::ostream& err) {
   ReplayInput input;
-  platform::clientSize(*mainWindow, input.surfaceWidth, input.surfaceHeight);
+  platform::clientSize(*session().window, input.surfaceWidth, input.surfaceHeight);
   std::string text;
   for (int lineNumber = 1; !quitPosted() && !os::terminationRequested() && std::getline(script, text);
        ++lineNumber) {
@@ -183,6 +183,6 @@ int runReplayScript(std::istream& script, std::ostream& out, std::ostream& err) 
       return status;
     }
   }
-  if (!quitPosted()) windowProc(*mainWindow, messageOf(platform::MessageType::Close));
+  if (!quitPosted()) windowProc(*session().window, messageOf(platform::MessageType::Close));
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "model/SafeFileRead.h"
 #include "os/AtomicFile.h"
 #include "state/InteractionState.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ std::string viewSettingsPath() {
 std::string formatViewSettings() {
   std::string text;
   for (const RememberedSwitch& each : rememberedSwitches) {
-    text += std::string(each.name) + (interaction.*each.state ? " 1\n" : " 0\n");
+    text += std::string(each.name) + (session().interaction.*each.state ? " 1\n" : " 0\n");
   }
   return text;
 }
@@ -74,7 +75,7 @@ std::string applyViewSettings(std::string_view text) {
       if (problem.empty() && !line.empty()) problem = "line " + std::to_string(number) + " is not \"switch 0\" or \"switch 1\": " + line;
       continue;
     }
-    if ((value == "1") != interaction.*known->state) known->toggle();
+    if ((value == "1") != session().interaction.*known->state) known->toggle();
   }
   return problem;
 }

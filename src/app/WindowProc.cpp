@@ -11,7 +11,7 @@
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "model/SkinnedMesh.h"
@@ -45,7 +45,7 @@ void buildStatusGlyphs() {
 
 // The models' display lists and skin textures go with the context they were built on.
 void releaseSceneLists() {
-  for (Model& model : models) {
+  for (Model& model : session().models) {
     releaseDrawLists(model);
     releaseSkinTextures(model);
   }
@@ -56,7 +56,7 @@ void destroyMainWindow(platform::Window& window) {
   destroy.type = platform::MessageType::Destroy;
   windowProc(window, destroy);
   platform::destroyWindow(&window);
-  mainWindow = nullptr;
+  session().window = nullptr;
 }
 
 // Keys, characters and the mouse as the scene's input: the posing keys, the letters and
@@ -125,8 +125,8 @@ int windowProc(platform::Window& window, const platform::WindowMessage& message)
 bool quitPosted() { return quit; }
 
 bool initScene(int width, int height, std::string& error) {
-  viewportWidth = width;
-  viewportHeight = height;
+  session().viewportWidth = width;
+  session().viewportHeight = height;
   buildStatusGlyphs();
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
@@ -134,33 +134,33 @@ bool initScene(int width, int height, std::string& error) {
   releaseSceneLists();
   // A model built again (an image job opening its next model) gives its textures back first;
   // the one build of a start-up keeps its own for the whole run.
-  for (Model& old : models) releaseTextures(old.textures);
-  if (!buildSceneModel(models, archiveBytes, error)) return false;
-  Model& model = models.front();
-  if (!startModel.name.empty()) model.name = startModel.name;
-  for (size_t b = 0; b < startModel.orientations.size() && b < model.bones.size(); ++b) {
-    model.bones[b].orientation = startModel.orientations[b];
+  for (Model& old : session().models) releaseTextures(old.textures);
+  if (!buildSceneModel(session().models, session().archiveBytes, error)) return false;
+  Model& model = session().models.front();
+  if (!session().startModel.name.empty()) model.name = session().startModel.name;
+  for (size_t b = 0; b < session().startModel.orientations.size() && b < model.bones.size(); ++b) {
+    model.bones[b].orientation = session().startModel.orientations[b];
   }
-  if (startModel.skin != nullptr) attachSkin(model, startModel.skin);
+  if (session().startModel.skin != nullptr) attachSkin(model, session().startModel.skin);
   const std::string uploadError =
-      uploadTextures(models.front().textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
+      uploadTextures(session().models.front().textures, ModelArchive{session().archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
   const std::string skinNotes = uploadSkinTextures(model);
   if (!skinNotes.empty()) platform::debugOutput(skinNotes);
   resetPoseHistories();
   resetMotion();
-  if (!buildDrawLists(models.front())) platform::debugOutput("the model is drawn without display lists");
-  interaction.currentModel = &models.front();
-  interaction.currentModelIndex = 0;
-  interaction.selectedBone = &interaction.currentModel->bone(0);
-  interaction.selectedBoneIndex = 0;
+  if (!buildDrawLists(session().models.front())) platform::debugOutput("the model is drawn without display lists");
+  session().interaction.currentModel = &session().models.front();
+  session().interaction.currentModelIndex = 0;
+  session().interaction.selectedBone = &session().interaction.currentModel->bone(0);
+  session().interaction.selectedBoneIndex = 0;
   return true;
 }
 
 void resizeViewport(int width, int height) {
   glViewport(0, 0, width, height);
-  viewportHeight = height;
-  viewportWidth = width;
+  session().viewportHeight = height;
+  session().viewportWidth = width;
   // A minimised window has no height (and a window may have no width): the last projection stays.
-  loadProjection(width, height, interaction.fieldOfView);
+  loadProjection(width, height, session().interaction.fieldOfView);
 }

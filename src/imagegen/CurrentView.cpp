@@ -7,7 +7,7 @@
 #include "render/ImageSet.h"
 #include "render/PickPass.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ ImagePasses passesOf(const RenderRequest& request) {
 }  // namespace
 
 void renderCurrentView(const RenderRequest& request, const FacePoints& face, RenderResult& result) {
-  const Model& model = *interaction.currentModel;
+  const Model& model = *session().interaction.currentModel;
   result.request = request;
-  renderImageSet(models, interaction, request.camera, request.width, request.height, passesOf(request), result.images);
+  renderImageSet(session().models, session().interaction, request.camera, request.width, request.height, passesOf(request), result.images);
   if (request.writes(ImageOutput::OpenPose)) result.keypoints = openPoseKeypoints(model, face, result.images.camera);
   result.boneNames.clear();
   result.boneColors.clear();

@@ -8,12 +8,13 @@
 #include "actions/MotionFiles.h"
 #include "actions/MotionTime.h"
 #include "panel/PanelSections.h"
+#include "state/Session.h"
 
 void animationSection() {
   const PoseKeys& keys = currentKeys();
   const double start = 0.0;
   const double end = std::max(keys.times.empty() ? 0.0 : keys.times.back(), 1.0);
-  double time = motion.time;
+  double time = session().motion.time;
   ImGui::SetNextItemWidth(-1.0f);
   if (ImGui::SliderScalar("##time", ImGuiDataType_Double, &time, &start, &end, "%.3f s")) setMotionTime(time);
   // The keys as marks under the time slider.
@@ -25,16 +26,16 @@ void animationSection() {
     draw->AddLine({x, high.y - 4.0f}, {x, high.y}, IM_COL32(255, 220, 80, 255), 2.0f);
   }
   ImGui::Text("%d keys", keyCount(keys));
-  double framesPerSecond = motion.framesPerSecond;
+  double framesPerSecond = session().motion.framesPerSecond;
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 5.0f);
   if (ImGui::InputDouble("frames a second", &framesPerSecond, 0.0, 0.0, "%.0f")) setFramesPerSecond(framesPerSecond);
   ImGui::SameLine();
-  ImGui::Checkbox("loop", &motion.loop);
+  ImGui::Checkbox("loop", &session().motion.loop);
   if (ImGui::Button("|<")) jumpToNeighbourKey(-1);
   ImGui::SameLine();
   if (ImGui::Button("<")) stepMotionTime(-1);
   ImGui::SameLine();
-  if (ImGui::Button(motion.playing ? "Pause" : "Play")) togglePlaying();
+  if (ImGui::Button(session().motion.playing ? "Pause" : "Play")) togglePlaying();
   ImGui::SameLine();
   if (ImGui::Button(">")) stepMotionTime(1);
   ImGui::SameLine();

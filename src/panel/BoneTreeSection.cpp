@@ -9,6 +9,7 @@
 #include "state/SceneViewport.h"
 #include "model/Model.h"
 #include "panel/PanelSections.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const Bone* shownSelection = nullptr;
 bool scrollPending = false;
 
 bool isAncestorOfSelection(const Bone& bone) {
-  for (const Bone* b = interaction.selectedBone; b != nullptr; b = b->parent) {
+  for (const Bone* b = session().interaction.selectedBone; b != nullptr; b = b->parent) {
     if (b->parent == &bone) return true;
   }
   return false;
@@ -39,7 +40,7 @@ bool isAncestorOfSelection(const Bone& bone) {
 // Lays out one bone's node; returns whether its children are to be listed under it.
 bool boneNode(const Model& model, const Bone& bone, bool indentChildren) {
   const int index = static_cast<int>(&bone - model.bones.data());
-  const bool selected = &bone == interaction.selectedBone;
+  const bool selected = &bone == session().interaction.selectedBone;
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick |
                              ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_DefaultOpen;
   if (selected) flags |= ImGuiTreeNodeFlags_Selected;
@@ -49,7 +50,7 @@ bool boneNode(const Model& model, const Bone& bone, bool indentChildren) {
   const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(index)), flags, "%s", bone.name.c_str());
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
     selectBone(index);
-    shownSelection = interaction.selectedBone;
+    shownSelection = session().interaction.selectedBone;
   }
   if (selected && scrollPending) {
     ImGui::SetScrollHereY();
@@ -82,10 +83,10 @@ void listBones(const Model& model) {
 }  // namespace
 
 void boneTreeSection() {
-  const Model* model = interaction.currentModel;
+  const Model* model = session().interaction.currentModel;
   if (model == nullptr) return;
-  if (interaction.selectedBone != shownSelection) {
-    shownSelection = interaction.selectedBone;
+  if (session().interaction.selectedBone != shownSelection) {
+    shownSelection = session().interaction.selectedBone;
     scrollPending = true;
   }
   // The panel's other rows grow with the text; the tree takes the height they leave.

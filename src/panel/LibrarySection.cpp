@@ -13,6 +13,7 @@
 #include "panel/PanelSections.h"
 #include "render/PoseThumbnail.h"
 #include "state/InteractionState.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -81,10 +82,10 @@ void librarySection() {
 }
 
 void renderLibraryThumbnails() {
-  const bool wanted = library.shown && interaction.panelVisible && interaction.currentModel != nullptr;
+  const bool wanted = library.shown && session().interaction.panelVisible && session().interaction.currentModel != nullptr;
   library.shown = false;
   if (!wanted) return;
-  Model& model = *interaction.currentModel;
+  Model& model = *session().interaction.currentModel;
   for (size_t i = 0; i < library.files.size(); ++i) {
     if (library.thumbnails[i] == 0) library.thumbnails[i] = renderPoseThumbnail(model, poseOfFile(model, library.files[i]));
   }

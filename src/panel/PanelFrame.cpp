@@ -5,7 +5,7 @@
 
 #include "state/SceneViewport.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "panel/Panel.h"
 #include "panel/PanelLogic.h"
 #include "panel/PanelWindow.h"
@@ -89,7 +89,7 @@ void shutDownPanel() {
 }
 
 void runPanelLogicFrame() {
-  beginPanelFrame(viewportWidth, viewportHeight);
+  beginPanelFrame(session().viewportWidth, session().viewportHeight);
   ImGui::EndFrame();
 }
 

@@ -6,6 +6,7 @@
 #include "panel/PanelLogic.h"
 #include "panel/PanelSections.h"
 #include "platform/Window.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void pressKey(ImGuiIO& io, const platform::WindowMessage& message) {
 }  // namespace
 
 bool panelTakesMessage(const platform::WindowMessage& message) {
-  if (!interaction.panelVisible || interaction.currentModel == nullptr) return false;
+  if (!session().interaction.panelVisible || session().interaction.currentModel == nullptr) return false;
   startPanel();
   ImGuiIO& io = ImGui::GetIO();
   const int button = message.rightButton ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "state/FrameTimes.h"
 #include "state/SceneViewport.h"
 #include "panel/PanelSections.h"
+#include "state/Session.h"
 
 void buildPanelWindow() {
   const ImGuiIO& io = ImGui::GetIO();
@@ -16,10 +17,10 @@ void buildPanelWindow() {
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("Posing (F1 hides)", nullptr, flags)) {
     // The first frame is drawn before any has been measured.
-    if (frameTimes.entries.empty()) {
+    if (session().frameTimes.entries.empty()) {
       ImGui::TextUnformatted("Frame time: -");
     } else {
-      ImGui::Text("Frame time: %.1f ms", frameTimes.averageMilliseconds());
+      ImGui::Text("Frame time: %.1f ms", session().frameTimes.averageMilliseconds());
     }
     if (ImGui::CollapsingHeader("Bones", ImGuiTreeNodeFlags_DefaultOpen)) boneTreeSection();
     if (ImGui::CollapsingHeader("Selected bone", ImGuiTreeNodeFlags_DefaultOpen)) selectedBoneSection();

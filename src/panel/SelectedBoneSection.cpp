@@ -10,6 +10,7 @@
 #include "panel/PanelSections.h"
 #include "posing/EulerAngles.h"
 #include "actions/BoneDrag.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -92,12 +93,12 @@ void dragModeChoice(const Bone& bone) {
     if (mode == Pitch || mode == Roll || mode == TwoBoneIK) ImGui::SameLine();
     const bool needsGrandparent = mode == TwoBoneIK && (bone.parent == nullptr || bone.parent->parent == nullptr);
     ImGui::BeginDisabled(needsGrandparent);
-    if (ImGui::RadioButton(dragModeNames[mode], interaction.dragMode == mode) && interaction.dragMode != mode) {
+    if (ImGui::RadioButton(dragModeNames[mode], session().interaction.dragMode == mode) && session().interaction.dragMode != mode) {
       chooseDragMode(static_cast<DragMode>(mode));
     }
     ImGui::EndDisabled();
   }
-  if (interaction.dragMode == TwoBoneIK) ImGui::Text("IK distance: %.2f", interaction.ikDistance);
+  if (session().interaction.dragMode == TwoBoneIK) ImGui::Text("IK distance: %.2f", session().interaction.ikDistance);
 }
 
 }  // namespace
@@ -109,7 +110,7 @@ void endAngleEdit() {
 }
 
 void selectedBoneSection() {
-  const Bone* bone = interaction.selectedBone;
+  const Bone* bone = session().interaction.selectedBone;
   if (bone == nullptr) return;
   ImGui::Text("Bone: %s", bone->name.c_str());
   ImGui::PushItemWidth(-60.0f * ImGui::GetIO().FontGlobalScale);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 
 namespace {
@@ -12,11 +12,8 @@ namespace {
 constexpr int poseSlotCount = 2 * poseHistoryCapacity + 1;
 constexpr int editStartSlot = poseSlotCount - 1;
 
-// Held by pointer, so a history stays where it is while others are made.
-std::vector<std::unique_ptr<PoseHistory>> histories;
-
 PoseHistory* findHistory(const Model& model) {
-  for (const std::unique_ptr<PoseHistory>& history : histories) {
+  for (const std::unique_ptr<PoseHistory>& history : session().poseHistories) {
     if (history->model == &model && history->boneCount == model.boneCount()) return history.get();
   }
   return nullptr;
@@ -29,8 +26,8 @@ PoseHistory& makeHistory(Model& model) {
   history->orientations.resize(static_cast<size_t>(poseSlotCount) * static_cast<size_t>(history->boneCount));
   history->positions.resize(poseSlotCount);
   history->labels.resize(poseHistoryCapacity);
-  histories.push_back(std::move(history));
-  return *histories.back();
+  session().poseHistories.push_back(std::move(history));
+  return *session().poseHistories.back();
 }
 
 Quaternion* slotOrientations(PoseHistory& history, int slot) {
@@ -86,8 +83,8 @@ void pushStep(PoseHistory& history, const char* label) {
 }  // namespace
 
 void resetPoseHistories() {
-  histories.clear();
-  for (Model& model : models) makeHistory(model);
+  session().poseHistories.clear();
+  for (Model& model : session().models) makeHistory(model);
 }
 
 PoseHistory& poseHistory(Model& model) {

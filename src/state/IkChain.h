@@ -15,6 +15,3 @@ struct IkChain {
   Quaternion savedMiddleOrientation{0.0, 0.0, 0.0, 0.0};
   Quaternion savedEndOrientation{0.0, 0.0, 0.0, 0.0};
 };
-
-// The program's one chain.
-extern IkChain ikChain;

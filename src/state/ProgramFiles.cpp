@@ -1,11 +1,10 @@
 #include "state/ProgramFiles.h"
 
 #include "model/BoneNames.h"
-
-ProgramFiles programFiles;
+#include "state/Session.h"
 
 std::string poseFilePath() {
-  return programFiles.posePath.empty() ? std::string(sceneModelName) + ".txt" : programFiles.posePath;
+  return session().files.posePath.empty() ? std::string(sceneModelName) + ".txt" : session().files.posePath;
 }
 
 std::string poseFileSibling(const std::string& extension) {

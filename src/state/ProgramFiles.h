@@ -13,10 +13,7 @@ struct ProgramFiles {
   bool printImportReport = true;  // a glTF model's joint mapping goes to stderr at start-up
 };
 
-// The program-wide file names.
-extern ProgramFiles programFiles;
-
-// The pose file: programFiles.posePath, or "Ilvan.txt" (whatever the model's name) when none
+// The pose file: the session's files.posePath, or "Ilvan.txt" (whatever the model's name) when none
 // is set.
 std::string poseFilePath();
 // The file beside the pose file named as it is with extension (".glb", ".bvh", or "" for a

@@ -15,6 +15,7 @@
 #include "motion/Slerp.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -37,11 +38,11 @@ TEST_F(MotionKeys, KeyChangesAreUndoStepsInOrderWithPoseEdits) {
   turnBone(5, 0.2);
   handleChar('k');  // key at 0 s
   for (int i = 0; i < 30; ++i) press(platform::keyRight);
-  EXPECT_NEAR(motion.time, 1.0, 1e-12);
+  EXPECT_NEAR(session().motion.time, 1.0, 1e-12);
   turnBone(5, 0.8);
   handleChar('k');  // key at 1 s
   press(platform::keyLeft, true);
-  EXPECT_EQ(motion.time, 0.0);
+  EXPECT_EQ(session().motion.time, 0.0);
   setMotionTime(0.5);
   EXPECT_NEAR(zTurn(5), 0.5, 1e-6);  // the slerp half way
   turnBone(6, 0.3);                  // an edit of the pose at 0.5 s
@@ -83,13 +84,13 @@ TEST_F(MotionKeys, DeleteRemovesTheKeyAtTheTimeAndPlayingLoops) {
   undoPoseEdit();
   EXPECT_EQ(currentKeys().times, (std::vector<double>{0.0, 2.0}));
   press(platform::keySpace, true);
-  EXPECT_TRUE(motion.playing);
+  EXPECT_TRUE(session().motion.playing);
   setMotionTime(1.5);
   advancePlayback(1.0);  // past the last key: round to the first again
-  EXPECT_NEAR(motion.time, 0.5, 1e-12);
+  EXPECT_NEAR(session().motion.time, 0.5, 1e-12);
   EXPECT_NEAR(zTurn(5), 0.25, 1e-6);
   press(platform::keySpace, true);
-  EXPECT_FALSE(motion.playing);
+  EXPECT_FALSE(session().motion.playing);
 }
 
 // Without the loop playing stops on the last key; the frame rate sets the step of Left and Right.
@@ -99,22 +100,22 @@ TEST_F(MotionKeys, PlayingWithoutTheLoopStopsOnTheLastKeyAndTheFrameRateSetsTheS
   setMotionTime(2.0);
   turnBone(5, 1.0);
   handleChar('k');
-  motion.loop = false;
+  session().motion.loop = false;
   setMotionTime(1.5);
   press(platform::keySpace, true);
   advancePlayback(1.0);
-  EXPECT_FALSE(motion.playing);
-  EXPECT_EQ(motion.time, 2.0);
+  EXPECT_FALSE(session().motion.playing);
+  EXPECT_EQ(session().motion.time, 2.0);
   EXPECT_NEAR(zTurn(5), 1.0, 1e-6);
 
   setFramesPerSecond(24.0);
   setMotionTime(0.0);
   press(platform::keyRight);
-  EXPECT_NEAR(motion.time, 1.0 / 24.0, 1e-12);
+  EXPECT_NEAR(session().motion.time, 1.0 / 24.0, 1e-12);
   setFramesPerSecond(1e9);
-  EXPECT_EQ(motion.framesPerSecond, fastestFrameRate);
+  EXPECT_EQ(session().motion.framesPerSecond, fastestFrameRate);
   setFramesPerSecond(std::nan(""));
-  EXPECT_EQ(motion.framesPerSecond, fastestFrameRate);
+  EXPECT_EQ(session().motion.framesPerSecond, fastestFrameRate);
 }
 
 // apply: the whole pose, only the selected bone's subtree, mirrored, blended by slerp.
@@ -125,7 +126,7 @@ TEST_F(MotionKeys, ApplyBlendsMirrorsAndKeepsToTheSubtree) {
                       << fileTurn.x << " " << fileTurn.y << " " << fileTurn.z << " " << fileTurn.w << " head\n";
   const Quaternion hipBefore = model().bone(1).orientation;
   const Quaternion headBefore = model().bone(3).orientation;
-  interaction.selectedBone = &model().bone(3);  // the head
+  session().interaction.selectedBone = &model().bone(3);  // the head
   applyPoseFileEdit(path, true, false, 0.25);
   const Quaternion head = model().bone(3).orientation;
   Quaternion from = headBefore;

@@ -22,6 +22,7 @@
 #include "state/ProgramFiles.h"
 #include "posing/PoseHistory.h"
 #include "platform/Window.h"
+#include "state/Session.h"
 #include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ class PoseDialogsTest : public ShellTest {
     fs::current_path(directory);
   }
   void TearDown() override {
-    programFiles = ProgramFiles{};
+    session().files = ProgramFiles{};
     fs::current_path(previous);
     fs::remove_all(directory);
     ShellTest::TearDown();
@@ -129,7 +130,7 @@ TEST_F(PoseDialogsTest, SavedPoseLoadsBackToSixDecimals) {
 
 TEST_F(PoseDialogsTest, ANamedPoseFileIsUsedAndAskedForByItsBaseName) {
   fs::create_directories("poses");
-  programFiles.posePath = "poses/hero.txt";
+  session().files.posePath = "poses/hero.txt";
   poseModel(0.125);
   handleKeyDown(platform::keyF2);
   EXPECT_EQ(directoryEntries(), std::vector<std::string>{"poses"});
@@ -170,7 +171,7 @@ TEST_F(PoseDialogsTest, LoadWithoutAFileChangesNothingAndSaysNothing) {
 
 TEST_F(PoseDialogsTest, LoadThatCannotOpenAnExistingPathSaysWhy) {
   writeWhole("plain", "a file, not a directory");
-  programFiles.posePath = "plain/Ilvan.txt";
+  session().files.posePath = "plain/Ilvan.txt";
   handleKeyDown(platform::keyF3);
   expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"},
                         {"Error", "Could not load plain/Ilvan.txt: cannot open plain/Ilvan.txt: Not a directory", "ok"}});
@@ -233,7 +234,7 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
     for (const std::string& name : directoryEntries()) fs::remove_all(directory / name);
     clearBoxes();
     c.prepare();
-    programFiles.posePath = c.posePath;
+    session().files.posePath = c.posePath;
     const std::string before = fs::is_regular_file("Ilvan.txt") ? readWhole("Ilvan.txt") : "";
     {
       std::optional<FileSizeLimit> limit;

@@ -14,6 +14,7 @@
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -91,11 +92,11 @@ const DragCase dragCases[] = {
 class DragAllocations : public ShellTest, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(DragAllocations, NothingIsAllocatedFromPressToRelease) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
   if (GetParam().mode == TwoBoneIK) startTwoBoneIk();
-  interaction.dragMode = GetParam().mode;
-  interaction.moveModelMode = GetParam().moveModel;
+  session().interaction.dragMode = GetParam().mode;
+  session().interaction.moveModelMode = GetParam().moveModel;
   allocationCount = 0;
   countingAllocations = true;
   handleButtonDown(false, 100, 100);
@@ -110,14 +111,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DragAllocations, ::testing::ValuesIn(dragCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PoseEditsTest, DragStepsAreLabelledWithTheBoneTheDragBeganOn) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
   handleButtonDown(false, 10, 10);
   handleMouseMove(30, 10, leftHeld);
   handleChar(']');  // a selection change during the drag keeps the drag's label
   handleMouseMove(40, 10, leftHeld);
   handleButtonUp(false, 40, 10);
-  interaction.moveModelMode = true;
+  session().interaction.moveModelMode = true;
   handleButtonDown(false, 10, 10);
   handleMouseMove(30, 15, leftHeld);
   handleButtonUp(false, 30, 15);
@@ -133,8 +134,8 @@ TEST_F(PoseEditsTest, DragStepsAreLabelledWithTheBoneTheDragBeganOn) {
 // A key that edits the pose while a drag runs is a step of its own between the two parts of
 // the drag, and undoing all three gives back the pose from before the drag exactly.
 TEST_F(PoseEditsTest, KeyEditDuringADragSplitsTheDragAroundItsOwnStep) {
-  interaction.selectedBoneIndex = 2;
-  interaction.selectedBone = &model().bone(2);
+  session().interaction.selectedBoneIndex = 2;
+  session().interaction.selectedBone = &model().bone(2);
   const Quaternion start = model().bone(2).orientation;
   handleButtonDown(false, 10, 10);
   handleMouseMove(40, 10, leftHeld);
@@ -150,8 +151,8 @@ TEST_F(PoseEditsTest, KeyEditDuringADragSplitsTheDragAroundItsOwnStep) {
 }
 
 TEST_F(PoseEditsTest, CtrlKeysUndoRedoAndMirrorAndOtherKeysAreLeftAlone) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
   handleKeyDown(platform::keyBackspace);  // bone 3 of the fixture is turned: a step
   ASSERT_EQ(undoStepCount(model()), 1);
   const platform::KeyStates ctrl{false, false, false, true};

@@ -10,6 +10,7 @@
 #include "ShellFixture.h"
 #include "app/ReplayState.h"
 #include "state/InteractionState.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -41,13 +42,13 @@ TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
 }
 
 TEST_F(ReplayStateTest, NumbersReadBackExactlyAndNonFiniteOnesAreNull) {
-  interaction.cameraYaw = 0.1 + 0.2;
-  interaction.cameraPitch = -1.0 / 3.0;
-  interaction.ikDistance = 5e-324;
-  interaction.clipPlaneAngleX = std::numeric_limits<double>::quiet_NaN();
-  interaction.clipPlaneAngleZ = -std::numeric_limits<double>::infinity();
+  session().interaction.cameraYaw = 0.1 + 0.2;
+  session().interaction.cameraPitch = -1.0 / 3.0;
+  session().interaction.ikDistance = 5e-324;
+  session().interaction.clipPlaneAngleX = std::numeric_limits<double>::quiet_NaN();
+  session().interaction.clipPlaneAngleZ = -std::numeric_limits<double>::infinity();
   model().bone(1).orientation = {std::nextafter(1.0, 2.0), std::numeric_limits<double>::infinity(), 1e300, -0.0};
-  interaction.lastMouseX = -32768;
+  session().interaction.lastMouseX = -32768;
   const nlohmann::json state = nlohmann::json::parse(replayStateJson({}));
   EXPECT_EQ(state["cameraYaw"].get<double>(), 0.1 + 0.2);
   EXPECT_EQ(state["cameraPitch"].get<double>(), -1.0 / 3.0);
@@ -64,7 +65,7 @@ TEST_F(ReplayStateTest, NumbersReadBackExactlyAndNonFiniteOnesAreNull) {
 
 TEST_F(ReplayStateTest, TextsAreEscapedAndBoxesListed) {
   model().name = "Quote\"Back\\slash";
-  std::snprintf(interaction.statusMessage, sizeof interaction.statusMessage, "angle: %g\n", 0.5);
+  std::snprintf(session().interaction.statusMessage, sizeof session().interaction.statusMessage, "angle: %g\n", 0.5);
   model().bone(2).name = "bad\xff byte";
   const nlohmann::json state = nlohmann::json::parse(
       replayStateJson({{"GLIlvan", "Save to Ilvan.txt?", "cancel"}, {"Error", "Could not save", "ok"}}));

@@ -4,7 +4,7 @@
 
 #include "app/ProgramReset.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
@@ -41,7 +41,7 @@ void buildFixtureModel(Model& model, int index) {
 
 void ShellTest::SetUp() {
   resetProgramState();
-  mainWindow = nullptr;
+  session().window = nullptr;
   shownBoxes.clear();
   nextAnswer = platform::BoxAnswer::Ok;
   platform::setBoxResponder(recordBox);
@@ -54,16 +54,16 @@ void ShellTest::TearDown() {
 }
 
 void ShellTest::makeModels(int count) {
-  models.clear();
+  session().models.clear();
   // Models are never moved once their bones are linked: size the list before building.
-  models.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) buildFixtureModel(models[static_cast<size_t>(i)], i);
+  session().models.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) buildFixtureModel(session().models[static_cast<size_t>(i)], i);
   resetPoseHistories();
   resetMotion();
-  interaction.currentModel = &models.front();
-  interaction.currentModelIndex = 0;
-  interaction.selectedBone = &models.front().bone(0);
-  interaction.selectedBoneIndex = 0;
+  session().interaction.currentModel = &session().models.front();
+  session().interaction.currentModelIndex = 0;
+  session().interaction.selectedBone = &session().models.front().bone(0);
+  session().interaction.selectedBoneIndex = 0;
 }
 
 void ShellTest::answerBoxes(bool ok) { nextAnswer = ok ? platform::BoxAnswer::Ok : platform::BoxAnswer::Cancel; }

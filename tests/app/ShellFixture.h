@@ -7,7 +7,7 @@
 
 #include "app/ReplayState.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 
 // Each test starts from the start state with `modelCount` hand-built models in `models`
@@ -30,7 +30,7 @@ class ShellTest : public ::testing::Test {
   // Everything the replay's state line shows, as a comparable snapshot.
   std::string snapshot() const;
 
-  Model& model() { return models.front(); }
+  Model& model() { return session().models.front(); }
 };
 
 // The bone count of the fixture's models.

@@ -10,6 +10,7 @@
 #include "ShellFixture.h"
 #include "app/ViewSettings.h"
 #include "state/InteractionState.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -42,23 +43,23 @@ class ViewSettingsTest : public ShellTest {
 
 TEST_F(ViewSettingsTest, SwitchesComeBackInTheNextRun) {
   EXPECT_EQ(viewSettingsPath(), (folder / "glilvan" / "view.txt").string());
-  interaction.softShadows = true;
-  interaction.floorGrid = true;
-  interaction.jointLimits = true;
+  session().interaction.softShadows = true;
+  session().interaction.floorGrid = true;
+  session().interaction.jointLimits = true;
   saveViewSettings();
-  resetInteractionState();
+  session().interaction = InteractionState{};
   loadViewSettings();
-  EXPECT_TRUE(interaction.softShadows);
-  EXPECT_TRUE(interaction.floorGrid);
-  EXPECT_TRUE(interaction.jointLimits);
-  EXPECT_FALSE(interaction.wireframe);
-  EXPECT_FALSE(interaction.feetPinned);
+  EXPECT_TRUE(session().interaction.softShadows);
+  EXPECT_TRUE(session().interaction.floorGrid);
+  EXPECT_TRUE(session().interaction.jointLimits);
+  EXPECT_FALSE(session().interaction.wireframe);
+  EXPECT_FALSE(session().interaction.feetPinned);
 }
 
 TEST_F(ViewSettingsTest, WithoutAFileTheProgramStartsAsItAlwaysHas) {
   loadViewSettings();
   const std::string startState = formatViewSettings();
-  resetInteractionState();
+  session().interaction = InteractionState{};
   EXPECT_EQ(formatViewSettings(), startState);
   EXPECT_FALSE(std::filesystem::exists(folder / "glilvan"));
 }
@@ -66,8 +67,8 @@ TEST_F(ViewSettingsTest, WithoutAFileTheProgramStartsAsItAlwaysHas) {
 TEST_F(ViewSettingsTest, ABadLineIsNamedAndTheOthersStillApply) {
   EXPECT_EQ(applyViewSettings("wireframe 1\nsparkles 1\nfeetPinned yes\nfloorGrid 1\n"),
             "line 2 is not \"switch 0\" or \"switch 1\": sparkles 1");
-  EXPECT_TRUE(interaction.wireframe);
-  EXPECT_TRUE(interaction.floorGrid);
-  EXPECT_FALSE(interaction.feetPinned);
+  EXPECT_TRUE(session().interaction.wireframe);
+  EXPECT_TRUE(session().interaction.floorGrid);
+  EXPECT_FALSE(session().interaction.feetPinned);
   EXPECT_EQ(applyViewSettings(formatViewSettings()), "");
 }

@@ -12,9 +12,8 @@
 #include <string>
 
 #include "app/ImageScene.h"
-#include "app/ProgramReset.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "imagegen/RenderFiles.h"
 #include "app/RenderJobRun.h"
 #include "math/Quaternion.h"
@@ -117,7 +116,7 @@ TEST_F(ImageSet, KeypointsAreTheJointsAsTheCameraProjectsThem) {
   camera.fieldOfView = 40.0;
   for (const int width : {512, 150}) {
     const RenderResult result = render(camera, width, 512);
-    const std::vector<Vector3> joints = jointsOf(*interaction.currentModel);
+    const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
     int outside = 0;
     for (const JointPoint& joint : openPoseJoints) {
       const Keypoint& k = result.keypoints[static_cast<size_t>(joint.point)];
@@ -163,7 +162,7 @@ TEST_F(ImageSet, SegmentationColoursNameTheBonesDrawnThere) {
   const RenderResult result = render(frontView(), 400, 600, false);
   ASSERT_EQ(result.boneNames.size(), 32u);
   EXPECT_EQ(result.boneNames[3], "head");
-  const std::vector<Vector3> joints = jointsOf(*interaction.currentModel);
+  const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
   for (const char* name : {"torso", "l_leg_upper", "r_leg_lower", "l_arm_upper"}) {
     const auto bone = static_cast<size_t>(
         std::find(result.boneNames.begin(), result.boneNames.end(), name) - result.boneNames.begin());
@@ -211,7 +210,7 @@ TEST_F(ImageSet, DepthIsWhiteAtTheNearestPointAndFallsAwayAcrossTheFigure) {
 
 TEST_F(ImageSet, NormalsOfSurfacesFacingTheCameraAreBlue) {
   const RenderResult result = render(frontView(), 400, 600, false);
-  const std::vector<Vector3> joints = jointsOf(*interaction.currentModel);
+  const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
   // The chest, between the torso's joint and the head's, faces the camera head on.
   double x = 0.0;
   double y = 0.0;
@@ -264,7 +263,7 @@ TEST_F(ImageSet, TheFieldOfViewScalesTheFigureAsItsTangentSays) {
 // program's own capture of two keys, the left upper arm raised from the rest pose between them.
 TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
   render({}, 64, 64, false);
-  const Model& model = *interaction.currentModel;
+  const Model& model = *session().interaction.currentModel;
   std::vector<Quaternion> rest(model.bones.size());
   for (size_t b = 0; b < rest.size(); ++b) rest[b] = model.bones[b].restOrientation;
   std::vector<Quaternion> raised = rest;
@@ -285,7 +284,7 @@ TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
   std::string error;
   ASSERT_TRUE(renderRequest(request, faces, motions, result, error)) << error;
   const Quaternion expected = slerpShortest(rest[arm], raised[arm], 0.5);
-  const Quaternion& shown = interaction.currentModel->bones[arm].orientation;
+  const Quaternion& shown = session().interaction.currentModel->bones[arm].orientation;
   const double dot = std::fabs(shown.x * expected.x + shown.y * expected.y + shown.z * expected.z + shown.w * expected.w);
   EXPECT_NEAR(dot, 1.0, 1e-6);
   std::remove(path.c_str());
@@ -294,11 +293,11 @@ TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
 // A reset forgets the models, so the scene must open its model again rather than take the
 // first of none.
 TEST_F(ImageSet, AModelUsedAfterAResetIsOpenedAgain) {
-  resetProgramState();
+  resetSession();
   std::string error;
   ASSERT_TRUE(useImageModel(archive, error)) << error;
-  ASSERT_FALSE(models.empty());
-  EXPECT_EQ(interaction.currentModel, &models.front());
+  ASSERT_FALSE(session().models.empty());
+  EXPECT_EQ(session().interaction.currentModel, &session().models.front());
   EXPECT_FALSE(render({}, 32, 32).images.color.empty());
 }
 

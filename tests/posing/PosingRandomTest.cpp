@@ -7,6 +7,7 @@
 #include "posing/PosingFixture.h"
 #include "actions/BoneDrag.h"
 #include "posing/TwoBoneIk.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ class RandomPosing : public PosingTest {
                        {6, -25.0},
                        {7, 6.0},
                        {8, 0.25}});
-    interaction.currentModel = &model;
-    interaction.selectedBone = &model.bone(0);
+    session().interaction.currentModel = &model;
+    session().interaction.selectedBone = &model.bone(0);
   }
 
   // A quaternion a pose file could hold: finite components of any size, zero included.
@@ -52,9 +53,9 @@ class RandomPosing : public PosingTest {
   }
 
   void selectBone(int index) {
-    interaction.selectedBoneIndex = index;
-    interaction.selectedBone = &model.bone(index);
-    interaction.dragMode = static_cast<DragMode>(interaction.dragMode % 4);
+    session().interaction.selectedBoneIndex = index;
+    session().interaction.selectedBone = &model.bone(index);
+    session().interaction.dragMode = static_cast<DragMode>(session().interaction.dragMode % 4);
   }
 
   // One thing a user (or a pose file) can do to the pose.
@@ -64,7 +65,7 @@ class RandomPosing : public PosingTest {
         selectBone(std::uniform_int_distribution<int>(0, model.boneCount() - 1)(random));
         break;
       case 1:
-        interaction.dragMode = static_cast<DragMode>((interaction.dragMode + 1) % 4);
+        session().interaction.dragMode = static_cast<DragMode>((session().interaction.dragMode + 1) % 4);
         break;
       case 2:
         startTwoBoneIk();
@@ -77,8 +78,8 @@ class RandomPosing : public PosingTest {
             anyFiniteQuaternion();
         break;
       case 5:
-        interaction.cameraYaw += std::uniform_real_distribution<double>(-200.0, 200.0)(random);
-        interaction.cameraPitch += std::uniform_real_distribution<double>(-60.0, 60.0)(random);
+        session().interaction.cameraYaw += std::uniform_real_distribution<double>(-200.0, 200.0)(random);
+        session().interaction.cameraPitch += std::uniform_real_distribution<double>(-60.0, 60.0)(random);
         break;
       default:
         dragRotateBone(anyCoordinate(), anyCoordinate());
@@ -95,7 +96,7 @@ TEST_F(RandomPosing, NoSequenceOfStepsGivesABoneANonFiniteOrientation) {
     for (int i = 0; i < model.boneCount(); ++i) {
       ASSERT_TRUE(model.bone(i).orientation.isFinite()) << "bone " << i << " after step " << step;
     }
-    ASSERT_TRUE(std::isfinite(interaction.ikDistance)) << "after step " << step;
+    ASSERT_TRUE(std::isfinite(session().interaction.ikDistance)) << "after step " << step;
   }
 }
 
@@ -106,10 +107,10 @@ TEST_F(RandomPosing, EveryChainStaysUsableWhateverPoseItStartsFrom) {
     for (Bone& bone : model.bones) bone.orientation = anyFiniteQuaternion();
     selectBone(std::uniform_int_distribution<int>(2, model.boneCount() - 1)(random));
     startTwoBoneIk();
-    ASSERT_EQ(interaction.dragMode, TwoBoneIK);
+    ASSERT_EQ(session().interaction.dragMode, TwoBoneIK);
     for (int drag = 0; drag < 4; ++drag) {
       dragRotateBone(anyCoordinate(), anyCoordinate());
-      for (const Bone* bone : {ikChain.rootBone, ikChain.middleBone, ikChain.endBone}) {
+      for (const Bone* bone : {session().ikChain.rootBone, session().ikChain.middleBone, session().ikChain.endBone}) {
         ASSERT_TRUE(finiteUnit(bone->orientation, 1e-9)) << "trial " << trial;
       }
     }

@@ -16,6 +16,7 @@
 #include "posing/PosingFixture.h"
 #include "actions/BoneDrag.h"
 #include "render/BoneMarkers.h"
+#include "state/Session.h"
 #include "support/OffscreenGl.h"
 
 namespace {
@@ -42,19 +43,19 @@ class TwoBoneIkTest : public PosingTest {
   void makeChain(double rootLength, double middleLength, const Quaternion& root, const Quaternion& middle,
                  const Quaternion& end) {
     buildModel(model, {{-1, 10.0, tiltedModel}, {0, rootLength, root}, {1, middleLength, middle}, {2, 8.0, end}});
-    interaction.currentModel = &model;
+    session().interaction.currentModel = &model;
     select(3);
-    interaction.lastMouseX = 300;
-    interaction.lastMouseY = 200;
+    session().interaction.lastMouseX = 300;
+    session().interaction.lastMouseY = 200;
   }
 
   void select(int index) {
-    interaction.selectedBoneIndex = index;
-    interaction.selectedBone = &model.bone(index);
+    session().interaction.selectedBoneIndex = index;
+    session().interaction.selectedBone = &model.bone(index);
   }
 
   // One drag step of dyUp pixels upwards, through the drag handler as the mouse gives it.
-  void dragUp(int dyUp) { dragRotateBone(interaction.lastMouseX, interaction.lastMouseY - dyUp); }
+  void dragUp(int dyUp) { dragRotateBone(session().interaction.lastMouseX, session().interaction.lastMouseY - dyUp); }
 
   Bone& chainRoot() { return model.bone(1); }
   Bone& chainMiddle() { return model.bone(2); }
@@ -76,8 +77,8 @@ class TwoBoneIkTest : public PosingTest {
 
   void expectChainFinite() {
     for (Bone* bone : {&chainRoot(), &chainMiddle(), &chainEnd()}) EXPECT_TRUE(finiteUnit(bone->orientation, 1e-9));
-    EXPECT_TRUE(std::isfinite(interaction.ikDistance));
-    const std::string status = interaction.statusMessage;
+    EXPECT_TRUE(std::isfinite(session().interaction.ikDistance));
+    const std::string status = session().interaction.statusMessage;
     ASSERT_EQ(status.rfind("angle: ", 0), 0u) << status;
     EXPECT_TRUE(std::isfinite(std::strtod(status.c_str() + 7, nullptr))) << status;
   }
@@ -89,9 +90,9 @@ TEST_F(TwoBoneIkTest, StartWithoutAGrandparentChangesNothing) {
   for (int index : {0, 1}) {
     select(index);
     startTwoBoneIk();
-    EXPECT_EQ(ikChain.rootBone, nullptr) << index;
-    EXPECT_EQ(interaction.dragMode, Heading) << index;
-    EXPECT_EQ(interaction.ikDistance, 0.0) << index;
+    EXPECT_EQ(session().ikChain.rootBone, nullptr) << index;
+    EXPECT_EQ(session().interaction.dragMode, Heading) << index;
+    EXPECT_EQ(session().interaction.ikDistance, 0.0) << index;
   }
   expectOrientations(before);
 }
@@ -100,14 +101,14 @@ TEST_F(TwoBoneIkTest, StartCapturesTheChainAsStoredAndTheAxisWithItsTurnUnder180
   const Quaternion negated = turnDegrees(flatAxis, 50.0) * Quaternion(0.0, 0.0, 0.0, -1.0);
   makeChain(30.0, 20.0, tiltedRoot, negated, tiltedEnd);
   startTwoBoneIk();
-  EXPECT_EQ(interaction.dragMode, TwoBoneIK);
-  EXPECT_EQ(ikChain.rootBone, &chainRoot());
-  EXPECT_EQ(ikChain.middleBone, &chainMiddle());
-  EXPECT_EQ(ikChain.endBone, &chainEnd());
-  EXPECT_TRUE(nearVector(ikChain.axis, flatAxis));
-  EXPECT_TRUE(nearQuaternion(ikChain.savedRootOrientation, tiltedRoot, 0.0));
-  EXPECT_TRUE(nearQuaternion(ikChain.savedMiddleOrientation, negated, 0.0));
-  EXPECT_TRUE(nearQuaternion(ikChain.savedEndOrientation, tiltedEnd, 0.0));
+  EXPECT_EQ(session().interaction.dragMode, TwoBoneIK);
+  EXPECT_EQ(session().ikChain.rootBone, &chainRoot());
+  EXPECT_EQ(session().ikChain.middleBone, &chainMiddle());
+  EXPECT_EQ(session().ikChain.endBone, &chainEnd());
+  EXPECT_TRUE(nearVector(session().ikChain.axis, flatAxis));
+  EXPECT_TRUE(nearQuaternion(session().ikChain.savedRootOrientation, tiltedRoot, 0.0));
+  EXPECT_TRUE(nearQuaternion(session().ikChain.savedMiddleOrientation, negated, 0.0));
+  EXPECT_TRUE(nearQuaternion(session().ikChain.savedEndOrientation, tiltedEnd, 0.0));
   EXPECT_TRUE(nearQuaternion(chainMiddle().orientation, negated, 0.0));
 }
 
@@ -155,7 +156,7 @@ TEST_P(StartDistance, IsTheRootToEndDistanceTheChainHasHeldInItsRange) {
   makeChain(30.0, 20.0, tiltedRoot, GetParam().middle, tiltedEnd);
   const double actual = rootToEndDistance();
   startTwoBoneIk();
-  EXPECT_NEAR(interaction.ikDistance, std::min(std::max(actual, 11.0), 49.0), 1e-12);
+  EXPECT_NEAR(session().interaction.ikDistance, std::min(std::max(actual, 11.0), 49.0), 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,16 +187,16 @@ TEST_P(DistanceRange, HoldsTheWantedDistanceOneUnitShortOfFoldedAndStraight) {
   makeChain(c.rootLength, c.middleLength, tiltedRoot, turnDegrees(xAxis, 60.0), tiltedEnd);
   startTwoBoneIk();
   dragUp(1000);
-  EXPECT_EQ(interaction.ikDistance, c.top);
+  EXPECT_EQ(session().interaction.ikDistance, c.top);
   expectChainFinite();
   const std::vector<Quaternion> straightest = orientations();
   dragUp(5);
-  EXPECT_EQ(interaction.ikDistance, c.top);
+  EXPECT_EQ(session().interaction.ikDistance, c.top);
   expectOrientations(straightest);
   dragUp(-1);
-  EXPECT_EQ(interaction.ikDistance, c.oneBelowTop);
+  EXPECT_EQ(session().interaction.ikDistance, c.oneBelowTop);
   dragUp(-1000);
-  EXPECT_EQ(interaction.ikDistance, c.bottom);
+  EXPECT_EQ(session().interaction.ikDistance, c.bottom);
   expectChainFinite();
 }
 
@@ -212,11 +213,11 @@ TEST_F(TwoBoneIkTest, HorizontalDragKeepsTheDistanceAndRewritesThePoseFromTheSav
   makeChain(30.0, 20.0, tiltedRoot, turnDegrees(xAxis, 60.0), tiltedEnd);
   startTwoBoneIk();
   dragUp(-12);
-  const double distance = interaction.ikDistance;
+  const double distance = session().interaction.ikDistance;
   const std::vector<Quaternion> pose = orientations();
   for (Bone* bone : {&chainRoot(), &chainMiddle(), &chainEnd()}) bone->orientation = turnDegrees(zAxis, 5.0);
-  dragRotateBone(interaction.lastMouseX + 40, interaction.lastMouseY);
-  EXPECT_EQ(interaction.ikDistance, distance);
+  dragRotateBone(session().interaction.lastMouseX + 40, session().interaction.lastMouseY);
+  EXPECT_EQ(session().interaction.ikDistance, distance);
   expectOrientations(pose);
 }
 
@@ -225,15 +226,15 @@ TEST_F(TwoBoneIkTest, HorizontalDragKeepsTheDistanceAndRewritesThePoseFromTheSav
 TEST_F(TwoBoneIkTest, StraightArmBendsAboutTheRootBonesX) {
   makeChain(30.0, 20.0, tiltedRoot, identity, tiltedEnd);
   startTwoBoneIk();
-  EXPECT_EQ(interaction.ikDistance, 49.0);
+  EXPECT_EQ(session().interaction.ikDistance, 49.0);
   dragUp(-9);
-  ASSERT_EQ(interaction.ikDistance, 40.0);
+  ASSERT_EQ(session().interaction.ikDistance, 40.0);
   const double bend = std::acos((40.0 * 40.0 - 30.0 * 30.0 - 20.0 * 20.0) / (2.0 * 30.0 * 20.0));
   const Quaternion share = Quaternion::axisAngle(xAxis, -bend / 2.0);
   EXPECT_TRUE(nearQuaternion(chainMiddle().orientation, Quaternion::axisAngle(xAxis, bend)));
   EXPECT_TRUE(nearQuaternion(chainRoot().orientation, tiltedRoot * share));
   EXPECT_TRUE(nearQuaternion(chainEnd().orientation, tiltedEnd * share));
-  EXPECT_EQ(std::string(interaction.statusMessage), angleText(bend / 4.0));
+  EXPECT_EQ(std::string(session().interaction.statusMessage), angleText(bend / 4.0));
   EXPECT_NEAR(rootToEndDistance(), 40.0, 1e-9);
 }
 
@@ -273,7 +274,7 @@ TEST_P(HingeChain, RootToEndDistanceFollowsTheWantedDistance) {
   startTwoBoneIk();
   for (int step : dragSteps) {
     dragUp(step);
-    EXPECT_NEAR(rootToEndDistance(), interaction.ikDistance, 1e-9) << "after " << step;
+    EXPECT_NEAR(rootToEndDistance(), session().interaction.ikDistance, 1e-9) << "after " << step;
   }
 }
 
@@ -323,7 +324,7 @@ TEST_F(TwoBoneIkTest, ChainTurnedAboutXKeepsTheEndBonesModelFrameOrientation) {
     for (int step : dragSteps) {
       dragUp(step);
       EXPECT_TRUE(sameRotation(chainEnd().worldOrientation(), endWorld)) << "after " << step;
-      EXPECT_NEAR(rootToEndDistance(), interaction.ikDistance, 1e-9) << "after " << step;
+      EXPECT_NEAR(rootToEndDistance(), session().interaction.ikDistance, 1e-9) << "after " << step;
     }
   }
 }
@@ -344,8 +345,8 @@ TEST_P(DegenerateChain, EveryStepGivesFiniteUnitOrientations) {
   const DegenerateCase& c = GetParam();
   makeChain(c.rootLength, c.middleLength, c.root, c.middle, c.end);
   startTwoBoneIk();
-  ASSERT_EQ(interaction.dragMode, TwoBoneIK);
-  EXPECT_TRUE(std::isfinite(interaction.ikDistance));
+  ASSERT_EQ(session().interaction.dragMode, TwoBoneIK);
+  EXPECT_TRUE(std::isfinite(session().interaction.ikDistance));
   for (int step : dragSteps) {
     dragUp(step);
     expectChainFinite();
@@ -390,18 +391,18 @@ TEST_F(TwoBoneIkTest, SavedOrientationsOfAnyNormStillBendTheChainToTheWantedDist
   startTwoBoneIk();
   for (int step : dragSteps) {
     dragUp(step);
-    EXPECT_NEAR(rootToEndDistance(), interaction.ikDistance, 1e-9) << "after " << step;
+    EXPECT_NEAR(rootToEndDistance(), session().interaction.ikDistance, 1e-9) << "after " << step;
   }
 }
 
 TEST_F(TwoBoneIkTest, ADragStepWithNoChainSetUpChangesNothing) {
   makeChain(30.0, 20.0, tiltedRoot, bent, tiltedEnd);
-  interaction.dragMode = TwoBoneIK;
+  session().interaction.dragMode = TwoBoneIK;
   const std::vector<Quaternion> before = orientations();
   dragUp(10);
   expectOrientations(before);
-  EXPECT_EQ(interaction.ikDistance, 0.0);
-  EXPECT_EQ(interaction.lastMouseY, 190);
+  EXPECT_EQ(session().interaction.ikDistance, 0.0);
+  EXPECT_EQ(session().interaction.lastMouseY, 190);
 }
 
 struct MarkerAxisCase {
@@ -442,7 +443,7 @@ TEST_F(TwoBoneIkTest, MarkersLeaveTheMatrixStackAsTheyFoundItForAnyHinge) {
   for (const Quaternion& middle : {bent, turnDegrees(zAxis, 40.0), identity}) {
     makeChain(30.0, 20.0, tiltedRoot, middle, tiltedEnd);
     startTwoBoneIk();
-    drawIkChainMarkers(ikChain);
+    drawIkChainMarkers(session().ikChain);
     GLdouble after[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;

@@ -11,9 +11,8 @@
 #include "model/SceneBuild.h"
 #include "render/SceneView.h"
 #include "render/TextureUpload.h"
-#include "app/ProgramReset.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "posing/TwoBoneIk.h"
 #include "support/OffscreenGl.h"
 
@@ -57,8 +56,8 @@ MeshVertex vertexAt(int x, int y, int z) {
 }
 
 Model& makeSceneModel(const std::vector<FixtureBone>& bones, const std::string& name) {
-  models.clear();
-  Model& model = models.emplace_back();
+  session().models.clear();
+  Model& model = session().models.emplace_back();
   model.name = name;
   model.bones.resize(bones.size());
   for (size_t i = 0; i < bones.size(); ++i) {
@@ -74,8 +73,8 @@ Model& makeSceneModel(const std::vector<FixtureBone>& bones, const std::string& 
     bone.vertices = wanted.vertices;
     bone.primitives = wanted.primitives;
   }
-  interaction.currentModel = &model;
-  interaction.selectedBone = model.bones.empty() ? nullptr : &model.bones[0];
+  session().interaction.currentModel = &model;
+  session().interaction.selectedBone = model.bones.empty() ? nullptr : &model.bones[0];
   return model;
 }
 
@@ -94,8 +93,8 @@ GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba) {
 
 void resetGlState(int width, int height) {
   offscreenGl(width, height);
-  viewportWidth = width;
-  viewportHeight = height;
+  session().viewportWidth = width;
+  session().viewportHeight = height;
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -138,7 +137,7 @@ void useFrameCamera(int width, int height) {
   glLoadIdentity();
   gluPerspective(45.0, static_cast<double>(width) / height, 0.5, 200.0);
   glMatrixMode(GL_MODELVIEW);
-  loadViewMatrix(interactionCamera(interaction));
+  loadViewMatrix(interactionCamera(session().interaction));
 }
 
 Vector3 windowPosition(const Vector3& point) {
@@ -198,15 +197,15 @@ float depthAt(int x, int y) {
 }
 
 void RenderTest::SetUp() {
-  resetProgramState();
-  mainWindow = nullptr;
+  resetSession();
+  session().window = nullptr;
   resetGlState();
 }
 
 void RenderTest::TearDown() {
   // Leave the context as the next test program's fixtures expect to find it.
   resetGlState();
-  resetProgramState();
+  resetSession();
 }
 
 bool buildSceneModelWithTextures(std::vector<Model>& built, const std::vector<uint8_t>& bytes, std::string& error) {

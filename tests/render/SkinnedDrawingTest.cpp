@@ -23,7 +23,7 @@
 #include "render/RenderFixture.h"
 #include "render/ScenePasses.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "support/GltfTestModels.h"
 #include "support/OffscreenGl.h"
 
@@ -120,18 +120,18 @@ class SkinnedDrawing : public RenderTest {
     std::string error;
     ImportReport report;
     auto skin = std::make_shared<SkinnedMesh>();
-    ASSERT_TRUE(openGltfCharacter(file.string(), {}, archiveBytes, *skin, report, error)) << error;
-    startModel.skin = skin;
+    ASSERT_TRUE(openGltfCharacter(file.string(), {}, session().archiveBytes, *skin, report, error)) << error;
+    session().startModel.skin = skin;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(importGltf(file.string(), {}, bytes, report, error, &placement)) << error;
     ASSERT_TRUE(initScene(640, 480, error)) << error;
     resizeViewport(640, 480);
-    model = &models.front();
+    model = &session().models.front();
     rest = boneFrames(*model);
   }
 
   void TearDown() override {
-    if (!models.empty()) releaseDrawLists(models.front());
+    if (!session().models.empty()) releaseDrawLists(session().models.front());
     if (!path.empty()) std::filesystem::remove(path);
     RenderTest::TearDown();
   }
@@ -244,14 +244,14 @@ Vector3 shadowPoint(const Vector3& point) {
 
 TEST_P(SkinnedPasses, DrawTheBentForearmWhereItIsNow) {
   const PassCase& c = GetParam();
-  interaction.cameraPitch = 20.0;
-  interaction.softShadows = c.softShadows;
-  interaction.wireframe = c.wireframe;
-  interaction.clipPlaneMode = c.clipPlaneMode;
-  interaction.supersampling = c.supersampling;
+  session().interaction.cameraPitch = 20.0;
+  session().interaction.softShadows = c.softShadows;
+  session().interaction.wireframe = c.wireframe;
+  session().interaction.clipPlaneMode = c.clipPlaneMode;
+  session().interaction.supersampling = c.supersampling;
   const Vector3 before = forearmMiddle();
   // The plane just below the elbow: the forearm, bent down, is fogged wireframe, the arm above solid.
-  interaction.clipPlanePosition = Vector3(0.0, model->position.y + before.y + 10.0, -400.0);
+  session().interaction.clipPlanePosition = Vector3(0.0, model->position.y + before.y + 10.0, -400.0);
   renderFrame();
   const std::vector<uint8_t> straight = readPixels(640, 480);
   const Vector3 was = onScreen(before);
@@ -292,8 +292,8 @@ TEST_F(SkinnedDrawing, PickNamesTheBoneTheTriangleUnderThePointerFollowsMost) {
   useFrameCamera();
   const Vector3 forearm = onScreen(after);
   const Vector3 upper = onScreen(upperMiddle);
-  EXPECT_EQ(pickBone(models, *model, static_cast<int>(forearm.x), static_cast<int>(forearm.y)), leftForearm);
-  EXPECT_EQ(pickBone(models, *model, static_cast<int>(upper.x), static_cast<int>(upper.y)), leftForearm - 1);
+  EXPECT_EQ(pickBone(session().models, *model, static_cast<int>(forearm.x), static_cast<int>(forearm.y)), leftForearm);
+  EXPECT_EQ(pickBone(session().models, *model, static_cast<int>(upper.x), static_cast<int>(upper.y)), leftForearm - 1);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "render/RenderFixture.h"
 #include "render/SkinTextureUpload.h"
 #include "render/SkinnedDrawing.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "support/ColorDifference.h"
 #include "support/GltfTestModels.h"
 #include "support/OffscreenGl.h"
@@ -57,18 +57,18 @@ class SkinnedTexture : public RenderTest {
     std::string error;
     ImportReport report;
     auto skin = std::make_shared<SkinnedMesh>();
-    ASSERT_TRUE(openGltfCharacter(path.string(), {}, archiveBytes, *skin, report, error)) << error;
-    startModel.skin = skin;
+    ASSERT_TRUE(openGltfCharacter(path.string(), {}, session().archiveBytes, *skin, report, error)) << error;
+    session().startModel.skin = skin;
     ASSERT_TRUE(initScene(width, height, error)) << error;
-    model = &models.front();
+    model = &session().models.front();
     ASSERT_EQ(model->skinTextures.size(), skin->textures.size());
     useForearmView();
   }
 
   void TearDown() override {
-    if (!models.empty()) {
-      releaseDrawLists(models.front());
-      releaseSkinTextures(models.front());
+    if (!session().models.empty()) {
+      releaseDrawLists(session().models.front());
+      releaseSkinTextures(session().models.front());
     }
     std::filesystem::remove(path);
     RenderTest::TearDown();

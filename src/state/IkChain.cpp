@@ -1,3 +1,0 @@
-#include "state/IkChain.h"
-
-IkChain ikChain;
