@@ -25,7 +25,7 @@ std::string writeImageSet(Model& model, const std::string& prefix) {
   request.height = session().viewportHeight;
   request.prefix = prefix;
   RenderResult result;
-  renderCurrentView(request, restFacePoints(model, session().archiveBytes), result);
+  renderCurrentView(session().models, session().interaction, request, restFacePoints(model, session().archiveBytes), result);
   std::vector<OutputFile> files;
   std::string error;
   if (!encodeRenderFiles(result, files, error)) return error;
@@ -37,7 +37,7 @@ std::string writeImageSet(Model& model, const std::string& prefix) {
 
 }  // namespace
 
-std::string imageSetPrefix() { return poseFileSibling(""); }
+std::string imageSetPrefix() { return poseFileSibling(session().files, ""); }
 
 void saveImageSet() {
   Model* model = session().interaction.currentModel;

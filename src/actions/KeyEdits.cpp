@@ -23,7 +23,7 @@ constexpr size_t keyStepCapacity = 64;
 }  // namespace
 
 void changeKeys(ModelMotion& current, PoseKeys keys, const char* label) {
-  KeyStep step{label, std::move(current.keys), std::move(keys), undoStepCount(*session().interaction.currentModel), 0};
+  KeyStep step{label, std::move(current.keys), std::move(keys), undoStepCount(session().poseHistories, *session().interaction.currentModel), 0};
   current.keys = step.after;
   current.undo.push_back(std::move(step));
   if (current.undo.size() > keyStepCapacity) current.undo.erase(current.undo.begin());
@@ -60,10 +60,10 @@ bool undoKeyChange() {
   if (current == nullptr || current->undo.empty()) return false;
   Model& model = *session().interaction.currentModel;
   KeyStep& step = current->undo.back();
-  if (step.poseUndoSteps != undoStepCount(model)) return false;
+  if (step.poseUndoSteps != undoStepCount(session().poseHistories, model)) return false;
   current->keys = step.before;
-  step.poseUndoSteps = undoStepCount(model);
-  step.poseRedoSteps = redoStepCount(model);
+  step.poseUndoSteps = undoStepCount(session().poseHistories, model);
+  step.poseRedoSteps = redoStepCount(session().poseHistories, model);
   showTitle("Undo: " + step.label);
   current->redo.push_back(std::move(step));
   current->undo.pop_back();
@@ -76,7 +76,7 @@ bool redoKeyChange() {
   if (current == nullptr || current->redo.empty()) return false;
   Model& model = *session().interaction.currentModel;
   KeyStep& step = current->redo.back();
-  if (step.poseUndoSteps != undoStepCount(model) || step.poseRedoSteps != redoStepCount(model)) return false;
+  if (step.poseUndoSteps != undoStepCount(session().poseHistories, model) || step.poseRedoSteps != redoStepCount(session().poseHistories, model)) return false;
   current->keys = step.after;
   showTitle("Redo: " + step.label);
   current->undo.push_back(std::move(step));

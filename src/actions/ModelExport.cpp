@@ -10,7 +10,7 @@
 #include "os/FileSystem.h"
 #include "platform/Window.h"
 
-std::string exportFilePath() { return poseFileSibling(".glb"); }
+std::string exportFilePath() { return poseFileSibling(session().files, ".glb"); }
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string motionFilePath() { return poseFileSibling(".bvh"); }
+std::string motionFilePath() { return poseFileSibling(session().files, ".bvh"); }
 
 }  // namespace
 

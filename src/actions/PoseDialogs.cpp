@@ -37,9 +37,9 @@ void loadFrom(const std::string& path) {
 
 }  // namespace
 
-void savePose() { saveTo(poseFilePath()); }
+void savePose() { saveTo(poseFilePath(session().files)); }
 
-void loadPose() { loadFrom(poseFilePath()); }
+void loadPose() { loadFrom(poseFilePath(session().files)); }
 
 void savePoseAs(const std::string& name) {
   const std::string path = acceptedName(name, "save");

@@ -31,13 +31,13 @@ void endOpenDragEdit() {
   } else {
     std::snprintf(label, sizeof label, "drag of %s", session().dragEdit.bone->name.c_str());
   }
-  endPoseEdit(*session().dragEdit.model, label);
+  endPoseEdit(session().poseHistories, *session().dragEdit.model, label);
 }
 
 // After an edit made during a drag, the rest of the drag is an edit of its own.
 void resumeDragEdit() {
   if (!session().interaction.dragging || session().dragEdit.model == nullptr || session().dragEdit.open) return;
-  beginPoseEdit(*session().dragEdit.model);
+  beginPoseEdit(session().poseHistories, *session().dragEdit.model);
   session().dragEdit.open = true;
 }
 
@@ -53,11 +53,11 @@ void outsideDragEdit(Action&& action) {
 
 void beginCurrentPoseEdit() {
   endOpenDragEdit();
-  if (session().interaction.currentModel != nullptr) beginPoseEdit(*session().interaction.currentModel);
+  if (session().interaction.currentModel != nullptr) beginPoseEdit(session().poseHistories, *session().interaction.currentModel);
 }
 
 void endCurrentPoseEdit(const char* label) {
-  if (session().interaction.currentModel != nullptr) endPoseEdit(*session().interaction.currentModel, label);
+  if (session().interaction.currentModel != nullptr) endPoseEdit(session().poseHistories, *session().interaction.currentModel, label);
   resumeDragEdit();
 }
 
@@ -67,7 +67,7 @@ void beginDragEdit() {
   session().dragEdit.bone = session().interaction.selectedBone;
   session().dragEdit.moveModel = session().interaction.moveModelMode && !session().interaction.clipPlaneMode;
   session().dragEdit.open = true;
-  beginPoseEdit(*session().dragEdit.model);
+  beginPoseEdit(session().poseHistories, *session().dragEdit.model);
 }
 
 void endDragEdit() {
@@ -79,7 +79,7 @@ void undoPoseEdit() {
   if (session().interaction.currentModel == nullptr) return;
   outsideDragEdit([] {
     if (undoKeyChange()) return;
-    const char* label = undoPoseStep(*session().interaction.currentModel);
+    const char* label = undoPoseStep(session().poseHistories, *session().interaction.currentModel);
     showTitle(label != nullptr ? std::string("Undo: ") + label : "Nothing to undo");
   });
 }
@@ -88,7 +88,7 @@ void redoPoseEdit() {
   if (session().interaction.currentModel == nullptr) return;
   outsideDragEdit([] {
     if (redoKeyChange()) return;
-    const char* label = redoPoseStep(*session().interaction.currentModel);
+    const char* label = redoPoseStep(session().poseHistories, *session().interaction.currentModel);
     showTitle(label != nullptr ? std::string("Redo: ") + label : "Nothing to redo");
   });
 }

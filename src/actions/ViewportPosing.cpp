@@ -50,7 +50,7 @@ bool turnsTheHips(int bone) {
 }  // namespace
 
 double sceneAspect() {
-  const SceneViewport scene = sceneViewport();
+  const SceneViewport scene = sceneViewport(session());
   return scene.height > 0 && scene.width > 0 ? static_cast<double>(scene.width) / static_cast<double>(scene.height) : 1.0;
 }
 

@@ -88,8 +88,8 @@ std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
   state["ikDistance"] = s.ikDistance;
   state["statusMessage"] = std::string(s.statusMessage, strnlen(s.statusMessage, sizeof s.statusMessage));
   state["modelPosition"] = model != nullptr ? vectorJson(model->position) : Json(nullptr);
-  state["undoSteps"] = model != nullptr ? undoStepCount(*model) : 0;
-  state["redoSteps"] = model != nullptr ? redoStepCount(*model) : 0;
+  state["undoSteps"] = model != nullptr ? undoStepCount(session().poseHistories, *model) : 0;
+  state["redoSteps"] = model != nullptr ? redoStepCount(session().poseHistories, *model) : 0;
   state["panelVisible"] = s.panelVisible;
   state["time"] = session().motion.time;
   state["keys"] = currentKeys().times;
@@ -98,7 +98,7 @@ std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
   state["feetPinned"] = s.feetPinned;
   state["jointLimits"] = s.jointLimits;
   state["floorGrid"] = s.floorGrid;
-  const SceneViewport scene = sceneViewport();
+  const SceneViewport scene = sceneViewport(session());
   state["sceneViewport"] = Json::array({scene.x, scene.y, scene.width, scene.height});
   state["orbitCentre"] = vectorJson(s.orbitCentre);
   state["modelBounds"] = boundsJson(model);

@@ -147,7 +147,7 @@ bool initScene(int width, int height, std::string& error) {
   if (!uploadError.empty()) platform::debugOutput(uploadError);
   const std::string skinNotes = uploadSkinTextures(model);
   if (!skinNotes.empty()) platform::debugOutput(skinNotes);
-  resetPoseHistories();
+  resetPoseHistories(session().poseHistories, session().models);
   resetMotion();
   if (!buildDrawLists(session().models.front())) platform::debugOutput("the model is drawn without display lists");
   session().interaction.currentModel = &session().models.front();

@@ -7,7 +7,6 @@
 #include "render/ImageSet.h"
 #include "render/PickPass.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
 
 namespace {
 
@@ -21,10 +20,11 @@ ImagePasses passesOf(const RenderRequest& request) {
 
 }  // namespace
 
-void renderCurrentView(const RenderRequest& request, const FacePoints& face, RenderResult& result) {
-  const Model& model = *session().interaction.currentModel;
+void renderCurrentView(const std::vector<Model>& models, const InteractionState& interaction,
+                       const RenderRequest& request, const FacePoints& face, RenderResult& result) {
+  const Model& model = *interaction.currentModel;
   result.request = request;
-  renderImageSet(session().models, session().interaction, request.camera, request.width, request.height, passesOf(request), result.images);
+  renderImageSet(models, interaction, request.camera, request.width, request.height, passesOf(request), result.images);
   if (request.writes(ImageOutput::OpenPose)) result.keypoints = openPoseKeypoints(model, face, result.images.camera);
   result.boneNames.clear();
   result.boneColors.clear();

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "state/InteractionState.h"
-#include "state/Session.h"
 #include "model/Model.h"
 
 namespace {
@@ -12,22 +10,22 @@ namespace {
 constexpr int poseSlotCount = 2 * poseHistoryCapacity + 1;
 constexpr int editStartSlot = poseSlotCount - 1;
 
-PoseHistory* findHistory(const Model& model) {
-  for (const std::unique_ptr<PoseHistory>& history : session().poseHistories) {
+PoseHistory* findHistory(const PoseHistories& histories, const Model& model) {
+  for (const std::unique_ptr<PoseHistory>& history : histories) {
     if (history->model == &model && history->boneCount == model.boneCount()) return history.get();
   }
   return nullptr;
 }
 
-PoseHistory& makeHistory(Model& model) {
+PoseHistory& makeHistory(PoseHistories& histories, Model& model) {
   auto history = std::make_unique<PoseHistory>();
   history->model = &model;
   history->boneCount = model.boneCount();
   history->orientations.resize(static_cast<size_t>(poseSlotCount) * static_cast<size_t>(history->boneCount));
   history->positions.resize(poseSlotCount);
   history->labels.resize(poseHistoryCapacity);
-  session().poseHistories.push_back(std::move(history));
-  return *session().poseHistories.back();
+  histories.push_back(std::move(history));
+  return *histories.back();
 }
 
 Quaternion* slotOrientations(PoseHistory& history, int slot) {
@@ -82,24 +80,24 @@ void pushStep(PoseHistory& history, const char* label) {
 
 }  // namespace
 
-void resetPoseHistories() {
-  session().poseHistories.clear();
-  for (Model& model : session().models) makeHistory(model);
+void resetPoseHistories(PoseHistories& histories, std::vector<Model>& models) {
+  histories.clear();
+  for (Model& model : models) makeHistory(histories, model);
 }
 
-PoseHistory& poseHistory(Model& model) {
-  PoseHistory* history = findHistory(model);
-  return history != nullptr ? *history : makeHistory(model);
+PoseHistory& poseHistory(PoseHistories& histories, Model& model) {
+  PoseHistory* history = findHistory(histories, model);
+  return history != nullptr ? *history : makeHistory(histories, model);
 }
 
-void beginPoseEdit(Model& model) {
-  PoseHistory& history = poseHistory(model);
+void beginPoseEdit(PoseHistories& histories, Model& model) {
+  PoseHistory& history = poseHistory(histories, model);
   storePose(history, editStartSlot);
   history.editOpen = true;
 }
 
-bool endPoseEdit(Model& model, const char* label) {
-  PoseHistory& history = poseHistory(model);
+bool endPoseEdit(PoseHistories& histories, Model& model, const char* label) {
+  PoseHistory& history = poseHistory(histories, model);
   if (!history.editOpen) return false;
   history.editOpen = false;
   if (poseEquals(history, editStartSlot)) return false;
@@ -107,10 +105,10 @@ bool endPoseEdit(Model& model, const char* label) {
   return true;
 }
 
-bool poseEditOpen(Model& model) { return poseHistory(model).editOpen; }
+bool poseEditOpen(PoseHistories& histories, Model& model) { return poseHistory(histories, model).editOpen; }
 
-const char* undoPoseStep(Model& model) {
-  PoseHistory& history = poseHistory(model);
+const char* undoPoseStep(PoseHistories& histories, Model& model) {
+  PoseHistory& history = poseHistory(histories, model);
   if (history.done == 0) return nullptr;
   --history.done;
   const int slot = ringSlot(history, history.done);
@@ -118,8 +116,8 @@ const char* undoPoseStep(Model& model) {
   return history.labels[static_cast<size_t>(slot)].data();
 }
 
-const char* redoPoseStep(Model& model) {
-  PoseHistory& history = poseHistory(model);
+const char* redoPoseStep(PoseHistories& histories, Model& model) {
+  PoseHistory& history = poseHistory(histories, model);
   if (history.done == history.steps) return nullptr;
   const int slot = ringSlot(history, history.done);
   ++history.done;
@@ -127,12 +125,12 @@ const char* redoPoseStep(Model& model) {
   return history.labels[static_cast<size_t>(slot)].data();
 }
 
-int undoStepCount(const Model& model) {
-  const PoseHistory* history = findHistory(model);
+int undoStepCount(const PoseHistories& histories, const Model& model) {
+  const PoseHistory* history = findHistory(histories, model);
   return history != nullptr ? history->done : 0;
 }
 
-int redoStepCount(const Model& model) {
-  const PoseHistory* history = findHistory(model);
+int redoStepCount(const PoseHistories& histories, const Model& model) {
+  const PoseHistory* history = findHistory(histories, model);
   return history != nullptr ? history->steps - history->done : 0;
 }

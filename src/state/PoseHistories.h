@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "math/Quaternion.h"
@@ -30,3 +31,7 @@ struct PoseHistory {
   int done = 0;    // of those, how many are done; the others are redo steps
   bool editOpen = false;
 };
+
+// Every model's undo history, held by pointer so that a history stays where it is while
+// others are made.
+using PoseHistories = std::vector<std::unique_ptr<PoseHistory>>;

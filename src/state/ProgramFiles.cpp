@@ -1,14 +1,13 @@
 #include "state/ProgramFiles.h"
 
 #include "model/BoneNames.h"
-#include "state/Session.h"
 
-std::string poseFilePath() {
-  return session().files.posePath.empty() ? std::string(sceneModelName) + ".txt" : session().files.posePath;
+std::string poseFilePath(const ProgramFiles& files) {
+  return files.posePath.empty() ? std::string(sceneModelName) + ".txt" : files.posePath;
 }
 
-std::string poseFileSibling(const std::string& extension) {
-  const std::string pose = poseFilePath();
+std::string poseFileSibling(const ProgramFiles& files, const std::string& extension) {
+  const std::string pose = poseFilePath(files);
   const std::string suffix = ".txt";
   const bool replaced = pose.size() > suffix.size() && pose.compare(pose.size() - suffix.size(), suffix.size(), suffix) == 0;
   return (replaced ? pose.substr(0, pose.size() - suffix.size()) : pose) + extension;

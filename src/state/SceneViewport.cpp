@@ -16,7 +16,7 @@ float panelScaleFor(int windowWidth, int windowHeight) {
   return std::clamp(growth, 1.0f, 1.5f);
 }
 
-SceneViewport sceneViewport() {
-  const int panel = session().interaction.panelVisible ? panelWidthFor(session().viewportWidth) : 0;
-  return {0, 0, std::max(session().viewportWidth - panel, 0), session().viewportHeight};
+SceneViewport sceneViewport(const Session& session) {
+  const int panel = session.interaction.panelVisible ? panelWidthFor(session.viewportWidth) : 0;
+  return {0, 0, std::max(session.viewportWidth - panel, 0), session.viewportHeight};
 }

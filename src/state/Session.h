@@ -44,9 +44,7 @@ struct Session {
   std::vector<uint8_t> archiveBytes;
   StartModel startModel;
   MotionState motion;
-  // Each model's undo history, held by pointer so that a history stays where it is while
-  // others are made.
-  std::vector<std::unique_ptr<PoseHistory>> poseHistories;
+  PoseHistories poseHistories;
   DragEdit dragEdit;
   FootPins dragPins;  // the feet as the drag began
   LoadedImageModel imageModel;

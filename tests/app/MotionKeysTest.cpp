@@ -135,7 +135,7 @@ TEST_F(MotionKeys, ApplyBlendsMirrorsAndKeepsToTheSubtree) {
   EXPECT_NEAR(head.y, want.y, 1e-5);
   EXPECT_NEAR(head.w, want.w, 1e-5);
   EXPECT_EQ(model().bone(1).orientation.y, hipBefore.y);  // outside the subtree
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
   undoPoseEdit();
   applyPoseFileEdit(path, false, true, 1.0);
   // Mirrored: (x, -y, -z, w); the hip and head are middle bones, their own partners.

@@ -261,11 +261,11 @@ TEST_F(PoseDialogsTest, OtherPoseFilesOfTheDirectorySaveAndLoadLikeTheModelsOwn)
   loadPoseFromEdit("walk.txt");
   const std::vector<Quaternion> loaded = orientations();
   for (size_t i = 0; i < saved.size(); ++i) EXPECT_NEAR(loaded[i].x, saved[i].x, 5e-7) << i;
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
   // A file that is no pose file is refused on the same path as F3's.
   ASSERT_EQ(mkfifo("run.txt", 0644), 0);
   loadPoseFromEdit("run.txt");
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
   expectBoxes(boxes(), {{"GLIlvan", "Save to walk.txt?", "ok"},
                         {"GLIlvan", "Load from walk.txt?", "ok"},
                         {"GLIlvan", "Load from run.txt?", "ok"},
@@ -302,7 +302,7 @@ TEST_F(PoseDialogsTest, NamesThatCouldLeaveTheDirectoryAreRefusedBeforeAnythingI
   EXPECT_TRUE(fs::is_empty("sub"));
   const std::vector<Quaternion> after = orientations();
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].w, before[i].w) << i;
-  EXPECT_EQ(undoStepCount(model()), 0);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 0);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_P(DragAllocations, NothingIsAllocatedFromPressToRelease) {
   handleButtonUp(false, 160, 60);
   countingAllocations = false;
   EXPECT_EQ(allocationCount, 0);
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DragAllocations, ::testing::ValuesIn(dragCases),
@@ -126,9 +126,9 @@ TEST_F(PoseEditsTest, DragStepsAreLabelledWithTheBoneTheDragBeganOn) {
   handleButtonDown(true, 10, 10);
   handleMouseMove(30, 15, {false, true, false, false});
   handleButtonUp(true, 30, 15);
-  EXPECT_EQ(undoStepCount(model()), 2);
-  EXPECT_EQ(std::string(undoPoseStep(model())), "model move");
-  EXPECT_EQ(std::string(undoPoseStep(model())), "drag of head");
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 2);
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "model move");
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "drag of head");
 }
 
 // A key that edits the pose while a drag runs is a step of its own between the two parts of
@@ -142,10 +142,10 @@ TEST_F(PoseEditsTest, KeyEditDuringADragSplitsTheDragAroundItsOwnStep) {
   handleKeyDown(platform::keyBackspace);
   handleMouseMove(55, 10, leftHeld);
   handleButtonUp(false, 55, 10);
-  ASSERT_EQ(undoStepCount(model()), 3);
-  EXPECT_EQ(std::string(undoPoseStep(model())), "drag of torso");
-  EXPECT_EQ(std::string(undoPoseStep(model())), "bone reset");
-  EXPECT_EQ(std::string(undoPoseStep(model())), "drag of torso");
+  ASSERT_EQ(undoStepCount(session().poseHistories, model()), 3);
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "drag of torso");
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "bone reset");
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "drag of torso");
   EXPECT_EQ(model().bone(2).orientation.x, start.x);
   EXPECT_EQ(model().bone(2).orientation.w, start.w);
 }
@@ -154,19 +154,19 @@ TEST_F(PoseEditsTest, CtrlKeysUndoRedoAndMirrorAndOtherKeysAreLeftAlone) {
   session().interaction.selectedBoneIndex = 3;
   session().interaction.selectedBone = &model().bone(3);
   handleKeyDown(platform::keyBackspace);  // bone 3 of the fixture is turned: a step
-  ASSERT_EQ(undoStepCount(model()), 1);
+  ASSERT_EQ(undoStepCount(session().poseHistories, model()), 1);
   const platform::KeyStates ctrl{false, false, false, true};
   const platform::KeyStates ctrlShift{false, false, true, true};
   EXPECT_TRUE(handleShortcut('Z', ctrl));
-  EXPECT_EQ(redoStepCount(model()), 1);
+  EXPECT_EQ(redoStepCount(session().poseHistories, model()), 1);
   EXPECT_TRUE(handleShortcut('Z', ctrlShift));
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
   EXPECT_TRUE(handleShortcut('Z', ctrl));
   EXPECT_TRUE(handleShortcut('Y', ctrl));
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
   EXPECT_FALSE(handleShortcut('Z', {}));
   EXPECT_FALSE(handleShortcut('Q', ctrl));
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
 }
 
 }  // namespace

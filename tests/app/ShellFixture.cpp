@@ -58,7 +58,7 @@ void ShellTest::makeModels(int count) {
   // Models are never moved once their bones are linked: size the list before building.
   session().models.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) buildFixtureModel(session().models[static_cast<size_t>(i)], i);
-  resetPoseHistories();
+  resetPoseHistories(session().poseHistories, session().models);
   resetMotion();
   session().interaction.currentModel = &session().models.front();
   session().interaction.currentModelIndex = 0;
