@@ -23,6 +23,7 @@
 #include "app/Frame.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
+#include "state/ModelGl.h"
 #include "render/PoseThumbnail.h"
 #include "model/SceneBuild.h"
 #include "archive/ArchiveWriter.h"
@@ -233,7 +234,9 @@ void BM_PoseThumbnails(benchmark::State& state) {
   const double frameSeconds = normalFrameSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    for (const std::vector<Quaternion>& pose : poses) deletePoseThumbnail(renderPoseThumbnail(model, pose));
+    for (const std::vector<Quaternion>& pose : poses) {
+      deletePoseThumbnail(renderPoseThumbnail(model, session().sceneGl.front(), pose));
+    }
     glFinish();
   }
   const double seconds = secondsSince(start) / static_cast<double>(state.iterations());

@@ -31,6 +31,7 @@
 #include "render/Camera.h"
 #include "render/SceneView.h"
 #include "render/DrawLists.h"
+#include "state/ModelGl.h"
 #include "render/ScenePasses.h"
 #include "render/SkinTextureUpload.h"
 #include "support/OneDrawFloor.h"
@@ -232,8 +233,8 @@ void BM_SkinnedFrame(benchmark::State& state) {
   const std::shared_ptr<SkinnedMesh> skin = skinOf(model, state.range(1) != 0);
   if (model.skin != skin) {
     attachSkin(model, skin);
-    buildDrawLists(model);
-    uploadSkinTextures(model);
+    buildDrawLists(model, session().sceneGl.front());
+    uploadSkinTextures(model, session().sceneGl.front());
   }
   const Scene scene = static_cast<Scene>(state.range(0));
   setUpScene(scene);

@@ -25,7 +25,7 @@ std::string writeImageSet(Model& model, const std::string& prefix) {
   request.height = session().viewportHeight;
   request.prefix = prefix;
   RenderResult result;
-  renderCurrentView(session().models, session().interaction, request, restFacePoints(model, session().archiveBytes), result);
+  renderCurrentView(session().models, session().sceneGl, session().interaction, request, restFacePoints(model, session().archiveBytes), result);
   std::vector<OutputFile> files;
   std::string error;
   if (!encodeRenderFiles(result, files, error)) return error;

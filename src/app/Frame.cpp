@@ -25,7 +25,7 @@ namespace {
 StatusOverlay statusOverlay;
 
 FrameView currentFrameView() {
-  return {session().models, session().interaction, session().ikChain, session().viewportWidth, session().viewportHeight, sceneViewport(session())};
+  return {session().models, session().sceneGl, session().interaction, session().ikChain, session().viewportWidth, session().viewportHeight, sceneViewport(session())};
 }
 
 void present() {

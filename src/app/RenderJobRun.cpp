@@ -82,7 +82,7 @@ bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& 
       !poseFromMotion(request.modelPath, request.motionPath, request.motionTime, motions, error)) {
     return false;
   }
-  renderCurrentView(session().models, session().interaction, request, faces.points, result);
+  renderCurrentView(session().models, session().sceneGl, session().interaction, request, faces.points, result);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/GuiFont.h"
 #include "model/ModelArchive.h"
 #include "render/DrawLists.h"
+#include "state/ModelGl.h"
 #include "render/SkinTextureUpload.h"
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
@@ -45,9 +46,9 @@ void buildStatusGlyphs() {
 
 // The models' display lists and skin textures go with the context they were built on.
 void releaseSceneLists() {
-  for (Model& model : session().models) {
-    releaseDrawLists(model);
-    releaseSkinTextures(model);
+  for (ModelGl& gl : session().sceneGl) {
+    releaseDrawLists(gl);
+    releaseSkinTextures(gl);
   }
 }
 
@@ -134,8 +135,10 @@ bool initScene(int width, int height, std::string& error) {
   releaseSceneLists();
   // A model built again (an image job opening its next model) gives its textures back first;
   // the one build of a start-up keeps its own for the whole run.
-  for (Model& old : session().models) releaseTextures(old.textures);
+  for (ModelGl& old : session().sceneGl) releaseTextures(old.textures);
+  session().sceneGl.clear();
   if (!buildSceneModel(session().models, session().archiveBytes, error)) return false;
+  ModelGl& gl = session().sceneGl.emplace_back();
   Model& model = session().models.front();
   if (!session().startModel.name.empty()) model.name = session().startModel.name;
   for (size_t b = 0; b < session().startModel.orientations.size() && b < model.bones.size(); ++b) {
@@ -143,13 +146,13 @@ bool initScene(int width, int height, std::string& error) {
   }
   if (session().startModel.skin != nullptr) attachSkin(model, session().startModel.skin);
   const std::string uploadError =
-      uploadTextures(session().models.front().textures, ModelArchive{session().archiveBytes.data()}.section(textureSectionIndex));
+      uploadTextures(gl.textures, ModelArchive{session().archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
-  const std::string skinNotes = uploadSkinTextures(model);
+  const std::string skinNotes = uploadSkinTextures(model, gl);
   if (!skinNotes.empty()) platform::debugOutput(skinNotes);
   resetPoseHistories(session().poseHistories, session().models);
   resetMotion();
-  if (!buildDrawLists(session().models.front())) platform::debugOutput("the model is drawn without display lists");
+  if (!buildDrawLists(model, gl)) platform::debugOutput("the model is drawn without display lists");
   session().interaction.currentModel = &session().models.front();
   session().interaction.currentModelIndex = 0;
   session().interaction.selectedBone = &session().interaction.currentModel->bone(0);

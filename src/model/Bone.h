@@ -21,19 +21,11 @@ struct Bone {
   double scale = 1.0;
   Quaternion orientation = identity;
   Quaternion restOrientation = identity;  // what the archive or imported model gives it at start-up
-  // The first of the display lists its content was compiled into on the rendering context
-  // (see render/DrawLists.h); 0 while it is drawn per primitive.
-  uint32_t drawLists = 0;
 
   // Adds this bone to parent's children (once) and sets its parent and length.
   void setParent(Bone& newParent, double newLength);
   // Turns the bone about its own z axis by angleUnits 4096ths of a turn, then renormalises.
   void rotateLocalZ(double angleUnits);
-  // Multiplies the current GL matrix by the transform from this bone's frame to the model's:
-  // at the joint when atJoint is true, else at the bone's tip (see render/).
-  void applyTransform(bool atJoint) const;
-  // applyTransform(true): the origin becomes this bone's joint, the axes its rotated axes.
-  void applyJointTransform() const;
   // The product of the orientations from the root down to this bone, not normalised.
   Quaternion worldOrientation() const;
   // The parent's world orientation, or identity for the root.
@@ -45,12 +37,4 @@ struct Bone {
   // Writes the bone's pose line "x y z w name\n" with '.' as the decimal separator.
   // Returns false when the write failed.
   bool writePoseLine(std::FILE* file) const;
-
-  // Drawing of this bone and all its descendants (see render/).
-  void drawSolid(const uint32_t* textures, bool texturedPass, double uScale, double vScale) const;
-  void drawWireframe() const;
-  void drawGeometry() const;
-  void emitVertex(const Primitive& primitive, int corner) const;
-  void emitColoredVertex(const Primitive& primitive, int corner) const;
-  void emitTranslucentVertex(const Primitive& primitive, int corner) const;
 };

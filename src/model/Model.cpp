@@ -1,5 +1,7 @@
 #include "model/Model.h"
 
+#include <algorithm>
+
 #include "model/BindPose.h"
 #include "model/LittleEndian.h"
 #include "model/ModelArchive.h"
@@ -40,9 +42,11 @@ void Model::load(const ModelArchive& archive, int textureSection) {
     if (start != 0) bones[i].loadMesh(skeleton.data + start, meshPartEnd(skeleton, i, boneCount) - start);
     bones[i].setParent(bones[readU16(record)], readI16(record + 2));
   }
+  const TextureSectionLayout layout = textureSectionLayout(archive.section(textureSection));
+  paletteCount = std::max(layout.paletteCount, 0);
   int width = 0;
   int height = 0;
-  decodeTextures(textures, archive.section(textureSection), width, height);
+  textureSize(layout, width, height);
   uScale = 1.0 / width;
   vScale = 1.0 / height;
 }

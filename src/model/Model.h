@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,13 +12,12 @@
 struct ModelArchive;
 struct SkinnedMesh;
 
-// One loaded character: its bones, its place in the scene, its textures and its name.
+// One loaded character: its bones, its place in the scene, its texture layout and its name.
 // Bones refer to each other by address, so a loaded model is never copied or moved.
 struct Model {
   std::vector<Bone> bones;  // sized once before any bone is linked; bone 0 is the root
   Vector3 position;
-  std::vector<uint32_t> textures;  // one GL texture name per palette
-  std::vector<uint32_t> skinTextures;  // one GL texture name per texture of the skin, once uploaded
+  int paletteCount = 0;  // the texture section's palettes: one texture each
   double uScale = 0.0;
   double vScale = 0.0;
   std::string name;
@@ -32,12 +30,9 @@ struct Model {
   const Bone& bone(int index) const { return bones[static_cast<size_t>(index)]; }
   int boneCount() const { return static_cast<int>(bones.size()); }
 
-  // glTranslated by position on the current GL matrix (see render/).
-  void translateToPosition() const;
-
   // Builds the bones, their links, lengths and mesh parts from section 0 of a checked archive,
-  // then the texture names and size from section textureSection (the textures themselves are
-  // uploaded by the renderer). Called once, on a freshly constructed model.
+  // then the palette count and texture size from section textureSection (the textures themselves
+  // are uploaded by the renderer). Called once, on a freshly constructed model.
   void load(const ModelArchive& archive, int textureSection);
   // Sets every bone's orientation, and its rest orientation, from the packed angles of section
   // poseSection.
@@ -48,9 +43,4 @@ struct Model {
   // Applies every usable line of a pose file's text to the bone it names. Lines are taken in
   // pieces of at most 1023 characters, as a line reader with a 1024-byte buffer would.
   void readPose(std::string_view text);
-
-  // Drawing of the whole model at its position (see render/).
-  void drawSolid() const;
-  void drawWireframe() const;
-  void drawGeometry() const;
 };

@@ -79,9 +79,3 @@ std::vector<uint8_t> decodeTextureImage(const ArchiveSection& section, int palet
   expandImage(buffer.data(), width, layout, palette);
   return buffer;
 }
-
-void decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height) {
-  const TextureSectionLayout layout = textureSectionLayout(section);
-  textureSize(layout, width, height);
-  textures.assign(static_cast<size_t>(layout.paletteCount > 0 ? layout.paletteCount : 0), 0);
-}

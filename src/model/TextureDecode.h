@@ -36,7 +36,3 @@ void expandRows(uint8_t* destination, size_t destinationStride, const uint8_t* s
 // The whole texture decoded through one palette: width·height blue-green-red-alpha texels,
 // top row first, transparent black outside the image. palette must be below P.
 std::vector<uint8_t> decodeTextureImage(const ArchiveSection& section, int palette, int& width, int& height);
-
-// Makes one texture name per palette, each 0 until the renderer uploads the texture (see
-// render/TextureUpload.h), and stores the texture size in width and height.
-void decodeTextures(std::vector<uint32_t>& textures, const ArchiveSection& section, int& width, int& height);

@@ -11,6 +11,7 @@
 #include "model/PoseFile.h"
 #include "panel/Panel.h"
 #include "panel/PanelSections.h"
+#include "state/ModelGl.h"
 #include "render/PoseThumbnail.h"
 #include "state/InteractionState.h"
 #include "state/Session.h"
@@ -86,7 +87,8 @@ void renderLibraryThumbnails() {
   library.shown = false;
   if (!wanted) return;
   Model& model = *session().interaction.currentModel;
+  const ModelGl& gl = modelGlAt(session().sceneGl, static_cast<size_t>(session().interaction.currentModelIndex));
   for (size_t i = 0; i < library.files.size(); ++i) {
-    if (library.thumbnails[i] == 0) library.thumbnails[i] = renderPoseThumbnail(model, poseOfFile(model, library.files[i]));
+    if (library.thumbnails[i] == 0) library.thumbnails[i] = renderPoseThumbnail(model, gl, poseOfFile(model, library.files[i]));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 struct Bone;
 
@@ -17,7 +18,7 @@ inline constexpr int boneContentCount = 6;
 
 // The model's textures and texel scales, as the textured contents use them.
 struct ContentTextures {
-  const uint32_t* textures = nullptr;  // one GL texture name per palette
+  std::span<const uint32_t> textures;  // one GL texture name per palette; a page past them binds 0
   double uScale = 0.0;
   double vScale = 0.0;
 };
@@ -33,6 +34,7 @@ enum class PrimitiveBatching { PerPrimitive, Batched };
 // Sends the content of bone in its own frame (no walk, no transform), in primitive order.
 void emitBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures, PrimitiveBatching batching);
 
-// Draws the content of bone in the current frame: through the bone's compiled display list
-// when it has lists (see DrawLists.h, which then ignores textures), else per primitive.
-void drawBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures);
+// Draws the content of bone in the current frame: through its compiled display lists when
+// lists (the first of them, see DrawLists.h) is not 0, which then ignores textures, else per
+// primitive.
+void drawBoneContent(const Bone& bone, uint32_t lists, BoneContent content, const ContentTextures& textures);

@@ -11,6 +11,7 @@
 #include "math/Matrix4.h"
 #include "math/Quaternion.h"
 #include "model/Bone.h"
+#include "render/BoneTransform.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void drawRotationDisc() {
 
 void drawBoneMarker(const Bone& bone, const InteractionState& interaction) {
   glPushMatrix();
-  bone.applyJointTransform();
+  applyBoneTransform(bone, true);
   drawAxes();
   turnDiscIntoDragPlane(bone, interaction);
   drawRotationDisc();
@@ -94,7 +95,7 @@ namespace {
 // The axes and the rotation disc at bone's joint, the disc turned by 90 degrees about turnAxis.
 void drawJointMarker(const Bone& bone, const Vector3& turnAxis) {
   glPushMatrix();
-  bone.applyJointTransform();
+  applyBoneTransform(bone, true);
   if (turnAxis.length() > 0.0) glRotated(90.0, turnAxis.x, turnAxis.y, turnAxis.z);
   drawAxes();
   drawRotationDisc();

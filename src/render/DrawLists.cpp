@@ -6,7 +6,7 @@
 
 #include "model/Bone.h"
 #include "model/Model.h"
-#include "render/BoneContent.h"
+#include "state/ModelGl.h"
 
 namespace {
 
@@ -14,40 +14,48 @@ constexpr BoneContent compiledContents[boneContentCount] = {BoneContent::Untextu
                                                             BoneContent::Wireframe, BoneContent::Geometry,
                                                             BoneContent::CutOuts, BoneContent::Surfaces};
 
-GLuint listOf(const Bone& bone, BoneContent content) { return bone.drawLists + static_cast<GLuint>(content); }
+GLuint listOf(GLuint lists, BoneContent content) { return lists + static_cast<GLuint>(content); }
 
 }  // namespace
 
-bool buildDrawLists(Model& model) {
-  releaseDrawLists(model);
+bool buildDrawLists(const Model& model, ModelGl& gl) {
+  releaseDrawLists(gl);
   if (model.bones.empty()) return true;
   const auto count = static_cast<GLsizei>(model.bones.size() * boneContentCount);
   const GLuint first = glGenLists(count);
   if (first == 0) return false;
-  const ContentTextures textures{model.textures.data(), model.uScale, model.vScale};
+  const ContentTextures textures = contentTexturesOf(model, gl);
+  gl.boneLists.resize(model.bones.size());
   for (size_t i = 0; i < model.bones.size(); ++i) {
-    Bone& bone = model.bones[i];
-    bone.drawLists = first + static_cast<GLuint>(i * boneContentCount);
+    gl.boneLists[i] = first + static_cast<GLuint>(i * boneContentCount);
     for (BoneContent content : compiledContents) {
-      glNewList(listOf(bone, content), GL_COMPILE);
-      emitBoneContent(bone, content, textures, PrimitiveBatching::Batched);
+      glNewList(listOf(gl.boneLists[i], content), GL_COMPILE);
+      emitBoneContent(model.bones[i], content, textures, PrimitiveBatching::Batched);
       glEndList();
     }
   }
   return true;
 }
 
-void releaseDrawLists(Model& model) {
-  for (Bone& bone : model.bones) {
-    if (bone.drawLists == 0) continue;
-    glDeleteLists(bone.drawLists, boneContentCount);
-    bone.drawLists = 0;
+void releaseDrawLists(ModelGl& gl) {
+  for (const uint32_t lists : gl.boneLists) {
+    if (lists != 0) glDeleteLists(lists, boneContentCount);
   }
+  gl.boneLists.clear();
 }
 
-void drawBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures) {
-  if (bone.drawLists != 0) {
-    glCallList(listOf(bone, content));
+uint32_t boneListsOf(const Model& model, const ModelGl& gl, const Bone& bone) {
+  const auto index = static_cast<size_t>(&bone - model.bones.data());
+  return index < gl.boneLists.size() ? gl.boneLists[index] : 0;
+}
+
+ContentTextures contentTexturesOf(const Model& model, const ModelGl& gl) {
+  return {gl.textures, model.uScale, model.vScale};
+}
+
+void drawBoneContent(const Bone& bone, uint32_t lists, BoneContent content, const ContentTextures& textures) {
+  if (lists != 0) {
+    glCallList(listOf(lists, content));
   } else {
     emitBoneContent(bone, content, textures, PrimitiveBatching::PerPrimitive);
   }

@@ -12,6 +12,7 @@
 
 #include "model/Model.h"
 #include "render/BoneMarkers.h"
+#include "render/BoneTransform.h"
 #include "render/FloorGrid.h"
 #include "render/FrameView.h"
 #include "render/PickPass.h"
@@ -27,7 +28,7 @@ namespace {
 void drawSelectionMarker(const Model& model, const FrameView& view) {
   if (view.interaction.selectedBone == nullptr) return;
   glPushMatrix();
-  model.translateToPosition();
+  translateToModelPosition(model);
   if (view.interaction.dragMode == TwoBoneIK) {
     drawIkChainMarkers(view.ikChain);
   } else {
@@ -95,15 +96,15 @@ bool drawFrameScene(const FrameView& view, StatusOverlay& overlay, GiveWayCheck 
   setSharedPassState();
   if (interaction.supersampling) {
     const bool split = beginSceneView(view);
-    timingTitle = renderSupersampled(view.models, interaction, view.scene, giveWay);
+    timingTitle = renderSupersampled(view.models, view.sceneGl, interaction, view.scene, giveWay);
     endSceneView(view, split);
     if (!timingTitle) return false;
     glMatrixMode(GL_MODELVIEW);
     return true;
   }
   const bool split = beginSceneView(view);
-  drawShadowPass(view.models, interaction);
-  drawModelPass(view.models, interaction);
+  drawShadowPass(view.models, view.sceneGl, interaction);
+  drawModelPass(view.models, view.sceneGl, interaction);
   if (interaction.floorGrid) drawFloorGrid();
   drawSelectionMarker(*model, view);
   drawAxes();
@@ -115,7 +116,7 @@ bool drawFrameScene(const FrameView& view, StatusOverlay& overlay, GiveWayCheck 
 int frameBoneAt(const FrameView& view, int x, int y) {
   if (view.interaction.currentModel == nullptr) return -1;
   int bone = -1;
-  underSceneCamera(view, [&] { bone = pickBone(view.models, *view.interaction.currentModel, x, y); });
+  underSceneCamera(view, [&] { bone = pickBone(view.models, view.sceneGl, *view.interaction.currentModel, x, y); });
   return bone;
 }
 

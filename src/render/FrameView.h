@@ -7,12 +7,14 @@
 struct IkChain;
 struct InteractionState;
 struct Model;
+struct ModelGl;
 
-// What a frame draws and how: the models, the interaction state that shows them, the two-bone
+// What a frame draws and how: the models and their GL caches, the interaction state that shows them, the two-bone
 // chain whose markers it draws, the client area and the scene's part of it. The drawing reads
 // them and never changes them.
 struct FrameView {
   const std::vector<Model>& models;
+  const std::vector<ModelGl>& sceneGl;
   const InteractionState& interaction;
   const IkChain& ikChain;
   int width = 0;  // the client area, in pixels

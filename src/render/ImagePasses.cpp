@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "model/Model.h"
+#include "state/ModelGl.h"
 #include "render/PosedTriangles.h"
 #include "render/FlatPassState.h"
 
@@ -75,13 +76,22 @@ struct DepthRange {
   }
 };
 
-DepthRange collectNormalTriangles(const std::vector<Model>& scene, const Matrix4& modelview) {
+// The GL texture a cut-out is drawn with in gl: 0 for none, or one not uploaded.
+GLuint cutOutTextureName(const ModelGl& gl, const PosedTriangle& triangle) {
+  const std::vector<uint32_t>& names = triangle.skinned ? gl.skinTextures : gl.textures;
+  const auto index = static_cast<size_t>(triangle.texture);
+  return triangle.texture >= 0 && index < names.size() ? names[index] : 0;
+}
+
+DepthRange collectNormalTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl,
+                                  const Matrix4& modelview) {
   DepthRange range;
   normalTriangles.surfaces.clear();
   normalTriangles.cutOutTextures.clear();
   for (std::vector<NormalVertex>& bucket : normalTriangles.cutOuts) bucket.clear();
-  for (const Model& model : scene) {
-    visitPosedTriangles(model, [&](const PosedTriangle& triangle) {
+  for (size_t m = 0; m < scene.size(); ++m) {
+    const ModelGl& gl = modelGlAt(sceneGl, m);
+    visitPosedTriangles(scene[m], [&](const PosedTriangle& triangle) {
       Vector3 eye[3];
       for (int i = 0; i < 3; ++i) {
         eye[i] = eyePoint(modelview, triangle.corners[i]);
@@ -89,7 +99,7 @@ DepthRange collectNormalTriangles(const std::vector<Model>& scene, const Matrix4
       }
       const Vector3 n = facingNormal(eye);
       const bool cutOut = triangle.cutOut;
-      std::vector<NormalVertex>& out = cutOut ? cutOutBucket(triangle.texture) : normalTriangles.surfaces;
+      std::vector<NormalVertex>& out = cutOut ? cutOutBucket(cutOutTextureName(gl, triangle)) : normalTriangles.surfaces;
       for (int i = 0; i < 3; ++i) {
         NormalVertex& v = out.emplace_back();
         v.position[0] = static_cast<float>(eye[i].x);
@@ -180,12 +190,12 @@ void readColorRgb(int width, int height, std::vector<uint8_t>& rgb) {
   bottomUpRgbaToRgb(bottomUpPixels, width, height, rgb);
 }
 
-Matrix4 drawNormalPass(const std::vector<Model>& scene) {
+Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl) {
   Matrix4 modelview;
   Matrix4 projection;
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview.m);
   glGetDoublev(GL_PROJECTION_MATRIX, projection.m);
-  const Matrix4 narrowed = narrowedProjection(projection, collectNormalTriangles(scene, modelview));
+  const Matrix4 narrowed = narrowedProjection(projection, collectNormalTriangles(scene, sceneGl, modelview));
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glMatrixMode(GL_PROJECTION);

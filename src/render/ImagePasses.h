@@ -7,21 +7,22 @@
 #include "render/Camera.h"
 
 struct Model;
+struct ModelGl;
 
 // Reads the buffer drawn into, a viewport of width × height at (0, 0), as red-green-blue bytes,
 // top row first.
 void readColorRgb(int width, int height, std::vector<uint8_t>& rgb);
 
-// Draws every model of scene solid, each triangle in the colour of its camera-space normal
-// (n + 1) / 2 (x right red, y up green, z towards the viewer blue), turned to face the viewer
-// (the surfaces are double-sided), on a cleared black background and a cleared depth buffer;
-// cut-outs only where their texel is not transparent, pulled one depth unit forward as the
-// solid pass draws them. The depth range is narrowed to the models' own (within the
-// projection's near and far planes, so the same pixels are drawn), which gives their depth the
-// buffer's full precision. Expects GL_MODELVIEW with the frame's camera and a perspective
-// projection; restores every GL state it changes, presents nothing, and returns the projection
-// it drew with, for readEyeDepth.
-Matrix4 drawNormalPass(const std::vector<Model>& scene);
+// Draws every model of scene solid (sceneGl: their caches, index for index), each triangle in
+// the colour of its camera-space normal (n + 1) / 2 (x right red, y up green, z towards the
+// viewer blue), turned to face the viewer (the surfaces are double-sided), on a cleared black
+// background and a cleared depth buffer; cut-outs only where their texel is not transparent,
+// pulled one depth unit forward as the solid pass draws them. The depth range is narrowed to
+// the models' own (within the projection's near and far planes, so the same pixels are drawn),
+// which gives their depth the buffer's full precision. Expects GL_MODELVIEW with the frame's
+// camera and a perspective projection; restores every GL state it changes, presents nothing,
+// and returns the projection it drew with, for readEyeDepth.
+Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl);
 
 // Reads the depth buffer of the viewport of width × height at (0, 0) as each pixel's distance
 // from the eye along the view axis (eye-space -z, by projection, which must be the perspective

@@ -8,6 +8,7 @@
 #include "model/Model.h"
 #include "render/Camera.h"
 #include "render/ModelBounds.h"
+#include "state/ModelGl.h"
 #include "render/OrbitFraming.h"
 #include "render/PickPass.h"
 #include "render/SceneView.h"
@@ -42,8 +43,8 @@ std::vector<uint8_t> pickPixels;
 
 }  // namespace
 
-void renderImageSet(const std::vector<Model>& models, const InteractionState& interaction, const ImageCamera& camera,
-                    int width, int height, const ImagePasses& passes, RenderedImages& images) {
+void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction,
+                    const ImageCamera& camera, int width, int height, const ImagePasses& passes, RenderedImages& images) {
   const Camera view = viewCamera(camera, interaction, width, height);
   glPushAttrib(GL_VIEWPORT_BIT);
   glMatrixMode(GL_PROJECTION);
@@ -57,16 +58,16 @@ void renderImageSet(const std::vector<Model>& models, const InteractionState& in
   images.height = height;
   images.camera = currentCameraMatrices();
   if (passes.color) {
-    drawSceneUnderCamera(models, interaction);
+    drawSceneUnderCamera(models, sceneGl, interaction);
     readColorRgb(width, height, images.color);
   }
   if (passes.normalAndDepth) {
-    const Matrix4 depthProjection = drawNormalPass(models);
+    const Matrix4 depthProjection = drawNormalPass(models, sceneGl);
     readColorRgb(width, height, images.normal);
     readEyeDepth(width, height, depthProjection, images.eyeDepth);
   }
   if (passes.segmentation) {
-    readPickImage(models, *interaction.currentModel, width, height, pickPixels);
+    readPickImage(models, sceneGl, *interaction.currentModel, width, height, pickPixels);
     bottomUpRgbaToRgb(pickPixels, width, height, images.segmentation);
   }
   glMatrixMode(GL_PROJECTION);

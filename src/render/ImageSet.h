@@ -8,6 +8,7 @@
 
 struct InteractionState;
 struct Model;
+struct ModelGl;
 
 // Where a rendered view looks from.
 struct ImageCamera {
@@ -37,10 +38,10 @@ struct RenderedImages {
   CameraMatrices camera;
 };
 
-// Renders the models, as they are posed now, from camera into a width × height view of the
+// Renders the models (with their caches in sceneGl), as they are posed now, from camera into a width × height view of the
 // open window (which must be at least that large), into the pictures passes asks for, with the
 // frame's own drawing in the interaction state's modes; the segmentation numbers the bones of
 // its current model, which an orbiting camera frames. The window's viewport, projection and
 // modelview are as they were afterwards; nothing is presented.
-void renderImageSet(const std::vector<Model>& models, const InteractionState& interaction, const ImageCamera& camera,
-                    int width, int height, const ImagePasses& passes, RenderedImages& images);
+void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction,
+                    const ImageCamera& camera, int width, int height, const ImagePasses& passes, RenderedImages& images);

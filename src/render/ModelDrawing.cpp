@@ -13,8 +13,10 @@
 #include "model/Bone.h"
 #include "model/MeshPart.h"
 #include "model/Model.h"
-#include "render/BoneContent.h"
+#include "render/ModelDrawing.h"
+#include "render/DrawLists.h"
 #include "render/HierarchyWalk.h"
+#include "state/ModelGl.h"
 #include "render/SkinnedDrawing.h"
 
 namespace {
@@ -172,6 +174,31 @@ bool lookOf(BoneContent content, int code, Look& look) {
   return false;
 }
 
+// No range check: the archive check refuses every mesh part with a corner outside its vertex
+// table, so a built bone never holds such an offset.
+void emitVertex(const Bone& bone, const Primitive& primitive, int corner) {
+  const MeshVertex& vertex = bone.vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
+  glVertex3i(vertex.x, vertex.y, vertex.z);
+}
+
+void emitColoredVertex(const Bone& bone, const Primitive& primitive, int corner) {
+  const uint8_t* color = primitive.colors[corner];
+  glColor3f(color[0] * colorUnit, color[1] * colorUnit, color[2] * colorUnit);
+  emitVertex(bone, primitive, corner);
+}
+
+void emitTranslucentVertex(const Bone& bone, const Primitive& primitive, int corner) {
+  const uint8_t* color = primitive.colors[corner];
+  glColor4f(color[0] * colorUnit, color[1] * colorUnit, color[2] * colorUnit, 0.5f);
+  emitVertex(bone, primitive, corner);
+}
+
+// The GL texture of a texture page: 0 for a page past the textures (none uploaded).
+GLuint pageTextureName(const ContentTextures& textures, int texturePage) {
+  const auto index = static_cast<size_t>(pageTexture(texturePage));
+  return index < textures.textures.size() ? textures.textures[index] : 0;
+}
+
 // The corners of one primitive as the content sends them: colours in the untextured content,
 // texture coordinates in the textured ones, positions alone otherwise.
 void emitCorners(const Bone& bone, const Primitive& primitive, BoneContent content, const ContentTextures& textures,
@@ -188,19 +215,19 @@ void emitCorners(const Bone& bone, const Primitive& primitive, BoneContent conte
     switch (content) {
       case BoneContent::Untextured:
         if (primitive.code == translucentTriangleCode) {
-          bone.emitTranslucentVertex(primitive, corner);
+          emitTranslucentVertex(bone, primitive, corner);
         } else {
-          bone.emitColoredVertex(primitive, corner);
+          emitColoredVertex(bone, primitive, corner);
         }
         break;
       case BoneContent::Textured:
       case BoneContent::CutOuts:
         glTexCoord2d(primitive.texCoords[corner][0] * textures.uScale, primitive.texCoords[corner][1] * textures.vScale);
-        bone.emitVertex(primitive, corner);
+        emitVertex(bone, primitive, corner);
         break;
       case BoneContent::Wireframe:
       case BoneContent::Geometry:
-      case BoneContent::Surfaces: bone.emitVertex(primitive, corner); break;
+      case BoneContent::Surfaces: emitVertex(bone, primitive, corner); break;
     }
   }
 }
@@ -227,14 +254,14 @@ bool hasCutOuts(const Model& model) {
 // once around the whole walk, since nothing between the bones' lists changes it, and each
 // bone's list only binds its pages and draws; per primitive every cut-out sets and clears its
 // own state. Both leave the same state behind: that of the last cut-out, or none without one.
-void drawTexturedPass(const Model& model, const Bone& root) {
-  if (root.drawLists == 0 || !hasCutOuts(model)) {
-    root.drawSolid(model.textures.data(), true, model.uScale, model.vScale);
+void drawTexturedPass(const Model& model, const ModelGl& gl, const Bone& root) {
+  if (boneListsOf(model, gl, root) == 0 || !hasCutOuts(model)) {
+    drawBoneTree(model, gl, root, BoneContent::Textured);
     return;
   }
   enterLook(Look::Textured, 0);
   sendLookColor(Look::Textured);
-  walkHierarchy(root, [](const Bone& bone) { drawBoneContent(bone, BoneContent::CutOuts, {}); });
+  drawBoneTree(model, gl, root, BoneContent::CutOuts);
   leaveLook(Look::Textured);
 }
 
@@ -258,8 +285,7 @@ void emitBoneContent(const Bone& bone, BoneContent content, const ContentTexture
   for (const Primitive& primitive : bone.primitives) {
     Look look = Look::Plain;
     if (!lookOf(content, primitive.code, look)) continue;
-    // In range: the archive check refuses a page that selects a texture the model lacks.
-    const GLuint texture = usesTexture(look) ? textures.textures[pageTexture(primitive.texturePage)] : 0;
+    const GLuint texture = usesTexture(look) ? pageTextureName(textures, primitive.texturePage) : 0;
     beginPrimitive(stream, look, texture, primitive.code == opaqueQuadCode ? GL_TRIANGLE_STRIP : GL_TRIANGLES);
     emitCorners(bone, primitive, content, textures, stream.joinsTriangles);
     endPrimitive(stream);
@@ -268,62 +294,34 @@ void emitBoneContent(const Bone& bone, BoneContent content, const ContentTexture
   if (content == BoneContent::Wireframe) emitBoneLine(bone);
 }
 
-// No range check: the archive check refuses every mesh part with a corner outside its vertex
-// table, so a built bone never holds such an offset.
-void Bone::emitVertex(const Primitive& primitive, int corner) const {
-  const MeshVertex& vertex = vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
-  glVertex3i(vertex.x, vertex.y, vertex.z);
+void drawBoneTree(const Model& model, const ModelGl& gl, const Bone& root, BoneContent content) {
+  const ContentTextures textures = contentTexturesOf(model, gl);
+  walkHierarchy(root, [&](const Bone& bone) { drawBoneContent(bone, boneListsOf(model, gl, bone), content, textures); });
 }
 
-void Bone::emitColoredVertex(const Primitive& primitive, int corner) const {
-  const uint8_t* color = primitive.colors[corner];
-  glColor3f(color[0] * colorUnit, color[1] * colorUnit, color[2] * colorUnit);
-  emitVertex(primitive, corner);
-}
-
-void Bone::emitTranslucentVertex(const Primitive& primitive, int corner) const {
-  const uint8_t* color = primitive.colors[corner];
-  glColor4f(color[0] * colorUnit, color[1] * colorUnit, color[2] * colorUnit, 0.5f);
-  emitVertex(primitive, corner);
-}
-
-void Bone::drawSolid(const uint32_t* textures, bool texturedPass, double uScale, double vScale) const {
-  const ContentTextures source{textures, uScale, vScale};
-  const BoneContent content = texturedPass ? BoneContent::Textured : BoneContent::Untextured;
-  walkHierarchy(*this, [&](const Bone& bone) { drawBoneContent(bone, content, source); });
-}
-
-void Bone::drawWireframe() const {
-  walkHierarchy(*this, [](const Bone& bone) { drawBoneContent(bone, BoneContent::Wireframe, {}); });
-}
-
-void Bone::drawGeometry() const {
-  walkHierarchy(*this, [](const Bone& bone) { drawBoneContent(bone, BoneContent::Geometry, {}); });
-}
-
-void Model::drawSolid() const {
-  drawAtPosition(*this, [this](const Bone& root) {
-    root.drawSolid(textures.data(), false, uScale, vScale);
-    drawSkinnedContent(*this, BoneContent::Untextured);
+void drawModelSolid(const Model& model, const ModelGl& gl) {
+  drawAtPosition(model, [&](const Bone& root) {
+    drawBoneTree(model, gl, root, BoneContent::Untextured);
+    drawSkinnedContent(model, gl, BoneContent::Untextured);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.0f, -1.0f);
-    drawTexturedPass(*this, root);
-    drawSkinnedContent(*this, BoneContent::Textured);
+    drawTexturedPass(model, gl, root);
+    drawSkinnedContent(model, gl, BoneContent::Textured);
     glPolygonOffset(0.0f, 0.0f);
     glDisable(GL_POLYGON_OFFSET_FILL);
   });
 }
 
-void Model::drawWireframe() const {
-  drawAtPosition(*this, [this](const Bone& root) {
-    drawSkinnedContent(*this, BoneContent::Wireframe);
-    root.drawWireframe();
+void drawModelWireframe(const Model& model, const ModelGl& gl) {
+  drawAtPosition(model, [&](const Bone& root) {
+    drawSkinnedContent(model, gl, BoneContent::Wireframe);
+    drawBoneTree(model, gl, root, BoneContent::Wireframe);
   });
 }
 
-void Model::drawGeometry() const {
-  drawAtPosition(*this, [this](const Bone& root) {
-    drawSkinnedContent(*this, BoneContent::Geometry);
-    root.drawGeometry();
+void drawModelGeometry(const Model& model, const ModelGl& gl) {
+  drawAtPosition(model, [&](const Bone& root) {
+    drawSkinnedContent(model, gl, BoneContent::Geometry);
+    drawBoneTree(model, gl, root, BoneContent::Geometry);
   });
 }

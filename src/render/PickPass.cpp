@@ -11,8 +11,10 @@
 #include "model/Bone.h"
 #include "model/Model.h"
 #include "render/BoneContent.h"
+#include "render/DrawLists.h"
 #include "render/HierarchyWalk.h"
 #include "render/FlatPassState.h"
+#include "state/ModelGl.h"
 #include "render/SkinnedDrawing.h"
 
 namespace {
@@ -76,26 +78,26 @@ struct PickNumbering {
 
 // One model as the frame's solid pass draws it, with the same matrices, depth test and
 // order: the colour-only surfaces, then the cut-outs pulled one depth unit forward.
-void drawPickModel(const Model& model, const PickNumbering& numbering) {
+void drawPickModel(const Model& model, const ModelGl& gl, const PickNumbering& numbering) {
   if (model.bones.empty()) return;
   glPushMatrix();
   glTranslated(model.position.x, model.position.y, model.position.z);
-  const ContentTextures textures{model.textures.data(), model.uScale, model.vScale};
+  const ContentTextures textures = contentTexturesOf(model, gl);
   walkHierarchy(model.bones[0], [&](const Bone& bone) {
     setPickColor(numbering.numberOf(model, bone), numbering.bits);
-    drawBoneContent(bone, BoneContent::Surfaces, textures);
+    drawBoneContent(bone, boneListsOf(model, gl, bone), BoneContent::Surfaces, textures);
   });
   const auto skinColor = [&](int bone) { setPickColor(numbering.numberOf(model, model.bone(bone)), numbering.bits); };
-  drawSkinnedContent(model, BoneContent::Surfaces, skinColor);
+  drawSkinnedContent(model, gl, BoneContent::Surfaces, skinColor);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(0.0f, -1.0f);
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_ALPHA_TEST);
   walkHierarchy(model.bones[0], [&](const Bone& bone) {
     setPickColor(numbering.numberOf(model, bone), numbering.bits);
-    drawBoneContent(bone, BoneContent::CutOuts, textures);
+    drawBoneContent(bone, boneListsOf(model, gl, bone), BoneContent::CutOuts, textures);
   });
-  drawSkinnedContent(model, BoneContent::CutOuts, skinColor);
+  drawSkinnedContent(model, gl, BoneContent::CutOuts, skinColor);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -111,7 +113,8 @@ void clearPickBuffers() {
 
 // The pass itself over what the scissor leaves, with every state saved and restored around it.
 template <typename Read>
-void runPickPass(const std::vector<Model>& scene, const PickNumbering& numbering, const Read& read) {
+void runPickPass(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl, const PickNumbering& numbering,
+                 const Read& read) {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glMatrixMode(GL_MODELVIEW);
@@ -119,7 +122,7 @@ void runPickPass(const std::vector<Model>& scene, const PickNumbering& numbering
   setFlatPassState();
   read.limit();
   clearPickBuffers();
-  for (const Model& drawn : scene) drawPickModel(drawn, numbering);
+  for (size_t m = 0; m < scene.size(); ++m) drawPickModel(scene[m], modelGlAt(sceneGl, m), numbering);
   read.pixels();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
@@ -148,7 +151,7 @@ bool insideViewport(int x, int y) {
 
 }  // namespace
 
-int pickBone(const std::vector<Model>& scene, const Model& model, int x, int y) {
+int pickBone(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl, const Model& model, int x, int y) {
   if (!insideViewport(x, y)) return -1;
   const PickNumbering numbering{&model, pickColorBits()};
   uint8_t rgba[4] = {};
@@ -165,14 +168,14 @@ int pickBone(const std::vector<Model>& scene, const Model& model, int x, int y) 
       glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
   };
-  runPickPass(scene, numbering, OnePixel{x, y, rgba});
+  runPickPass(scene, sceneGl, numbering, OnePixel{x, y, rgba});
   const unsigned number = pickNumberOf(rgba, numbering.bits);
   if (number == 0 || number > static_cast<unsigned>(model.boneCount())) return -1;
   return static_cast<int>(number - 1);
 }
 
-void readPickImage(const std::vector<Model>& scene, const Model& model, int width, int height,
-                   std::vector<uint8_t>& bottomUpRgba) {
+void readPickImage(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl, const Model& model, int width,
+                   int height, std::vector<uint8_t>& bottomUpRgba) {
   bottomUpRgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   const PickNumbering numbering{&model, pickColorBits()};
   struct WholeView {
@@ -185,7 +188,7 @@ void readPickImage(const std::vector<Model>& scene, const Model& model, int widt
       glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
   };
-  runPickPass(scene, numbering, WholeView{width, height, bottomUpRgba.data()});
+  runPickPass(scene, sceneGl, numbering, WholeView{width, height, bottomUpRgba.data()});
 }
 
 std::array<uint8_t, 3> pickColorOfBone(int boneIndex) {

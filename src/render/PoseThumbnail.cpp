@@ -7,8 +7,9 @@
 
 #include "model/Model.h"
 #include "render/ModelBounds.h"
+#include "render/ModelDrawing.h"
 
-uint32_t renderPoseThumbnail(Model& model, std::span<const Quaternion> pose) {
+uint32_t renderPoseThumbnail(Model& model, const ModelGl& gl, std::span<const Quaternion> pose) {
   std::vector<Quaternion> kept;
   for (size_t b = 0; b < model.bones.size(); ++b) {
     kept.push_back(model.bones[b].orientation);
@@ -41,7 +42,7 @@ uint32_t renderPoseThumbnail(Model& model, std::span<const Quaternion> pose) {
     glPushMatrix();
     glLoadIdentity();
     glScaled(1.0, -1.0, -1.0);
-    model.drawSolid();
+    drawModelSolid(model, gl);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

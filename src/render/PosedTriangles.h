@@ -18,7 +18,10 @@ struct PosedTriangle {
   const Bone* bone = nullptr;   // for a skinned mesh: the bone its corners are weighted to most
   bool cutOut = false;          // a textured cut-out; else coloured
   bool translucent = false;     // coloured at alpha 0.5
-  uint32_t texture = 0;         // cut-outs: the GL texture they are drawn with; 0 for none
+  // Cut-outs: the index of their texture among the model's palettes (a mesh part's) or its
+  // skin's textures (a skinned mesh's); -1 for none.
+  int texture = -1;
+  bool skinned = false;         // from the skinned mesh; else from a bone's mesh part
   double texCoords[3][2] = {};  // cut-outs: s, t per corner, 0 .. 1 across the texture
   uint8_t colors[3][3] = {};    // coloured: red, green, blue per corner, as shown
 };
@@ -42,10 +45,7 @@ void visitPartTriangles(const Model& model, const Visit& visit) {
         triangle.bone = &bone;
         triangle.cutOut = primitive.code == texturedTriangleCode;
         triangle.translucent = primitive.code == translucentTriangleCode;
-        // In range: the archive check refuses a page that selects a texture the model lacks.
-        const bool uploaded = !model.textures.empty();
-        triangle.texture =
-            triangle.cutOut && uploaded ? model.textures[static_cast<size_t>(pageTexture(primitive.texturePage))] : 0;
+        if (triangle.cutOut) triangle.texture = pageTexture(primitive.texturePage);
         for (int i = 0; i < 3; ++i) {
           const int corner = triangleCorners[half][i];
           const MeshVertex& v = bone.vertices[static_cast<size_t>(primitive.vertexOffsets[corner] >> 3)];
@@ -77,8 +77,8 @@ void visitSkinnedTriangles(const Model& model, const Visit& visit) {
     triangle.bone = range.bone < model.boneCount() ? &model.bone(range.bone) : nullptr;
     triangle.cutOut = range.kind == SkinnedKind::Textured;
     triangle.translucent = range.kind == SkinnedKind::Translucent;
-    const bool uploaded = range.texture >= 0 && static_cast<size_t>(range.texture) < model.skinTextures.size();
-    triangle.texture = triangle.cutOut && uploaded ? model.skinTextures[static_cast<size_t>(range.texture)] : 0;
+    triangle.skinned = true;
+    if (triangle.cutOut) triangle.texture = range.texture;
     for (uint32_t first = range.first; first + 3 <= range.first + range.count; first += 3) {
       for (int i = 0; i < 3; ++i) {
         const uint32_t v = skin->indices[first + static_cast<uint32_t>(i)];

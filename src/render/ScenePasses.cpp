@@ -12,8 +12,10 @@
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/BoneMarkers.h"
+#include "render/ModelDrawing.h"
 #include "render/ShadowScissor.h"
 #include "state/InteractionState.h"
+#include "state/ModelGl.h"
 
 namespace {
 
@@ -50,15 +52,15 @@ const std::array<Vector3, softShadowPassCount>& softShadowLightDirections() {
   return directions;
 }
 
-void drawAllGeometry(const std::vector<Model>& models) {
-  for (const Model& model : models) model.drawGeometry();
+void drawAllGeometry(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
+  for (size_t m = 0; m < models.size(); ++m) drawModelGeometry(models[m], modelGlAt(sceneGl, m));
 }
 
-void drawHardShadow(const std::vector<Model>& models) {
+void drawHardShadow(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
   glPushMatrix();
   glColor3f(0.0f, 0.0f, 0.0f);
   applyShadowProjection(shadowPlaneNormal, 0.0, shadowLightDirection);
-  drawAllGeometry(models);
+  drawAllGeometry(models, sceneGl);
   glPopMatrix();
 }
 
@@ -76,7 +78,7 @@ Matrix4 currentClipFromScene() {
 // and clears the depth again. It must therefore be the first drawing into a cleared depth buffer.
 // The scissor test keeps each pass to the window rectangle its shadow can cover, so the
 // pixels outside it are never touched.
-void drawSoftShadow(const std::vector<Model>& models) {
+void drawSoftShadow(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
   // Kept between frames so that a frame allocates nothing once the first has sized it.
   static std::vector<Vector3> meshCorners;
   collectMeshCorners(models, meshCorners);
@@ -97,7 +99,7 @@ void drawSoftShadow(const std::vector<Model>& models) {
     glMultMatrixd(shadow.m);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthFunc(GL_ALWAYS);
-    drawAllGeometry(models);
+    drawAllGeometry(models, sceneGl);
     glPopMatrix();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_GREATER);
@@ -123,7 +125,7 @@ Quaternion clipPlaneRotation(const InteractionState& interaction) {
 
 // The side the plane's normal points to as fogged wireframe, the other side solid, and,
 // unless the frame is supersampled, the plane's axes with green along the normal.
-void drawClippedModels(const std::vector<Model>& models, const InteractionState& interaction) {
+void drawClippedModels(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction) {
   const Quaternion rotation = clipPlaneRotation(interaction);
   const Vector3 normal = rotation.rotate(Vector3(0.0, 1.0, 0.0));
   const Vector3& position = interaction.clipPlanePosition;
@@ -132,9 +134,9 @@ void drawClippedModels(const std::vector<Model>& models, const InteractionState&
   const GLdouble solidSide[4] = {-normal.x, -normal.y, -normal.z, -offset};
   glEnable(GL_CLIP_PLANE0);
   glClipPlane(GL_CLIP_PLANE0, wireframeSide);
-  drawWireframePass(models);
+  drawWireframePass(models, sceneGl);
   glClipPlane(GL_CLIP_PLANE0, solidSide);
-  drawSolidPass(models);
+  drawSolidPass(models, sceneGl);
   glDisable(GL_CLIP_PLANE0);
   if (!interaction.supersampling) {
     const Matrix4 axes = rotation.toMatrix();
@@ -186,28 +188,30 @@ void applyShadowProjection(const Vector3& normal, double offset, const Vector3& 
   glMultMatrixd(shadowProjectionMatrix(normal, offset, lightDirection).m);
 }
 
-void drawShadowPass(const std::vector<Model>& models, const InteractionState& interaction) {
+void drawShadowPass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                    const InteractionState& interaction) {
   if (interaction.softShadows) {
-    drawSoftShadow(models);
+    drawSoftShadow(models, sceneGl);
   } else {
-    drawHardShadow(models);
+    drawHardShadow(models, sceneGl);
   }
 }
 
-void drawModelPass(const std::vector<Model>& models, const InteractionState& interaction) {
+void drawModelPass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                   const InteractionState& interaction) {
   glPushMatrix();
   if (interaction.clipPlaneMode) {
-    drawClippedModels(models, interaction);
+    drawClippedModels(models, sceneGl, interaction);
   } else if (interaction.wireframe) {
-    drawWireframePass(models);
+    drawWireframePass(models, sceneGl);
   } else {
-    drawSolidPass(models);
+    drawSolidPass(models, sceneGl);
   }
   glPopMatrix();
 }
 
-void drawSolidPass(const std::vector<Model>& models) {
-  for (const Model& model : models) model.drawSolid();
+void drawSolidPass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
+  for (size_t m = 0; m < models.size(); ++m) drawModelSolid(models[m], modelGlAt(sceneGl, m));
 }
 
 void enableWireframeFog() {
@@ -218,10 +222,10 @@ void enableWireframeFog() {
   glEnable(GL_FOG);
 }
 
-void drawWireframePass(const std::vector<Model>& models) {
+void drawWireframePass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
   enableWireframeFog();
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-  for (const Model& model : models) model.drawWireframe();
+  for (size_t m = 0; m < models.size(); ++m) drawModelWireframe(models[m], modelGlAt(sceneGl, m));
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDisable(GL_FOG);
 }

@@ -5,6 +5,7 @@
 #include "model/Model.h"
 #include "model/SkinTexels.h"
 #include "model/SkinnedMesh.h"
+#include "state/ModelGl.h"
 
 namespace {
 
@@ -43,15 +44,15 @@ RgbaImage fittedTexels(const SkinnedMesh& skin, size_t index, std::string& notes
 
 }  // namespace
 
-std::string uploadSkinTextures(Model& model) {
-  releaseSkinTextures(model);
+std::string uploadSkinTextures(const Model& model, ModelGl& gl) {
+  releaseSkinTextures(gl);
   const SkinnedMesh* skin = model.skin.get();
   if (skin == nullptr || skin->textures.empty()) return "";
-  model.skinTextures.assign(skin->textures.size(), 0);
-  glGenTextures(static_cast<GLsizei>(model.skinTextures.size()), model.skinTextures.data());
+  gl.skinTextures.assign(skin->textures.size(), 0);
+  glGenTextures(static_cast<GLsizei>(gl.skinTextures.size()), gl.skinTextures.data());
   std::string notes;
   for (size_t i = 0; i < skin->textures.size(); ++i) {
-    glBindTexture(GL_TEXTURE_2D, model.skinTextures[i]);
+    glBindTexture(GL_TEXTURE_2D, gl.skinTextures[i]);
     uploadChain(fittedTexels(*skin, i, notes));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -69,8 +70,8 @@ std::string uploadSkinTextures(Model& model) {
   return notes;
 }
 
-void releaseSkinTextures(Model& model) {
-  if (model.skinTextures.empty()) return;
-  glDeleteTextures(static_cast<GLsizei>(model.skinTextures.size()), model.skinTextures.data());
-  model.skinTextures.clear();
+void releaseSkinTextures(ModelGl& gl) {
+  if (gl.skinTextures.empty()) return;
+  glDeleteTextures(static_cast<GLsizei>(gl.skinTextures.size()), gl.skinTextures.data());
+  gl.skinTextures.clear();
 }

@@ -14,6 +14,7 @@
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
 #include "model/BoneFrames.h"
+#include "state/ModelGl.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ bool hasKind(const SkinnedMesh& skin, SkinnedKind kind) {
 
 // Draws the runs of one kind. Without boneColor neighbouring runs of one texture share one
 // glDrawElements; cut-outs bind their texture whenever it changes.
-void drawKind(const Model& model, const SkinnedMesh& skin, SkinnedKind kind, const std::function<void(int)>& boneColor) {
+void drawKind(const Model& model, const ModelGl& gl, const SkinnedMesh& skin, SkinnedKind kind,
+              const std::function<void(int)>& boneColor) {
   const std::vector<SkinnedRange>& ranges = skin.ranges;
   int boundTexture = -1;
   size_t i = 0;
@@ -119,8 +121,8 @@ void drawKind(const Model& model, const SkinnedMesh& skin, SkinnedKind kind, con
     }
     if (start.bone >= model.boneCount()) continue;
     if (kind == SkinnedKind::Textured) {
-      if (start.texture < 0 || static_cast<size_t>(start.texture) >= model.skinTextures.size()) continue;
-      if (start.texture != boundTexture) glBindTexture(GL_TEXTURE_2D, model.skinTextures[static_cast<size_t>(start.texture)]);
+      if (start.texture < 0 || static_cast<size_t>(start.texture) >= gl.skinTextures.size()) continue;
+      if (start.texture != boundTexture) glBindTexture(GL_TEXTURE_2D, gl.skinTextures[static_cast<size_t>(start.texture)]);
       boundTexture = start.texture;
     }
     if (boneColor) boneColor(start.bone);
@@ -134,33 +136,35 @@ void enableAlphaBlending() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void drawTranslucent(const Model& model, const SkinnedMesh& skin, const std::function<void(int)>& boneColor) {
+void drawTranslucent(const Model& model, const ModelGl& gl, const SkinnedMesh& skin,
+                     const std::function<void(int)>& boneColor) {
   if (!hasKind(skin, SkinnedKind::Translucent)) return;
   enableAlphaBlending();
-  drawKind(model, skin, SkinnedKind::Translucent, boneColor);
+  drawKind(model, gl, skin, SkinnedKind::Translucent, boneColor);
   glDisable(GL_BLEND);
 }
 
-void drawCutOuts(const Model& model, const SkinnedMesh& skin, const std::function<void(int)>& boneColor) {
+void drawCutOuts(const Model& model, const ModelGl& gl, const SkinnedMesh& skin,
+                 const std::function<void(int)>& boneColor) {
   if (!hasKind(skin, SkinnedKind::Textured)) return;
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_ALPHA_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  drawKind(model, skin, SkinnedKind::Textured, boneColor);
+  drawKind(model, gl, skin, SkinnedKind::Textured, boneColor);
   glDisable(GL_BLEND);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_TEXTURE_2D);
 }
 
-void drawOutlines(const Model& model, const SkinnedMesh& skin) {
+void drawOutlines(const Model& model, const ModelGl& gl, const SkinnedMesh& skin) {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  drawKind(model, skin, SkinnedKind::Opaque, {});
-  drawKind(model, skin, SkinnedKind::Textured, {});
+  drawKind(model, gl, skin, SkinnedKind::Opaque, {});
+  drawKind(model, gl, skin, SkinnedKind::Textured, {});
   if (!hasKind(skin, SkinnedKind::Translucent)) return;
   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-  drawTranslucent(model, skin, {});
+  drawTranslucent(model, gl, skin, {});
 }
 
 }  // namespace
@@ -172,23 +176,24 @@ void poseSkinnedMesh(const Model& model) {
   if (updateBoneMatrices(model, *skin) || !sized) poseVertices(*skin);
 }
 
-void drawSkinnedContent(const Model& model, BoneContent content, const std::function<void(int bone)>& boneColor) {
+void drawSkinnedContent(const Model& model, const ModelGl& gl, BoneContent content,
+                        const std::function<void(int bone)>& boneColor) {
   const SkinnedMesh* skin = model.skin.get();
   if (skin == nullptr || skin->indices.empty()) return;
   poseSkinnedMesh(model);
   switch (content) {
     case BoneContent::Untextured:
       enableArrays(*skin, Attributes::Colors);
-      drawKind(model, *skin, SkinnedKind::Opaque, boneColor);
-      drawTranslucent(model, *skin, boneColor);
+      drawKind(model, gl, *skin, SkinnedKind::Opaque, boneColor);
+      drawTranslucent(model, gl, *skin, boneColor);
       break;
     case BoneContent::Textured:
       enableArrays(*skin, Attributes::TexCoords);
-      drawCutOuts(model, *skin, boneColor);
+      drawCutOuts(model, gl, *skin, boneColor);
       break;
     case BoneContent::Wireframe:
       enableArrays(*skin, Attributes::None);
-      drawOutlines(model, *skin);
+      drawOutlines(model, gl, *skin);
       break;
     case BoneContent::Geometry:
       enableArrays(*skin, Attributes::None);
@@ -197,12 +202,12 @@ void drawSkinnedContent(const Model& model, BoneContent content, const std::func
       break;
     case BoneContent::CutOuts:
       enableArrays(*skin, Attributes::TexCoords);
-      drawKind(model, *skin, SkinnedKind::Textured, boneColor);
+      drawKind(model, gl, *skin, SkinnedKind::Textured, boneColor);
       break;
     case BoneContent::Surfaces:
       enableArrays(*skin, Attributes::None);
-      drawKind(model, *skin, SkinnedKind::Opaque, boneColor);
-      drawKind(model, *skin, SkinnedKind::Translucent, boneColor);
+      drawKind(model, gl, *skin, SkinnedKind::Opaque, boneColor);
+      drawKind(model, gl, *skin, SkinnedKind::Translucent, boneColor);
       break;
   }
   disableArrays();

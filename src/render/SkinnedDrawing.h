@@ -7,18 +7,20 @@
 #include "render/BoneContent.h"
 
 struct Model;
+struct ModelGl;
 
 // Poses model's skinned mesh for its bones' present pose (linear blend of each vertex's bones'
 // turns since the rest pose), unless it is posed for that pose already; nothing without a skin.
 void poseSkinnedMesh(const Model& model);
 
-// Draws content of model's skinned mesh, posed, in the model's frame (the caller has applied
+// Draws content of model's skinned mesh, posed, with gl's skin textures, in the model's frame (the caller has applied
 // the model's position), with the looks the bones' walk gives the same content of mesh parts:
 // Untextured opaque then blended translucent triangles, Textured cut-outs with their state,
 // Wireframe white outlines (the bone lines are the walk's), Geometry and Surfaces bare, CutOuts
 // with their textures bound. When boneColor is given it is called with each run's bone (the
 // one its triangles are weighted to most) before the run is drawn. Nothing without a skin.
-void drawSkinnedContent(const Model& model, BoneContent content, const std::function<void(int bone)>& boneColor = {});
+void drawSkinnedContent(const Model& model, const ModelGl& gl, BoneContent content,
+                        const std::function<void(int bone)>& boneColor = {});
 
 // Appends the eight scene-space corners of the bounding box of model's posed skinned mesh;
 // nothing without a skin.

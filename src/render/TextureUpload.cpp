@@ -2,11 +2,13 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/TextureDecode.h"
 
 std::string uploadTextures(std::vector<uint32_t>& textures, const ArchiveSection& section) {
+  textures.assign(static_cast<size_t>(std::max(textureSectionLayout(section).paletteCount, 0)), 0);
   if (textures.empty()) return "";
   glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
   int width = 0;

@@ -12,6 +12,7 @@
 #include "state/FootPins.h"
 #include "state/FrameTimes.h"
 #include "state/IkChain.h"
+#include "state/ModelGl.h"
 #include "state/InteractionState.h"
 #include "state/MotionState.h"
 #include "state/PoseHistories.h"
@@ -39,6 +40,9 @@ struct Session {
   // The scene's models: built by the scene build at window creation, posed by the actions and
   // the drags, drawn by the frame.
   std::vector<Model> models;
+  // The models' GL names on the window's context, index for index: filled by the scene build
+  // and emptied with its context current. It may hold fewer than there are models.
+  std::vector<ModelGl> sceneGl;
   // The archive's bytes: written once by start-up (read from the file, or built from an
   // imported glTF model), read by the scene build.
   std::vector<uint8_t> archiveBytes;

@@ -19,6 +19,7 @@
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "render/DrawLists.h"
+#include "state/ModelGl.h"
 #include "tools/SampleCharacter.h"
 #include "support/OffscreenGl.h"
 
@@ -148,8 +149,10 @@ TEST_F(WindowProcTest, InitSceneBuildsTheModelAndSelectsItsRoot) {
   EXPECT_EQ(session().viewportWidth, 500);
   EXPECT_EQ(session().viewportHeight, 300);
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-  for (const Bone& bone : session().models.front().bones) EXPECT_NE(bone.drawLists, 0u) << "compiled once, here";
-  releaseDrawLists(session().models.front());
+  for (const Bone& bone : session().models.front().bones) {
+    EXPECT_NE(boneListsOf(session().models.front(), session().sceneGl.front(), bone), 0u) << "compiled once, here";
+  }
+  releaseDrawLists(session().sceneGl.front());
   setStatusFont({});
   session().archiveBytes.clear();
 }
@@ -162,18 +165,18 @@ TEST_F(WindowProcTest, InitSceneAgainDeletesTheTexturesOfTheModelBefore) {
   session().archiveBytes = writeArchive(sampleCharacter());
   std::string error;
   ASSERT_TRUE(initScene(640, 480, error)) << error;
-  const std::vector<uint32_t> first = session().models.front().textures;
+  const std::vector<uint32_t> first = session().sceneGl.front().textures;
   ASSERT_FALSE(first.empty());
   for (const uint32_t name : first) EXPECT_TRUE(glIsTexture(name));
   ASSERT_TRUE(initScene(640, 480, error)) << error;
   for (const uint32_t name : first) {
-    const auto& now = session().models.front().textures;
+    const auto& now = session().sceneGl.front().textures;
     if (std::find(now.begin(), now.end(), name) == now.end()) {
       EXPECT_FALSE(glIsTexture(name)) << name;
     }
   }
-  for (const uint32_t name : session().models.front().textures) EXPECT_TRUE(glIsTexture(name));
-  releaseDrawLists(session().models.front());
+  for (const uint32_t name : session().sceneGl.front().textures) EXPECT_TRUE(glIsTexture(name));
+  releaseDrawLists(session().sceneGl.front());
   setStatusFont({});
   session().archiveBytes.clear();
 }

@@ -198,7 +198,7 @@ TEST(ArchiveWriterDamagedArchive, NoTruncationOrByteChangeGetsPastTheCheckUnsoun
             ASSERT_LT(static_cast<size_t>(p.vertexOffsets[k] >> 3), b.vertices.size()) << at;
           }
           if (p.code == texturedTriangleCode) {
-            ASSERT_LT(static_cast<size_t>(pageTexture(p.texturePage)), models[0].textures.size());
+            ASSERT_LT(static_cast<size_t>(pageTexture(p.texturePage)), static_cast<size_t>(models[0].paletteCount));
           }
         }
       }

@@ -84,7 +84,7 @@ void expectRoundTrip(const ArchiveDescription& description) {
       expectSamePrimitive(primitives[p], actual.primitives[p], "primitive " + std::to_string(p));
     }
   }
-  EXPECT_EQ(model.textures.size(), description.palettes.size());
+  EXPECT_EQ(static_cast<size_t>(model.paletteCount), description.palettes.size());
 }
 
 TEST(ArchiveWriterRoundTrip, SmallCharacterBuildsBackAsDescribed) { expectRoundTrip(testarchives::smallCharacter()); }

@@ -2,7 +2,9 @@
 # The libraries' layers point one way: each folder of src/ includes only the folders below it,
 # only src/platform includes SDL, and the model, the file formats, the motion, the state, the
 # posing, the commands, the panel, the image sets' jobs and files and the tools include no GL;
-# ilvan-archive links neither GL nor SDL.
+# the model names no GL type, constant or call, and the members of its structs are defined in
+# src/model alone (the drawing of a model is the renderer's, as free functions); ilvan-archive
+# links neither GL nor SDL.
 set -euo pipefail
 source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source tree}
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
@@ -48,6 +50,19 @@ sdl=$(grep -l '#include <SDL' -r src tools | grep -v '^src/platform/' || true)
 gl=$(grep -lE '#include <GL/' -r src/math src/os src/model src/archive src/gltf src/motion src/state src/posing \
   src/actions src/panel src/platform src/imagegen tools || true)
 [ -z "$gl" ] || fail "GL included outside the renderer and the frame: $gl"
+
+model_gl=$(grep -nE '#include <GL/|\bGL[a-z]+\b|\bGL_[A-Z0-9_]+|\bgl[A-Z][A-Za-z0-9]*\(' src/model/* || true)
+[ -z "$model_gl" ] || fail "GL in src/model: $model_gl"
+
+# The structs src/model declares (at file scope, with a body), then any line outside src/model
+# that starts a definition of one of their members: Struct::member before any '=' or '('.
+model_structs=$(grep -ohE '^(struct|class) [A-Za-z0-9_]+( final)? *\{' src/model/*.h | awk '{print $2}' | sort -u |
+  paste -sd '|' -)
+[ -n "$model_structs" ] || fail "found no struct in src/model"
+outside=$(grep -rnE --include='*.cpp' --include='*.h' \
+  "^[^[:space:]#/][^=(]*\b($model_structs)::[A-Za-z_~][A-Za-z0-9_]*[[:space:]]*(\(|=|\{)" src tools bench tests fuzz |
+  grep -v '^src/model/' || true)
+[ -z "$outside" ] || fail "a member of a struct of src/model defined outside it: $outside"
 
 if ldd "$build/ilvan-archive" | grep -E 'libGL|libSDL'; then
   fail "ilvan-archive links GL or SDL"

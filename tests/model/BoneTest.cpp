@@ -8,6 +8,7 @@
 
 #include "model/Bone.h"
 #include "model/Model.h"
+#include "render/BoneTransform.h"
 #include "support/OffscreenGl.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST(ModelBone, RotateLocalZTurnsInFourThousandNinetySixthsAndNormalises) {
 std::vector<double> modelviewAfter(const Bone& b, bool atJoint) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  b.applyTransform(atJoint);
+  applyBoneTransform(b, atJoint);
   std::vector<double> m(16);
   glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
   return m;
@@ -102,7 +103,7 @@ TEST(ModelBone, ApplyTransformWalksFromTheRootToTheJointOrTip) {
   EXPECT_NEAR(m[14], 0.0, 1e-9);
   EXPECT_NEAR(m[2], -1.0, 1e-9);  // the x axis turned to -z
   glLoadIdentity();
-  bones[1].applyJointTransform();
+  applyBoneTransform(bones[1], true);
   std::vector<double> joint(16);
   glGetDoublev(GL_MODELVIEW_MATRIX, joint.data());
   EXPECT_NEAR(joint[12], 10.0, 1e-9);
@@ -122,7 +123,7 @@ TEST(ModelBone, TranslateToPositionMovesByTheModelPosition) {
   model.position = Vector3(1.5, -2, 300);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  model.translateToPosition();
+  translateToModelPosition(model);
   double m[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, m);
   EXPECT_EQ(m[12], 1.5);

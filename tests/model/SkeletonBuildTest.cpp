@@ -158,7 +158,7 @@ TEST(ModelSceneBuild, TextureScalesAreTheReciprocalTextureSize) {
   ASSERT_EQ(models.size(), 1u);
   EXPECT_EQ(models[0].uScale, 1.0 / 256);
   EXPECT_EQ(models[0].vScale, 1.0 / 256);
-  EXPECT_EQ(models[0].textures.size(), 3u);
+  EXPECT_EQ(models[0].paletteCount, 3);
   d.imageUnitsWide = 50;
   d.imageRows = 100;
   d.image.assign(2 * 50 * 100, 0x11);

@@ -132,13 +132,13 @@ TEST(ModelTexture, ImageFillsTheTopLeftAndTheRestIsTransparentBlack) {
   EXPECT_EQ(texelAt(texels, width, 255, 127), clear);
 }
 
-TEST(ModelTexture, WithoutUploadTheTexturesAreOneZeroNamePerPalette) {
+TEST(ModelTexture, TheSectionGivesItsPaletteCountAndTextureSize) {
   const std::vector<uint8_t> section = textureSection({rampPalette(), {}, {}}, 1, 1, {0x21, 0x43});
-  std::vector<uint32_t> textures = {7};
+  const TextureSectionLayout layout = textureSectionLayout(view(section));
+  EXPECT_EQ(layout.paletteCount, 3);
   int width = 0;
   int height = 0;
-  decodeTextures(textures, view(section), width, height);
-  EXPECT_EQ(textures, (std::vector<uint32_t>{0, 0, 0}));
+  textureSize(layout, width, height);
   EXPECT_EQ(width, 4);
   EXPECT_EQ(height, 1);
 }
@@ -156,10 +156,10 @@ TEST(ModelTexture, UploadMakesOneTexturePerPaletteFromTheSameImage) {
   std::vector<uint8_t> image(2 * 3 * 5);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 37);
   const std::vector<uint8_t> section = textureSection({blue, red, rampPalette()}, 3, 5, image);
-  std::vector<uint32_t> textures;
+  std::vector<uint32_t> textures = {7};
   int width = 0;
   int height = 0;
-  decodeTextures(textures, view(section), width, height);
+  textureSize(textureSectionLayout(view(section)), width, height);
   EXPECT_EQ(uploadTextures(textures, view(section)), "");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   ASSERT_EQ(textures.size(), 3u);
@@ -207,12 +207,13 @@ TEST(ModelTexture, AnErrorAfterTheUploadsIsHandedBackWithTheTexturesKept) {
   const std::vector<uint8_t> bytes = writeArchive(testarchives::smallCharacter());
   ASSERT_TRUE(buildSceneModel(models, bytes, error));
   const ArchiveSection section = ModelArchive{bytes.data()}.section(textureSectionIndex);
-  error = uploadTextures(models[0].textures, section);
+  std::vector<uint32_t> textures;
+  error = uploadTextures(textures, section);
   EXPECT_EQ(error.rfind("texture upload: OpenGL error 0x0500 after ", 0), 0u) << error;
-  ASSERT_FALSE(models[0].textures.empty());
-  EXPECT_NE(models[0].textures[0], 0u);
+  ASSERT_EQ(textures.size(), static_cast<size_t>(models[0].paletteCount));
+  EXPECT_NE(textures[0], 0u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_EQ(uploadTextures(models[0].textures, section), "");
+  EXPECT_EQ(uploadTextures(textures, section), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/BoneMarkers.h"
+#include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
 #include "state/Session.h"
 
@@ -89,7 +90,7 @@ TEST_F(BoneMarkersTest, DiscIsHiddenBehindNearerGeometryAndWritesNoDepth) {
   root.vertices = {vertexAt(-5, 5, 10), vertexAt(-70, 5, 10), vertexAt(-5, 70, 10)};
   root.primitives = {coloredPrimitive('0', {0, 1, 2}, {{0, 0, 255}, {0, 0, 255}, {0, 0, 255}})};
   const Model& model = makeSceneModel({root});
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   session().interaction.dragMode = Roll;
   drawBoneMarker(model.bones[0], session().interaction);
   EXPECT_TRUE(colorNear(pixelAtPolar(centreX, centreY, 25.0, 135.0), {0, 0, 255}, 0)) << "hidden by the triangle";

@@ -16,6 +16,7 @@
 #include "render/BoneContent.h"
 #include "render/DrawLists.h"
 #include "render/PickPass.h"
+#include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
 #include "support/OffscreenGl.h"
 #include "archive/ArchiveWriter.h"
@@ -113,9 +114,9 @@ std::vector<LeftState> statesLeftByEachDrawing(const Model& model) {
     resetGlState(width, height);
     usePixelOrtho(width, height);
     glEnable(GL_FOG);  // the wireframe pass's, switched off by the bone lines and on again
-    if (drawing == 0) model.drawSolid();
-    if (drawing == 1) model.drawWireframe();
-    if (drawing == 2) model.drawGeometry();
+    if (drawing == 0) drawModelSolid(model, glOf(model));
+    if (drawing == 1) drawModelWireframe(model, glOf(model));
+    if (drawing == 2) drawModelGeometry(model, glOf(model));
     states.push_back(leftState());
   }
   return states;
@@ -128,7 +129,7 @@ class DrawListsTest : public RenderTest {
     resetGlState(width, height);
   }
   void TearDown() override {
-    for (Model& model : session().models) releaseDrawLists(model);
+    for (Model& model : session().models) releaseDrawLists(glOf(model));
     RenderTest::TearDown();
   }
 
@@ -136,15 +137,15 @@ class DrawListsTest : public RenderTest {
   void expectEveryScene(Model& model) {
     for (const Scene& scene : scenes) {
       SCOPED_TRACE(scene.name);
-      releaseDrawLists(model);
+      releaseDrawLists(glOf(model));
       const std::vector<uint8_t> immediate = renderScene(scene);
-      ASSERT_TRUE(buildDrawLists(model));
+      ASSERT_TRUE(buildDrawLists(model, glOf(model)));
       const std::vector<uint8_t> listed = renderScene(scene);
       EXPECT_TRUE(sameImage(listed, immediate));
     }
-    releaseDrawLists(model);
+    releaseDrawLists(glOf(model));
     const std::vector<LeftState> immediate = statesLeftByEachDrawing(model);
-    ASSERT_TRUE(buildDrawLists(model));
+    ASSERT_TRUE(buildDrawLists(model, glOf(model)));
     EXPECT_EQ(statesLeftByEachDrawing(model), immediate) << "solid, wireframe, geometry";
   }
 
@@ -152,7 +153,7 @@ class DrawListsTest : public RenderTest {
   // lists are placed by the walk and not by the bind pose alone.
   void loadPosedSample() {
     std::string error;
-    ASSERT_TRUE(buildSceneModelWithTextures(session().models, writeArchive(sampleCharacter()), error)) << error;
+    ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(sampleCharacter()), error)) << error;
     Model& model = session().models.front();
     session().interaction.currentModel = &model;
     session().interaction.selectedBone = &model.bone(0);
@@ -164,7 +165,7 @@ TEST_F(DrawListsTest, SampleCharacterLooksTheSameThroughTheListsInEveryScene) {
   ASSERT_NO_FATAL_FAILURE(loadPosedSample());
   Model& model = session().models.front();
   expectEveryScene(model);
-  for (GLuint texture : model.textures) glDeleteTextures(1, &texture);
+  for (GLuint texture : glOf(model).textures) glDeleteTextures(1, &texture);
 }
 
 // The outlines are joined into runs of polygon-mode triangles in the lists: every edge of every
@@ -179,13 +180,13 @@ TEST_F(DrawListsTest, SampleOutlinesLookTheSameThroughTheListsFromEveryView) {
     for (const Scene& scene : outlineScenes) {
       SCOPED_TRACE(std::string(scene.name) + " from yaw " + std::to_string(view.yaw) + ", pitch " +
                    std::to_string(view.pitch) + ", distance " + std::to_string(view.distance));
-      releaseDrawLists(model);
+      releaseDrawLists(glOf(model));
       const std::vector<uint8_t> immediate = renderScene(scene, view);
-      ASSERT_TRUE(buildDrawLists(model));
+      ASSERT_TRUE(buildDrawLists(model, glOf(model)));
       EXPECT_TRUE(sameImage(renderScene(scene, view), immediate));
     }
   }
-  for (GLuint texture : model.textures) glDeleteTextures(1, &texture);
+  for (GLuint texture : glOf(model).textures) glDeleteTextures(1, &texture);
 }
 
 // One bone with every kind of record in runs the batching joins and splits: opaque triangles
@@ -230,7 +231,7 @@ TEST_F(DrawListsTest, EveryKindOfRecordInRunsLooksTheSameThroughTheLists) {
   grandchild.primitives = {root.primitives[3], root.primitives[4]};
   Model& model = makeSceneModel({root, child, grandchild});
   model.position = Vector3(0.0, -250.0, -300.0);
-  model.textures.assign(textures.begin(), textures.end());
+  glOf(model).textures.assign(textures.begin(), textures.end());
   model.uScale = 0.5;
   model.vScale = 1.0;
   expectEveryScene(model);
@@ -241,7 +242,7 @@ TEST_F(DrawListsTest, EveryKindOfRecordInRunsLooksTheSameThroughTheLists) {
 // bone it names without them.
 TEST_F(DrawListsTest, PickPassNamesTheSameBonesThroughTheLists) {
   std::string error;
-  ASSERT_TRUE(buildSceneModelWithTextures(session().models, writeArchive(sampleCharacter()), error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(sampleCharacter()), error)) << error;
   Model& model = session().models.front();
   session().interaction.cameraPitch = 10.0;
   useFrameCamera(width, height);
@@ -249,16 +250,16 @@ TEST_F(DrawListsTest, PickPassNamesTheSameBonesThroughTheLists) {
   std::vector<int> listed;
   for (bool lists : {false, true}) {
     if (lists) {
-      ASSERT_TRUE(buildDrawLists(model));
+      ASSERT_TRUE(buildDrawLists(model, glOf(model)));
     }
     std::vector<int>& picked = lists ? listed : immediate;
     for (int y = 2; y < height; y += 9) {
-      for (int x = 100; x < 220; x += 5) picked.push_back(pickBone(session().models, model, x, y));
+      for (int x = 100; x < 220; x += 5) picked.push_back(pickBone(session().models, session().sceneGl, model, x, y));
     }
   }
   EXPECT_EQ(listed, immediate);
   EXPECT_GT(std::set<int>(immediate.begin(), immediate.end()).size(), 10u) << "many bones are hit";
-  for (GLuint texture : model.textures) glDeleteTextures(1, &texture);
+  for (GLuint texture : glOf(model).textures) glDeleteTextures(1, &texture);
 }
 
 TEST_F(DrawListsTest, ListsAreMadeAndDeletedWithTheModel) {
@@ -268,29 +269,29 @@ TEST_F(DrawListsTest, ListsAreMadeAndDeletedWithTheModel) {
   FixtureBone empty;
   empty.parent = 0;
   Model& model = makeSceneModel({root, empty});
-  ASSERT_TRUE(buildDrawLists(model));
+  ASSERT_TRUE(buildDrawLists(model, glOf(model)));
   std::vector<GLuint> lists;
   for (const Bone& bone : model.bones) {
-    ASSERT_NE(bone.drawLists, 0u);
-    for (int content = 0; content < boneContentCount; ++content) lists.push_back(bone.drawLists + content);
+    ASSERT_NE(boneListsOf(model, glOf(model), bone), 0u);
+    for (int content = 0; content < boneContentCount; ++content) lists.push_back(boneListsOf(model, glOf(model), bone) + content);
   }
   for (GLuint list : lists) EXPECT_TRUE(glIsList(list)) << list;
   // Building again replaces the lists instead of adding to them.
-  ASSERT_TRUE(buildDrawLists(model));
+  ASSERT_TRUE(buildDrawLists(model, glOf(model)));
   std::set<GLuint> rebuilt;
   for (const Bone& bone : model.bones) {
-    for (int content = 0; content < boneContentCount; ++content) rebuilt.insert(bone.drawLists + content);
+    for (int content = 0; content < boneContentCount; ++content) rebuilt.insert(boneListsOf(model, glOf(model), bone) + content);
   }
   for (GLuint list : rebuilt) EXPECT_TRUE(glIsList(list)) << list;
   for (GLuint list : lists) EXPECT_EQ(glIsList(list) == GL_TRUE, rebuilt.contains(list)) << list;
   lists.clear();
-  for (const Bone& bone : model.bones) lists.push_back(bone.drawLists);
-  releaseDrawLists(model);
+  for (const Bone& bone : model.bones) lists.push_back(boneListsOf(model, glOf(model), bone));
+  releaseDrawLists(glOf(model));
   for (GLuint list : lists) EXPECT_FALSE(glIsList(list)) << list;
-  for (const Bone& bone : model.bones) EXPECT_EQ(bone.drawLists, 0u);
+  for (const Bone& bone : model.bones) EXPECT_EQ(boneListsOf(model, glOf(model), bone), 0u);
   // Released, the model is drawn per primitive again.
   usePixelOrtho(width, height);
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   EXPECT_TRUE(colorNear(pixelAt(2, 2), red, 0));
 }
 

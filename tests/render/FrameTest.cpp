@@ -317,8 +317,8 @@ TEST_F(FrameTest, SceneStartUpGivesTheStatusTextItsFont) {
     for (int y = 200; y < 222; ++y) dark += pixelAt(x, y).r < 64 ? 1 : 0;
   }
   EXPECT_GT(dark, 20);
-  releaseDrawLists(session().models.front());
-  for (GLuint texture : session().models.front().textures) glDeleteTextures(1, &texture);
+  releaseDrawLists(glOf(session().models.front()));
+  for (GLuint texture : glOf(session().models.front()).textures) glDeleteTextures(1, &texture);
   setStatusFont({});
   session().archiveBytes.clear();
 }

@@ -12,6 +12,7 @@
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
 
 namespace {
@@ -49,7 +50,7 @@ class ModelDrawingTest : public RenderTest {
 TEST_F(ModelDrawingTest, SolidTriangleShowsItsCornerColoursInterpolated) {
   const Model& model =
       makeSceneModel({meshBone(triangleVertices(100, 100, 300), {coloredPrimitive('0', {0, 1, 2}, {red, green, blue})})});
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
 
   EXPECT_TRUE(colorNear(pixelAt(101, 101), red, 4));
   EXPECT_TRUE(colorNear(pixelAt(398, 101), green, 4));
@@ -63,14 +64,14 @@ TEST_F(ModelDrawingTest, ColourBytesAreScaledByOneOver255) {
   const Rgb corner{255, 128, 0};
   const Model& model =
       makeSceneModel({meshBone(triangleVertices(100, 100, 200), {coloredPrimitive('0', {0, 1, 2}, {corner, corner, corner})})});
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   EXPECT_TRUE(colorNear(pixelAt(150, 150), corner, 1));
 }
 
 TEST_F(ModelDrawingTest, TranslucentTriangleIsDrawnAtHalfOpacity) {
   const Model& model = makeSceneModel(
       {meshBone(triangleVertices(100, 100, 200), {coloredPrimitive('2', {0, 1, 2}, {white, white, white})})});
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   EXPECT_TRUE(colorNear(pixelAt(150, 150), {192, 192, 192}, 3));
 
   GLint source = 0;
@@ -82,7 +83,7 @@ TEST_F(ModelDrawingTest, TranslucentTriangleIsDrawnAtHalfOpacity) {
 TEST_F(ModelDrawingTest, QuadCornersFormTheStripTriangles012And123) {
   const Model& model = makeSceneModel(
       {meshBone(squareVertices(100, 100, 200), {coloredPrimitive('8', {0, 1, 2, 3}, {red, red, red, blue})})});
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   EXPECT_TRUE(colorNear(pixelAt(110, 110), red, 4)) << "triangle 0, 1, 2";
   // (290, 200) lies only in triangle 1, 2, 3 (not in 0, 2, 3 of a fan), 0.45 of the way to corner 3.
   EXPECT_TRUE(colorNear(pixelAt(290, 200), {140, 0, 115}, 4)) << "triangle 1, 2, 3";
@@ -93,7 +94,7 @@ TEST_F(ModelDrawingTest, VertexIndexIsTheByteOffsetOverEight) {
   std::vector<MeshVertex> vertices = triangleVertices(400, 300, 100);
   for (const MeshVertex& vertex : triangleVertices(100, 100, 100)) vertices.push_back(vertex);
   const Model& model = makeSceneModel({meshBone(vertices, {coloredPrimitive('0', {3, 4, 5}, {red, red, red})})});
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   EXPECT_TRUE(colorNear(pixelAt(120, 120), red, 1));
   EXPECT_TRUE(colorNear(pixelAt(420, 320), backgroundGrey, 0));
 }
@@ -102,19 +103,17 @@ TEST_F(ModelDrawingTest, VertexIndexIsTheByteOffsetOverEight) {
 // (right) each way of drawing shows.
 struct VariantCase {
   const char* name;
-  void (*draw)(const Bone& root, const Model& model);
+  BoneContent content;
   bool showsColored;
   bool showsTextured;
 };
 
 TEST_F(ModelDrawingTest, EachVariantDrawsOnlyItsKindsOfRecord) {
   const VariantCase cases[] = {
-      {"untextured pass", [](const Bone& root, const Model& m) { root.drawSolid(m.textures.data(), false, 1.0, 1.0); },
-       true, false},
-      {"textured pass", [](const Bone& root, const Model& m) { root.drawSolid(m.textures.data(), true, 1.0, 1.0); },
-       false, true},
-      {"wireframe", [](const Bone& root, const Model&) { root.drawWireframe(); }, true, true},
-      {"bare geometry", [](const Bone& root, const Model&) { root.drawGeometry(); }, true, true},
+      {"untextured pass", BoneContent::Untextured, true, false},
+      {"textured pass", BoneContent::Textured, false, true},
+      {"wireframe", BoneContent::Wireframe, true, true},
+      {"bare geometry", BoneContent::Geometry, true, true},
   };
   const GLuint texture = makeTexture(1, 1, {0, 0, 255, 255});
   std::vector<MeshVertex> vertices = triangleVertices(50, 100, 100);
@@ -127,10 +126,10 @@ TEST_F(ModelDrawingTest, EachVariantDrawsOnlyItsKindsOfRecord) {
     usePixelOrtho();
     Model& model = makeSceneModel({meshBone(
         vertices, {coloredPrimitive('0', {0, 1, 2}, {red, red, red}), texturedTriangle(0, {3, 4, 5}, {}), unknown})});
-    model.textures = {texture};
+    glOf(model).textures = {texture};
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor3f(1.0f, 1.0f, 1.0f);
-    variantCase.draw(model.bones[0], model);
+    drawBoneTree(model, glOf(model), model.bones[0], variantCase.content);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     // The lower legs of the triangles are outlined in every variant that draws them.
     const bool coloredShown = !colorNear(strongestAround(100, 100, 1), backgroundGrey, 0);
@@ -152,10 +151,10 @@ TEST_F(ModelDrawingTest, TexturedCutOutDiscardsClearTexelsAndWinsOverCoplanarSol
   Model& model = makeSceneModel({meshBone(
       vertices, {coloredPrimitive('8', {0, 1, 2, 3}, {red, red, red, red}),
                  texturedTriangle(0x00, {0, 1, 2}, {{{0, 0}, {2, 0}, {0, 0}}})})});
-  model.textures = {texture};
+  glOf(model).textures = {texture};
   model.uScale = 0.5;
   model.vScale = 1.0;
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
 
   EXPECT_TRUE(colorNear(pixelAt(130, 120), red, 1)) << "the clear texel is discarded, not blended";
   EXPECT_TRUE(colorNear(pixelAt(230, 120), green, 1)) << "the polygon offset lets the coplanar texel win";
@@ -184,9 +183,9 @@ TEST_F(ModelDrawingTest, TexturedCutOutFromAnArchiveDiscardsPaletteIndexZero) {
   description.imageRows = 1;
   description.image = {0x00, 0x00, 0x11, 0x11};
   std::string error;
-  ASSERT_TRUE(buildSceneModelWithTextures(session().models, writeArchive(description), error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(description), error)) << error;
   usePixelOrtho();
-  session().models[0].drawSolid();
+  drawModelSolid(session().models[0], glOf(session().models[0]));
 
   EXPECT_TRUE(colorNear(pixelAt(130, 120), red, 1)) << "index 0 is discarded";
   EXPECT_TRUE(colorNear(pixelAt(260, 120), {0, 248, 0}, 1)) << "index 1 wins over the coplanar square";
@@ -205,10 +204,10 @@ TEST_F(ModelDrawingTest, TexturePageSelectsTheTextureByItsTopTwoBits) {
     primitives.push_back(texturedTriangle(pages[i], {3 * i, 3 * i + 1, 3 * i + 2}, {}));
   }
   Model& model = makeSceneModel({meshBone(vertices, primitives)});
-  model.textures.assign(textures.begin(), textures.end());
+  glOf(model).textures.assign(textures.begin(), textures.end());
   model.uScale = 1.0;
   model.vScale = 1.0;
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(pages[i]);
     EXPECT_TRUE(colorNear(pixelAt(60 + 150 * i, 110), {shades[i], shades[i], shades[i]}, 1));
@@ -222,7 +221,7 @@ TEST_F(ModelDrawingTest, TexturePageSelectsTheTextureByItsTopTwoBits) {
 TEST_F(ModelDrawingTest, ModelIsDrawnAtItsPosition) {
   Model& model = makeSceneModel({meshBone(triangleVertices(0, 0, 50), {coloredPrimitive('0', {0, 1, 2}, {red, red, red})})});
   model.position = Vector3(300.0, 200.0, 0.0);
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   EXPECT_TRUE(colorNear(pixelAt(310, 210), red, 1));
   EXPECT_TRUE(colorNear(pixelAt(10, 10), backgroundGrey, 0));
 }
@@ -262,7 +261,7 @@ TEST_F(ModelDrawingTest, ChildrenSitAtTheScaledTipAndOnlyTheBoneItselfIsScaled) 
     usePixelOrtho();
     Model& model = makeSceneModel(rootAndChild(hierarchyCase.rootLength, hierarchyCase.rootScale));
     model.position = Vector3(100.0, 200.0, 0.0);
-    model.drawSolid();
+    drawModelSolid(model, glOf(model));
     const int x = hierarchyCase.childJointX;
     EXPECT_TRUE(colorNear(pixelAt(x + 3, 203), green, 1)) << "the child's triangle at its joint";
     EXPECT_TRUE(colorNear(pixelAt(x + 15, 215), backgroundGrey, 0)) << "the child's mesh is not scaled";
@@ -284,7 +283,7 @@ TEST_F(ModelDrawingTest, SiblingsAreDrawnInTheOrderOfTheirParentsChildren) {
       meshBone(triangleVertices(100, 100, 200, 1), {coloredPrimitive('2', {0, 1, 2}, {blue, blue, blue})});
   second.parent = 0;
   const Model& model = makeSceneModel({root, first, second});
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   // Red over grey, then blue over that: (0.5 * (0.5 red + 0.5 grey)) + 0.5 blue.
   EXPECT_TRUE(colorNear(pixelAt(150, 150), {96, 32, 160}, 3));
 }
@@ -315,7 +314,7 @@ TEST_F(ModelDrawingTest, WireframeOutlinesAreWhiteAndBoneLinesUnfoggedYellow) {
     usePixelOrtho();
     if (fogged) glEnable(GL_FOG);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    model.drawWireframe();
+    drawModelWireframe(model, glOf(model));
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     EXPECT_TRUE(colorNear(pixelAt(200, 120), fogged ? Rgb{0, 0, 255} : white, 2)) << "opaque outline";
     EXPECT_TRUE(colorNear(pixelAt(150, 170), backgroundGrey, 0)) << "no fill";
@@ -337,9 +336,9 @@ TEST_F(ModelDrawingTest, BareGeometryTakesTheCallersColourForEveryKind) {
   Model& model = makeSceneModel({meshBone(
       vertices, {coloredPrimitive('0', {0, 1, 2}, {red, red, red}), coloredPrimitive('2', {3, 4, 5}, {red, red, red}),
                  texturedTriangle(0, {6, 7, 8}, {}), coloredPrimitive('8', {9, 10, 11, 12}, {red, red, red, red})})});
-  model.textures = {texture};
+  glOf(model).textures = {texture};
   glColor3f(0.2f, 0.4f, 0.6f);
-  model.drawGeometry();
+  drawModelGeometry(model, glOf(model));
   const Rgb callerColour{51, 102, 153};
   for (int x : {60, 210, 360, 590}) {
     SCOPED_TRACE(x);
@@ -362,7 +361,7 @@ TEST_F(ModelDrawingTest, DrawingLeavesTheMatrixAndSwitchesAsDocumented) {
   FixtureBone child = root;
   child.parent = 0;
   Model& model = makeSceneModel({root, child});
-  model.textures = {texture};
+  glOf(model).textures = {texture};
   model.position = Vector3(10.0, 20.0, 30.0);
   glTranslated(5.0, 6.0, 7.0);
   GLdouble before[16];
@@ -370,7 +369,7 @@ TEST_F(ModelDrawingTest, DrawingLeavesTheMatrixAndSwitchesAsDocumented) {
   GLint depthBefore = 0;
   glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
 
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   GLint source = 0;
   glGetIntegerv(GL_BLEND_SRC, &source);
   EXPECT_EQ(source, GL_ONE) << "the textured pass sets the blend function last";
@@ -387,13 +386,13 @@ TEST_F(ModelDrawingTest, DrawingLeavesTheMatrixAndSwitchesAsDocumented) {
     EXPECT_FALSE(glIsEnabled(capability)) << capability;
   }
 
-  model.drawWireframe();
+  drawModelWireframe(model, glOf(model));
   glGetFloatv(GL_CURRENT_COLOR, colour);
   EXPECT_EQ(colour[0], 1.0f);
   EXPECT_EQ(colour[1], 1.0f);
   EXPECT_EQ(colour[2], 0.0f) << "yellow after the bone lines";
   EXPECT_TRUE(glIsEnabled(GL_FOG));
-  model.drawGeometry();
+  drawModelGeometry(model, glOf(model));
 
   GLdouble after[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, after);

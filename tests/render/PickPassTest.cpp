@@ -13,6 +13,7 @@
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/PickPass.h"
+#include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
 #include "support/OffscreenGl.h"
 
@@ -54,7 +55,7 @@ Model& makePickModel() {
   Model& model = makeSceneModel({FixtureBone{}, squareBone(-150, -100, 30), squareBone(0, -100, 30), cutoutBone(),
                                  squareBone(150, -100, 30)});
   // Texel 0 transparent, texel 1 opaque.
-  model.textures = {makeTexture(2, 1, {255, 255, 255, 0, 255, 255, 255, 255})};
+  glOf(model).textures = {makeTexture(2, 1, {255, 255, 255, 0, 255, 255, 255, 255})};
   model.uScale = 0.5;
   model.vScale = 1.0;
   return model;
@@ -111,7 +112,7 @@ TEST_P(PickPass, PicksTheBoneDrawnUnderThePixel) {
   model.position = row.position;
   if (row.posed) model.bone(turnedBone).orientation = Quaternion::axisAngle({0.0, 0.0, 1.0}, 90.0 * degreesToRadians);
   const Pixel pixel = pixelOf(model, row.point);
-  EXPECT_EQ(pickBone(session().models, model, pixel.x, pixel.y), row.expected) << "at pixel " << pixel.x << ", " << pixel.y;
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, model, pixel.x, pixel.y), row.expected) << "at pixel " << pixel.x << ", " << pixel.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickPass, ::testing::ValuesIn(pickCases), caseName<PickCase>);
@@ -120,7 +121,7 @@ TEST_F(RenderTest, PickOutsideTheViewportIsNothing) {
   Model& model = makePickModel();
   useFrameCamera();
   for (const Pixel pixel : {Pixel{-1, 240}, Pixel{640, 240}, Pixel{320, -1}, Pixel{320, 480}}) {
-    EXPECT_EQ(pickBone(session().models, model, pixel.x, pixel.y), -1) << pixel.x << ", " << pixel.y;
+    EXPECT_EQ(pickBone(session().models, session().sceneGl, model, pixel.x, pixel.y), -1) << pixel.x << ", " << pixel.y;
   }
 }
 
@@ -135,8 +136,8 @@ TEST_F(RenderTest, PickSeesOnlyThePickedModelsBonesButEveryModelHidesWhatIsBehin
   front.bones[1].vertices = squareBone(-150, -100, 40, -80).vertices;
   front.bones[1].primitives = squareBone(0, 0, 0).primitives;
   const Pixel pixel = pixelOf(hidden, {-150, -100, 0});
-  EXPECT_EQ(pickBone(session().models, hidden, pixel.x, pixel.y), -1);
-  EXPECT_EQ(pickBone(session().models, front, pixel.x, pixel.y), 1);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, hidden, pixel.x, pixel.y), -1);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, front, pixel.x, pixel.y), 1);
 }
 
 // One value the GL holds: an enable flag, numbers from glGetFloatv, or texture environment.
@@ -164,7 +165,7 @@ TEST_F(RenderTest, PickRestoresEveryStateItTouchesAndChangesOnlyItsPixel) {
   Model& model = makePickModel();
   useFrameCamera();
   // The frame's own drawing first, then state unlike what the pick sets.
-  model.drawSolid();
+  drawModelSolid(model, glOf(model));
   const std::vector<uint8_t> frame = readPixels(640, 480);
   for (GLenum capability : {GL_BLEND, GL_FOG, GL_CLIP_PLANE0, GL_TEXTURE_2D, GL_ALPHA_TEST, GL_POLYGON_OFFSET_FILL}) {
     glEnable(capability);
@@ -183,7 +184,7 @@ TEST_F(RenderTest, PickRestoresEveryStateItTouchesAndChangesOnlyItsPixel) {
   glClearDepth(0.75);
   glColor4f(0.2f, 0.3f, 0.4f, 0.5f);
   glTexCoord2f(0.25f, 0.75f);
-  glBindTexture(GL_TEXTURE_2D, model.textures[0]);
+  glBindTexture(GL_TEXTURE_2D, glOf(model).textures[0]);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
   glPixelStorei(GL_PACK_ALIGNMENT, 2);
   glPixelStorei(GL_PACK_SKIP_ROWS, 3);
@@ -212,7 +213,7 @@ TEST_F(RenderTest, PickRestoresEveryStateItTouchesAndChangesOnlyItsPixel) {
   const std::vector<float> before = queryAll(queries);
   const Pixel pixel = pixelOf(model, {-150, -100, 0});
   glMatrixMode(GL_TEXTURE);
-  EXPECT_EQ(pickBone(session().models, model, pixel.x, pixel.y), 1);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, model, pixel.x, pixel.y), 1);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_EQ(queryAll(queries), before);
 

@@ -55,8 +55,16 @@ MeshVertex vertexAt(int x, int y, int z) {
   return {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z), 0};
 }
 
+ModelGl& glOf(const Model& model) {
+  const auto index = static_cast<size_t>(&model - session().models.data());
+  EXPECT_LT(index, session().models.size()) << "a model of the scene";
+  if (session().sceneGl.size() < session().models.size()) session().sceneGl.resize(session().models.size());
+  return session().sceneGl[index];
+}
+
 Model& makeSceneModel(const std::vector<FixtureBone>& bones, const std::string& name) {
   session().models.clear();
+  session().sceneGl.clear();
   Model& model = session().models.emplace_back();
   model.name = name;
   model.bones.resize(bones.size());
@@ -208,8 +216,10 @@ void RenderTest::TearDown() {
   resetSession();
 }
 
-bool buildSceneModelWithTextures(std::vector<Model>& built, const std::vector<uint8_t>& bytes, std::string& error) {
+bool buildSceneModelWithTextures(std::vector<Model>& built, std::vector<ModelGl>& caches, const std::vector<uint8_t>& bytes,
+                                 std::string& error) {
+  caches.clear();
   if (!buildSceneModel(built, bytes, error)) return false;
-  error = uploadTextures(built.front().textures, ModelArchive{bytes.data()}.section(textureSectionIndex));
+  error = uploadTextures(caches.emplace_back().textures, ModelArchive{bytes.data()}.section(textureSectionIndex));
   return error.empty();
 }

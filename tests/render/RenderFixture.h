@@ -13,10 +13,12 @@
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
 #include "model/Model.h"
+#include "state/ModelGl.h"
 
-// The scene build of bytes with its textures uploaded, as the window's scene set-up does it;
-// false with error saying why when the archive is refused or the upload fails.
-bool buildSceneModelWithTextures(std::vector<Model>& models, const std::vector<uint8_t>& bytes, std::string& error);
+// The scene build of bytes with its textures uploaded into caches, as the window's scene set-up
+// does it; false with error saying why when the archive is refused or the upload fails.
+bool buildSceneModelWithTextures(std::vector<Model>& models, std::vector<ModelGl>& caches, const std::vector<uint8_t>& bytes,
+                                 std::string& error);
 
 // A colour read back from the framebuffer or expected there, 0 .. 255 per channel.
 struct Rgb {
@@ -45,6 +47,10 @@ Primitive coloredPrimitive(int code, std::initializer_list<int> vertexIndices, s
 Primitive texturedTriangle(int texturePage, std::array<int, 3> vertexIndices, std::array<std::array<int, 2>, 3> texels);
 // A vertex at integer model coordinates.
 MeshVertex vertexAt(int x, int y, int z);
+
+// The cache of model (one of `models`) in sceneGl, which grows to as many caches as there are
+// models when it holds none for it yet.
+ModelGl& glOf(const Model& model);
 
 // Makes `models` hold one model named name built from the bones (sized once, then linked in
 // index order), makes it the current model and its bone 0 the selected bone.

@@ -106,7 +106,7 @@ void makeFloatingPlate() {
 
 TEST_F(ScenePassesTest, HardShadowIsBlackWhereTheProjectionFalls) {
   makeFloatingPlate();
-  drawShadowPass(session().models, session().interaction);
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
   EXPECT_TRUE(colorNear(pixelAtPoint(shadowOf({0.0, -100.0, 0.0})), {0, 0, 0}, 0));
   EXPECT_TRUE(colorNear(pixelAtPoint(shadowOf({50.0, -100.0, -50.0})), {0, 0, 0}, 0)) << "no gradient";
   EXPECT_TRUE(colorNear(pixelAtPoint(shadowOf({200.0, -100.0, 0.0})), backgroundGrey, 0));
@@ -116,7 +116,7 @@ TEST_F(ScenePassesTest, HardShadowIsBlackWhereTheProjectionFalls) {
 TEST_F(ScenePassesTest, SoftShadowDarkensTowardsAThirdOfTheGreyAndLeavesTheDepthCleared) {
   makeFloatingPlate();
   session().interaction.softShadows = true;
-  drawShadowPass(session().models, session().interaction);
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
 
   // Under all 128 shadows 0.5 goes to 0.25 + 0.25 * 0.27845, about 0.32 (82 of 255); the
   // 8-bit framebuffer rounds every pass, so allow a few levels.
@@ -148,7 +148,7 @@ TEST_F(ScenePassesTest, SoftShadowWithNoModelsChangesNothing) {
   session().models.clear();
   session().interaction.currentModel = nullptr;
   session().interaction.softShadows = true;
-  drawShadowPass(session().models, session().interaction);
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
   EXPECT_TRUE(colorNear(pixelAt(320, 240), backgroundGrey, 0));
   EXPECT_TRUE(colorNear(pixelAt(10, 10), backgroundGrey, 0));
 }
@@ -179,7 +179,7 @@ TEST_F(ScenePassesTest, WireframeFadesWithDepthWhileBoneLinesStayYellow) {
     Model& model = makeSceneModel({root});
     model.position = Vector3(0.0, 80.0, 0.0);  // moves the bone line off the triangle
     useFrameCamera();
-    drawWireframePass(session().models);
+    drawWireframePass(session().models, session().sceneGl);
 
     const Vector3 edge = windowPosition({0.0, 30.0, z});  // middle of the triangle's lower edge on screen
     EXPECT_TRUE(colorNear(strongestAround(static_cast<int>(edge.x), static_cast<int>(edge.y), 1),
@@ -234,7 +234,7 @@ TEST_F(ScenePassesTest, ClipPlaneShowsWireframeOnTheNormalsSideAndSolidOnTheOthe
       session().interaction.clipPlaneAngleX = c.angleX;
       session().interaction.clipPlaneAngleZ = c.angleZ;
       session().interaction.clipPlanePosition = c.position;
-      drawModelPass(session().models, session().interaction);
+      drawModelPass(session().models, session().sceneGl, session().interaction);
       for (const Vector3& p : c.solidPoints) EXPECT_TRUE(colorNear(pixelAtPoint(p), red, 1)) << p.x << ", " << p.y;
       for (const Vector3& p : c.wireframePoints) {
         EXPECT_TRUE(colorNear(pixelAtPoint(p), backgroundGrey, 0)) << p.x << ", " << p.y;
@@ -251,7 +251,7 @@ TEST_F(ScenePassesTest, ClipPlaneWireframeHalfIsOutlinedAndItsAxesShowTheNormal)
     makeFacingSquare();
     session().interaction.clipPlaneMode = true;
     session().interaction.supersampling = supersampling;
-    drawModelPass(session().models, session().interaction);
+    drawModelPass(session().models, session().sceneGl, session().interaction);
     const Vector3 edge = windowPosition({100.0, 50.0, 0.0});
     const Rgb outline = strongestAround(static_cast<int>(edge.x), static_cast<int>(edge.y), 1);
     EXPECT_TRUE(colorNear(outline, foggedWhite(eyeDistance(0.0)), 4)) << "fogged outline of the wireframe half";
@@ -273,7 +273,7 @@ TEST_F(ScenePassesTest, ModelPassIsSolidOrWireframeByTheToggle) {
     resetGlState();
     makeFacingSquare();
     session().interaction.wireframe = wireframe;
-    drawModelPass(session().models, session().interaction);
+    drawModelPass(session().models, session().sceneGl, session().interaction);
     EXPECT_TRUE(colorNear(pixelAtPoint({20.0, 20.0, 0.0}), wireframe ? backgroundGrey : red, 1));
   }
 }
@@ -284,12 +284,12 @@ TEST_F(ScenePassesTest, PassesLeaveTheModelviewMatrixAsFound) {
   glGetDoublev(GL_MODELVIEW_MATRIX, before);
   for (bool soft : {false, true}) {
     session().interaction.softShadows = soft;
-    drawShadowPass(session().models, session().interaction);
+    drawShadowPass(session().models, session().sceneGl, session().interaction);
   }
   session().interaction.clipPlaneMode = true;
-  drawModelPass(session().models, session().interaction);
+  drawModelPass(session().models, session().sceneGl, session().interaction);
   session().interaction.clipPlaneMode = false;
-  drawModelPass(session().models, session().interaction);
+  drawModelPass(session().models, session().sceneGl, session().interaction);
   GLdouble after[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, after);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;

@@ -12,6 +12,7 @@
 #include "state/Session.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
 #include "render/ScenePasses.h"
 #include "support/OffscreenGl.h"
@@ -78,7 +79,7 @@ void drawUnscissoredSoftShadow() {
     applyShadowProjection(shadowPlaneNormal, 0.0, softShadowLightDirection(k));
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthFunc(GL_ALWAYS);
-    for (const Model& model : session().models) model.drawGeometry();
+    for (const Model& model : session().models) drawModelGeometry(model, glOf(model));
     glPopMatrix();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_GREATER);
@@ -99,7 +100,7 @@ void expectTheUnscissoredImage() {
   drawUnscissoredSoftShadow();
   const std::vector<uint8_t> expected = readPixels(640, 480);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  drawShadowPass(session().models, session().interaction);
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
   EXPECT_TRUE(readPixels(640, 480) == expected);
   EXPECT_NE(expected, std::vector<uint8_t>(expected.size(), 128)) << "a shadow shows";
   EXPECT_EQ(depthAt(320, 100), 1.0f);
@@ -164,7 +165,7 @@ TEST_F(ShadowScissorTest, PixelsBeyondTheShadowsReachAreNotTouched) {
   glDisable(GL_SCISSOR_TEST);
   glScissor(1, 2, 3, 4);
   session().interaction.softShadows = true;
-  drawShadowPass(session().models, session().interaction);
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
   EXPECT_TRUE(colorNear(pixelAt(630, 470), backgroundGrey, 0));
   EXPECT_NEAR(depthAt(630, 470), 0.5f, 1e-4f);
   EXPECT_EQ(depthAt(610, 450), 1.0f);

@@ -20,6 +20,7 @@
 #include "model/SkinnedMesh.h"
 #include "render/DrawLists.h"
 #include "render/PickPass.h"
+#include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
 #include "render/ScenePasses.h"
 #include "state/InteractionState.h"
@@ -131,7 +132,7 @@ class SkinnedDrawing : public RenderTest {
   }
 
   void TearDown() override {
-    if (!session().models.empty()) releaseDrawLists(session().models.front());
+    if (!session().models.empty()) releaseDrawLists(glOf(session().models.front()));
     if (!path.empty()) std::filesystem::remove(path);
     RenderTest::TearDown();
   }
@@ -201,7 +202,7 @@ class SkinnedElbow : public SkinnedDrawing, public ::testing::WithParamInterface
 TEST_P(SkinnedElbow, ABentElbowCoversWhatTheFilesWeightsGiveWithoutAGap) {
   bendElbow();
   const std::vector<Vector3> expected = expectedCorners(placement, rest, boneFrames(*model));
-  const std::vector<bool> drawn = coverage([&] { model->drawGeometry(); });
+  const std::vector<bool> drawn = coverage([&] { drawModelGeometry(*model, glOf(*model)); });
   const std::vector<bool> computed = coverage([&] {
     glTranslated(model->position.x, model->position.y, model->position.z);
     glBegin(GL_TRIANGLES);
@@ -292,8 +293,8 @@ TEST_F(SkinnedDrawing, PickNamesTheBoneTheTriangleUnderThePointerFollowsMost) {
   useFrameCamera();
   const Vector3 forearm = onScreen(after);
   const Vector3 upper = onScreen(upperMiddle);
-  EXPECT_EQ(pickBone(session().models, *model, static_cast<int>(forearm.x), static_cast<int>(forearm.y)), leftForearm);
-  EXPECT_EQ(pickBone(session().models, *model, static_cast<int>(upper.x), static_cast<int>(upper.y)), leftForearm - 1);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, *model, static_cast<int>(forearm.x), static_cast<int>(forearm.y)), leftForearm);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, *model, static_cast<int>(upper.x), static_cast<int>(upper.y)), leftForearm - 1);
 }
 
 }  // namespace

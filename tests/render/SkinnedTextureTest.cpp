@@ -21,6 +21,7 @@
 #include "model/SkinnedMesh.h"
 #include "render/DrawLists.h"
 #include "render/PoseThumbnail.h"
+#include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
 #include "render/SkinTextureUpload.h"
 #include "render/SkinnedDrawing.h"
@@ -61,14 +62,14 @@ class SkinnedTexture : public RenderTest {
     session().startModel.skin = skin;
     ASSERT_TRUE(initScene(width, height, error)) << error;
     model = &session().models.front();
-    ASSERT_EQ(model->skinTextures.size(), skin->textures.size());
+    ASSERT_EQ(glOf(*model).skinTextures.size(), skin->textures.size());
     useForearmView();
   }
 
   void TearDown() override {
     if (!session().models.empty()) {
-      releaseDrawLists(session().models.front());
-      releaseSkinTextures(session().models.front());
+      releaseDrawLists(glOf(session().models.front()));
+      releaseSkinTextures(glOf(session().models.front()));
     }
     std::filesystem::remove(path);
     RenderTest::TearDown();
@@ -115,7 +116,7 @@ class SkinnedTexture : public RenderTest {
   std::vector<uint8_t> drawnPixels() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    model->drawSolid();
+    drawModelSolid(*model, glOf(*model));
     return readPixels(width, height);
   }
 
@@ -268,7 +269,7 @@ TEST_F(SkinnedTexture, ShowsTheImagesOwnColoursAndNothingWhereTheyAreSeeThrough)
 TEST_F(SkinnedTexture, APoseThumbnailShowsTheSkinnedCharacter) {
   std::vector<Quaternion> rest;
   for (const Bone& bone : model->bones) rest.push_back(bone.orientation);
-  const uint32_t texture = renderPoseThumbnail(*model, rest);
+  const uint32_t texture = renderPoseThumbnail(*model, glOf(*model), rest);
   ASSERT_NE(texture, 0u);
   std::vector<uint8_t> rgb(static_cast<size_t>(poseThumbnailSize * poseThumbnailSize * 3));
   glBindTexture(GL_TEXTURE_2D, texture);

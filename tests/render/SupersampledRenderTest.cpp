@@ -119,14 +119,14 @@ class SupersampledRender : public ::testing::Test {
   std::vector<uint8_t> renderNormally(int width, int height) {
     setUpFrame(width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    drawShadowPass(session().models, session().interaction);
-    drawModelPass(session().models, session().interaction);
+    drawShadowPass(session().models, session().sceneGl, session().interaction);
+    drawModelPass(session().models, session().sceneGl, session().interaction);
     return readPixels(width, height);
   }
 
   std::vector<uint8_t> renderSupersampledImage(int width, int height) {
     setUpFrame(width, height);
-    renderSupersampled(session().models, session().interaction, sceneViewport(session()));
+    renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
     return readPixels(width, height);
   }
 
@@ -221,7 +221,7 @@ TEST_F(SupersampledRender, AveragesAnEightByEightGridOfSubpixelShifts) {
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     setUpPixelFrame(width, height);
-    renderSupersampled(session().models, session().interaction, sceneViewport(session()));
+    renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
     const std::vector<uint8_t> pixels = readPixels(width, height);
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
@@ -260,7 +260,7 @@ TEST_F(SupersampledRender, LeavesMatricesAndStateAsDescribed) {
   setUpFrame(641, 400);
   const std::array<double, 16> modelview = currentMatrix(GL_MODELVIEW_MATRIX);
   const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-  renderSupersampled(session().models, session().interaction, sceneViewport(session()));
+  renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
   expectStateOfAWholeRender(modelview, projection);
 }
 
@@ -286,7 +286,7 @@ TEST_F(SupersampledRender, GivesWayBeforeAnySampleButTheFirst) {
     glEnable(GL_DITHER);
     const std::array<double, 16> modelview = currentMatrix(GL_MODELVIEW_MATRIX);
     const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-    const std::optional<std::string> title = renderSupersampled(session().models, session().interaction, sceneViewport(session()), giveWayAtTheChosenAsk);
+    const std::optional<std::string> title = renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()), giveWayAtTheChosenAsk);
     EXPECT_EQ(giveWayAsks, c.expectedAsks);
     EXPECT_EQ(title.has_value(), c.yesAtAsk == 0);
     expectStateOfAWholeRender(modelview, projection);
@@ -297,7 +297,7 @@ TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
   setUpFrame(640, 480);
   tileTexture = 0;  // as at start-up; the name an earlier test made stays allocated
   const int namesBefore = textureNamesInUse();
-  renderSupersampled(session().models, session().interaction, sceneViewport(session()));
+  renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
   const uint32_t created = tileTexture;
   ASSERT_NE(created, 0u);
   EXPECT_EQ(glIsTexture(created), GL_TRUE);
@@ -305,7 +305,7 @@ TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
 
   for (int call = 0; call < 2; ++call) {
     setUpFrame(640, 480);
-    renderSupersampled(session().models, session().interaction, sceneViewport(session()));
+    renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
     EXPECT_EQ(tileTexture, created);
     EXPECT_EQ(textureNamesInUse(), namesBefore + 1);
   }
@@ -313,7 +313,7 @@ TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
 
 TEST_F(SupersampledRender, ReportsTheTimesAsTheWindowTitle) {
   setUpFrame(640, 480);
-  const std::string title = renderSupersampled(session().models, session().interaction, sceneViewport(session())).value_or("");
+  const std::string title = renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session())).value_or("");
   EXPECT_TRUE(std::regex_match(title, std::regex("read [0-9]+ ms, write [0-9]+ ms\n"))) << title;
 }
 
@@ -326,7 +326,7 @@ TEST_F(SupersampledRender, EmptyViewportStillReportsTheTimes) {
     session().viewportWidth = width;
     session().viewportHeight = height;
     const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-    EXPECT_TRUE(std::regex_match(renderSupersampled(session().models, session().interaction, sceneViewport(session())).value_or(""), std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
+    EXPECT_TRUE(std::regex_match(renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session())).value_or(""), std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
     EXPECT_EQ(currentMatrix(GL_PROJECTION_MATRIX), projection);
     EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
