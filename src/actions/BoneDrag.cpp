@@ -9,41 +9,41 @@
 #include "state/InteractionState.h"
 #include "state/Session.h"
 
-void dragRotateBone(int x, int y) {
-  const int dx = pixelDelta(x, session().interaction.lastMouseX);
-  const int dyUp = pixelDelta(session().interaction.lastMouseY, y);
-  if (Bone* bone = session().interaction.selectedBone) {
-    if (session().interaction.dragMode == TwoBoneIK) {
-      solveTwoBoneIk(dyUp);
+void dragRotateBone(Session& session, int x, int y) {
+  const int dx = pixelDelta(x, session.interaction.lastMouseX);
+  const int dyUp = pixelDelta(session.interaction.lastMouseY, y);
+  if (Bone* bone = session.interaction.selectedBone) {
+    if (session.interaction.dragMode == TwoBoneIK) {
+      solveTwoBoneIk(session, dyUp);
     } else {
       bone->orientation =
-          draggedOrientation(*bone, session().interaction.dragMode, session().interaction.cameraYaw, session().interaction.cameraPitch, dx, dyUp);
+          draggedOrientation(*bone, session.interaction.dragMode, session.interaction.cameraYaw, session.interaction.cameraPitch, dx, dyUp);
     }
   }
-  session().interaction.lastMouseX = x;
-  session().interaction.lastMouseY = y;
+  session.interaction.lastMouseX = x;
+  session.interaction.lastMouseY = y;
 }
 
-void resetBoneOrientation() {
-  if (Bone* bone = session().interaction.selectedBone) bone->orientation = identity;
+void resetBoneOrientation(Session& session) {
+  if (Bone* bone = session.interaction.selectedBone) bone->orientation = identity;
 }
 
-void setSelectedBoneAngles(const EulerAngles& angles) {
-  if (Bone* bone = session().interaction.selectedBone) bone->orientation = orientationFromAngles(angles, bone->orientation);
+void setSelectedBoneAngles(Session& session, const EulerAngles& angles) {
+  if (Bone* bone = session.interaction.selectedBone) bone->orientation = orientationFromAngles(angles, bone->orientation);
 }
 
-void startTwoBoneIk() {
-  if (!session().interaction.selectedBone) return;
-  if (!twoBoneChainFrom(*session().interaction.selectedBone, session().ikChain, session().interaction.ikDistance)) return;
-  session().interaction.dragMode = TwoBoneIK;
+void startTwoBoneIk(Session& session) {
+  if (!session.interaction.selectedBone) return;
+  if (!twoBoneChainFrom(*session.interaction.selectedBone, session.ikChain, session.interaction.ikDistance)) return;
+  session.interaction.dragMode = TwoBoneIK;
 }
 
-void solveTwoBoneIk(int dyUp) {
+void solveTwoBoneIk(Session& session, int dyUp) {
   IkStep step;
-  if (!twoBoneIkStep(session().ikChain, session().interaction.ikDistance, dyUp, step)) return;
-  session().interaction.ikDistance = step.distance;
-  std::snprintf(session().interaction.statusMessage, sizeof session().interaction.statusMessage, "angle: %g\n", step.angle);
-  session().ikChain.endBone->orientation = step.end;
-  session().ikChain.middleBone->orientation = step.middle;
-  session().ikChain.rootBone->orientation = step.root;
+  if (!twoBoneIkStep(session.ikChain, session.interaction.ikDistance, dyUp, step)) return;
+  session.interaction.ikDistance = step.distance;
+  std::snprintf(session.interaction.statusMessage, sizeof session.interaction.statusMessage, "angle: %g\n", step.angle);
+  session.ikChain.endBone->orientation = step.end;
+  session.ikChain.middleBone->orientation = step.middle;
+  session.ikChain.rootBone->orientation = step.root;
 }

@@ -7,8 +7,8 @@
 #include "state/InteractionState.h"
 #include "state/Session.h"
 
-void setFieldOfView(double degrees) {
+void setFieldOfView(Session& session, double degrees) {
   if (!std::isfinite(degrees)) return;
-  session().interaction.fieldOfView = std::clamp(degrees, narrowestFieldOfView, widestFieldOfView);
-  loadProjection(session().viewportWidth, session().viewportHeight, session().interaction.fieldOfView);
+  session.interaction.fieldOfView = std::clamp(degrees, narrowestFieldOfView, widestFieldOfView);
+  loadProjection(session.viewportWidth, session.viewportHeight, session.interaction.fieldOfView);
 }

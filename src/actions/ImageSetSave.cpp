@@ -14,18 +14,18 @@
 namespace {
 
 // Renders and writes the set; "" or what went wrong.
-std::string writeImageSet(Model& model, const std::string& prefix) {
+std::string writeImageSet(Session& session, Model& model, const std::string& prefix) {
   RenderRequest request;
-  request.modelPath = session().files.archivePath;
-  request.camera.yaw = session().interaction.cameraYaw;
-  request.camera.pitch = session().interaction.cameraPitch;
-  request.camera.distance = session().interaction.cameraDistance;
-  request.camera.fieldOfView = session().interaction.fieldOfView;
-  request.width = session().viewportWidth;
-  request.height = session().viewportHeight;
+  request.modelPath = session.files.archivePath;
+  request.camera.yaw = session.interaction.cameraYaw;
+  request.camera.pitch = session.interaction.cameraPitch;
+  request.camera.distance = session.interaction.cameraDistance;
+  request.camera.fieldOfView = session.interaction.fieldOfView;
+  request.width = session.viewportWidth;
+  request.height = session.viewportHeight;
   request.prefix = prefix;
   RenderResult result;
-  renderCurrentView(session().models, session().sceneGl, session().interaction, request, restFacePoints(model, session().archiveBytes), result);
+  renderCurrentView(session.models, session.sceneGl, session.interaction, request, restFacePoints(model, session.archiveBytes), result);
   std::vector<OutputFile> files;
   std::string error;
   if (!encodeRenderFiles(result, files, error)) return error;
@@ -37,16 +37,16 @@ std::string writeImageSet(Model& model, const std::string& prefix) {
 
 }  // namespace
 
-std::string imageSetPrefix() { return poseFileSibling(session().files, ""); }
+std::string imageSetPrefix(Session& session) { return poseFileSibling(session.files, ""); }
 
-void saveImageSet() {
-  Model* model = session().interaction.currentModel;
-  if (model == nullptr || session().viewportWidth <= 0 || session().viewportHeight <= 0) return;
-  const std::string prefix = imageSetPrefix();
-  const std::string error = writeImageSet(*model, prefix);
+void saveImageSet(Session& session) {
+  Model* model = session.interaction.currentModel;
+  if (model == nullptr || session.viewportWidth <= 0 || session.viewportHeight <= 0) return;
+  const std::string prefix = imageSetPrefix(session);
+  const std::string error = writeImageSet(session, *model, prefix);
   if (!error.empty()) {
-    platform::showMessageBox(session().window, "Error", "Could not write the image set: " + error, platform::BoxButtons::Ok);
+    platform::showMessageBox(session.window, "Error", "Could not write the image set: " + error, platform::BoxButtons::Ok);
     return;
   }
-  if (session().window != nullptr) platform::setTitle(*session().window, "Wrote the image set " + baseName(prefix) + "-*.png");
+  if (session.window != nullptr) platform::setTitle(*session.window, "Wrote the image set " + baseName(prefix) + "-*.png");
 }

@@ -9,13 +9,13 @@ constexpr const char* confirmationCaption = "GLIlvan";
 
 }  // namespace
 
-void showTitle(const std::string& text) {
-  if (session().window != nullptr) platform::setTitle(*session().window, text);
+void showTitle(Session& session, const std::string& text) {
+  if (session.window != nullptr) platform::setTitle(*session.window, text);
 }
 
-bool confirmed(const std::string& question) {
-  return platform::showMessageBox(session().window, confirmationCaption, question, platform::BoxButtons::OkCancel) ==
+bool confirmed(Session& session, const std::string& question) {
+  return platform::showMessageBox(session.window, confirmationCaption, question, platform::BoxButtons::OkCancel) ==
          platform::BoxAnswer::Ok;
 }
 
-void showError(const std::string& text) { platform::showMessageBox(session().window, "Error", text, platform::BoxButtons::Ok); }
+void showError(Session& session, const std::string& text) { platform::showMessageBox(session.window, "Error", text, platform::BoxButtons::Ok); }

@@ -3,16 +3,18 @@
 #include "motion/PoseKeys.h"
 #include "state/MotionState.h"
 
+struct Session;
+
 // Each model's pose keys over time, the time they are shown at and whether it plays. With no
 // keys set none of the motion changes a pose.
 
 // Forgets every motion and makes an empty one for each model of `models`, their rest
 // orientations taken as they are now; time 0, not playing (call whenever the models are built).
-void resetMotion();
+void resetMotion(Session& session);
 // The current model's keys (none when there is no model).
-const PoseKeys& currentKeys();
+const PoseKeys& currentKeys(Session& session);
 
 // The current model's motion, or null when there is no current model.
-ModelMotion* currentMotion();
+ModelMotion* currentMotion(Session& session);
 // The current model takes its keys' pose at the current time; without keys nothing changes.
-void showPoseAtTime();
+void showPoseAtTime(Session& session);

@@ -19,39 +19,39 @@
 
 namespace {
 
-std::string motionFilePath() { return poseFileSibling(session().files, ".bvh"); }
+std::string motionFilePath(Session& session) { return poseFileSibling(session.files, ".bvh"); }
 
 }  // namespace
 
-void saveMotion() {
-  if (session().interaction.currentModel == nullptr) return;
-  const std::string path = motionFilePath();
-  if (!confirmed("Save motion to " + baseName(path) + "?")) return;
+void saveMotion(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  const std::string path = motionFilePath(session);
+  if (!confirmed(session, "Save motion to " + baseName(path) + "?")) return;
   std::string reason;
-  if (!os::writeFileWhole(path, bvhText(*session().interaction.currentModel, currentKeys()), os::ExistingFile::Replace, reason)) {
-    showError("Could not save " + path + ": " + reason);
+  if (!os::writeFileWhole(path, bvhText(*session.interaction.currentModel, currentKeys(session)), os::ExistingFile::Replace, reason)) {
+    showError(session, "Could not save " + path + ": " + reason);
   }
 }
 
-FileReadResult loadMotionFile(const std::string& path, std::string& error) {
-  ModelMotion* current = currentMotion();
+FileReadResult loadMotionFile(Session& session, const std::string& path, std::string& error) {
+  ModelMotion* current = currentMotion(session);
   if (current == nullptr) {
     error = "there is no character to put the motion on";
     return FileReadResult::Refused;
   }
   std::vector<MapLine> map;
-  if (!session().files.mapPath.empty() && !readJointMap(session().files.mapPath, map, error)) return FileReadResult::Refused;
+  if (!session.files.mapPath.empty() && !readJointMap(session.files.mapPath, map, error)) return FileReadResult::Refused;
   PoseKeys keys;
-  const FileReadResult result = readMotionFile(path, *session().interaction.currentModel, current->rest, map, keys, error);
-  if (result == FileReadResult::Read) changeKeys(*current, std::move(keys), "motion load");
+  const FileReadResult result = readMotionFile(path, *session.interaction.currentModel, current->rest, map, keys, error);
+  if (result == FileReadResult::Read) changeKeys(session, *current, std::move(keys), "motion load");
   return result;
 }
 
-void loadMotion() {
-  if (session().interaction.currentModel == nullptr) return;
-  const std::string path = motionFilePath();
-  if (!confirmed("Load motion from " + baseName(path) + "?")) return;
+void loadMotion(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  const std::string path = motionFilePath(session);
+  if (!confirmed(session, "Load motion from " + baseName(path) + "?")) return;
   std::string error;
   // Like a pose, a motion not saved yet needs no message.
-  if (loadMotionFile(path, error) == FileReadResult::Refused) showError("Could not load " + error);
+  if (loadMotionFile(session, path, error) == FileReadResult::Refused) showError(session, "Could not load " + error);
 }

@@ -17,52 +17,52 @@ std::string timeText(double time) {
   return text;
 }
 
-void setMotionTime(double time) {
-  session().motion.time = std::isfinite(time) ? std::max(0.0, time) : 0.0;
-  showPoseAtTime();
+void setMotionTime(Session& session, double time) {
+  session.motion.time = std::isfinite(time) ? std::max(0.0, time) : 0.0;
+  showPoseAtTime(session);
 }
 
-double motionFrameSeconds() { return 1.0 / session().motion.framesPerSecond; }
+double motionFrameSeconds(Session& session) { return 1.0 / session.motion.framesPerSecond; }
 
-void setFramesPerSecond(double framesPerSecond) {
+void setFramesPerSecond(Session& session, double framesPerSecond) {
   if (std::isnan(framesPerSecond)) return;
-  session().motion.framesPerSecond = std::clamp(framesPerSecond, slowestFrameRate, fastestFrameRate);
+  session.motion.framesPerSecond = std::clamp(framesPerSecond, slowestFrameRate, fastestFrameRate);
 }
 
-void stepMotionTime(int frames) {
+void stepMotionTime(Session& session, int frames) {
   // Whole frames from 0, so stepping lands on the times a motion of this frame rate has.
-  const double frame = std::round(session().motion.time / motionFrameSeconds()) + frames;
-  setMotionTime(frame * motionFrameSeconds());
-  showTitle("Time " + timeText(session().motion.time));
+  const double frame = std::round(session.motion.time / motionFrameSeconds(session)) + frames;
+  setMotionTime(session, frame * motionFrameSeconds(session));
+  showTitle(session, "Time " + timeText(session.motion.time));
 }
 
-void jumpToNeighbourKey(int direction) {
-  const PoseKeys& keys = currentKeys();
-  const std::optional<double> next = direction < 0 ? previousKeyTime(keys, session().motion.time) : nextKeyTime(keys, session().motion.time);
+void jumpToNeighbourKey(Session& session, int direction) {
+  const PoseKeys& keys = currentKeys(session);
+  const std::optional<double> next = direction < 0 ? previousKeyTime(keys, session.motion.time) : nextKeyTime(keys, session.motion.time);
   if (!next) {
-    showTitle(direction < 0 ? "No key before " + timeText(session().motion.time) + "." : "No key after " + timeText(session().motion.time) + ".");
+    showTitle(session, direction < 0 ? "No key before " + timeText(session.motion.time) + "." : "No key after " + timeText(session.motion.time) + ".");
     return;
   }
-  setMotionTime(*next);
-  showTitle("Key at " + timeText(session().motion.time));
+  setMotionTime(session, *next);
+  showTitle(session, "Key at " + timeText(session.motion.time));
 }
 
-void togglePlaying() {
-  session().motion.playing = !session().motion.playing;
-  showTitle(session().motion.playing ? "Playing." : "Paused at " + timeText(session().motion.time) + ".");
+void togglePlaying(Session& session) {
+  session.motion.playing = !session.motion.playing;
+  showTitle(session, session.motion.playing ? "Playing." : "Paused at " + timeText(session.motion.time) + ".");
 }
 
-void advancePlayback(double elapsed) {
-  const PoseKeys& keys = currentKeys();
-  if (!session().motion.playing || keys.times.empty()) return;
+void advancePlayback(Session& session, double elapsed) {
+  const PoseKeys& keys = currentKeys(session);
+  if (!session.motion.playing || keys.times.empty()) return;
   const double first = keys.times.front();
   const double length = keys.times.back() - first;
-  double time = session().motion.time + elapsed;
-  if (!session().motion.loop && time >= keys.times.back()) {
-    session().motion.playing = false;
+  double time = session.motion.time + elapsed;
+  if (!session.motion.loop && time >= keys.times.back()) {
+    session.motion.playing = false;
     time = keys.times.back();
   } else if (time > keys.times.back() || time < first) {
     time = length > 0.0 ? first + std::fmod(std::max(0.0, time - first), length) : first;
   }
-  setMotionTime(time);
+  setMotionTime(session, time);
 }

@@ -9,27 +9,27 @@ int wrapIndex(int a, int n) {
   return r < 0 ? r + n : r;
 }
 
-void selectBone(int index) {
-  session().interaction.selectedBoneIndex = wrapIndex(index, session().interaction.currentModel->boneCount());
-  session().interaction.selectedBone = &session().interaction.currentModel->bone(session().interaction.selectedBoneIndex);
+void selectBone(Session& session, int index) {
+  session.interaction.selectedBoneIndex = wrapIndex(index, session.interaction.currentModel->boneCount());
+  session.interaction.selectedBone = &session.interaction.currentModel->bone(session.interaction.selectedBoneIndex);
   // Selecting another bone leaves the two-bone IK mode; the rotation modes stay.
-  session().interaction.dragMode = static_cast<DragMode>(session().interaction.dragMode % 4);
+  session.interaction.dragMode = static_cast<DragMode>(session.interaction.dragMode % 4);
 }
 
-void selectModel(int index) {
-  session().interaction.currentModelIndex = wrapIndex(index, static_cast<int>(session().models.size()));
-  session().interaction.selectedBoneIndex = 0;
-  session().interaction.currentModel = &session().models[static_cast<size_t>(session().interaction.currentModelIndex)];
-  session().interaction.selectedBone = &session().interaction.currentModel->bone(0);
-  session().interaction.dragMode = Heading;
+void selectModel(Session& session, int index) {
+  session.interaction.currentModelIndex = wrapIndex(index, static_cast<int>(session.models.size()));
+  session.interaction.selectedBoneIndex = 0;
+  session.interaction.currentModel = &session.models[static_cast<size_t>(session.interaction.currentModelIndex)];
+  session.interaction.selectedBone = &session.interaction.currentModel->bone(0);
+  session.interaction.dragMode = Heading;
 }
 
-void cycleDragMode() { session().interaction.dragMode = static_cast<DragMode>((session().interaction.dragMode + 1) % 4); }
+void cycleDragMode(Session& session) { session.interaction.dragMode = static_cast<DragMode>((session.interaction.dragMode + 1) % 4); }
 
-void chooseDragMode(DragMode mode) {
+void chooseDragMode(Session& session, DragMode mode) {
   if (mode == TwoBoneIK) {
-    startTwoBoneIk();
+    startTwoBoneIk(session);
   } else if (mode >= Heading && mode < TwoBoneIK) {
-    session().interaction.dragMode = mode;
+    session.interaction.dragMode = mode;
   }
 }

@@ -54,7 +54,7 @@ void dragModel(int dx, int dy, platform::KeyStates keys) {
 void selectBoneUnder(int x, int y) {
   if (session().interaction.clipPlaneMode || session().interaction.moveModelMode || session().window == nullptr) return;
   const int bone = boneUnderPixel(x, y);
-  if (bone >= 0) selectBone(bone);
+  if (bone >= 0) selectBone(session(), bone);
 }
 
 // Ctrl with the left button on a bone's surface starts a reach of that bone (selected for it);
@@ -63,47 +63,47 @@ void startReachOnBone(bool rightButton, int x, int y, platform::KeyStates keys) 
   if (rightButton || !keys.ctrl || session().window == nullptr) return;
   const int bone = boneUnderPixel(x, y);
   if (bone < 0) return;
-  selectBone(bone);
-  beginReach();
+  selectBone(session(), bone);
+  beginReach(session());
 }
 
 // One step of a reach: the tip to the point under the pointer in its plane.
 void reachToPointer(int x, int y) {
   Vector3 target;
-  if (pointerOnPlane(x, y, reachPlanePoint(), target)) reachStep(target);
+  if (pointerOnPlane(x, y, reachPlanePoint(session()), target)) reachStep(session(), target);
 }
 
 }  // namespace
 
-void handleMouseWheel(int notches) { turnWheel(notches); }
+void handleMouseWheel(int notches) { turnWheel(session(), notches); }
 
 void handleKeyDown(int virtualKey) {
   switch (virtualKey) {
-    case platform::keyF2: savePose(); break;
-    case platform::keyF3: loadPoseEdit(); break;
-    case platform::keyBackspace: resetBoneEdit(); break;
+    case platform::keyF2: savePose(session()); break;
+    case platform::keyF3: loadPoseEdit(session()); break;
+    case platform::keyBackspace: resetBoneEdit(session()); break;
     default: break;
   }
 }
 
 void handleChar(int character) {
   switch (character) {
-    case ' ': cycleDragMode(); break;
-    case '[': selectBone(session().interaction.selectedBoneIndex - 1); break;
-    case ']': selectBone(session().interaction.selectedBoneIndex + 1); break;
-    case 'a': toggleSupersampling(); break;
-    case 'c': toggleClipPlaneMode(); break;
-    case 'i': startTwoBoneIk(); break;
-    case 'k': setKeyAtCurrentTime(); break;
-    case 's': toggleSoftShadows(); break;
-    case 't': toggleMoveModelMode(); break;
-    case 'w': toggleWireframe(); break;
-    case 'f': toggleOrbitCharacter(); break;
-    case 'g': dropToFloorEdit(); break;
-    case 'l': toggleJointLimits(); break;
-    case 'p': toggleFeetPinned(); break;
-    case '{': selectModel(session().interaction.currentModelIndex - 1); break;
-    case '}': selectModel(session().interaction.currentModelIndex + 1); break;
+    case ' ': cycleDragMode(session()); break;
+    case '[': selectBone(session(), session().interaction.selectedBoneIndex - 1); break;
+    case ']': selectBone(session(), session().interaction.selectedBoneIndex + 1); break;
+    case 'a': toggleSupersampling(session()); break;
+    case 'c': toggleClipPlaneMode(session()); break;
+    case 'i': startTwoBoneIk(session()); break;
+    case 'k': setKeyAtCurrentTime(session()); break;
+    case 's': toggleSoftShadows(session()); break;
+    case 't': toggleMoveModelMode(session()); break;
+    case 'w': toggleWireframe(session()); break;
+    case 'f': toggleOrbitCharacter(session()); break;
+    case 'g': dropToFloorEdit(session()); break;
+    case 'l': toggleJointLimits(session()); break;
+    case 'p': toggleFeetPinned(session()); break;
+    case '{': selectModel(session(), session().interaction.currentModelIndex - 1); break;
+    case '}': selectModel(session(), session().interaction.currentModelIndex + 1); break;
     default: break;
   }
 }
@@ -115,21 +115,21 @@ void handleButtonDown(bool rightButton, int x, int y, platform::KeyStates keys) 
     return;
   }
   startReachOnBone(rightButton, x, y, keys);
-  if (rightButton && session().interaction.orbitCharacter) centreOrbit();
-  pinFeetForDrag();
+  if (rightButton && session().interaction.orbitCharacter) centreOrbit(session());
+  pinFeetForDrag(session());
   session().interaction.clickPending = !rightButton;
   session().interaction.dragStartedWithRight = rightButton;
   session().interaction.dragging = true;
   session().interaction.lastMouseX = x;
   session().interaction.lastMouseY = y;
   if (session().window != nullptr) platform::captureMouse(*session().window, true);
-  beginDragEdit();
+  beginDragEdit(session());
 }
 
 void handleButtonUp(bool rightButton, int x, int y) {
   const bool click = session().interaction.clickPending && !rightButton && x == session().interaction.lastMouseX && y == session().interaction.lastMouseY;
   session().interaction.clickPending = false;
-  if (session().interaction.dragging) endDragEdit();
+  if (session().interaction.dragging) endDragEdit(session());
   session().interaction.dragging = false;
   session().interaction.reaching = false;
   if (session().window != nullptr) platform::captureMouse(*session().window, false);
@@ -156,12 +156,12 @@ void handleMouseMove(int x, int y, platform::KeyStates keys) {
     // The left button is no longer down (released outside the window): nothing moves.
   } else if (session().interaction.moveModelMode) {
     dragModel(dx, dy, keys);
-    keepFeetDuringDrag();
+    keepFeetDuringDrag(session());
   } else if (!keys.rightButton) {
     // dragRotateBone reads the previous position and then stores this one itself.
-    dragRotateBone(x, y);
-    keepDraggedBonesInRange();
-    keepFeetDuringDrag();
+    dragRotateBone(session(), x, y);
+    keepDraggedBonesInRange(session());
+    keepFeetDuringDrag(session());
     return;
   }
   session().interaction.lastMouseX = x;
@@ -170,5 +170,5 @@ void handleMouseMove(int x, int y, platform::KeyStates keys) {
 
 void togglePanel() {
   if (session().interaction.panelVisible) releasePanel();
-  toggleShownPanel();
+  toggleShownPanel(session());
 }

@@ -94,7 +94,7 @@ bool startApplication(platform::WindowKind kind, const std::string& programName,
     shutDownApplication();
     return false;
   }
-  if (!session().files.motionPath.empty() && loadMotionFile(session().files.motionPath, error) != FileReadResult::Read) {
+  if (!session().files.motionPath.empty() && loadMotionFile(session(), session().files.motionPath, error) != FileReadResult::Read) {
     reportFailure(programName, error, error);
     shutDownApplication();
     return false;
@@ -113,7 +113,7 @@ bool handlePendingMessages() {
 bool runIdleTurn() {
   if (!handlePendingMessages()) return false;
   // A script's turns play a motion one frame of 1/30 s each, whatever the time they take.
-  advancePlayback(motionFrameSeconds());
+  advancePlayback(session(), motionFrameSeconds(session()));
   renderFrame();
   return true;
 }
@@ -134,7 +134,7 @@ void runMainLoop() {
     } else if (framesDue > 0 || session().motion.playing) {
       // A playing motion moves on by the time since the last frame and keeps frames coming.
       const auto now = std::chrono::steady_clock::now();
-      advancePlayback(std::chrono::duration<double>(now - lastFrame).count());
+      advancePlayback(session(), std::chrono::duration<double>(now - lastFrame).count());
       lastFrame = now;
       if (renderFrame(windowInputWaits)) framesDue = std::max(framesDue - 1, 0);
     } else {

@@ -151,9 +151,9 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
       answeredBoxes.clear();
       break;
     case ReplayCommandType::Close: windowProc(*session().window, messageOf(platform::MessageType::Close)); break;
-    case ReplayCommandType::Time: setMotionTime(command.value); break;
+    case ReplayCommandType::Time: setMotionTime(session(), command.value); break;
     case ReplayCommandType::Apply:
-      applyPoseFileEdit(command.text, command.subtree, command.mirror, command.value);
+      applyPoseFileEdit(session(), command.text, command.subtree, command.mirror, command.value);
       break;
     case ReplayCommandType::Wheel: sendWheel(command.count, input); break;
   }

@@ -92,7 +92,7 @@ std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
   state["redoSteps"] = model != nullptr ? redoStepCount(session().poseHistories, *model) : 0;
   state["panelVisible"] = s.panelVisible;
   state["time"] = session().motion.time;
-  state["keys"] = currentKeys().times;
+  state["keys"] = currentKeys(session()).times;
   state["playing"] = session().motion.playing;
   state["orbitCharacter"] = s.orbitCharacter;
   state["feetPinned"] = s.feetPinned;

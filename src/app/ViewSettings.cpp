@@ -19,7 +19,7 @@ namespace {
 struct RememberedSwitch {
   const char* name;
   bool InteractionState::*state;
-  void (*toggle)();
+  void (*toggle)(Session&);
 };
 
 constexpr RememberedSwitch rememberedSwitches[] = {
@@ -75,7 +75,7 @@ std::string applyViewSettings(std::string_view text) {
       if (problem.empty() && !line.empty()) problem = "line " + std::to_string(number) + " is not \"switch 0\" or \"switch 1\": " + line;
       continue;
     }
-    if ((value == "1") != session().interaction.*known->state) known->toggle();
+    if ((value == "1") != session().interaction.*known->state) known->toggle(session());
   }
   return problem;
 }

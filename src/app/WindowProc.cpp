@@ -151,7 +151,7 @@ bool initScene(int width, int height, std::string& error) {
   const std::string skinNotes = uploadSkinTextures(model, gl);
   if (!skinNotes.empty()) platform::debugOutput(skinNotes);
   resetPoseHistories(session().poseHistories, session().models);
-  resetMotion();
+  resetMotion(session());
   if (!buildDrawLists(model, gl)) platform::debugOutput("the model is drawn without display lists");
   session().interaction.currentModel = &session().models.front();
   session().interaction.currentModelIndex = 0;

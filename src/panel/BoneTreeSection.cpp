@@ -49,7 +49,7 @@ bool boneNode(const Model& model, const Bone& bone, bool indentChildren) {
   if (scrollPending && isAncestorOfSelection(bone)) ImGui::SetNextItemOpen(true);
   const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(index)), flags, "%s", bone.name.c_str());
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
-    selectBone(index);
+    selectBone(session(), index);
     shownSelection = session().interaction.selectedBone;
   }
   if (selected && scrollPending) {

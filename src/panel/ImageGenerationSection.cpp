@@ -11,11 +11,11 @@ void imageGenerationSection() {
   ImGui::PushItemWidth(-110.0f);
   if (ImGui::SliderScalar("Field of view", ImGuiDataType_Double, &degrees, &narrowestFieldOfView, &widestFieldOfView,
                           "%.1f deg")) {
-    setFieldOfView(degrees);
+    setFieldOfView(session(), degrees);
   }
   ImGui::PopItemWidth();
   if (session().interaction.currentModel == nullptr) return;
-  if (ImGui::Button("Write image set")) saveImageSet();
+  if (ImGui::Button("Write image set")) saveImageSet(session());
   ImGui::TextWrapped("Colour, OpenPose, depth, normal and segmentation of this view as %s-*.png",
-                     imageSetPrefix().c_str());
+                     imageSetPrefix(session()).c_str());
 }

@@ -33,7 +33,7 @@ Library library;
 
 void listFiles() {
   for (const uint32_t texture : library.thumbnails) deletePoseThumbnail(texture);
-  library.files = poseLibraryFiles();
+  library.files = poseLibraryFiles(session());
   library.thumbnails.assign(library.files.size(), 0);
   library.listed = true;
 }
@@ -73,7 +73,7 @@ void librarySection() {
                              ? ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(library.thumbnails[i])),
                                                   ImVec2(size, size), ImVec2(0, 1), ImVec2(1, 0))
                              : ImGui::Button(name.c_str(), ImVec2(size + 6.0f, size + 6.0f));
-    if (clicked) applyPoseFileEdit(library.files[i], library.subtree, library.mirror, library.blendPercent / 100.0);
+    if (clicked) applyPoseFileEdit(session(), library.files[i], library.subtree, library.mirror, library.blendPercent / 100.0);
     ImGui::PopID();
     ImGui::TextUnformatted(name.c_str());
     ImGui::EndGroup();

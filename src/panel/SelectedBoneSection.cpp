@@ -61,7 +61,7 @@ void angleField(const char* label, double& degrees, FieldEvents& events) {
 // With the joint limits on a hinge shows its one bend instead of the three angles.
 void angleFields(const Bone& bone) {
   double bend = 0.0;
-  const bool hinge = selectedHingeBend(bend);
+  const bool hinge = selectedHingeBend(session(), bend);
   if (edit.bone != &bone || !edit.active) {
     edit.bone = &bone;
     edit.angles = anglesFromQuaternion(bone.orientation);
@@ -75,14 +75,14 @@ void angleFields(const Bone& bone) {
     angleField("Pitch", edit.angles.pitch, events);
     angleField("Roll", edit.angles.roll, events);
   }
-  if (events.activated && !events.deactivated) beginCurrentPoseEdit();
-  if (events.changed && hinge) setSelectedHingeBend(edit.bend);
+  if (events.activated && !events.deactivated) beginCurrentPoseEdit(session());
+  if (events.changed && hinge) setSelectedHingeBend(session(), edit.bend);
   if (events.changed && !hinge) {
-    setSelectedBoneAngles(edit.angles);
-    keepSelectedBoneInRange();
+    setSelectedBoneAngles(session(), edit.angles);
+    keepSelectedBoneInRange(session());
   }
-  if (events.deactivated) endCurrentPoseEdit(angleEditLabel);
-  if (events.activated && events.deactivated) beginCurrentPoseEdit();
+  if (events.deactivated) endCurrentPoseEdit(session(), angleEditLabel);
+  if (events.activated && events.deactivated) beginCurrentPoseEdit(session());
   edit.active = events.active;
 }
 
@@ -94,7 +94,7 @@ void dragModeChoice(const Bone& bone) {
     const bool needsGrandparent = mode == TwoBoneIK && (bone.parent == nullptr || bone.parent->parent == nullptr);
     ImGui::BeginDisabled(needsGrandparent);
     if (ImGui::RadioButton(dragModeNames[mode], session().interaction.dragMode == mode) && session().interaction.dragMode != mode) {
-      chooseDragMode(static_cast<DragMode>(mode));
+      chooseDragMode(session(), static_cast<DragMode>(mode));
     }
     ImGui::EndDisabled();
   }
@@ -106,7 +106,7 @@ void dragModeChoice(const Bone& bone) {
 void endAngleEdit() {
   if (!edit.active) return;
   edit.active = false;
-  endCurrentPoseEdit(angleEditLabel);
+  endCurrentPoseEdit(session(), angleEditLabel);
 }
 
 void selectedBoneSection() {

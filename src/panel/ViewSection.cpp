@@ -9,9 +9,9 @@
 namespace {
 
 // A check box showing one switch; a click turns it over through its toggle.
-void switchBox(const char* label, bool state, void (*toggle)()) {
+void switchBox(const char* label, bool state, void (*toggle)(Session&)) {
   bool shown = state;
-  if (ImGui::Checkbox(label, &shown)) toggle();
+  if (ImGui::Checkbox(label, &shown)) toggle(session());
 }
 
 void cameraField(const char* label, double& value, float speed) {
@@ -31,10 +31,10 @@ void viewSection() {
   cameraField("Pitch##camera", session().interaction.cameraPitch, 0.1f);
   cameraField("Distance", session().interaction.cameraDistance, 0.3f);
   ImGui::PopItemWidth();
-  if (ImGui::Button("Reset view")) resetView();
+  if (ImGui::Button("Reset view")) resetView(session());
   switchBox("Orbit the character (f)", session().interaction.orbitCharacter, toggleOrbitCharacter);
   switchBox("Floor grid", session().interaction.floorGrid, toggleFloorGrid);
   switchBox("Pinned feet (p)", session().interaction.feetPinned, toggleFeetPinned);
   switchBox("Joint limits (l)", session().interaction.jointLimits, toggleJointLimits);
-  if (ImGui::Button("Drop to floor (g)")) dropToFloorEdit();
+  if (ImGui::Button("Drop to floor (g)")) dropToFloorEdit(session());
 }

@@ -29,12 +29,12 @@ TEST(FieldOfView, SetsTheStateAndTheProjectionWithinItsRange) {
     double kept;
   } cases[] = {{30.0, 30.0}, {45.0, 45.0}, {1.0, narrowestFieldOfView}, {500.0, widestFieldOfView}};
   for (const auto& c : cases) {
-    setFieldOfView(c.asked);
+    setFieldOfView(session(), c.asked);
     EXPECT_EQ(session().interaction.fieldOfView, c.kept) << c.asked;
     EXPECT_NEAR(loadedFieldOfView(), c.kept, 1e-5) << c.asked;  // GL keeps matrices in single precision
   }
   // No number is no field of view: the last one stays.
-  setFieldOfView(std::numeric_limits<double>::quiet_NaN());
+  setFieldOfView(session(), std::numeric_limits<double>::quiet_NaN());
   EXPECT_EQ(session().interaction.fieldOfView, widestFieldOfView);
   session().interaction = InteractionState{};
   EXPECT_EQ(session().interaction.fieldOfView, 45.0);

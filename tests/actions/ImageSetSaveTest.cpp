@@ -29,11 +29,11 @@ TEST(ImageSetSave, WritesAllFiveOutputsOfTheViewBesideThePoseFileAndKeepsTheView
   const fs::path dir = pattern;
   ASSERT_TRUE(startImageScene("test_actions", std::string(build) + "/ilvan2.bin", 320, 240));
   session().files.posePath = (dir / "hero.txt").string();
-  EXPECT_EQ(imageSetPrefix(), (dir / "hero").string());
+  EXPECT_EQ(imageSetPrefix(session()), (dir / "hero").string());
   session().interaction.cameraYaw = 30.0;
   session().interaction.fieldOfView = 35.0;
   const InteractionState before = session().interaction;
-  saveImageSet();
+  saveImageSet(session());
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());

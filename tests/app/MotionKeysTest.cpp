@@ -27,7 +27,7 @@ class MotionKeys : public ShellTest {
     if (!handleShortcut(key, keys)) handleKeyDown(key);
   }
   void turnBone(int bone, double radians) {
-    editCurrentPose("test turn", [&] { model().bone(bone).orientation = Quaternion::axisAngle({0, 0, 1}, radians); });
+    editCurrentPose(session(), "test turn", [&] { model().bone(bone).orientation = Quaternion::axisAngle({0, 0, 1}, radians); });
   }
   double zTurn(int bone) { return 2.0 * std::atan2(model().bone(bone).orientation.z, model().bone(bone).orientation.w); }
 };
@@ -43,50 +43,50 @@ TEST_F(MotionKeys, KeyChangesAreUndoStepsInOrderWithPoseEdits) {
   handleChar('k');  // key at 1 s
   press(platform::keyLeft, true);
   EXPECT_EQ(session().motion.time, 0.0);
-  setMotionTime(0.5);
+  setMotionTime(session(), 0.5);
   EXPECT_NEAR(zTurn(5), 0.5, 1e-6);  // the slerp half way
   turnBone(6, 0.3);                  // an edit of the pose at 0.5 s
-  EXPECT_EQ(currentKeys().times, (std::vector<double>{0.0, 1.0}));
+  EXPECT_EQ(currentKeys(session()).times, (std::vector<double>{0.0, 1.0}));
 
-  undoPoseEdit();  // the edit of bone 6
+  undoPoseEdit(session());  // the edit of bone 6
   EXPECT_EQ(model().bone(6).orientation.z, 0.0);
-  EXPECT_EQ(currentKeys().times.size(), 2u);
-  undoPoseEdit();  // the key at 1 s
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
+  EXPECT_EQ(currentKeys(session()).times.size(), 2u);
+  undoPoseEdit(session());  // the key at 1 s
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
   EXPECT_NEAR(zTurn(5), 0.2, 1e-6);  // the one key holds
-  undoPoseEdit();  // the turn to 0.8
-  undoPoseEdit();  // the key at 0 s
-  EXPECT_TRUE(currentKeys().times.empty());
-  redoPoseEdit();
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
-  redoPoseEdit();
-  redoPoseEdit();
-  EXPECT_EQ(currentKeys().times, (std::vector<double>{0.0, 1.0}));
+  undoPoseEdit(session());  // the turn to 0.8
+  undoPoseEdit(session());  // the key at 0 s
+  EXPECT_TRUE(currentKeys(session()).times.empty());
+  redoPoseEdit(session());
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
+  redoPoseEdit(session());
+  redoPoseEdit(session());
+  EXPECT_EQ(currentKeys(session()).times, (std::vector<double>{0.0, 1.0}));
   EXPECT_NEAR(zTurn(5), 0.5, 1e-6);
 
   // A new edit drops the key change left to redo.
-  undoPoseEdit();
+  undoPoseEdit(session());
   turnBone(7, 0.1);
-  redoPoseEdit();
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
+  redoPoseEdit(session());
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
 }
 
 TEST_F(MotionKeys, DeleteRemovesTheKeyAtTheTimeAndPlayingLoops) {
   turnBone(5, 0.0);
   handleChar('k');
-  setMotionTime(2.0);
+  setMotionTime(session(), 2.0);
   turnBone(5, 1.0);
   handleChar('k');
   press(platform::keyDelete);
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
   press(platform::keyDelete);  // none left at 2 s
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
-  undoPoseEdit();
-  EXPECT_EQ(currentKeys().times, (std::vector<double>{0.0, 2.0}));
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
+  undoPoseEdit(session());
+  EXPECT_EQ(currentKeys(session()).times, (std::vector<double>{0.0, 2.0}));
   press(platform::keySpace, true);
   EXPECT_TRUE(session().motion.playing);
-  setMotionTime(1.5);
-  advancePlayback(1.0);  // past the last key: round to the first again
+  setMotionTime(session(), 1.5);
+  advancePlayback(session(), 1.0);  // past the last key: round to the first again
   EXPECT_NEAR(session().motion.time, 0.5, 1e-12);
   EXPECT_NEAR(zTurn(5), 0.25, 1e-6);
   press(platform::keySpace, true);
@@ -97,24 +97,24 @@ TEST_F(MotionKeys, DeleteRemovesTheKeyAtTheTimeAndPlayingLoops) {
 TEST_F(MotionKeys, PlayingWithoutTheLoopStopsOnTheLastKeyAndTheFrameRateSetsTheStep) {
   turnBone(5, 0.0);
   handleChar('k');
-  setMotionTime(2.0);
+  setMotionTime(session(), 2.0);
   turnBone(5, 1.0);
   handleChar('k');
   session().motion.loop = false;
-  setMotionTime(1.5);
+  setMotionTime(session(), 1.5);
   press(platform::keySpace, true);
-  advancePlayback(1.0);
+  advancePlayback(session(), 1.0);
   EXPECT_FALSE(session().motion.playing);
   EXPECT_EQ(session().motion.time, 2.0);
   EXPECT_NEAR(zTurn(5), 1.0, 1e-6);
 
-  setFramesPerSecond(24.0);
-  setMotionTime(0.0);
+  setFramesPerSecond(session(), 24.0);
+  setMotionTime(session(), 0.0);
   press(platform::keyRight);
   EXPECT_NEAR(session().motion.time, 1.0 / 24.0, 1e-12);
-  setFramesPerSecond(1e9);
+  setFramesPerSecond(session(), 1e9);
   EXPECT_EQ(session().motion.framesPerSecond, fastestFrameRate);
-  setFramesPerSecond(std::nan(""));
+  setFramesPerSecond(session(), std::nan(""));
   EXPECT_EQ(session().motion.framesPerSecond, fastestFrameRate);
 }
 
@@ -127,7 +127,7 @@ TEST_F(MotionKeys, ApplyBlendsMirrorsAndKeepsToTheSubtree) {
   const Quaternion hipBefore = model().bone(1).orientation;
   const Quaternion headBefore = model().bone(3).orientation;
   session().interaction.selectedBone = &model().bone(3);  // the head
-  applyPoseFileEdit(path, true, false, 0.25);
+  applyPoseFileEdit(session(), path, true, false, 0.25);
   const Quaternion head = model().bone(3).orientation;
   Quaternion from = headBefore;
   from.normalize();
@@ -136,8 +136,8 @@ TEST_F(MotionKeys, ApplyBlendsMirrorsAndKeepsToTheSubtree) {
   EXPECT_NEAR(head.w, want.w, 1e-5);
   EXPECT_EQ(model().bone(1).orientation.y, hipBefore.y);  // outside the subtree
   EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
-  undoPoseEdit();
-  applyPoseFileEdit(path, false, true, 1.0);
+  undoPoseEdit(session());
+  applyPoseFileEdit(session(), path, false, true, 1.0);
   // Mirrored: (x, -y, -z, w); the hip and head are middle bones, their own partners.
   EXPECT_NEAR(model().bone(1).orientation.y, -fileTurn.y, 1e-5);
   EXPECT_NEAR(model().bone(3).orientation.y, -fileTurn.y, 1e-5);

@@ -239,7 +239,7 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
     {
       std::optional<FileSizeLimit> limit;
       if (c.error.find("too large") != std::string::npos) limit.emplace(64);
-      savePose();
+      savePose(session());
     }
     EXPECT_EQ(directoryEntries(), c.entriesAfter);
     if (!before.empty()) {
@@ -255,16 +255,16 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
 TEST_F(PoseDialogsTest, OtherPoseFilesOfTheDirectorySaveAndLoadLikeTheModelsOwn) {
   poseModel(0.125);
   const std::vector<Quaternion> saved = orientations();
-  savePoseAs("walk.txt");
+  savePoseAs(session(), "walk.txt");
   EXPECT_EQ(directoryEntries(), std::vector<std::string>{"walk.txt"});
   poseModel(0.5);
-  loadPoseFromEdit("walk.txt");
+  loadPoseFromEdit(session(), "walk.txt");
   const std::vector<Quaternion> loaded = orientations();
   for (size_t i = 0; i < saved.size(); ++i) EXPECT_NEAR(loaded[i].x, saved[i].x, 5e-7) << i;
   EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
   // A file that is no pose file is refused on the same path as F3's.
   ASSERT_EQ(mkfifo("run.txt", 0644), 0);
-  loadPoseFromEdit("run.txt");
+  loadPoseFromEdit(session(), "run.txt");
   EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
   expectBoxes(boxes(), {{"GLIlvan", "Save to walk.txt?", "ok"},
                         {"GLIlvan", "Load from walk.txt?", "ok"},
@@ -293,8 +293,8 @@ TEST_F(PoseDialogsTest, NamesThatCouldLeaveTheDirectoryAreRefusedBeforeAnythingI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clearBoxes();
-    savePoseAs(c.name);
-    loadPoseFromEdit(c.name);
+    savePoseAs(session(), c.name);
+    loadPoseFromEdit(session(), c.name);
     expectBoxes(boxes(), {{"Error", "Could not save " + c.name + ": " + c.reason, "ok"},
                           {"Error", "Could not load " + c.name + ": " + c.reason, "ok"}});
   }

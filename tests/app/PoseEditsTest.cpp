@@ -94,7 +94,7 @@ class DragAllocations : public ShellTest, public ::testing::WithParamInterface<D
 TEST_P(DragAllocations, NothingIsAllocatedFromPressToRelease) {
   session().interaction.selectedBoneIndex = 3;
   session().interaction.selectedBone = &model().bone(3);
-  if (GetParam().mode == TwoBoneIK) startTwoBoneIk();
+  if (GetParam().mode == TwoBoneIK) startTwoBoneIk(session());
   session().interaction.dragMode = GetParam().mode;
   session().interaction.moveModelMode = GetParam().moveModel;
   allocationCount = 0;

@@ -59,7 +59,7 @@ void ShellTest::makeModels(int count) {
   session().models.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) buildFixtureModel(session().models[static_cast<size_t>(i)], i);
   resetPoseHistories(session().poseHistories, session().models);
-  resetMotion();
+  resetMotion(session());
   session().interaction.currentModel = &session().models.front();
   session().interaction.currentModelIndex = 0;
   session().interaction.selectedBone = &session().models.front().bone(0);

@@ -250,8 +250,8 @@ void expectLimbsBendTheHumanWay(Model& model) {
     EXPECT_GT(foldOf(end, way), std::sin(2.0 * 3.14159 / 180.0));
     session().interaction.currentModel = &model;
     session().interaction.selectedBone = &end;
-    startTwoBoneIk();
-    solveTwoBoneIk(-80);
+    startTwoBoneIk(session());
+    solveTwoBoneIk(session(), -80);
     EXPECT_GT(foldOf(end, way), std::sin(10.0 * 3.14159 / 180.0));
     session().interaction.selectedBone = nullptr;
     session().interaction.currentModel = nullptr;

@@ -71,7 +71,7 @@ TEST(EulerAngles, TheAnglesAreTheTurnsOfTheHeadingPitchAndRollDrags) {
   } drags[] = {{Heading, 30, 0}, {Pitch, 0, 20}, {Roll, 10, 0}};
   for (const auto& drag : drags) {
     session().interaction.dragMode = drag.mode;
-    dragRotateBone(session().interaction.lastMouseX + drag.dx, session().interaction.lastMouseY - drag.dyUp);
+    dragRotateBone(session(), session().interaction.lastMouseX + drag.dx, session().interaction.lastMouseY - drag.dyUp);
   }
   const EulerAngles shown = anglesFromQuaternion(model.bone(0).orientation);
   EXPECT_NEAR(shown.heading, 30.0, 1e-9);
@@ -107,7 +107,7 @@ TEST(EulerAngles, SettingTheShownAnglesKeepsTheBonesQuaternionSign) {
   buildModel(model, {{-1, 0.0, negated}});
   session().interaction = InteractionState{};
   session().interaction.selectedBone = &model.bone(0);
-  setSelectedBoneAngles(anglesFromQuaternion(negated));
+  setSelectedBoneAngles(session(), anglesFromQuaternion(negated));
   EXPECT_TRUE(nearQuaternion(model.bone(0).orientation, negated, 1e-12));
   session().interaction = InteractionState{};
 }

@@ -68,10 +68,10 @@ class RandomPosing : public PosingTest {
         session().interaction.dragMode = static_cast<DragMode>((session().interaction.dragMode + 1) % 4);
         break;
       case 2:
-        startTwoBoneIk();
+        startTwoBoneIk(session());
         break;
       case 3:
-        resetBoneOrientation();
+        resetBoneOrientation(session());
         break;
       case 4:
         model.bone(std::uniform_int_distribution<int>(0, model.boneCount() - 1)(random)).orientation =
@@ -82,7 +82,7 @@ class RandomPosing : public PosingTest {
         session().interaction.cameraPitch += std::uniform_real_distribution<double>(-60.0, 60.0)(random);
         break;
       default:
-        dragRotateBone(anyCoordinate(), anyCoordinate());
+        dragRotateBone(session(), anyCoordinate(), anyCoordinate());
         break;
     }
   }
@@ -106,10 +106,10 @@ TEST_F(RandomPosing, EveryChainStaysUsableWhateverPoseItStartsFrom) {
   for (int trial = 0; trial < 5000; ++trial) {
     for (Bone& bone : model.bones) bone.orientation = anyFiniteQuaternion();
     selectBone(std::uniform_int_distribution<int>(2, model.boneCount() - 1)(random));
-    startTwoBoneIk();
+    startTwoBoneIk(session());
     ASSERT_EQ(session().interaction.dragMode, TwoBoneIK);
     for (int drag = 0; drag < 4; ++drag) {
-      dragRotateBone(anyCoordinate(), anyCoordinate());
+      dragRotateBone(session(), anyCoordinate(), anyCoordinate());
       for (const Bone* bone : {session().ikChain.rootBone, session().ikChain.middleBone, session().ikChain.endBone}) {
         ASSERT_TRUE(finiteUnit(bone->orientation, 1e-9)) << "trial " << trial;
       }

@@ -46,7 +46,7 @@ class RotationDragTest : public PosingTest {
   }
 
   // Moves the mouse by dx to the right and dyUp upwards from the last position.
-  void dragBy(int dx, int dyUp) { dragRotateBone(session().interaction.lastMouseX + dx, session().interaction.lastMouseY - dyUp); }
+  void dragBy(int dx, int dyUp) { dragRotateBone(session(), session().interaction.lastMouseX + dx, session().interaction.lastMouseY - dyUp); }
 };
 
 struct LocalTurnCase {
@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(CameraAngles, ScreenAlignedTurn,
 TEST_F(RotationDragTest, DragOutsideTheWindowAndBackTurnsByTheFullDistance) {
   session().interaction.dragMode = Heading;
   const Quaternion before = model.bone(2).orientation;
-  dragRotateBone(-25, 100);  // 125 pixels left, past the window's edge
+  dragRotateBone(session(), -25, 100);  // 125 pixels left, past the window's edge
   EXPECT_EQ(session().interaction.lastMouseX, -25);
-  dragRotateBone(400, -40);  // 425 pixels right, above the window
+  dragRotateBone(session(), 400, -40);  // 425 pixels right, above the window
   EXPECT_EQ(session().interaction.lastMouseX, 400);
   EXPECT_EQ(session().interaction.lastMouseY, -40);
   EXPECT_TRUE(sameRotation(model.bone(2).orientation, before * turnDegrees(yAxis, 300.0)));
@@ -170,7 +170,7 @@ TEST_F(RotationDragTest, WithNoSelectedBoneOnlyTheMousePositionMoves) {
 TEST_F(RotationDragTest, ExtremeMouseCoordinatesGiveFiniteTurns) {
   session().interaction.dragMode = Heading;
   session().interaction.lastMouseX = std::numeric_limits<int>::min();
-  dragRotateBone(std::numeric_limits<int>::max(), 0);
+  dragRotateBone(session(), std::numeric_limits<int>::max(), 0);
   EXPECT_TRUE(finiteUnit(model.bone(2).orientation));
   EXPECT_EQ(session().interaction.lastMouseX, std::numeric_limits<int>::max());
 }
@@ -237,7 +237,7 @@ TEST_F(RotationDragTest, ResetTurnsOnlyTheSelectedBoneBack) {
   const Quaternion root = model.bone(0).orientation;
   const Quaternion child = model.bone(2).orientation;
   const Quaternion grandchild = model.bone(3).orientation;
-  resetBoneOrientation();
+  resetBoneOrientation(session());
   EXPECT_TRUE(nearQuaternion(model.bone(1).orientation, identity, 0.0));
   EXPECT_TRUE(nearQuaternion(model.bone(0).orientation, root, 0.0));
   EXPECT_TRUE(nearQuaternion(model.bone(2).orientation, child, 0.0));
@@ -250,7 +250,7 @@ TEST_F(RotationDragTest, ResetTurnsOnlyTheSelectedBoneBack) {
 TEST_F(RotationDragTest, ResetSaysSoInTheWindowTitle) {
   session().window = &offscreenGl();
   platform::setTitle(*session().window, "GLIlvan");
-  resetBoneEdit();
+  resetBoneEdit(session());
   EXPECT_EQ(platform::title(*session().window), boneResetTitle);
   EXPECT_STREQ(boneResetTitle, "Bone orientation reset.");
 }
@@ -259,18 +259,18 @@ TEST_F(RotationDragTest, ResetWithNoBoneSelectedChangesNothing) {
   session().window = &offscreenGl();
   platform::setTitle(*session().window, "GLIlvan");
   session().interaction.selectedBone = nullptr;
-  resetBoneEdit();
+  resetBoneEdit(session());
   EXPECT_EQ(platform::title(*session().window), "GLIlvan");
 }
 
 TEST_F(RotationDragTest, ResetKeepsTheModeAndTheChainAndTheNextStepRestoresTheChain) {
   select(3);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   ASSERT_EQ(session().interaction.dragMode, TwoBoneIK);
   dragBy(0, -4);
   const Quaternion endPose = model.bone(3).orientation;
   const IkChain chain = session().ikChain;
-  resetBoneOrientation();
+  resetBoneOrientation(session());
   EXPECT_TRUE(nearQuaternion(model.bone(3).orientation, identity, 0.0));
   EXPECT_EQ(session().interaction.dragMode, TwoBoneIK);
   EXPECT_EQ(session().ikChain.endBone, chain.endBone);

@@ -55,7 +55,7 @@ class TwoBoneIkTest : public PosingTest {
   }
 
   // One drag step of dyUp pixels upwards, through the drag handler as the mouse gives it.
-  void dragUp(int dyUp) { dragRotateBone(session().interaction.lastMouseX, session().interaction.lastMouseY - dyUp); }
+  void dragUp(int dyUp) { dragRotateBone(session(), session().interaction.lastMouseX, session().interaction.lastMouseY - dyUp); }
 
   Bone& chainRoot() { return model.bone(1); }
   Bone& chainMiddle() { return model.bone(2); }
@@ -89,7 +89,7 @@ TEST_F(TwoBoneIkTest, StartWithoutAGrandparentChangesNothing) {
   const std::vector<Quaternion> before = orientations();
   for (int index : {0, 1}) {
     select(index);
-    startTwoBoneIk();
+    startTwoBoneIk(session());
     EXPECT_EQ(session().ikChain.rootBone, nullptr) << index;
     EXPECT_EQ(session().interaction.dragMode, Heading) << index;
     EXPECT_EQ(session().interaction.ikDistance, 0.0) << index;
@@ -100,7 +100,7 @@ TEST_F(TwoBoneIkTest, StartWithoutAGrandparentChangesNothing) {
 TEST_F(TwoBoneIkTest, StartCapturesTheChainAsStoredAndTheAxisWithItsTurnUnder180Degrees) {
   const Quaternion negated = turnDegrees(flatAxis, 50.0) * Quaternion(0.0, 0.0, 0.0, -1.0);
   makeChain(30.0, 20.0, tiltedRoot, negated, tiltedEnd);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   EXPECT_EQ(session().interaction.dragMode, TwoBoneIK);
   EXPECT_EQ(session().ikChain.rootBone, &chainRoot());
   EXPECT_EQ(session().ikChain.middleBone, &chainMiddle());
@@ -155,7 +155,7 @@ class StartDistance : public TwoBoneIkTest, public ::testing::WithParamInterface
 TEST_P(StartDistance, IsTheRootToEndDistanceTheChainHasHeldInItsRange) {
   makeChain(30.0, 20.0, tiltedRoot, GetParam().middle, tiltedEnd);
   const double actual = rootToEndDistance();
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   EXPECT_NEAR(session().interaction.ikDistance, std::min(std::max(actual, 11.0), 49.0), 1e-12);
 }
 
@@ -185,7 +185,7 @@ class DistanceRange : public TwoBoneIkTest, public ::testing::WithParamInterface
 TEST_P(DistanceRange, HoldsTheWantedDistanceOneUnitShortOfFoldedAndStraight) {
   const RangeCase& c = GetParam();
   makeChain(c.rootLength, c.middleLength, tiltedRoot, turnDegrees(xAxis, 60.0), tiltedEnd);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(1000);
   EXPECT_EQ(session().interaction.ikDistance, c.top);
   expectChainFinite();
@@ -211,12 +211,12 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DistanceRange,
 
 TEST_F(TwoBoneIkTest, HorizontalDragKeepsTheDistanceAndRewritesThePoseFromTheSavedOne) {
   makeChain(30.0, 20.0, tiltedRoot, turnDegrees(xAxis, 60.0), tiltedEnd);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(-12);
   const double distance = session().interaction.ikDistance;
   const std::vector<Quaternion> pose = orientations();
   for (Bone* bone : {&chainRoot(), &chainMiddle(), &chainEnd()}) bone->orientation = turnDegrees(zAxis, 5.0);
-  dragRotateBone(session().interaction.lastMouseX + 40, session().interaction.lastMouseY);
+  dragRotateBone(session(), session().interaction.lastMouseX + 40, session().interaction.lastMouseY);
   EXPECT_EQ(session().interaction.ikDistance, distance);
   expectOrientations(pose);
 }
@@ -225,7 +225,7 @@ TEST_F(TwoBoneIkTest, HorizontalDragKeepsTheDistanceAndRewritesThePoseFromTheSav
 // middle bone takes the whole bend, the root and end bones half of it back.
 TEST_F(TwoBoneIkTest, StraightArmBendsAboutTheRootBonesX) {
   makeChain(30.0, 20.0, tiltedRoot, identity, tiltedEnd);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   EXPECT_EQ(session().interaction.ikDistance, 49.0);
   dragUp(-9);
   ASSERT_EQ(session().interaction.ikDistance, 40.0);
@@ -271,7 +271,7 @@ class HingeChain : public TwoBoneIkTest, public ::testing::WithParamInterface<Hi
 };
 
 TEST_P(HingeChain, RootToEndDistanceFollowsTheWantedDistance) {
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   for (int step : dragSteps) {
     dragUp(step);
     EXPECT_NEAR(rootToEndDistance(), session().interaction.ikDistance, 1e-9) << "after " << step;
@@ -280,20 +280,20 @@ TEST_P(HingeChain, RootToEndDistanceFollowsTheWantedDistance) {
 
 TEST_P(HingeChain, AStepWithNoMotionKeepsThePoseItWasSetUpFrom) {
   const std::vector<Quaternion> before = orientations();
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(0);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(sameRotation(model.bones[i].orientation, before[i])) << i;
 }
 
 TEST_P(HingeChain, ThePoseDependsOnlyOnTheDistanceNotOnThePath) {
   const HingeChainCase& c = GetParam();
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(-6);
   dragUp(2);
   dragUp(-1);
   const std::vector<Quaternion> stepwise = orientations();
   makeChain(c.rootLength, c.middleLength, c.root, c.middle, c.end);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(-5);
   for (size_t i = 0; i < stepwise.size(); ++i) EXPECT_TRUE(nearQuaternion(model.bones[i].orientation, stepwise[i])) << i;
 }
@@ -307,7 +307,7 @@ TEST_F(TwoBoneIkTest, EqualLengthsKeepTheDirectionFromRootToEnd) {
     makeChain(25.0, 25.0, tiltedRoot, middle, tiltedEnd);
     const Vector3 start = jointPosition(chainEnd()) - jointPosition(chainRoot());
     const Vector3 direction = start * (1.0 / start.length());
-    startTwoBoneIk();
+    startTwoBoneIk(session());
     for (int step : dragSteps) {
       dragUp(step);
       const Vector3 now = jointPosition(chainEnd()) - jointPosition(chainRoot());
@@ -320,7 +320,7 @@ TEST_F(TwoBoneIkTest, ChainTurnedAboutXKeepsTheEndBonesModelFrameOrientation) {
   for (const Quaternion& middle : {turnDegrees(xAxis, 70.0), turnDegrees(xAxis, 250.0), turnDegrees(xAxis, -40.0)}) {
     makeChain(30.0, 20.0, turnDegrees(xAxis, 20.0), middle, turnDegrees(xAxis, -35.0));
     const Quaternion endWorld = chainEnd().worldOrientation();
-    startTwoBoneIk();
+    startTwoBoneIk(session());
     for (int step : dragSteps) {
       dragUp(step);
       EXPECT_TRUE(sameRotation(chainEnd().worldOrientation(), endWorld)) << "after " << step;
@@ -344,7 +344,7 @@ class DegenerateChain : public TwoBoneIkTest, public ::testing::WithParamInterfa
 TEST_P(DegenerateChain, EveryStepGivesFiniteUnitOrientations) {
   const DegenerateCase& c = GetParam();
   makeChain(c.rootLength, c.middleLength, c.root, c.middle, c.end);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   ASSERT_EQ(session().interaction.dragMode, TwoBoneIK);
   EXPECT_TRUE(std::isfinite(session().interaction.ikDistance));
   for (int step : dragSteps) {
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TwoBoneIkTest, SavedOrientationsOfAnyNormStillBendTheChainToTheWantedDistance) {
   makeChain(30.0, 20.0, Quaternion(0.0, 0.0, 0.0, 5.0), Quaternion(3.0, 0.0, 0.0, 4.0), Quaternion(0.0, 0.0, 0.0, 0.1));
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   for (int step : dragSteps) {
     dragUp(step);
     EXPECT_NEAR(rootToEndDistance(), session().interaction.ikDistance, 1e-9) << "after " << step;
@@ -442,7 +442,7 @@ TEST_F(TwoBoneIkTest, MarkersLeaveTheMatrixStackAsTheyFoundItForAnyHinge) {
   glGetDoublev(GL_MODELVIEW_MATRIX, before);
   for (const Quaternion& middle : {bent, turnDegrees(zAxis, 40.0), identity}) {
     makeChain(30.0, 20.0, tiltedRoot, middle, tiltedEnd);
-    startTwoBoneIk();
+    startTwoBoneIk(session());
     drawIkChainMarkers(session().ikChain);
     GLdouble after[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, after);
