@@ -37,7 +37,7 @@ void drawPanelIfShown() {
   if (!session().interaction.panelVisible) return;
   startPanel();
   startPanelRenderer();
-  drawPanel(buildPanelFrame(session().viewportWidth, session().viewportHeight));
+  drawPanel(buildPanelFrame(session(), session().viewportWidth, session().viewportHeight));
 }
 
 void recordFrameTime(std::chrono::steady_clock::time_point start) {
@@ -60,7 +60,7 @@ bool drawFrame(GiveWayCheck giveWay = nullptr) {
 
 bool renderFrame(GiveWayCheck giveWay) {
   const auto start = std::chrono::steady_clock::now();
-  renderLibraryThumbnails();
+  renderLibraryThumbnails(session());
   if (!drawFrame(giveWay)) return false;
   present();
   recordFrameTime(start);

@@ -169,6 +169,6 @@ void handleMouseMove(int x, int y, platform::KeyStates keys) {
 }
 
 void togglePanel() {
-  if (session().interaction.panelVisible) releasePanel();
+  if (session().interaction.panelVisible) releasePanel(session());
   toggleShownPanel(session());
 }

@@ -4,6 +4,6 @@
 #include "state/Session.h"
 
 void resetProgramState() {
-  releasePanel();
+  releasePanel(session());
   resetSession();
 }

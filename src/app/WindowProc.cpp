@@ -93,7 +93,7 @@ bool isInput(platform::MessageType type) {
 int windowProc(platform::Window& window, const platform::WindowMessage& message) {
   if (isInput(message.type)) {
     // The panel, when shown, sees input first; what it takes the scene never sees.
-    if (!panelTakesMessage(message)) handleInput(message);
+    if (!panelTakesMessage(session(), message)) handleInput(message);
     const bool keyboard = message.type == platform::MessageType::KeyDown || message.type == platform::MessageType::Char;
     return keyboard ? 0 : 1;
   }

@@ -31,9 +31,9 @@ struct Library {
 
 Library library;
 
-void listFiles() {
+void listFiles(Session& session) {
   for (const uint32_t texture : library.thumbnails) deletePoseThumbnail(texture);
-  library.files = poseLibraryFiles(session());
+  library.files = poseLibraryFiles(session);
   library.thumbnails.assign(library.files.size(), 0);
   library.listed = true;
 }
@@ -54,9 +54,9 @@ std::vector<Quaternion> poseOfFile(Model& model, const std::string& path) {
 
 }  // namespace
 
-void librarySection() {
+void librarySection(Session& session) {
   library.shown = true;
-  if (!library.listed || ImGui::Button("Look again")) listFiles();
+  if (!library.listed || ImGui::Button("Look again")) listFiles(session);
   ImGui::Checkbox("Selected bone and below", &library.subtree);
   ImGui::Checkbox("Mirrored", &library.mirror);
   ImGui::SetNextItemWidth(-60.0f);
@@ -73,7 +73,7 @@ void librarySection() {
                              ? ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(library.thumbnails[i])),
                                                   ImVec2(size, size), ImVec2(0, 1), ImVec2(1, 0))
                              : ImGui::Button(name.c_str(), ImVec2(size + 6.0f, size + 6.0f));
-    if (clicked) applyPoseFileEdit(session(), library.files[i], library.subtree, library.mirror, library.blendPercent / 100.0);
+    if (clicked) applyPoseFileEdit(session, library.files[i], library.subtree, library.mirror, library.blendPercent / 100.0);
     ImGui::PopID();
     ImGui::TextUnformatted(name.c_str());
     ImGui::EndGroup();
@@ -82,12 +82,12 @@ void librarySection() {
   }
 }
 
-void renderLibraryThumbnails() {
-  const bool wanted = library.shown && session().interaction.panelVisible && session().interaction.currentModel != nullptr;
+void renderLibraryThumbnails(Session& session) {
+  const bool wanted = library.shown && session.interaction.panelVisible && session.interaction.currentModel != nullptr;
   library.shown = false;
   if (!wanted) return;
-  Model& model = *session().interaction.currentModel;
-  const ModelGl& gl = modelGlAt(session().sceneGl, static_cast<size_t>(session().interaction.currentModelIndex));
+  Model& model = *session.interaction.currentModel;
+  const ModelGl& gl = modelGlAt(session.sceneGl, static_cast<size_t>(session.interaction.currentModelIndex));
   for (size_t i = 0; i < library.files.size(); ++i) {
     if (library.thumbnails[i] == 0) library.thumbnails[i] = renderPoseThumbnail(model, gl, poseOfFile(model, library.files[i]));
   }

@@ -51,7 +51,7 @@ float secondsSinceLastFrame() {
 }
 
 // Starts an ImGui frame for a client area of width × height and lays the panel out in it.
-void beginPanelFrame(int width, int height) {
+void beginPanelFrame(Session& session, int width, int height) {
   startPanel();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(std::max(width, 0)), static_cast<float>(std::max(height, 0)));
@@ -59,7 +59,7 @@ void beginPanelFrame(int width, int height) {
   // The text follows the window, so the panel reads alike at any size.
   io.FontGlobalScale = panelScaleFor(width, height);
   ImGui::NewFrame();
-  buildPanelWindow();
+  buildPanelWindow(session);
 }
 
 }  // namespace
@@ -88,13 +88,13 @@ void shutDownPanel() {
   if (ImGui::GetCurrentContext() != nullptr) ImGui::DestroyContext();
 }
 
-void runPanelLogicFrame() {
-  beginPanelFrame(session().viewportWidth, session().viewportHeight);
+void runPanelLogicFrame(Session& session) {
+  beginPanelFrame(session, session.viewportWidth, session.viewportHeight);
   ImGui::EndFrame();
 }
 
-ImDrawData* buildPanelFrame(int width, int height) {
-  beginPanelFrame(width, height);
+ImDrawData* buildPanelFrame(Session& session, int width, int height) {
+  beginPanelFrame(session, width, height);
   ImGui::Render();
   return ImGui::GetDrawData();
 }

@@ -16,23 +16,23 @@ std::string poseFileName;
 
 }  // namespace
 
-void poseSection() {
-  if (ImGui::Button("Save (F2)")) savePose(session());
+void poseSection(Session& session) {
+  if (ImGui::Button("Save (F2)")) savePose(session);
   ImGui::SameLine();
-  if (ImGui::Button("Load (F3)")) loadPoseEdit(session());
+  if (ImGui::Button("Load (F3)")) loadPoseEdit(session);
   ImGui::SetNextItemWidth(-1.0f);
   ImGui::InputTextWithHint("##pose file", "pose file, e.g. walk.txt", &poseFileName);
-  if (ImGui::Button("Save as")) savePoseAs(session(), poseFileName);
+  if (ImGui::Button("Save as")) savePoseAs(session, poseFileName);
   ImGui::SameLine();
-  if (ImGui::Button("Load from")) loadPoseFromEdit(session(), poseFileName);
-  if (ImGui::Button("Reset bone")) resetBoneEdit(session());
+  if (ImGui::Button("Load from")) loadPoseFromEdit(session, poseFileName);
+  if (ImGui::Button("Reset bone")) resetBoneEdit(session);
   ImGui::SameLine();
-  if (ImGui::Button("Rest pose")) restPoseEdit(session());
-  if (ImGui::Button("Undo")) undoPoseEdit(session());
+  if (ImGui::Button("Rest pose")) restPoseEdit(session);
+  if (ImGui::Button("Undo")) undoPoseEdit(session);
   ImGui::SameLine();
-  if (ImGui::Button("Redo")) redoPoseEdit(session());
+  if (ImGui::Button("Redo")) redoPoseEdit(session);
   ImGui::SameLine();
-  if (ImGui::Button("Mirror")) mirrorPose(session());
-  if (ImGui::Button("Copy this side to the other")) copySideToOther(session());
-  if (ImGui::Button("Selected bone to rest")) restOrientationEdit(session());
+  if (ImGui::Button("Mirror")) mirrorPose(session);
+  if (ImGui::Button("Copy this side to the other")) copySideToOther(session);
+  if (ImGui::Button("Selected bone to rest")) restOrientationEdit(session);
 }

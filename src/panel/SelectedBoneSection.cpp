@@ -59,9 +59,9 @@ void angleField(const char* label, double& degrees, FieldEvents& events) {
 // (Enter) still belongs to the edit it ends, and a click from one field to another ends
 // the first edit before it begins the next.
 // With the joint limits on a hinge shows its one bend instead of the three angles.
-void angleFields(const Bone& bone) {
+void angleFields(Session& session, const Bone& bone) {
   double bend = 0.0;
-  const bool hinge = selectedHingeBend(session(), bend);
+  const bool hinge = selectedHingeBend(session, bend);
   if (edit.bone != &bone || !edit.active) {
     edit.bone = &bone;
     edit.angles = anglesFromQuaternion(bone.orientation);
@@ -75,49 +75,49 @@ void angleFields(const Bone& bone) {
     angleField("Pitch", edit.angles.pitch, events);
     angleField("Roll", edit.angles.roll, events);
   }
-  if (events.activated && !events.deactivated) beginCurrentPoseEdit(session());
-  if (events.changed && hinge) setSelectedHingeBend(session(), edit.bend);
+  if (events.activated && !events.deactivated) beginCurrentPoseEdit(session);
+  if (events.changed && hinge) setSelectedHingeBend(session, edit.bend);
   if (events.changed && !hinge) {
-    setSelectedBoneAngles(session(), edit.angles);
-    keepSelectedBoneInRange(session());
+    setSelectedBoneAngles(session, edit.angles);
+    keepSelectedBoneInRange(session);
   }
-  if (events.deactivated) endCurrentPoseEdit(session(), angleEditLabel);
-  if (events.activated && events.deactivated) beginCurrentPoseEdit(session());
+  if (events.deactivated) endCurrentPoseEdit(session, angleEditLabel);
+  if (events.activated && events.deactivated) beginCurrentPoseEdit(session);
   edit.active = events.active;
 }
 
-void dragModeChoice(const Bone& bone) {
+void dragModeChoice(Session& session, const Bone& bone) {
   ImGui::TextUnformatted("Left drag turns the bone by:");
   for (int mode = Heading; mode <= TwoBoneIK; ++mode) {
     // Heading, pitch and roll share a line, screen-aligned and two-bone IK the next.
     if (mode == Pitch || mode == Roll || mode == TwoBoneIK) ImGui::SameLine();
     const bool needsGrandparent = mode == TwoBoneIK && (bone.parent == nullptr || bone.parent->parent == nullptr);
     ImGui::BeginDisabled(needsGrandparent);
-    if (ImGui::RadioButton(dragModeNames[mode], session().interaction.dragMode == mode) && session().interaction.dragMode != mode) {
-      chooseDragMode(session(), static_cast<DragMode>(mode));
+    if (ImGui::RadioButton(dragModeNames[mode], session.interaction.dragMode == mode) && session.interaction.dragMode != mode) {
+      chooseDragMode(session, static_cast<DragMode>(mode));
     }
     ImGui::EndDisabled();
   }
-  if (session().interaction.dragMode == TwoBoneIK) ImGui::Text("IK distance: %.2f", session().interaction.ikDistance);
+  if (session.interaction.dragMode == TwoBoneIK) ImGui::Text("IK distance: %.2f", session.interaction.ikDistance);
 }
 
 }  // namespace
 
-void endAngleEdit() {
+void endAngleEdit(Session& session) {
   if (!edit.active) return;
   edit.active = false;
-  endCurrentPoseEdit(session(), angleEditLabel);
+  endCurrentPoseEdit(session, angleEditLabel);
 }
 
-void selectedBoneSection() {
-  const Bone* bone = session().interaction.selectedBone;
+void selectedBoneSection(Session& session) {
+  const Bone* bone = session.interaction.selectedBone;
   if (bone == nullptr) return;
   ImGui::Text("Bone: %s", bone->name.c_str());
   ImGui::PushItemWidth(-60.0f * ImGui::GetIO().FontGlobalScale);
-  angleFields(*bone);
+  angleFields(session, *bone);
   ImGui::PopItemWidth();
   const Quaternion& q = bone->orientation;
   ImGui::Text("x %.4f  y %.4f", q.x, q.y);
   ImGui::Text("z %.4f  w %.4f", q.z, q.w);
-  dragModeChoice(*bone);
+  dragModeChoice(session, *bone);
 }
