@@ -28,7 +28,7 @@
 #include "model/SceneBuild.h"
 #include "archive/ArchiveWriter.h"
 #include "motion/MotionImport.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "support/SampleScene.h"
 #include "tools/SampleCharacter.h"
 
@@ -165,7 +165,7 @@ double normalFrameSeconds() {
   constexpr int frames = 50;
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; ++frame) {
-    renderFrame();
+    renderFrame(session());
     glFinish();
   }
   return secondsSince(start) / frames;

@@ -13,7 +13,7 @@
 #include "app/Frame.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "support/SampleScene.h"
@@ -43,7 +43,7 @@ void setUpScene(bool panelVisible) {
 
 void frameWithPanel(bool panelVisible) {
   session().interaction.panelVisible = panelVisible;
-  renderFrame();
+  renderFrame(session());
   glFinish();
 }
 
@@ -54,7 +54,7 @@ void mouseMoveOverPanel() {
   move.type = platform::MessageType::MouseMove;
   move.x = 500;
   move.y = 80 + (step++ % 8) * 16;
-  windowProc(*session().window, move);
+  windowProc(session(), *session().window, move);
 }
 
 // Milliseconds per frame with the panel hidden, measured now.

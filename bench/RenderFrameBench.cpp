@@ -24,7 +24,7 @@
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
 #include "platform/Window.h"
@@ -134,7 +134,7 @@ void floorFrame() {
 }
 
 void renderedFrame() {
-  renderFrame();
+  renderFrame(session());
   glFinish();
 }
 

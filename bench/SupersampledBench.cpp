@@ -9,7 +9,7 @@
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "platform/Window.h"
 #include "render/Supersampled.h"
 #include "support/SampleScene.h"
@@ -26,7 +26,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 double normalFramesSeconds() {
   session().interaction.supersampling = false;
   const auto start = std::chrono::steady_clock::now();
-  for (int frame = 0; frame < samplesPerFrame; ++frame) renderFrame();
+  for (int frame = 0; frame < samplesPerFrame; ++frame) renderFrame(session());
   return secondsSince(start);
 }
 
@@ -46,7 +46,7 @@ void BM_SupersampledFrame(benchmark::State& state) {
   const double floorSeconds = normalFramesSeconds();
   session().interaction.supersampling = true;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) renderFrame();
+  for (auto _ : state) renderFrame(session());
   const double frameSeconds = secondsSince(start) / static_cast<double>(state.iterations());
   session().interaction.supersampling = false;
   reportTitleTimes(state);

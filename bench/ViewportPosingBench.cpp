@@ -19,7 +19,7 @@
 #include "render/ModelBounds.h"
 #include "render/OrbitFraming.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "support/SampleScene.h"
 
 namespace {
@@ -32,11 +32,11 @@ double frameMilliseconds() {
   session().interaction.currentModel = &session().models.front();
   session().interaction.selectedBone = &session().models.front().bone(0);
   restoreRestPose(session().models.front());
-  renderFrame();
+  renderFrame(session());
   glFinish();
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; ++frame) {
-    renderFrame();
+    renderFrame(session());
     glFinish();
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;

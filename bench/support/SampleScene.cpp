@@ -6,7 +6,7 @@
 
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "archive/ArchiveWriter.h"
 #include "platform/Window.h"
 #include "tools/SampleCharacter.h"
@@ -29,9 +29,9 @@ void startSampleScene(const char* benchmarkName, int width, int height) {
   }
   session().archiveBytes = writeArchive(sampleCharacter());
   std::string error;
-  if (!initScene(width, height, error)) {
+  if (!initScene(session(), width, height, error)) {
     std::fprintf(stderr, "%s: the sample character is refused: %s\n", benchmarkName, error.c_str());
     std::exit(1);
   }
-  resizeViewport(width, height);
+  resizeViewport(session(), width, height);
 }

@@ -24,61 +24,61 @@ namespace {
 // The status overlay's font and the lines it drew last.
 StatusOverlay statusOverlay;
 
-FrameView currentFrameView() {
-  return {session().models, session().sceneGl, session().interaction, session().ikChain, session().viewportWidth, session().viewportHeight, sceneViewport(session())};
+FrameView currentFrameView(Session& session) {
+  return {session.models, session.sceneGl, session.interaction, session.ikChain, session.viewportWidth, session.viewportHeight, sceneViewport(session)};
 }
 
-void present() {
-  if (session().window != nullptr) platform::swapBuffers(*session().window);
+void present(Session& session) {
+  if (session.window != nullptr) platform::swapBuffers(*session.window);
 }
 
 // The posing panel over the finished scene, when it is shown.
-void drawPanelIfShown() {
-  if (!session().interaction.panelVisible) return;
+void drawPanelIfShown(Session& session) {
+  if (!session.interaction.panelVisible) return;
   startPanel();
   startPanelRenderer();
-  drawPanel(buildPanelFrame(session(), session().viewportWidth, session().viewportHeight));
+  drawPanel(buildPanelFrame(session, session.viewportWidth, session.viewportHeight));
 }
 
-void recordFrameTime(std::chrono::steady_clock::time_point start) {
+void recordFrameTime(Session& session, std::chrono::steady_clock::time_point start) {
   const auto end = std::chrono::steady_clock::now();
-  session().frameTimes.add(std::chrono::duration<double>(end.time_since_epoch()).count(),
+  session.frameTimes.add(std::chrono::duration<double>(end.time_since_epoch()).count(),
                  std::chrono::duration<double, std::milli>(end - start).count());
 }
 
 // Draws the whole frame into the buffer drawn into, without presenting it; false when a
 // supersampled frame gave way (see renderSupersampled).
-bool drawFrame(GiveWayCheck giveWay = nullptr) {
+bool drawFrame(Session& session, GiveWayCheck giveWay = nullptr) {
   std::optional<std::string> timingTitle;
-  if (!drawFrameScene(currentFrameView(), statusOverlay, giveWay, timingTitle)) return false;
-  if (timingTitle && session().window != nullptr) platform::setTitle(*session().window, *timingTitle);
-  if (session().interaction.currentModel != nullptr) drawPanelIfShown();
+  if (!drawFrameScene(currentFrameView(session), statusOverlay, giveWay, timingTitle)) return false;
+  if (timingTitle && session.window != nullptr) platform::setTitle(*session.window, *timingTitle);
+  if (session.interaction.currentModel != nullptr) drawPanelIfShown(session);
   return true;
 }
 
 }  // namespace
 
-bool renderFrame(GiveWayCheck giveWay) {
+bool renderFrame(Session& session, GiveWayCheck giveWay) {
   const auto start = std::chrono::steady_clock::now();
-  renderLibraryThumbnails(session());
-  if (!drawFrame(giveWay)) return false;
-  present();
-  recordFrameTime(start);
+  renderLibraryThumbnails(session);
+  if (!drawFrame(session, giveWay)) return false;
+  present(session);
+  recordFrameTime(session, start);
   return true;
 }
 
 // A presented window frame cannot be read back reliably, so it is drawn again into the back
 // buffer, unpresented, and read there.
-void readPresentedFrame(PresentedFrame& frame) {
-  if (drawsIntoBackBuffer()) drawFrame();
-  readDrawnFrame(session().viewportWidth, session().viewportHeight, frame);
+void readPresentedFrame(Session& session, PresentedFrame& frame) {
+  if (drawsIntoBackBuffer()) drawFrame(session);
+  readDrawnFrame(session.viewportWidth, session.viewportHeight, frame);
 }
 
-int boneUnderPixel(int x, int y) { return frameBoneAt(currentFrameView(), x, session().viewportHeight - 1 - y); }
+int boneUnderPixel(Session& session, int x, int y) { return frameBoneAt(currentFrameView(session), x, session.viewportHeight - 1 - y); }
 
-bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point) {
+bool pointerOnPlane(Session& session, int x, int y, const Vector3& planePoint, Vector3& point) {
   // The ray through the pixel's centre.
-  return unprojectOntoPlane(frameSceneMatrices(currentFrameView()), x + 0.5, session().viewportHeight - y - 0.5, planePoint,
+  return unprojectOntoPlane(frameSceneMatrices(currentFrameView(session)), x + 0.5, session.viewportHeight - y - 0.5, planePoint,
                             point);
 }
 

@@ -18,7 +18,6 @@
 int main(int argc, char** argv) {
   // The program's whole state, alive until main returns.
   Session programSession;
-  useSession(programSession);
   GlilvanOptions options;
   std::string error;
   if (!parseGlilvanArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -34,15 +33,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.archiveNamed) options.archivePath = defaultArchivePath(os::installedDataDirectory());
-  session().files.archivePath = options.archivePath;
-  session().files.posePath = options.posePath;
-  session().files.mapPath = options.mapPath;
-  session().files.motionPath = options.motionPath;
-  if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
-  session().interaction.panelVisible = options.panel;
-  loadViewSettings();
-  runMainLoop();
-  saveViewSettings();
-  shutDownApplication();
+  programSession.files.archivePath = options.archivePath;
+  programSession.files.posePath = options.posePath;
+  programSession.files.mapPath = options.mapPath;
+  programSession.files.motionPath = options.motionPath;
+  if (!startApplication(programSession, platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
+  programSession.interaction.panelVisible = options.panel;
+  loadViewSettings(programSession);
+  runMainLoop(programSession);
+  saveViewSettings(programSession);
+  shutDownApplication(programSession);
   return 0;
 }

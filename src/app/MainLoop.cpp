@@ -25,9 +25,9 @@ constexpr const char* errorCaption = "Error";
 // is seen.
 constexpr int idleWaitMilliseconds = 100;
 
-void reportFailure(const std::string& programName, const std::string& boxText, const std::string& detail) {
+void reportFailure(Session& session, const std::string& programName, const std::string& boxText, const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", programName.c_str(), detail.c_str());
-  platform::showMessageBox(session().window, errorCaption, boxText, platform::BoxButtons::Ok);
+  platform::showMessageBox(session.window, errorCaption, boxText, platform::BoxButtons::Ok);
 }
 
 // The box a window failure shows; an empty text means none (no window system to show one).
@@ -39,7 +39,7 @@ std::string windowFailureBox(platform::WindowError error) {
   }
 }
 
-bool openWindow(platform::WindowKind kind, const std::string& programName, int width, int height) {
+bool openWindow(Session& session, platform::WindowKind kind, const std::string& programName, int width, int height) {
   platform::WindowOptions options;
   options.kind = kind;
   options.width = width;
@@ -47,13 +47,13 @@ bool openWindow(platform::WindowKind kind, const std::string& programName, int w
   options.visible = kind == platform::WindowKind::OnScreen;
   platform::WindowError error = platform::WindowError::None;
   std::string message;
-  session().window = platform::createWindow(options, error, message);
-  if (session().window != nullptr) return true;
+  session.window = platform::createWindow(options, error, message);
+  if (session.window != nullptr) return true;
   const std::string box = windowFailureBox(error);
   if (box.empty()) {
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
   } else {
-    reportFailure(programName, box, box + ": " + message);
+    reportFailure(session, programName, box, box + ": " + message);
   }
   return false;
 }
@@ -65,62 +65,62 @@ void announceRenderer() {
 
 // The model file the session's files name, its joint mapping printed on standard error unless
 // they say not (standard output carries the replay's state lines).
-bool readStartArchive(std::string& error) {
-  return readModelFile(session().files.archivePath, session().files.mapPath, session().files.printImportReport, error);
+bool readStartArchive(Session& session, std::string& error) {
+  return readModelFile(session, session.files.archivePath, session.files.mapPath, session.files.printImportReport, error);
 }
 
 // A supersampled frame in the window gives way to input that waits, so a key or a drag is
 // handled at once and the frame drawn afresh after it; a replay draws every frame whole.
-bool windowInputWaits() { return platform::inputPending(*session().window); }
+bool windowInputWaits(Session& session) { return platform::inputPending(*session.window); }
 
 }  // namespace
 
-bool startApplication(platform::WindowKind kind, const std::string& programName, int width, int height) {
+bool startApplication(Session& session, platform::WindowKind kind, const std::string& programName, int width, int height) {
   os::installTerminationHandlers();
   std::string error;
-  const bool read = readStartArchive(error);
+  const bool read = readStartArchive(session, error);
   // A termination signal that came during the read ends the start without a word.
   if (os::terminationRequested()) return false;
   if (!read) {
-    reportFailure(programName, error, error);
+    reportFailure(session, programName, error, error);
     return false;
   }
-  if (!openWindow(kind, programName, width, height)) return false;
+  if (!openWindow(session, kind, programName, width, height)) return false;
   announceRenderer();
-  platform::clientSize(*session().window, width, height);
-  if (!initScene(width, height, error)) {
-    const std::string refusal = session().files.archivePath + ": " + error;
-    reportFailure(programName, refusal, refusal);
-    shutDownApplication();
+  platform::clientSize(*session.window, width, height);
+  if (!initScene(session, width, height, error)) {
+    const std::string refusal = session.files.archivePath + ": " + error;
+    reportFailure(session, programName, refusal, refusal);
+    shutDownApplication(session);
     return false;
   }
-  if (!session().files.motionPath.empty() && loadMotionFile(session(), session().files.motionPath, error) != FileReadResult::Read) {
-    reportFailure(programName, error, error);
-    shutDownApplication();
+  if (!session.files.motionPath.empty() && loadMotionFile(session, session.files.motionPath, error) != FileReadResult::Read) {
+    reportFailure(session, programName, error, error);
+    shutDownApplication(session);
     return false;
   }
   // Showing the window delivers its size before the first frame.
-  handlePendingMessages();
+  handlePendingMessages(session);
   return true;
 }
 
-bool handlePendingMessages() {
+bool handlePendingMessages(Session& session) {
   platform::WindowMessage message;
-  while (!quitPosted() && platform::pollMessage(*session().window, message)) windowProc(*session().window, message);
+  while (!quitPosted() && platform::pollMessage(*session.window, message)) windowProc(session, *session.window, message);
   return !quitPosted();
 }
 
-bool runIdleTurn() {
-  if (!handlePendingMessages()) return false;
+bool runIdleTurn(Session& session) {
+  if (!handlePendingMessages(session)) return false;
   // A script's turns play a motion one frame of 1/30 s each, whatever the time they take.
-  advancePlayback(session(), motionFrameSeconds(session()));
-  renderFrame();
+  advancePlayback(session, motionFrameSeconds(session));
+  renderFrame(session);
   return true;
 }
 
 int startFailureStatus() { return os::terminationRequested() ? 0 : 1; }
 
-void runMainLoop() {
+void runMainLoop(Session& session) {
   // The first frame is due; later ones only once a message may have changed the picture.
   // With the panel shown a second one follows, which shows what the panel laid out in the
   // first (a scroll to the selected bone, a section's new size).
@@ -128,23 +128,23 @@ void runMainLoop() {
   platform::WindowMessage message;
   auto lastFrame = std::chrono::steady_clock::now();
   while (!quitPosted()) {
-    if (platform::pollMessage(*session().window, message)) {
-      windowProc(*session().window, message);
-      framesDue = session().interaction.panelVisible ? 2 : 1;
-    } else if (framesDue > 0 || session().motion.playing) {
+    if (platform::pollMessage(*session.window, message)) {
+      windowProc(session, *session.window, message);
+      framesDue = session.interaction.panelVisible ? 2 : 1;
+    } else if (framesDue > 0 || session.motion.playing) {
       // A playing motion moves on by the time since the last frame and keeps frames coming.
       const auto now = std::chrono::steady_clock::now();
-      advancePlayback(session(), std::chrono::duration<double>(now - lastFrame).count());
+      advancePlayback(session, std::chrono::duration<double>(now - lastFrame).count());
       lastFrame = now;
-      if (renderFrame(windowInputWaits)) framesDue = std::max(framesDue - 1, 0);
+      if (renderFrame(session, [&session] { return windowInputWaits(session); })) framesDue = std::max(framesDue - 1, 0);
     } else {
-      platform::waitForMessage(*session().window, idleWaitMilliseconds);
+      platform::waitForMessage(*session.window, idleWaitMilliseconds);
     }
   }
 }
 
-void shutDownApplication() {
-  if (session().window != nullptr) platform::destroyWindow(session().window);
-  session().window = nullptr;
+void shutDownApplication(Session& session) {
+  if (session.window != nullptr) platform::destroyWindow(session.window);
+  session.window = nullptr;
   os::callOffForcedEnd();
 }

@@ -24,9 +24,9 @@ constexpr const char* programName = "glilvan-render";
 
 // Puts the model in the pose the motion at path gives it at time, keeping the keys made for
 // that model and motion for the renders after it.
-bool poseFromMotion(const std::string& modelPath, const std::string& path, double time, MotionCache& cache,
+bool poseFromMotion(Session& session, const std::string& modelPath, const std::string& path, double time, MotionCache& cache,
                     std::string& error) {
-  Model& model = *session().interaction.currentModel;
+  Model& model = *session.interaction.currentModel;
   if (cache.modelPath != modelPath || cache.motionPath != path) {
     cache = MotionCache{};
     std::vector<Quaternion> rest(model.bones.size());
@@ -45,7 +45,7 @@ bool poseFromMotion(const std::string& modelPath, const std::string& path, doubl
 // checked before anything is drawn so that a job that cannot be done writes nothing. Each
 // model opens once here, its motions right after it; motions keeps the keys checked last, so
 // a job of one model and one motion reads the motion once.
-bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& selected, MotionCache& motions,
+bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::vector<size_t>& selected, MotionCache& motions,
                            std::string& error) {
   std::set<std::string> opened;
   std::set<std::pair<std::string, std::string>> placed;
@@ -56,12 +56,12 @@ bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& sele
   for (size_t first : selected) {
     const std::string& modelPath = job.renders[first].modelPath;
     if (!opened.insert(modelPath).second) continue;
-    if (!useImageModel(modelPath, error)) return failAt(first);
+    if (!useImageModel(session, modelPath, error)) return failAt(first);
     for (size_t index : selected) {
       const RenderRequest& request = job.renders[index];
       if (request.modelPath != modelPath || request.motionPath.empty()) continue;
       if (!placed.insert({modelPath, request.motionPath}).second) continue;
-      if (!poseFromMotion(modelPath, request.motionPath, 0.0, motions, error)) return failAt(index);
+      if (!poseFromMotion(session, modelPath, request.motionPath, 0.0, motions, error)) return failAt(index);
     }
   }
   return true;
@@ -69,24 +69,24 @@ bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& sele
 
 }  // namespace
 
-bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
+bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
                    std::string& error) {
-  if (!useImageModel(request.modelPath, error)) return false;
-  Model& model = *session().interaction.currentModel;
+  if (!useImageModel(session, request.modelPath, error)) return false;
+  Model& model = *session.interaction.currentModel;
   if (faces.modelPath != request.modelPath) {
-    faces.points = restFacePoints(model, session().archiveBytes);
+    faces.points = restFacePoints(model, session.archiveBytes);
     faces.modelPath = request.modelPath;
   }
   if (!request.posePath.empty() && readPoseFile(model, request.posePath, error) != FileReadResult::Read) return false;
   if (!request.motionPath.empty() &&
-      !poseFromMotion(request.modelPath, request.motionPath, request.motionTime, motions, error)) {
+      !poseFromMotion(session, request.modelPath, request.motionPath, request.motionTime, motions, error)) {
     return false;
   }
-  renderCurrentView(session().models, session().sceneGl, session().interaction, request, faces.points, result);
+  renderCurrentView(session.models, session.sceneGl, session.interaction, request, faces.points, result);
   return true;
 }
 
-int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err) {
+int runRenderJob(Session& session, const RenderJob& job, const RenderShard& shard, std::ostream& err) {
   std::vector<size_t> selected;
   int width = 1;
   int height = 1;
@@ -100,14 +100,14 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
   }
   if (selected.empty()) return 0;
   os::setForcedEndStatus(1);
-  if (!startImageScene(programName, job.renders[selected.front()].modelPath, width, height)) {
+  if (!startImageScene(session, programName, job.renders[selected.front()].modelPath, width, height)) {
     if (os::terminationRequested()) err << programName << ": stopped by a termination signal before the first render\n";
     return 1;
   }
   std::string error;
   MotionCache motions;
-  if (!checkModelsAndMotions(job, selected, motions, error)) {
-    endImageScene();
+  if (!checkModelsAndMotions(session, job, selected, motions, error)) {
+    endImageScene(session);
     err << programName << ": " << error << '\n';
     return 1;
   }
@@ -119,7 +119,7 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
   for (size_t index : selected) {
     if (os::terminationRequested()) break;
     RenderResult result;
-    if (!renderRequest(job.renders[index], faces, motions, result, error)) {
+    if (!renderRequest(session, job.renders[index], faces, motions, result, error)) {
       error = "render " + std::to_string(index) + ": " + error;
       ok = false;
       break;
@@ -143,7 +143,7 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
     error = writeError;
     ok = false;
   }
-  endImageScene();
+  endImageScene(session);
   if (!ok) err << programName << ": " << error << '\n';
   return ok ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+struct Session;
+
 #include "imagegen/OpenPoseKeypoints.h"
 #include "imagegen/RenderFiles.h"
 #include "imagegen/RenderJob.h"
@@ -25,7 +27,7 @@ struct MotionCache {
 // the open image scene and renders its view into result, keypoints and legend included, ready
 // for the writer. Returns false with error saying why when the model, the pose or the motion
 // cannot be used.
-bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
+bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
                    std::string& error);
 
 // Renders the job's renders that belong to shard, in order, on one offscreen window as large as
@@ -34,4 +36,4 @@ bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& 
 // job that fails that check writes nothing). Returns the exit status: 0 when every file was
 // written, 1 (with the reason on err, prefixed "glilvan-render: ") when the window, a model,
 // a pose, a motion or a file failed, or a termination signal stopped the job early.
-int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err);
+int runRenderJob(Session& session, const RenderJob& job, const RenderShard& shard, std::ostream& err);

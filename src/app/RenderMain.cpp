@@ -29,7 +29,6 @@ int usageError(const std::string& error) {
 int main(int argc, char** argv) {
   // The program's whole state, alive until main returns.
   Session programSession;
-  useSession(programSession);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   RenderShard shard;
   std::string jobPath;
@@ -58,5 +57,5 @@ int main(int argc, char** argv) {
     std::cerr << "glilvan-render: " << jobPath << ": " << error << '\n';
     return 2;
   }
-  return runRenderJob(job, shard, std::cerr);
+  return runRenderJob(programSession, job, shard, std::cerr);
 }

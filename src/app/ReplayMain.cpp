@@ -19,7 +19,6 @@
 int main(int argc, char** argv) {
   // The program's whole state, alive until main returns.
   Session programSession;
-  useSession(programSession);
   ReplayOptions options;
   std::string error;
   if (!parseReplayArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -39,14 +38,14 @@ int main(int argc, char** argv) {
     }
   }
   if (!options.archiveNamed) options.archivePath = defaultArchivePath(os::installedDataDirectory());
-  session().files.archivePath = options.archivePath;
-  session().files.posePath = options.posePath;
-  session().files.motionPath = options.motionPath;
+  programSession.files.archivePath = options.archivePath;
+  programSession.files.posePath = options.posePath;
+  programSession.files.motionPath = options.motionPath;
   installReplayBoxResponder();
-  if (!startApplication(platform::WindowKind::Offscreen, "glilvan-replay", options.width, options.height)) {
+  if (!startApplication(programSession, platform::WindowKind::Offscreen, "glilvan-replay", options.width, options.height)) {
     return startFailureStatus();
   }
-  const int status = runReplayScript(options.scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
-  shutDownApplication();
+  const int status = runReplayScript(programSession, options.scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
+  shutDownApplication(programSession);
   return status;
 }

@@ -51,15 +51,15 @@ std::string viewSettingsPath() {
   return "";
 }
 
-std::string formatViewSettings() {
+std::string formatViewSettings(Session& session) {
   std::string text;
   for (const RememberedSwitch& each : rememberedSwitches) {
-    text += std::string(each.name) + (session().interaction.*each.state ? " 1\n" : " 0\n");
+    text += std::string(each.name) + (session.interaction.*each.state ? " 1\n" : " 0\n");
   }
   return text;
 }
 
-std::string applyViewSettings(std::string_view text) {
+std::string applyViewSettings(Session& session, std::string_view text) {
   std::istringstream lines{std::string(text)};
   std::string problem;
   int number = 0;
@@ -75,12 +75,12 @@ std::string applyViewSettings(std::string_view text) {
       if (problem.empty() && !line.empty()) problem = "line " + std::to_string(number) + " is not \"switch 0\" or \"switch 1\": " + line;
       continue;
     }
-    if ((value == "1") != session().interaction.*known->state) known->toggle(session());
+    if ((value == "1") != session.interaction.*known->state) known->toggle(session);
   }
   return problem;
 }
 
-void loadViewSettings() {
+void loadViewSettings(Session& session) {
   const std::string path = viewSettingsPath();
   if (path.empty()) return;
   std::vector<uint8_t> bytes;
@@ -91,17 +91,17 @@ void loadViewSettings() {
     std::cerr << "glilvan: the view switches in " << path << " are not used: " << error << '\n';
     return;
   }
-  const std::string problem = applyViewSettings(std::string(bytes.begin(), bytes.end()));
+  const std::string problem = applyViewSettings(session, std::string(bytes.begin(), bytes.end()));
   if (!problem.empty()) std::cerr << "glilvan: " << path << ": " << problem << '\n';
 }
 
-void saveViewSettings() {
+void saveViewSettings(Session& session) {
   const std::string path = viewSettingsPath();
   if (path.empty()) return;
   std::error_code made;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
   std::string error;
-  if (made || !os::writeFileWhole(path, formatViewSettings(), os::ExistingFile::Replace, error)) {
+  if (made || !os::writeFileWhole(path, formatViewSettings(session), os::ExistingFile::Replace, error)) {
     std::cerr << "glilvan: the view switches could not be kept in " << path << ": "
               << (made ? made.message() : error) << '\n';
   }

@@ -65,7 +65,7 @@ using SampleImages = std::array<std::vector<uint8_t>, samplesPerPass>;
 // first asks giveWay (when given), and returns false at once when it says to stop.
 bool renderAndAccumulate(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction,
                          const GLdouble* savedProjection, const SceneViewport& scene, std::vector<uint16_t>& sums,
-                         SampleImages& images, GiveWayCheck giveWay, int64_t& readTicks) {
+                         SampleImages& images, const GiveWayCheck& giveWay, int64_t& readTicks) {
   const int width = std::max(scene.width, 0);
   const int height = std::max(scene.height, 0);
   // One sixteenth of a pixel in normalised device coordinates is 1 / (8 × size); an empty

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,8 +41,8 @@ std::vector<ImageTile> imageTiles(int width, int height);
 std::string timingTitle(int64_t readTicks, int64_t writeTicks);
 
 // Asked between two samples of a supersampled render whether to give the render up (for
-// input that waits); null never gives up.
-using GiveWayCheck = bool (*)();
+// input that waits); an empty one never gives up.
+using GiveWayCheck = std::function<bool()>;
 
 // Renders the models' shadow and model passes (with their caches in sceneGl, in the
 // interaction state's modes) 64 times with

@@ -62,12 +62,3 @@ struct Session {
   int viewportWidth = 0;
   int viewportHeight = 0;
 };
-
-// The running program's session: the one its main put in place with useSession, else one of
-// its own for a program that puts none in place (the tests of single functions).
-Session& session();
-// Makes owned the running program's session, for as long as it lives.
-void useSession(Session& owned);
-// Puts a fresh session in place of the running one's state, keeping its window and the size
-// of its client area: the reset of tests and of a fresh replay.
-void resetSession();

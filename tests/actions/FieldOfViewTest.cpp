@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "support/OffscreenGl.h"
 
 namespace {

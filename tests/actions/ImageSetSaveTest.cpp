@@ -15,7 +15,7 @@
 #include "model/Model.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(ImageSetSave, WritesAllFiveOutputsOfTheViewBesideThePoseFileAndKeepsTheView
   std::string pattern = (fs::temp_directory_path() / "glilvan-image-set-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
-  ASSERT_TRUE(startImageScene("test_actions", std::string(build) + "/ilvan2.bin", 320, 240));
+  ASSERT_TRUE(startImageScene(session(), "test_actions", std::string(build) + "/ilvan2.bin", 320, 240));
   session().files.posePath = (dir / "hero.txt").string();
   EXPECT_EQ(imageSetPrefix(session()), (dir / "hero").string());
   session().interaction.cameraYaw = 30.0;
@@ -47,7 +47,7 @@ TEST(ImageSetSave, WritesAllFiveOutputsOfTheViewBesideThePoseFileAndKeepsTheView
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 320);
   EXPECT_EQ(viewport[3], 240);
-  endImageScene();
+  endImageScene(session());
   session().files = ProgramFiles{};
   fs::remove_all(dir);
 }

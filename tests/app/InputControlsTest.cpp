@@ -10,7 +10,7 @@
 #include "actions/Selection.h"
 #include "app/InputControls.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "platform/Window.h"
 
 namespace {
@@ -30,20 +30,20 @@ TEST_F(InputControlsTest, SpaceCyclesTheRotationModesAndNeverSelectsIk) {
   const DragMode after[] = {Pitch, Roll, ScreenAligned, Heading, Pitch};
   for (int mode = Heading; mode <= TwoBoneIK; ++mode) {
     session().interaction.dragMode = static_cast<DragMode>(mode);
-    handleChar(' ');
+    handleChar(session(), ' ');
     EXPECT_EQ(session().interaction.dragMode, after[mode]) << "from " << dragModeNames[mode];
   }
 }
 
 TEST_F(InputControlsTest, BracketsStepThroughTheBonesAndWrap) {
-  handleChar('[');
+  handleChar(session(), '[');
   EXPECT_EQ(session().interaction.selectedBoneIndex, fixtureBoneCount - 1);
   EXPECT_EQ(session().interaction.selectedBone, &model().bone(fixtureBoneCount - 1));
-  handleChar(']');
+  handleChar(session(), ']');
   EXPECT_EQ(session().interaction.selectedBoneIndex, 0);
   EXPECT_EQ(session().interaction.selectedBone, &model().bone(0));
-  handleChar(']');
-  handleChar(']');
+  handleChar(session(), ']');
+  handleChar(session(), ']');
   EXPECT_EQ(session().interaction.selectedBoneIndex, 2);
   EXPECT_EQ(session().interaction.selectedBone->name, "torso");
 }
@@ -52,7 +52,7 @@ TEST_F(InputControlsTest, SelectingABoneLeavesOnlyTheIkMode) {
   for (char key : {'[', ']'}) {
     for (int mode = Heading; mode <= TwoBoneIK; ++mode) {
       session().interaction.dragMode = static_cast<DragMode>(mode);
-      handleChar(key);
+      handleChar(session(), key);
       EXPECT_EQ(session().interaction.dragMode, mode == TwoBoneIK ? Heading : mode) << key << " in " << dragModeNames[mode];
     }
   }
@@ -63,15 +63,15 @@ TEST_F(InputControlsTest, BracesSelectTheNeighbouringModelItsRootAndHeading) {
   session().interaction.selectedBoneIndex = 5;
   session().interaction.selectedBone = &model().bone(5);
   session().interaction.dragMode = Roll;
-  handleChar('{');
+  handleChar(session(), '{');
   EXPECT_EQ(session().interaction.currentModelIndex, 2);
   EXPECT_EQ(session().interaction.currentModel, &session().models[2]);
   EXPECT_EQ(session().interaction.selectedBoneIndex, 0);
   EXPECT_EQ(session().interaction.selectedBone, &session().models[2].bone(0));
   EXPECT_EQ(session().interaction.dragMode, Heading);
-  handleChar('}');
+  handleChar(session(), '}');
   EXPECT_EQ(session().interaction.currentModel, &session().models[0]);
-  handleChar('}');
+  handleChar(session(), '}');
   EXPECT_EQ(session().interaction.currentModel, &session().models[1]);
   EXPECT_EQ(session().interaction.selectedBone, &session().models[1].bone(0));
 }
@@ -81,7 +81,7 @@ TEST_F(InputControlsTest, BracesWithOneModelKeepItButResetTheSelection) {
     session().interaction.selectedBoneIndex = 3;
     session().interaction.selectedBone = &model().bone(3);
     session().interaction.dragMode = TwoBoneIK;
-    handleChar(key);
+    handleChar(session(), key);
     EXPECT_EQ(session().interaction.currentModel, &model());
     EXPECT_EQ(session().interaction.selectedBoneIndex, 0);
     EXPECT_EQ(session().interaction.selectedBone, &model().bone(0));
@@ -101,12 +101,12 @@ TEST_F(InputControlsTest, EachToggleFlipsItsOwnFieldOnly) {
                         {'w', &InteractionState::wireframe}};
   for (const Case& c : cases) {
     const std::string before = snapshot();
-    handleChar(c.key);
+    handleChar(session(), c.key);
     EXPECT_TRUE(session().interaction.*c.field) << c.key;
     session().interaction.*c.field = false;
     EXPECT_EQ(snapshot(), before) << c.key << " changed more than its toggle";
-    handleChar(c.key);
-    handleChar(c.key);
+    handleChar(session(), c.key);
+    handleChar(session(), c.key);
     EXPECT_FALSE(session().interaction.*c.field) << c.key << " twice";
   }
 }
@@ -116,7 +116,7 @@ TEST_F(InputControlsTest, UpperCaseAndUnboundCharactersChangeNothing) {
   session().interaction.selectedBone = &model().bone(3);
   for (const char character : std::string("ACISTWxb()<>0\t\r\x7f")) {
     const std::string before = snapshot();
-    handleChar(character);
+    handleChar(session(), character);
     EXPECT_EQ(snapshot(), before) << "character " << character;
   }
 }
@@ -126,12 +126,12 @@ TEST_F(InputControlsTest, IStartsTheChainOnlyForABoneWithAGrandparent) {
     session().interaction.selectedBoneIndex = bone;
     session().interaction.selectedBone = &model().bone(bone);
     const std::string before = snapshot();
-    handleChar('i');
+    handleChar(session(), 'i');
     EXPECT_EQ(snapshot(), before) << "bone " << bone;
   }
   session().interaction.selectedBoneIndex = 3;
   session().interaction.selectedBone = &model().bone(3);
-  handleChar('i');
+  handleChar(session(), 'i');
   EXPECT_EQ(session().interaction.dragMode, TwoBoneIK);
 }
 
@@ -139,7 +139,7 @@ TEST_F(InputControlsTest, BackspaceResetsTheSelectedBoneOnly) {
   session().interaction.selectedBoneIndex = 3;
   session().interaction.selectedBone = &model().bone(3);
   const Quaternion torso = model().bone(2).orientation;
-  handleKeyDown(platform::keyBackspace);
+  handleKeyDown(session(), platform::keyBackspace);
   EXPECT_EQ(model().bone(3).orientation.w, 1.0);
   EXPECT_EQ(model().bone(3).orientation.x, 0.0);
   EXPECT_EQ(model().bone(2).orientation.x, torso.x);
@@ -150,7 +150,7 @@ TEST_F(InputControlsTest, OtherKeysChangeNothingAndShowNoBox) {
   for (int key : {platform::keyF1, platform::keyF1 + 3, platform::keyReturn, platform::keyEscape, platform::keySpace,
                   int{'A'}, int{'I'}, 0}) {
     const std::string before = snapshot();
-    handleKeyDown(key);
+    handleKeyDown(session(), key);
     EXPECT_EQ(snapshot(), before) << "key " << key;
   }
   EXPECT_TRUE(boxes().empty());
@@ -271,24 +271,24 @@ TEST_F(InputControlsTest, EveryRowOfTheMouseTableActsOnlyWhenItIsTheFirstMatch) 
     session().interaction.clipPlaneMode = row.clipPlaneMode;
     session().interaction.moveModelMode = row.moveModelMode;
     model().position = {1.5, -2.5, 3.5};
-    handleButtonDown(row.startedWithRight, startX, startY);
+    handleButtonDown(session(), row.startedWithRight, startX, startY);
     DragFields expected = currentDragFields();
     row.effect(expected);
     expected.lastMouseX = startX + dx;
     expected.lastMouseY = startY + dy;
-    handleMouseMove(startX + dx, startY + dy, row.keys);
+    handleMouseMove(session(), startX + dx, startY + dy, row.keys);
     expectSameFields(currentDragFields(), expected, row.name);
     TearDown();
   }
 }
 
 TEST_F(InputControlsTest, FactorsAreSinglePrecision) {
-  handleButtonDown(true, 0, 0);
-  handleMouseMove(0, 3, {false, true, false});
+  handleButtonDown(session(), true, 0, 0);
+  handleMouseMove(session(), 0, 3, {false, true, false});
   EXPECT_EQ(session().interaction.cameraPitch, static_cast<double>(3.0f * 0.1f));
   EXPECT_NE(session().interaction.cameraPitch, 3 * 0.1);
   EXPECT_EQ(session().interaction.cameraYaw, 0.0);
-  handleMouseMove(0, 6, {true, true, false});
+  handleMouseMove(session(), 0, 6, {true, true, false});
   EXPECT_EQ(session().interaction.cameraDistance, 500.0 + static_cast<double>(3.0f * 0.3f));
   EXPECT_NE(session().interaction.cameraDistance, 500.0 + 3 * 0.3);
   EXPECT_EQ(session().interaction.cameraPitch, static_cast<double>(3.0f * 0.1f));
@@ -296,14 +296,14 @@ TEST_F(InputControlsTest, FactorsAreSinglePrecision) {
 
 TEST_F(InputControlsTest, EachMoveAppliesOnlyTheDifferenceToThePreviousOne) {
   session().interaction.clipPlaneMode = true;
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(110, 10, {true, false, true});
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), 110, 10, {true, false, true});
   EXPECT_DOUBLE_EQ(session().interaction.clipPlaneAngleZ, product(100, 0.03f));
   EXPECT_EQ(session().interaction.clipPlanePosition.x, 0.0);
   EXPECT_EQ(session().interaction.clipPlanePosition.z, -400.0);
-  handleMouseMove(110, 10, {true, false, true});
+  handleMouseMove(session(), 110, 10, {true, false, true});
   EXPECT_DOUBLE_EQ(session().interaction.clipPlaneAngleZ, product(100, 0.03f));
-  handleMouseMove(100, 5, {true, false, false});
+  handleMouseMove(session(), 100, 5, {true, false, false});
   EXPECT_EQ(session().interaction.clipPlanePosition.x, -10.0);
   EXPECT_EQ(session().interaction.clipPlanePosition.y, -5.0);
 }
@@ -312,9 +312,9 @@ TEST_F(InputControlsTest, ABoneDragOutsideTheWindowTurnsByTheFullDistance) {
   session().interaction.selectedBoneIndex = 3;
   session().interaction.selectedBone = &model().bone(3);
   Quaternion expected = model().bone(3).orientation;
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(-20, 10, {true, false, false});
-  handleMouseMove(15, -40, {true, false, false});
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), -20, 10, {true, false, false});
+  handleMouseMove(session(), 15, -40, {true, false, false});
   expected.rotateY(-30 * std::numbers::pi / 180.0);
   expected.normalize();
   expected.rotateY(35 * std::numbers::pi / 180.0);
@@ -328,16 +328,16 @@ TEST_F(InputControlsTest, ABoneDragOutsideTheWindowTurnsByTheFullDistance) {
 }
 
 TEST_F(InputControlsTest, ASecondButtonNeitherRestartsNorMovesTheDrag) {
-  handleButtonDown(false, 10, 20);
-  handleButtonDown(true, 50, 60);
+  handleButtonDown(session(), false, 10, 20);
+  handleButtonDown(session(), true, 50, 60);
   EXPECT_TRUE(session().interaction.dragging);
   EXPECT_FALSE(session().interaction.dragStartedWithRight);
   EXPECT_EQ(session().interaction.lastMouseX, 10);
   EXPECT_EQ(session().interaction.lastMouseY, 20);
   // Releasing the second button ends the drag all the same.
-  handleButtonUp(true, 50, 60);
+  handleButtonUp(session(), true, 50, 60);
   EXPECT_FALSE(session().interaction.dragging);
-  handleButtonDown(true, 5, 6);
+  handleButtonDown(session(), true, 5, 6);
   EXPECT_TRUE(session().interaction.dragStartedWithRight);
   EXPECT_EQ(session().interaction.lastMouseX, 5);
   EXPECT_EQ(session().interaction.lastMouseY, 6);
@@ -347,15 +347,15 @@ TEST_F(InputControlsTest, MovesAndReleasesWithoutADragChangeNothing) {
   session().interaction.selectedBoneIndex = 3;
   session().interaction.selectedBone = &model().bone(3);
   const std::string before = snapshot();
-  handleButtonUp(false, 0, 0);
+  handleButtonUp(session(), false, 0, 0);
   for (const platform::KeyStates keys :
        {platform::KeyStates{true, false, false}, platform::KeyStates{false, true, false}, platform::KeyStates{true, true, true}}) {
-    handleMouseMove(300, -40, keys);
+    handleMouseMove(session(), 300, -40, keys);
   }
   EXPECT_EQ(snapshot(), before);
-  handleButtonDown(false, 1, 2);
-  handleButtonUp(false, 1, 2);
-  handleMouseMove(400, 400, {true, false, false});
+  handleButtonDown(session(), false, 1, 2);
+  handleButtonUp(session(), false, 1, 2);
+  handleMouseMove(session(), 400, 400, {true, false, false});
   EXPECT_EQ(session().interaction.lastMouseX, 1);
   EXPECT_EQ(session().interaction.lastMouseY, 2);
   EXPECT_EQ(session().interaction.selectedBone->orientation.y, 0.0);

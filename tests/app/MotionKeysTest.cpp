@@ -15,7 +15,7 @@
 #include "motion/Slerp.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class MotionKeys : public ShellTest {
   void press(int key, bool ctrl = false) {
     platform::KeyStates keys;
     keys.ctrl = ctrl;
-    if (!handleShortcut(key, keys)) handleKeyDown(key);
+    if (!handleShortcut(session(), key, keys)) handleKeyDown(session(), key);
   }
   void turnBone(int bone, double radians) {
     editCurrentPose(session(), "test turn", [&] { model().bone(bone).orientation = Quaternion::axisAngle({0, 0, 1}, radians); });
@@ -36,11 +36,11 @@ class MotionKeys : public ShellTest {
 // keys, one at a time and in the order they were made; redo puts them back in that order.
 TEST_F(MotionKeys, KeyChangesAreUndoStepsInOrderWithPoseEdits) {
   turnBone(5, 0.2);
-  handleChar('k');  // key at 0 s
+  handleChar(session(), 'k');  // key at 0 s
   for (int i = 0; i < 30; ++i) press(platform::keyRight);
   EXPECT_NEAR(session().motion.time, 1.0, 1e-12);
   turnBone(5, 0.8);
-  handleChar('k');  // key at 1 s
+  handleChar(session(), 'k');  // key at 1 s
   press(platform::keyLeft, true);
   EXPECT_EQ(session().motion.time, 0.0);
   setMotionTime(session(), 0.5);
@@ -73,10 +73,10 @@ TEST_F(MotionKeys, KeyChangesAreUndoStepsInOrderWithPoseEdits) {
 
 TEST_F(MotionKeys, DeleteRemovesTheKeyAtTheTimeAndPlayingLoops) {
   turnBone(5, 0.0);
-  handleChar('k');
+  handleChar(session(), 'k');
   setMotionTime(session(), 2.0);
   turnBone(5, 1.0);
-  handleChar('k');
+  handleChar(session(), 'k');
   press(platform::keyDelete);
   EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
   press(platform::keyDelete);  // none left at 2 s
@@ -96,10 +96,10 @@ TEST_F(MotionKeys, DeleteRemovesTheKeyAtTheTimeAndPlayingLoops) {
 // Without the loop playing stops on the last key; the frame rate sets the step of Left and Right.
 TEST_F(MotionKeys, PlayingWithoutTheLoopStopsOnTheLastKeyAndTheFrameRateSetsTheStep) {
   turnBone(5, 0.0);
-  handleChar('k');
+  handleChar(session(), 'k');
   setMotionTime(session(), 2.0);
   turnBone(5, 1.0);
-  handleChar('k');
+  handleChar(session(), 'k');
   session().motion.loop = false;
   setMotionTime(session(), 1.5);
   press(platform::keySpace, true);

@@ -22,7 +22,7 @@
 #include "state/ProgramFiles.h"
 #include "posing/PoseHistory.h"
 #include "platform/Window.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
@@ -97,11 +97,11 @@ void expectBoxes(const std::vector<AnsweredBox>& actual, const std::vector<Answe
 
 TEST_F(PoseDialogsTest, CancelWritesAndReadsNothing) {
   answerBoxes(false);
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   EXPECT_TRUE(directoryEntries().empty());
   writeWhole("Ilvan.txt", "0 0 0 -1 root\n");
   const Quaternion before = model().bone(0).orientation;
-  handleKeyDown(platform::keyF3);
+  handleKeyDown(session(), platform::keyF3);
   EXPECT_EQ(model().bone(0).orientation.w, before.w);
   expectBoxes(boxes(), {{"GLIlvan", "Save to Ilvan.txt?", "cancel"}, {"GLIlvan", "Load from Ilvan.txt?", "cancel"}});
 }
@@ -109,7 +109,7 @@ TEST_F(PoseDialogsTest, CancelWritesAndReadsNothing) {
 TEST_F(PoseDialogsTest, SavedPoseLoadsBackToSixDecimals) {
   poseModel(0.0123456789);
   const std::vector<Quaternion> saved = orientations();
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   // Only the pose file remains: the temporary file was renamed over it.
   EXPECT_EQ(directoryEntries(), std::vector<std::string>{"Ilvan.txt"});
   const std::string text = readWhole("Ilvan.txt");
@@ -117,7 +117,7 @@ TEST_F(PoseDialogsTest, SavedPoseLoadsBackToSixDecimals) {
   EXPECT_EQ(text.substr(0, text.find('\n')), "0.000000 0.230769 0.307692 0.923077 root");
 
   poseModel(0.5);
-  handleKeyDown(platform::keyF3);
+  handleKeyDown(session(), platform::keyF3);
   const std::vector<Quaternion> loaded = orientations();
   for (size_t i = 0; i < saved.size(); ++i) {
     EXPECT_NEAR(loaded[i].x, saved[i].x, 5e-7) << i;
@@ -132,38 +132,38 @@ TEST_F(PoseDialogsTest, ANamedPoseFileIsUsedAndAskedForByItsBaseName) {
   fs::create_directories("poses");
   session().files.posePath = "poses/hero.txt";
   poseModel(0.125);
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   EXPECT_EQ(directoryEntries(), std::vector<std::string>{"poses"});
   ASSERT_TRUE(fs::is_regular_file("poses/hero.txt"));
   writeWhole("poses/hero.txt", "0 0 0 -1 root\n");
-  handleKeyDown(platform::keyF3);
+  handleKeyDown(session(), platform::keyF3);
   EXPECT_EQ(model().bone(0).orientation.w, -1.0);
   expectBoxes(boxes(), {{"GLIlvan", "Save to hero.txt?", "ok"}, {"GLIlvan", "Load from hero.txt?", "ok"}});
 }
 
 TEST_F(PoseDialogsTest, SaveReplacesALongerOldFileWhole) {
   writeWhole("Ilvan.txt", std::string(20000, 'x'));
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   const std::string text = readWhole("Ilvan.txt");
   EXPECT_EQ(text.find('x'), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), fixtureBoneCount);
 }
 
 TEST_F(PoseDialogsTest, SavedFileGetsTheUsualPermissions) {
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   std::FILE* reference = std::fopen("reference", "w");
   ASSERT_NE(reference, nullptr);
   std::fclose(reference);
   EXPECT_EQ(fs::status("Ilvan.txt").permissions(), fs::status("reference").permissions());
   fs::permissions("Ilvan.txt", fs::perms::owner_read | fs::perms::owner_write);
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   EXPECT_EQ(fs::status("Ilvan.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(PoseDialogsTest, LoadWithoutAFileChangesNothingAndSaysNothing) {
   poseModel(0.25);
   const std::vector<Quaternion> before = orientations();
-  handleKeyDown(platform::keyF3);
+  handleKeyDown(session(), platform::keyF3);
   const std::vector<Quaternion> after = orientations();
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].x, before[i].x) << i;
   expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"}});
@@ -172,7 +172,7 @@ TEST_F(PoseDialogsTest, LoadWithoutAFileChangesNothingAndSaysNothing) {
 TEST_F(PoseDialogsTest, LoadThatCannotOpenAnExistingPathSaysWhy) {
   writeWhole("plain", "a file, not a directory");
   session().files.posePath = "plain/Ilvan.txt";
-  handleKeyDown(platform::keyF3);
+  handleKeyDown(session(), platform::keyF3);
   expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"},
                         {"Error", "Could not load plain/Ilvan.txt: cannot open plain/Ilvan.txt: Not a directory", "ok"}});
 }
@@ -203,7 +203,7 @@ TEST_F(PoseDialogsTest, LoadRefusesWhatIsNoPoseFileAtOnceAndKeepsThePose) {
     c.make();
     poseModel(0.25);
     const std::vector<Quaternion> before = orientations();
-    handleKeyDown(platform::keyF3);
+    handleKeyDown(session(), platform::keyF3);
     const std::vector<Quaternion> after = orientations();
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].w, before[i].w) << i;
     expectBoxes(boxes(),

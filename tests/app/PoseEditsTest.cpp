@@ -14,7 +14,7 @@
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -99,9 +99,9 @@ TEST_P(DragAllocations, NothingIsAllocatedFromPressToRelease) {
   session().interaction.moveModelMode = GetParam().moveModel;
   allocationCount = 0;
   countingAllocations = true;
-  handleButtonDown(false, 100, 100);
-  for (int step = 1; step <= 20; ++step) handleMouseMove(100 + 3 * step, 100 - 2 * step, leftHeld);
-  handleButtonUp(false, 160, 60);
+  handleButtonDown(session(), false, 100, 100);
+  for (int step = 1; step <= 20; ++step) handleMouseMove(session(), 100 + 3 * step, 100 - 2 * step, leftHeld);
+  handleButtonUp(session(), false, 160, 60);
   countingAllocations = false;
   EXPECT_EQ(allocationCount, 0);
   EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
@@ -113,19 +113,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, DragAllocations, ::testing::ValuesIn(dragCases),
 TEST_F(PoseEditsTest, DragStepsAreLabelledWithTheBoneTheDragBeganOn) {
   session().interaction.selectedBoneIndex = 3;
   session().interaction.selectedBone = &model().bone(3);
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(30, 10, leftHeld);
-  handleChar(']');  // a selection change during the drag keeps the drag's label
-  handleMouseMove(40, 10, leftHeld);
-  handleButtonUp(false, 40, 10);
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), 30, 10, leftHeld);
+  handleChar(session(), ']');  // a selection change during the drag keeps the drag's label
+  handleMouseMove(session(), 40, 10, leftHeld);
+  handleButtonUp(session(), false, 40, 10);
   session().interaction.moveModelMode = true;
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(30, 15, leftHeld);
-  handleButtonUp(false, 30, 15);
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), 30, 15, leftHeld);
+  handleButtonUp(session(), false, 30, 15);
   // A drag that turns nothing (the right button's camera drag) leaves no step.
-  handleButtonDown(true, 10, 10);
-  handleMouseMove(30, 15, {false, true, false, false});
-  handleButtonUp(true, 30, 15);
+  handleButtonDown(session(), true, 10, 10);
+  handleMouseMove(session(), 30, 15, {false, true, false, false});
+  handleButtonUp(session(), true, 30, 15);
   EXPECT_EQ(undoStepCount(session().poseHistories, model()), 2);
   EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "model move");
   EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "drag of head");
@@ -137,11 +137,11 @@ TEST_F(PoseEditsTest, KeyEditDuringADragSplitsTheDragAroundItsOwnStep) {
   session().interaction.selectedBoneIndex = 2;
   session().interaction.selectedBone = &model().bone(2);
   const Quaternion start = model().bone(2).orientation;
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(40, 10, leftHeld);
-  handleKeyDown(platform::keyBackspace);
-  handleMouseMove(55, 10, leftHeld);
-  handleButtonUp(false, 55, 10);
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), 40, 10, leftHeld);
+  handleKeyDown(session(), platform::keyBackspace);
+  handleMouseMove(session(), 55, 10, leftHeld);
+  handleButtonUp(session(), false, 55, 10);
   ASSERT_EQ(undoStepCount(session().poseHistories, model()), 3);
   EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "drag of torso");
   EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "bone reset");
@@ -153,19 +153,19 @@ TEST_F(PoseEditsTest, KeyEditDuringADragSplitsTheDragAroundItsOwnStep) {
 TEST_F(PoseEditsTest, CtrlKeysUndoRedoAndMirrorAndOtherKeysAreLeftAlone) {
   session().interaction.selectedBoneIndex = 3;
   session().interaction.selectedBone = &model().bone(3);
-  handleKeyDown(platform::keyBackspace);  // bone 3 of the fixture is turned: a step
+  handleKeyDown(session(), platform::keyBackspace);  // bone 3 of the fixture is turned: a step
   ASSERT_EQ(undoStepCount(session().poseHistories, model()), 1);
   const platform::KeyStates ctrl{false, false, false, true};
   const platform::KeyStates ctrlShift{false, false, true, true};
-  EXPECT_TRUE(handleShortcut('Z', ctrl));
+  EXPECT_TRUE(handleShortcut(session(), 'Z', ctrl));
   EXPECT_EQ(redoStepCount(session().poseHistories, model()), 1);
-  EXPECT_TRUE(handleShortcut('Z', ctrlShift));
+  EXPECT_TRUE(handleShortcut(session(), 'Z', ctrlShift));
   EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
-  EXPECT_TRUE(handleShortcut('Z', ctrl));
-  EXPECT_TRUE(handleShortcut('Y', ctrl));
+  EXPECT_TRUE(handleShortcut(session(), 'Z', ctrl));
+  EXPECT_TRUE(handleShortcut(session(), 'Y', ctrl));
   EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
-  EXPECT_FALSE(handleShortcut('Z', {}));
-  EXPECT_FALSE(handleShortcut('Q', ctrl));
+  EXPECT_FALSE(handleShortcut(session(), 'Z', {}));
+  EXPECT_FALSE(handleShortcut(session(), 'Q', ctrl));
   EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
 }
 

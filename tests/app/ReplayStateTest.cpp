@@ -10,14 +10,14 @@
 #include "ShellFixture.h"
 #include "app/ReplayState.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 
 namespace {
 
 using ReplayStateTest = ShellTest;
 
 TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
-  const nlohmann::ordered_json state = nlohmann::ordered_json::parse(replayStateJson({}));
+  const nlohmann::ordered_json state = nlohmann::ordered_json::parse(replayStateJson(session(), {}));
   std::vector<std::string> keys;
   for (const auto& item : state.items()) keys.push_back(item.key());
   const std::vector<std::string> expected = {
@@ -49,7 +49,7 @@ TEST_F(ReplayStateTest, NumbersReadBackExactlyAndNonFiniteOnesAreNull) {
   session().interaction.clipPlaneAngleZ = -std::numeric_limits<double>::infinity();
   model().bone(1).orientation = {std::nextafter(1.0, 2.0), std::numeric_limits<double>::infinity(), 1e300, -0.0};
   session().interaction.lastMouseX = -32768;
-  const nlohmann::json state = nlohmann::json::parse(replayStateJson({}));
+  const nlohmann::json state = nlohmann::json::parse(replayStateJson(session(), {}));
   EXPECT_EQ(state["cameraYaw"].get<double>(), 0.1 + 0.2);
   EXPECT_EQ(state["cameraPitch"].get<double>(), -1.0 / 3.0);
   EXPECT_EQ(state["ikDistance"].get<double>(), 5e-324);
@@ -68,7 +68,7 @@ TEST_F(ReplayStateTest, TextsAreEscapedAndBoxesListed) {
   std::snprintf(session().interaction.statusMessage, sizeof session().interaction.statusMessage, "angle: %g\n", 0.5);
   model().bone(2).name = "bad\xff byte";
   const nlohmann::json state = nlohmann::json::parse(
-      replayStateJson({{"GLIlvan", "Save to Ilvan.txt?", "cancel"}, {"Error", "Could not save", "ok"}}));
+      replayStateJson(session(), {{"GLIlvan", "Save to Ilvan.txt?", "cancel"}, {"Error", "Could not save", "ok"}}));
   EXPECT_EQ(state["currentModel"], "Quote\"Back\\slash");
   EXPECT_EQ(state["statusMessage"], "angle: 0.5\n");
   EXPECT_EQ(state["bones"][2]["name"], "bad\xef\xbf\xbd byte");

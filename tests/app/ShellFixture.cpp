@@ -2,9 +2,9 @@
 
 #include "actions/Motion.h"
 
-#include "app/ProgramReset.h"
+#include "panel/Panel.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
@@ -40,7 +40,8 @@ void buildFixtureModel(Model& model, int index) {
 }  // namespace
 
 void ShellTest::SetUp() {
-  resetProgramState();
+  releasePanel(session());
+  resetSession();
   session().window = nullptr;
   shownBoxes.clear();
   nextAnswer = platform::BoxAnswer::Ok;
@@ -50,7 +51,8 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   platform::setBoxResponder(nullptr);
-  resetProgramState();
+  releasePanel(session());
+  resetSession();
 }
 
 void ShellTest::makeModels(int count) {
@@ -72,4 +74,4 @@ void ShellTest::clearBoxes() { shownBoxes.clear(); }
 
 const std::vector<AnsweredBox>& ShellTest::boxes() const { return shownBoxes; }
 
-std::string ShellTest::snapshot() const { return replayStateJson({}); }
+std::string ShellTest::snapshot() const { return replayStateJson(session(), {}); }

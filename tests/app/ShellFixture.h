@@ -7,7 +7,7 @@
 
 #include "app/ReplayState.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 
 // Each test starts from the start state with `modelCount` hand-built models in `models`

@@ -10,7 +10,7 @@
 #include "ShellFixture.h"
 #include "app/ViewSettings.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -46,9 +46,9 @@ TEST_F(ViewSettingsTest, SwitchesComeBackInTheNextRun) {
   session().interaction.softShadows = true;
   session().interaction.floorGrid = true;
   session().interaction.jointLimits = true;
-  saveViewSettings();
+  saveViewSettings(session());
   session().interaction = InteractionState{};
-  loadViewSettings();
+  loadViewSettings(session());
   EXPECT_TRUE(session().interaction.softShadows);
   EXPECT_TRUE(session().interaction.floorGrid);
   EXPECT_TRUE(session().interaction.jointLimits);
@@ -57,18 +57,18 @@ TEST_F(ViewSettingsTest, SwitchesComeBackInTheNextRun) {
 }
 
 TEST_F(ViewSettingsTest, WithoutAFileTheProgramStartsAsItAlwaysHas) {
-  loadViewSettings();
-  const std::string startState = formatViewSettings();
+  loadViewSettings(session());
+  const std::string startState = formatViewSettings(session());
   session().interaction = InteractionState{};
-  EXPECT_EQ(formatViewSettings(), startState);
+  EXPECT_EQ(formatViewSettings(session()), startState);
   EXPECT_FALSE(std::filesystem::exists(folder / "glilvan"));
 }
 
 TEST_F(ViewSettingsTest, ABadLineIsNamedAndTheOthersStillApply) {
-  EXPECT_EQ(applyViewSettings("wireframe 1\nsparkles 1\nfeetPinned yes\nfloorGrid 1\n"),
+  EXPECT_EQ(applyViewSettings(session(), "wireframe 1\nsparkles 1\nfeetPinned yes\nfloorGrid 1\n"),
             "line 2 is not \"switch 0\" or \"switch 1\": sparkles 1");
   EXPECT_TRUE(session().interaction.wireframe);
   EXPECT_TRUE(session().interaction.floorGrid);
   EXPECT_FALSE(session().interaction.feetPinned);
-  EXPECT_EQ(applyViewSettings(formatViewSettings()), "");
+  EXPECT_EQ(applyViewSettings(session(), formatViewSettings(session())), "");
 }

@@ -14,7 +14,7 @@
 #include "app/Frame.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "archive/ArchiveWriter.h"
 #include "model/Model.h"
 #include "platform/Window.h"
@@ -41,7 +41,7 @@ std::array<int, 4> viewport() {
 
 TEST_F(WindowProcTest, ResizeSetsTheViewportAndAPerspectiveOfItsAspect) {
   offscreenGl();
-  resizeViewport(400, 200);
+  resizeViewport(session(), 400, 200);
   EXPECT_EQ(viewport(), (std::array<int, 4>{0, 0, 400, 200}));
   EXPECT_EQ(session().viewportWidth, 400);
   EXPECT_EQ(session().viewportHeight, 200);
@@ -57,10 +57,10 @@ TEST_F(WindowProcTest, ResizeSetsTheViewportAndAPerspectiveOfItsAspect) {
 
 TEST_F(WindowProcTest, AnEmptyClientAreaKeepsTheLastProjection) {
   offscreenGl();
-  resizeViewport(640, 480);
+  resizeViewport(session(), 640, 480);
   const std::array<double, 16> before = projectionMatrix();
   for (const auto& [width, height] : {std::pair{640, 0}, std::pair{0, 480}, std::pair{0, 0}}) {
-    resizeViewport(width, height);
+    resizeViewport(session(), width, height);
     EXPECT_EQ(session().viewportWidth, width);
     EXPECT_EQ(session().viewportHeight, height);
     EXPECT_EQ(projectionMatrix(), before) << width << " by " << height;
@@ -72,35 +72,35 @@ TEST_F(WindowProcTest, MessagesReachTheirHandlersAndReturnWhatTheyShould) {
   platform::WindowMessage message;
   message.type = platform::MessageType::Char;
   message.character = 'w';
-  EXPECT_EQ(windowProc(window, message), 0);
+  EXPECT_EQ(windowProc(session(), window, message), 0);
   EXPECT_TRUE(session().interaction.wireframe);
   message = {};
   message.type = platform::MessageType::KeyDown;
   message.virtualKey = platform::keyF1;
-  EXPECT_EQ(windowProc(window, message), 0);
+  EXPECT_EQ(windowProc(session(), window, message), 0);
   message = {};
   message.type = platform::MessageType::ButtonDown;
   message.rightButton = true;
   message.x = 30;
   message.y = 40;
-  EXPECT_EQ(windowProc(window, message), 1);
+  EXPECT_EQ(windowProc(session(), window, message), 1);
   EXPECT_TRUE(session().interaction.dragging);
   EXPECT_TRUE(session().interaction.dragStartedWithRight);
   message.type = platform::MessageType::MouseMove;
   message.x = 40;
   message.keys = {true, true, false};  // the left button joined: the distance changes
-  EXPECT_EQ(windowProc(window, message), 1);
+  EXPECT_EQ(windowProc(session(), window, message), 1);
   EXPECT_EQ(session().interaction.cameraYaw, 0.0);
   EXPECT_EQ(session().interaction.lastMouseX, 40);
   message.type = platform::MessageType::ButtonUp;
-  EXPECT_EQ(windowProc(window, message), 1);
+  EXPECT_EQ(windowProc(session(), window, message), 1);
   EXPECT_FALSE(session().interaction.dragging);
   message = {};
   message.type = platform::MessageType::Paint;
-  EXPECT_EQ(windowProc(window, message), 1);
+  EXPECT_EQ(windowProc(session(), window, message), 1);
   // The size message takes the client size from the window itself.
   message.type = platform::MessageType::Size;
-  EXPECT_EQ(windowProc(window, message), 1);
+  EXPECT_EQ(windowProc(session(), window, message), 1);
   int width = 0, height = 0;
   platform::clientSize(window, width, height);
   EXPECT_EQ(session().viewportWidth, width);
@@ -139,7 +139,7 @@ TEST_F(WindowProcTest, InitSceneBuildsTheModelAndSelectsItsRoot) {
   session().interaction.selectedBoneIndex = 7;
   session().archiveBytes = writeArchive(thirtyTwoBones());
   std::string error;
-  ASSERT_TRUE(initScene(500, 300, error)) << error;
+  ASSERT_TRUE(initScene(session(), 500, 300, error)) << error;
   ASSERT_EQ(session().models.size(), 1u);
   EXPECT_EQ(session().interaction.currentModel, &session().models.front());
   EXPECT_EQ(session().interaction.currentModelIndex, 0);
@@ -164,11 +164,11 @@ TEST_F(WindowProcTest, InitSceneAgainDeletesTheTexturesOfTheModelBefore) {
   session().models.clear();
   session().archiveBytes = writeArchive(sampleCharacter());
   std::string error;
-  ASSERT_TRUE(initScene(640, 480, error)) << error;
+  ASSERT_TRUE(initScene(session(), 640, 480, error)) << error;
   const std::vector<uint32_t> first = session().sceneGl.front().textures;
   ASSERT_FALSE(first.empty());
   for (const uint32_t name : first) EXPECT_TRUE(glIsTexture(name));
-  ASSERT_TRUE(initScene(640, 480, error)) << error;
+  ASSERT_TRUE(initScene(session(), 640, 480, error)) << error;
   for (const uint32_t name : first) {
     const auto& now = session().sceneGl.front().textures;
     if (std::find(now.begin(), now.end(), name) == now.end()) {
@@ -189,7 +189,7 @@ TEST_F(WindowProcTest, InitSceneRefusesADamagedArchiveWithAReason) {
   bytes.resize(bytes.size() / 2);
   session().archiveBytes = bytes;
   std::string error;
-  EXPECT_FALSE(initScene(640, 480, error));
+  EXPECT_FALSE(initScene(session(), 640, 480, error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(session().models.empty());
   EXPECT_EQ(session().interaction.currentModel, nullptr);

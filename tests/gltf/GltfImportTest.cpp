@@ -21,7 +21,7 @@
 #include "os/PngFile.h"
 #include "posing/TwoBoneIk.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "support/GltfTestModels.h"
 
 namespace {

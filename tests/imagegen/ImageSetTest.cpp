@@ -13,7 +13,7 @@
 
 #include "app/ImageScene.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "imagegen/RenderFiles.h"
 #include "app/RenderJobRun.h"
 #include "math/Quaternion.h"
@@ -38,10 +38,10 @@ class ImageSet : public testing::Test {
   static void SetUpTestSuite() {
     archive = fromEnvironment("GLILVAN_BUILD_DIR", "ilvan2.bin");
     pose = fromEnvironment("GLILVAN_SOURCE_DIR", "tests/imagegen/data/pose.txt");
-    started = !archive.empty() && startImageScene("test_imagegen", archive, 640, 640);
+    started = !archive.empty() && startImageScene(session(), "test_imagegen", archive, 640, 640);
   }
   static void TearDownTestSuite() {
-    if (started) endImageScene();
+    if (started) endImageScene(session());
   }
   void SetUp() override {
     if (!started) GTEST_SKIP() << "GLILVAN_BUILD_DIR must name the build with ilvan2.bin";
@@ -56,7 +56,7 @@ class ImageSet : public testing::Test {
     request.height = height;
     RenderResult result;
     std::string error;
-    EXPECT_TRUE(renderRequest(request, faces, motions, result, error)) << error;
+    EXPECT_TRUE(renderRequest(session(), request, faces, motions, result, error)) << error;
     return result;
   }
 
@@ -282,7 +282,7 @@ TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
   request.width = request.height = 64;
   RenderResult result;
   std::string error;
-  ASSERT_TRUE(renderRequest(request, faces, motions, result, error)) << error;
+  ASSERT_TRUE(renderRequest(session(), request, faces, motions, result, error)) << error;
   const Quaternion expected = slerpShortest(rest[arm], raised[arm], 0.5);
   const Quaternion& shown = session().interaction.currentModel->bones[arm].orientation;
   const double dot = std::fabs(shown.x * expected.x + shown.y * expected.y + shown.z * expected.z + shown.w * expected.w);
@@ -295,7 +295,7 @@ TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
 TEST_F(ImageSet, AModelUsedAfterAResetIsOpenedAgain) {
   resetSession();
   std::string error;
-  ASSERT_TRUE(useImageModel(archive, error)) << error;
+  ASSERT_TRUE(useImageModel(session(), archive, error)) << error;
   ASSERT_FALSE(session().models.empty());
   EXPECT_EQ(session().interaction.currentModel, &session().models.front());
   EXPECT_FALSE(render({}, 32, 32).images.color.empty());

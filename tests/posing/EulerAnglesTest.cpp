@@ -8,7 +8,7 @@
 #include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
 #include "actions/BoneDrag.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 
 namespace {
 

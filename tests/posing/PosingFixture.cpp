@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
 

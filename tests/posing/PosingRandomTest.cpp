@@ -7,7 +7,7 @@
 #include "posing/PosingFixture.h"
 #include "actions/BoneDrag.h"
 #include "posing/TwoBoneIk.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "platform/Window.h"
 #include "posing/PosingFixture.h"
 #include "posing/TwoBoneIk.h"

@@ -16,7 +16,7 @@
 #include "posing/PosingFixture.h"
 #include "actions/BoneDrag.h"
 #include "render/BoneMarkers.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "support/OffscreenGl.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "render/BoneMarkers.h"
 #include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 
 namespace {
 

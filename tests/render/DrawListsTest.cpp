@@ -10,7 +10,7 @@
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "render/BoneContent.h"
@@ -67,7 +67,7 @@ std::vector<uint8_t> renderScene(const Scene& scene, const View& view = {}) {
   session().interaction.supersampling = scene.supersampling;
   session().interaction.clipPlanePosition = Vector3(0.0, -180.0, -400.0);
   useFrameCamera(width, height);
-  renderFrame();
+  renderFrame(session());
   return readPixels(width, height);
 }
 

@@ -10,7 +10,7 @@
 #include "app/Frame.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "archive/ArchiveWriter.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
@@ -107,7 +107,7 @@ TEST_F(FrameTest, FrameDrawsTheModelAndTheSelectedBonesDiscAtItsJoint) {
   model.position = Vector3(-50.0, 0.0, 0.0);
   session().interaction.dragMode = Heading;
   session().interaction.selectedBone = &model.bones[1];
-  renderFrame();
+  renderFrame(session());
   const Vector3 square = onScreen({10.0, 10.0, 0.0});
   EXPECT_TRUE(colorNear(pixelAt(static_cast<int>(square.x), static_cast<int>(square.y)), red, 1));
   // The middle bone's joint is at (0, -100, 0); its heading disc, in the bone's xz plane,
@@ -122,7 +122,7 @@ TEST_F(FrameTest, FrameDrawsTheModelAndTheSelectedBonesDiscAtItsJoint) {
 TEST_F(FrameTest, TwoBoneModeMarksTheChainsJointsInsteadOfTheSelectedBone) {
   makeChainModel();
   session().interaction.dragMode = TwoBoneIK;
-  renderFrame();
+  renderFrame(session());
   // With the hinge axis +x the chain's discs lie in the model's yz plane, edge-on to the
   // start camera: nothing yellow shows, and the end bone, selected, has no disc of its own.
   const Vector3 endJoint = onScreen({0.0, -230.0, 0.0});
@@ -130,7 +130,7 @@ TEST_F(FrameTest, TwoBoneModeMarksTheChainsJointsInsteadOfTheSelectedBone) {
   // Under a camera from the side (yaw 90) they show at the middle and root joints, their gaps
   // along the chain; sampled off the axes' lines.
   session().interaction.cameraYaw = 90.0;
-  renderFrame();
+  renderFrame(session());
   for (double jointY : {0.0, -100.0}) {
     const Vector3 disc = onScreen({0.0, jointY + 20.0, 20.0});
     EXPECT_TRUE(isDisc(pixelAt(static_cast<int>(disc.x), static_cast<int>(disc.y)))) << jointY;
@@ -162,7 +162,7 @@ TEST_F(FrameTest, OrientationMarkerShowsTheModelAxesAsTheCameraSeesThem) {
     SCOPED_TRACE(::testing::Message() << "yaw " << c.yaw << ", pitch " << c.pitch << " at " << c.x << ", " << c.y);
     session().interaction.cameraYaw = c.yaw;
     session().interaction.cameraPitch = c.pitch;
-    renderFrame();
+    renderFrame(session());
     // A line on a pixel boundary may light the pixel on either side.
     EXPECT_TRUE(colorNear(strongestAround(c.x, c.y, 1), c.color, 1));
   }
@@ -223,7 +223,7 @@ TEST_F(FrameTest, StatusLinesFollowTheTogglesAndTheMode) {
     session().interaction.dragMode = c.dragMode;
     session().interaction.ikDistance = 12.5;
     std::strcpy(session().interaction.statusMessage, c.statusMessage);
-    renderFrame();
+    renderFrame(session());
     expectLines(lastStatusLines(), c.expected);
     session().interaction = InteractionState{};
   }
@@ -290,11 +290,11 @@ TEST_F(FrameTest, StatusLinesSetThePixelsTheirGlyphsSetOneByOne) {
     std::memcpy(session().interaction.statusMessage, c.message.c_str(), c.message.size() + 1);
 
     setStatusFont(font);
-    renderFrame();
+    renderFrame(session());
     const std::vector<uint8_t> composed = readPixels(640, 480);
     const std::vector<StatusLine> lines = lastStatusLines();
     setStatusFont({});
-    renderFrame();
+    renderFrame(session());
     const std::vector<uint8_t> textless = readPixels(640, 480);
     for (const StatusLine& line : lines) drawTextPerGlyph(font, line.y, line.text);
     const std::vector<uint8_t> perGlyph = readPixels(640, 480);
@@ -309,9 +309,9 @@ TEST_F(FrameTest, StatusLinesSetThePixelsTheirGlyphsSetOneByOne) {
 TEST_F(FrameTest, SceneStartUpGivesTheStatusTextItsFont) {
   session().archiveBytes = writeArchive(sampleCharacter());
   std::string error;
-  ASSERT_TRUE(initScene(640, 480, error)) << error;
-  resizeViewport(640, 480);
-  renderFrame();
+  ASSERT_TRUE(initScene(session(), 640, 480, error)) << error;
+  resizeViewport(session(), 640, 480);
+  renderFrame(session());
   int dark = 0;
   for (int x = 16; x < 200; ++x) {
     for (int y = 200; y < 222; ++y) dark += pixelAt(x, y).r < 64 ? 1 : 0;
@@ -327,7 +327,7 @@ TEST_F(FrameTest, LongNamesAreCutToTheLineBuffer) {
   Model& model = makeChainModel();
   model.name = std::string(1000, 'n');
   model.bones[2].name = std::string(600, 'b');
-  renderFrame();
+  renderFrame(session());
   const std::vector<StatusLine>& lines = lastStatusLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "Current model: " + std::string(255 - 15, 'n'));
@@ -340,14 +340,14 @@ TEST_F(FrameTest, LinesAboveASmallViewportAreNotDrawn) {
   setFrameProjection(640, 150);
   makeChainModel();
   std::strcpy(session().interaction.statusMessage, "angle: 1\n");
-  renderFrame();
+  renderFrame(session());
   expectLines(lastStatusLines(), {{144, "angle: 1\n"}});
 }
 
 TEST_F(FrameTest, WithoutAModelOnlyTheBackgroundIsDrawn) {
   session().interaction.currentModel = nullptr;
   session().interaction.selectedBone = nullptr;
-  renderFrame();
+  renderFrame(session());
   for (int y : {5, 64, 240, 470}) {
     for (int x : {5, 64, 88, 320, 630}) EXPECT_TRUE(colorNear(pixelAt(x, y), backgroundGrey, 0)) << x << ", " << y;
   }
@@ -358,7 +358,7 @@ TEST_F(FrameTest, WithoutAModelOnlyTheBackgroundIsDrawn) {
 TEST_F(FrameTest, WithoutASelectedBoneTheMarkerIsLeftOut) {
   makeChainModel();
   session().interaction.selectedBone = nullptr;
-  renderFrame();
+  renderFrame(session());
   expectLines(lastStatusLines(), {{208, "Current model: Chain"}, {192, "Current bone: "}, {176, "Current mode: heading"}});
 }
 
@@ -369,7 +369,7 @@ TEST_F(FrameTest, FrameLeavesTheProjectionAndTheMatrixModeAsFound) {
   for (bool clipPlane : {false, true}) {
     session().interaction.clipPlaneMode = clipPlane;
     session().interaction.softShadows = clipPlane;
-    renderFrame();
+    renderFrame(session());
   }
   GLdouble after[16];
   glGetDoublev(GL_PROJECTION_MATRIX, after);
@@ -385,10 +385,10 @@ TEST_F(FrameTest, FrameLeavesTheProjectionAndTheMatrixModeAsFound) {
 
 TEST_F(FrameTest, SupersampledFrameDrawsNoOverlay) {
   makeChainModel();
-  renderFrame();
+  renderFrame(session());
   ASSERT_FALSE(lastStatusLines().empty());
   session().interaction.supersampling = true;
-  renderFrame();
+  renderFrame(session());
   EXPECT_TRUE(lastStatusLines().empty());
   EXPECT_TRUE(colorNear(strongestAround(88, 64, 1), backgroundGrey, 0)) << "no orientation marker";
   GLint mode = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "archive/ArchiveWriter.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"

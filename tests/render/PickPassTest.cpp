@@ -9,7 +9,7 @@
 
 #include "app/InputControls.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/PickPass.h"
@@ -261,27 +261,27 @@ void perform(Gesture gesture, int x, int y) {
   const platform::KeyStates left{true, false, false, false};
   switch (gesture) {
     case Gesture::Click:
-      handleButtonDown(false, x, y);
-      handleButtonUp(false, x, y);
+      handleButtonDown(session(), false, x, y);
+      handleButtonUp(session(), false, x, y);
       break;
     case Gesture::MoveBetween:
-      handleButtonDown(false, x, y);
-      handleMouseMove(x, y, left);
-      handleButtonUp(false, x, y);
+      handleButtonDown(session(), false, x, y);
+      handleMouseMove(session(), x, y, left);
+      handleButtonUp(session(), false, x, y);
       break;
     case Gesture::ReleaseOnePixelOff:
-      handleButtonDown(false, x, y);
-      handleButtonUp(false, x + 1, y);
+      handleButtonDown(session(), false, x, y);
+      handleButtonUp(session(), false, x + 1, y);
       break;
     case Gesture::RightClick:
-      handleButtonDown(true, x, y);
-      handleButtonUp(true, x, y);
+      handleButtonDown(session(), true, x, y);
+      handleButtonUp(session(), true, x, y);
       break;
     case Gesture::SecondButtonBetween:
-      handleButtonDown(false, x, y);
-      handleButtonDown(true, x, y);
-      handleButtonUp(true, x, y);
-      handleButtonUp(false, x, y);
+      handleButtonDown(session(), false, x, y);
+      handleButtonDown(session(), true, x, y);
+      handleButtonUp(session(), true, x, y);
+      handleButtonUp(session(), false, x, y);
       break;
   }
 }

@@ -12,7 +12,7 @@
 #include "render/SceneView.h"
 #include "render/TextureUpload.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "posing/TwoBoneIk.h"
 #include "support/OffscreenGl.h"
 

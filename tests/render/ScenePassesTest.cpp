@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/RenderFixture.h"

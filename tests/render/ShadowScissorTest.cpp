@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "render/ModelDrawing.h"

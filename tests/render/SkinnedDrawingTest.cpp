@@ -24,7 +24,7 @@
 #include "render/RenderFixture.h"
 #include "render/ScenePasses.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "support/GltfTestModels.h"
 #include "support/OffscreenGl.h"
 
@@ -125,8 +125,8 @@ class SkinnedDrawing : public RenderTest {
     session().startModel.skin = skin;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(importGltf(file.string(), {}, bytes, report, error, &placement)) << error;
-    ASSERT_TRUE(initScene(640, 480, error)) << error;
-    resizeViewport(640, 480);
+    ASSERT_TRUE(initScene(session(), 640, 480, error)) << error;
+    resizeViewport(session(), 640, 480);
     model = &session().models.front();
     rest = boneFrames(*model);
   }
@@ -253,7 +253,7 @@ TEST_P(SkinnedPasses, DrawTheBentForearmWhereItIsNow) {
   const Vector3 before = forearmMiddle();
   // The plane just below the elbow: the forearm, bent down, is fogged wireframe, the arm above solid.
   session().interaction.clipPlanePosition = Vector3(0.0, model->position.y + before.y + 10.0, -400.0);
-  renderFrame();
+  renderFrame(session());
   const std::vector<uint8_t> straight = readPixels(640, 480);
   const Vector3 was = onScreen(before);
   const Vector3 shadowWas = onScreen(shadowPoint(before + model->position) - model->position);
@@ -261,7 +261,7 @@ TEST_P(SkinnedPasses, DrawTheBentForearmWhereItIsNow) {
   const Vector3 after = forearmMiddle();
   const Vector3 now = onScreen(after);
   const Vector3 shadowNow = onScreen(shadowPoint(after + model->position) - model->position);
-  renderFrame();
+  renderFrame(session());
   const int radius = c.wireframe || c.clipPlaneMode ? 6 : 0;
   EXPECT_FALSE(isBackground(strongestAround(static_cast<int>(now.x), static_cast<int>(now.y), radius)));
   EXPECT_TRUE(isBackground(strongestAround(static_cast<int>(was.x), static_cast<int>(was.y), radius)));

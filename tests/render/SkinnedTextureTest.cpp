@@ -25,7 +25,7 @@
 #include "render/RenderFixture.h"
 #include "render/SkinTextureUpload.h"
 #include "render/SkinnedDrawing.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "support/ColorDifference.h"
 #include "support/GltfTestModels.h"
 #include "support/OffscreenGl.h"
@@ -60,7 +60,7 @@ class SkinnedTexture : public RenderTest {
     auto skin = std::make_shared<SkinnedMesh>();
     ASSERT_TRUE(openGltfCharacter(path.string(), {}, session().archiveBytes, *skin, report, error)) << error;
     session().startModel.skin = skin;
-    ASSERT_TRUE(initScene(width, height, error)) << error;
+    ASSERT_TRUE(initScene(session(), width, height, error)) << error;
     model = &session().models.front();
     ASSERT_EQ(glOf(*model).skinTextures.size(), skin->textures.size());
     useForearmView();

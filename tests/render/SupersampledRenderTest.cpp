@@ -13,7 +13,7 @@
 
 #include "state/SceneViewport.h"
 #include "state/InteractionState.h"
-#include "state/Session.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "render/ScenePasses.h"

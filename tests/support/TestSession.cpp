@@ -1,19 +1,9 @@
-#include "state/Session.h"
-
-namespace {
-
-// The session main put in place; null until it does.
-Session* running = nullptr;
-
-}  // namespace
+#include "support/TestSession.h"
 
 Session& session() {
-  if (running != nullptr) return *running;
-  static Session own;
-  return own;
+  static Session testSession;
+  return testSession;
 }
-
-void useSession(Session& owned) { running = &owned; }
 
 void resetSession() {
   Session& current = session();
