@@ -35,7 +35,7 @@ void present(Session& session) {
 // The posing panel over the finished scene, when it is shown.
 void drawPanelIfShown(Session& session) {
   if (!session.interaction.panelVisible) return;
-  startPanel();
+  startPanel(session);
   startPanelRenderer();
   drawPanel(buildPanelFrame(session, session.viewportWidth, session.viewportHeight));
 }

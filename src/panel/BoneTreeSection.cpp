@@ -26,10 +26,6 @@ struct PendingNode {
   int depth = 0;
 };
 
-// The selection the tree last showed, to notice a selection made elsewhere.
-const Bone* shownSelection = nullptr;
-bool scrollPending = false;
-
 bool isAncestorOfSelection(Session& session, const Bone& bone) {
   for (const Bone* b = session.interaction.selectedBone; b != nullptr; b = b->parent) {
     if (b->parent == &bone) return true;
@@ -46,15 +42,15 @@ bool boneNode(Session& session, const Model& model, const Bone& bone, bool inden
   if (selected) flags |= ImGuiTreeNodeFlags_Selected;
   if (bone.children.empty()) flags |= ImGuiTreeNodeFlags_Leaf;
   if (bone.children.empty() || !indentChildren) flags |= ImGuiTreeNodeFlags_NoTreePushOnOpen;
-  if (scrollPending && isAncestorOfSelection(session, bone)) ImGui::SetNextItemOpen(true);
+  if (session.panel.scrollPending && isAncestorOfSelection(session, bone)) ImGui::SetNextItemOpen(true);
   const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(index)), flags, "%s", bone.name.c_str());
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
     selectBone(session, index);
-    shownSelection = session.interaction.selectedBone;
+    session.panel.shownSelection = session.interaction.selectedBone;
   }
-  if (selected && scrollPending) {
+  if (selected && session.panel.scrollPending) {
     ImGui::SetScrollHereY();
-    scrollPending = false;
+    session.panel.scrollPending = false;
   }
   return open && !bone.children.empty();
 }
@@ -85,9 +81,9 @@ void listBones(Session& session, const Model& model) {
 void boneTreeSection(Session& session) {
   const Model* model = session.interaction.currentModel;
   if (model == nullptr) return;
-  if (session.interaction.selectedBone != shownSelection) {
-    shownSelection = session.interaction.selectedBone;
-    scrollPending = true;
+  if (session.interaction.selectedBone != session.panel.shownSelection) {
+    session.panel.shownSelection = session.interaction.selectedBone;
+    session.panel.scrollPending = true;
   }
   // The panel's other rows grow with the text; the tree takes the height they leave.
   const ImGuiIO& io = ImGui::GetIO();

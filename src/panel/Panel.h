@@ -13,7 +13,7 @@ struct WindowMessage;
 
 // Creates the panel's ImGui context on first use (no settings file, the program's keys
 // mapped, the font atlas built); later calls do nothing.
-void startPanel();
+void startPanel(Session& session);
 // Ends the panel's context; the renderer must have let go of it first.
 void shutDownPanel();
 // While the panel is shown, hands one window message to it and lets the panel act on it at

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Which buttons' presses the panel took, by button (left, right), so that each release
-// goes where its press went.
-bool pressTaken[2] = {false, false};
 
 void giveMouse(ImGuiIO& io, const platform::WindowMessage& message) {
   io.MousePos = ImVec2(static_cast<float>(message.x), static_cast<float>(message.y));
@@ -55,17 +52,17 @@ void pressKey(Session& session, ImGuiIO& io, const platform::WindowMessage& mess
 
 bool panelTakesMessage(Session& session, const platform::WindowMessage& message) {
   if (!session.interaction.panelVisible || session.interaction.currentModel == nullptr) return false;
-  startPanel();
+  startPanel(session);
   ImGuiIO& io = ImGui::GetIO();
   const int button = message.rightButton ? 1 : 0;
   switch (message.type) {
     case platform::MessageType::MouseMove:
     case platform::MessageType::MouseWheel: return mouseOverPanel(session, io, message);
-    case platform::MessageType::ButtonDown: return pressTaken[button] = mouseOverPanel(session, io, message);
+    case platform::MessageType::ButtonDown: return session.panel.pressTaken[button] = mouseOverPanel(session, io, message);
     case platform::MessageType::ButtonUp: {
       mouseOverPanel(session, io, message);
-      const bool taken = pressTaken[button];
-      pressTaken[button] = false;
+      const bool taken = session.panel.pressTaken[button];
+      session.panel.pressTaken[button] = false;
       return taken;
     }
     case platform::MessageType::Char:
@@ -90,7 +87,7 @@ void releasePanel(Session& session) {
   if (ImGui::GetCurrentContext() == nullptr) return;
   ImGuiIO& io = ImGui::GetIO();
   io.MouseDown[0] = io.MouseDown[1] = false;
-  pressTaken[0] = pressTaken[1] = false;
+  session.panel.pressTaken[0] = session.panel.pressTaken[1] = false;
   runPanelLogicFrame(session);
   // A number being typed keeps its field without the button; ImGui reports no release of
   // a field cleared between frames, so its edit is ended here.

@@ -9,22 +9,15 @@
 #include "panel/PanelSections.h"
 #include "state/Session.h"
 
-namespace {
-
-// The name typed for "Save as" and "Load from".
-std::string poseFileName;
-
-}  // namespace
-
 void poseSection(Session& session) {
   if (ImGui::Button("Save (F2)")) savePose(session);
   ImGui::SameLine();
   if (ImGui::Button("Load (F3)")) loadPoseEdit(session);
   ImGui::SetNextItemWidth(-1.0f);
-  ImGui::InputTextWithHint("##pose file", "pose file, e.g. walk.txt", &poseFileName);
-  if (ImGui::Button("Save as")) savePoseAs(session, poseFileName);
+  ImGui::InputTextWithHint("##pose file", "pose file, e.g. walk.txt", &session.panel.poseFileName);
+  if (ImGui::Button("Save as")) savePoseAs(session, session.panel.poseFileName);
   ImGui::SameLine();
-  if (ImGui::Button("Load from")) loadPoseFromEdit(session, poseFileName);
+  if (ImGui::Button("Load from")) loadPoseFromEdit(session, session.panel.poseFileName);
   if (ImGui::Button("Reset bone")) resetBoneEdit(session);
   ImGui::SameLine();
   if (ImGui::Button("Rest pose")) restPoseEdit(session);

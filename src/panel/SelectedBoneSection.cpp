@@ -17,17 +17,6 @@ namespace {
 constexpr float degreesPerPixel = 0.5f;
 constexpr const char* angleEditLabel = "angle edit";
 
-// The angles being edited: while one of the fields is held they are the panel's own, so
-// that a value dragged through the gimbal lock or past 180 degrees does not jump; otherwise
-// they are read from the bone on every frame, following a drag in the scene.
-struct AngleEdit {
-  const Bone* bone = nullptr;
-  EulerAngles angles;
-  double bend = 0.0;  // degrees, for a hinge under the joint limits
-  bool active = false;
-};
-
-AngleEdit edit;
 
 // What the angle fields did in one frame.
 struct FieldEvents {
@@ -62,28 +51,28 @@ void angleField(const char* label, double& degrees, FieldEvents& events) {
 void angleFields(Session& session, const Bone& bone) {
   double bend = 0.0;
   const bool hinge = selectedHingeBend(session, bend);
-  if (edit.bone != &bone || !edit.active) {
-    edit.bone = &bone;
-    edit.angles = anglesFromQuaternion(bone.orientation);
-    edit.bend = bend;
+  if (session.panel.angleEdit.bone != &bone || !session.panel.angleEdit.active) {
+    session.panel.angleEdit.bone = &bone;
+    session.panel.angleEdit.angles = anglesFromQuaternion(bone.orientation);
+    session.panel.angleEdit.bend = bend;
   }
   FieldEvents events;
   if (hinge) {
-    angleField("Bend", edit.bend, events);
+    angleField("Bend", session.panel.angleEdit.bend, events);
   } else {
-    angleField("Heading", edit.angles.heading, events);
-    angleField("Pitch", edit.angles.pitch, events);
-    angleField("Roll", edit.angles.roll, events);
+    angleField("Heading", session.panel.angleEdit.angles.heading, events);
+    angleField("Pitch", session.panel.angleEdit.angles.pitch, events);
+    angleField("Roll", session.panel.angleEdit.angles.roll, events);
   }
   if (events.activated && !events.deactivated) beginCurrentPoseEdit(session);
-  if (events.changed && hinge) setSelectedHingeBend(session, edit.bend);
+  if (events.changed && hinge) setSelectedHingeBend(session, session.panel.angleEdit.bend);
   if (events.changed && !hinge) {
-    setSelectedBoneAngles(session, edit.angles);
+    setSelectedBoneAngles(session, session.panel.angleEdit.angles);
     keepSelectedBoneInRange(session);
   }
   if (events.deactivated) endCurrentPoseEdit(session, angleEditLabel);
   if (events.activated && events.deactivated) beginCurrentPoseEdit(session);
-  edit.active = events.active;
+  session.panel.angleEdit.active = events.active;
 }
 
 void dragModeChoice(Session& session, const Bone& bone) {
@@ -104,8 +93,8 @@ void dragModeChoice(Session& session, const Bone& bone) {
 }  // namespace
 
 void endAngleEdit(Session& session) {
-  if (!edit.active) return;
-  edit.active = false;
+  if (!session.panel.angleEdit.active) return;
+  session.panel.angleEdit.active = false;
   endCurrentPoseEdit(session, angleEditLabel);
 }
 

@@ -15,6 +15,7 @@
 #include "state/ModelGl.h"
 #include "state/InteractionState.h"
 #include "state/MotionState.h"
+#include "state/PanelState.h"
 #include "state/PoseHistories.h"
 #include "state/ProgramFiles.h"
 #include "state/StartModel.h"
@@ -32,8 +33,9 @@ struct LoadedImageModel {
 
 // Everything one run of a program holds between its steps: what the user has selected and how
 // the scene is shown, the models and what they were built from, their motion, undo histories
-// and the open drag, the files named on the command line, the window and its size. Each
-// program's main owns one; a fresh Session is the state of a fresh start.
+// and the open drag, what the posing panel holds, the files named on the command line, the
+// window and its size. Each program's main owns one and hands it down to what needs it; a
+// fresh Session is the state of a fresh start.
 struct Session {
   InteractionState interaction;
   IkChain ikChain;
@@ -52,6 +54,7 @@ struct Session {
   DragEdit dragEdit;
   FootPins dragPins;  // the feet as the drag began
   LoadedImageModel imageModel;
+  PanelState panel;
   ProgramFiles files;
   FrameTimes frameTimes;
   // The one window: set by start-up once it exists (null in tools and in tests without a
