@@ -1,6 +1,11 @@
 // Importing a character of about a million triangles (the test humanoid, its boxes finely
 // split, one skinned mesh) with `ilvan-archive import`, run as its own process so that its
 // peak memory is its own: the time per import and the process's peak resident memory.
+// And opening a glTF model as the program shows it (the archive of its skeleton and its own
+// triangles skinned), against opening it through the whole archive import (simplification,
+// texture packing, palette quantisation) and its skin, and against reading the file alone,
+// in turn in the same run: the suite's humanoid and the sample character as exported, whose
+// cut-outs give the import its textures to pack.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,7 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
+#include "gltf/GltfExport.h"
+#include "gltf/GltfImport.h"
+#include "gltf/GltfRead.h"
+#include "gltf/SkinnedImport.h"
+#include "model/Model.h"
+#include "model/SceneBuild.h"
+#include "model/SkinnedMesh.h"
 #include "support/GltfTestModels.h"
+#include "tools/SampleCharacter.h"
 
 extern char** environ;
 
@@ -27,6 +41,8 @@ constexpr int boxSegments = 59;
 
 // The model's file once written, removed at the end.
 std::string writtenModel;
+// The sample character's export once written, removed at the end.
+std::string writtenSample;
 
 // The model's file in the current directory, written once; its triangle count.
 const std::string& modelPath(size_t& triangles) {
@@ -82,6 +98,84 @@ void ImportMillionTriangles(benchmark::State& state) {
 }
 BENCHMARK(ImportMillionTriangles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The sample character exported as a .glb in the current directory, written once.
+const std::string& sampleExport() {
+  static const std::string path = [] {
+    const std::string file = "import-bench-sample-" + std::to_string(::getpid()) + ".glb";
+    std::vector<Model> models;
+    std::string error;
+    const std::vector<uint8_t> archive = writeArchive(sampleCharacter());
+    if (!buildSceneModel(models, archive, error) || !exportGltfFile(models[0], archive, file, defaultExportScale, error)) {
+      std::fprintf(stderr, "ImportBench: the sample cannot be exported: %s\n", error.c_str());
+      std::exit(1);
+    }
+    writtenSample = file;
+    return file;
+  }();
+  return path;
+}
+
+enum class Opening { ReadOnly, Direct, ThroughArchive };
+
+// Opens the model at path one way; false when it cannot be opened.
+bool openOnce(const std::string& path, Opening how) {
+  std::string error;
+  ImportReport report;
+  std::vector<uint8_t> archive;
+  if (how == Opening::ReadOnly) {
+    ImportScene scene;
+    return readGltfFile(path, scene, error);
+  }
+  if (how == Opening::Direct) {
+    SkinnedMesh skin;
+    return openGltfCharacter(path, {}, archive, skin, report, error);
+  }
+  ImportPlacement placement;
+  if (!importGltf(path, {}, archive, report, error, &placement)) return false;
+  const SkinnedMesh skin = skinnedMeshOf(std::move(placement));
+  benchmark::DoNotOptimize(skin.indices.data());
+  return true;
+}
+
+// Seconds one opening takes, over a few.
+double openingSeconds(const std::string& path, Opening how) {
+  constexpr int openings = 5;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < openings; ++i) {
+    if (!openOnce(path, how)) {
+      std::fprintf(stderr, "ImportBench: %s cannot be opened\n", path.c_str());
+      std::exit(1);
+    }
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / openings;
+}
+
+// Argument 0: the suite's humanoid; 1: the sample's export. Each iteration times the three
+// ways in turn; the counters are medians over the iterations.
+void OpenGltfModel(benchmark::State& state) {
+  const std::string path =
+      state.range(0) == 0 ? std::string(GLILVAN_SOURCE_DIR) + "/tests/gltf/data/suite_humanoid.glb" : sampleExport();
+  std::vector<double> read;
+  std::vector<double> direct;
+  std::vector<double> through;
+  for (auto _ : state) {
+    read.push_back(openingSeconds(path, Opening::ReadOnly));
+    direct.push_back(openingSeconds(path, Opening::Direct));
+    through.push_back(openingSeconds(path, Opening::ThroughArchive));
+    state.SetIterationTime(direct.back());
+  }
+  const auto median = [](std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["readMs"] = median(read) * 1e3;
+  state.counters["directMs"] = median(direct) * 1e3;
+  state.counters["throughArchiveMs"] = median(through) * 1e3;
+  state.counters["directVsRead"] = median(direct) / median(read);
+  state.counters["throughArchiveVsRead"] = median(through) / median(read);
+}
+BENCHMARK(OpenGltfModel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +183,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!writtenModel.empty()) std::filesystem::remove(writtenModel);
+  if (!writtenSample.empty()) std::filesystem::remove(writtenSample);
   return 0;
 }

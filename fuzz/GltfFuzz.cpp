@@ -3,7 +3,7 @@
 // no read outside the bytes, every message and mapping table printable as it is (no control
 // byte from the file), and a model that is read and described becomes an archive the writer
 // stores and the check accepts, and a skinned mesh whose indices, bones and weights are all
-// usable.
+// usable; opened directly, it has the same bones, start pose and looks of its triangles.
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(!archive.empty());
   require(checkArchive(archive.data(), archive.size(), error));
   require(report.trianglesKept <= report.triangles);
+  ArchiveDescription skeleton;
+  ImportReport opened;
+  ImportPlacement direct;
+  require(describeSkeletonImport(scene, {}, skeleton, opened, error, direct));
+  require(skeleton.bones.size() == description.bones.size() && direct.looks.size() == placement.looks.size());
+  for (size_t b = 0; b < skeleton.bones.size(); ++b) {
+    const BoneDescription& bone = skeleton.bones[b];
+    require(bone.parent == description.bones[b].parent && bone.length == description.bones[b].length &&
+            bone.bindAngles == description.bones[b].bindAngles && bone.groups.empty());
+  }
+  for (size_t b = 0; b < report.startPose.size(); ++b) {
+    const Quaternion& p = opened.startPose[b];
+    const Quaternion& q = report.startPose[b];
+    require(p.x == q.x && p.y == q.y && p.z == q.z && p.w == q.w);
+  }
+  for (size_t t = 0; t < direct.looks.size(); ++t) {
+    require(direct.looks[t].code == placement.looks[t].code && direct.looks[t].colors == placement.looks[t].colors);
+  }
   placement.scene = std::move(scene);
   const SkinnedMesh skin = skinnedMeshOf(placement);
   require(skin.indices.size() == placement.scene.triangles.size() * 3);

@@ -8,6 +8,7 @@
 
 #include "actions/ViewSwitches.h"
 #include "actions/ViewportPosing.h"
+#include "gltf/PrintableText.h"
 #include "model/SafeFileRead.h"
 #include "os/AtomicFile.h"
 #include "state/InteractionState.h"
@@ -72,7 +73,9 @@ std::string applyViewSettings(Session& session, std::string_view text) {
     words >> name >> value >> extra;
     const RememberedSwitch* known = switchNamed(name);
     if (known == nullptr || (value != "0" && value != "1") || !extra.empty()) {
-      if (problem.empty() && !line.empty()) problem = "line " + std::to_string(number) + " is not \"switch 0\" or \"switch 1\": " + line;
+      if (problem.empty() && !line.empty()) {
+        problem = "line " + std::to_string(number) + " is not \"switch 0\" or \"switch 1\": " + printableText(line);
+      }
       continue;
     }
     if ((value == "1") != session.interaction.*known->state) known->toggle(session);

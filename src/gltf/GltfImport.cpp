@@ -238,28 +238,19 @@ std::array<std::array<double, 2>, 3> unrepeated(const ImportTriangle& t) {
   return uv;
 }
 
-PartTriangle partTriangle(const ImportScene& scene, const ImportTriangle& t, const FrameChange& change,
-                          const FittedBone& bone, const TextureUse& textures, const PackedTexture& packed) {
+// How a triangle looks as the archive stores it: its kind and, for a coloured one, its
+// corners' colours, lit unless its material is unlit.
+PartTriangle triangleLook(const ImportScene& scene, const ImportTriangle& t, const FrameChange& change) {
   PartTriangle part;
-  std::array<Vector3, 3> placed;
-  for (size_t k = 0; k < 3; ++k) {
-    placed[k] = change.point(t.corners[k].position);
-    part.corners[k] = bone.world.conjugate().rotate(placed[k] - bone.joint);
-  }
   const ImportMaterial& m = materialOf(scene, t.material);
   const Kind kind = kindOf(m, t);
   if (kind == Kind::Textured) {
-    const PackedRegion& region = packed.regions[textures.sourceOfMaterial.at(t.material)];
     part.code = texturedTriangleCode;
-    part.page = texturePageOf(region.palette);
-    const auto uv = unrepeated(t);
-    for (size_t k = 0; k < 3; ++k) {
-      const std::array<int, 2> texel = packedTexel(region, uv[k][0], uv[k][1]);
-      part.texels[k] = {texel[0], texel[1]};
-    }
     return part;
   }
   part.code = kind == Kind::Translucent ? translucentTriangleCode : opaqueTriangleCode;
+  std::array<Vector3, 3> placed;
+  for (size_t k = 0; k < 3; ++k) placed[k] = change.point(t.corners[k].position);
   const Vector3 face = (placed[1] - placed[0]).cross(placed[2] - placed[0]);
   for (size_t k = 0; k < 3; ++k) {
     const ImportCorner& c = t.corners[k];
@@ -269,6 +260,23 @@ PartTriangle partTriangle(const ImportScene& scene, const ImportTriangle& t, con
     for (size_t channel = 0; channel < 3; ++channel) {
       part.colors[k][channel] = byteOf(linearToSrgb(m.baseColor[channel] * c.color[channel] * shade));
     }
+  }
+  return part;
+}
+
+// The triangle as the archive stores it on bone: its look, its corners in the bone's frame and,
+// for a textured one, its page and texels in the packed texture.
+PartTriangle partTriangle(const ImportScene& scene, const ImportTriangle& t, const FrameChange& change,
+                          const FittedBone& bone, const TextureUse& textures, const PackedTexture& packed) {
+  PartTriangle part = triangleLook(scene, t, change);
+  for (size_t k = 0; k < 3; ++k) part.corners[k] = bone.world.conjugate().rotate(change.point(t.corners[k].position) - bone.joint);
+  if (part.code != texturedTriangleCode) return part;
+  const PackedRegion& region = packed.regions[textures.sourceOfMaterial.at(t.material)];
+  part.page = texturePageOf(region.palette);
+  const auto uv = unrepeated(t);
+  for (size_t k = 0; k < 3; ++k) {
+    const std::array<int, 2> texel = packedTexel(region, uv[k][0], uv[k][1]);
+    part.texels[k] = {texel[0], texel[1]};
   }
   return part;
 }
@@ -285,8 +293,19 @@ bool checkExtent(const std::array<BoneTarget, importedBoneCount>& targets, std::
   return true;
 }
 
-bool describeScene(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
-                   ImportReport& report, std::string& error, ImportPlacement* placement) {
+// The skeleton an import fits to a scene, and where it puts the scene's joints and triangles.
+struct FittedScene {
+  FrameChange change;
+  JointMapping mapping;
+  std::vector<int> boneOfJoint;
+  std::vector<int> owner;  // per triangle: the bone that carries most of its weight
+  SkeletonFit fit;
+};
+
+// Maps the scene's joints to the bones (the table goes to report), places the character as
+// options say and fits the skeleton to the joints and the triangles.
+bool fitScene(const ImportScene& scene, const ImportOptions& options, FittedScene& fitted, ImportReport& report,
+              std::string& error) {
   if (!(options.height == 0.0 || (options.height >= minImportHeight && options.height <= maxImportHeight))) {
     error = "the height must lie between " + std::to_string(static_cast<int>(minImportHeight)) + " and " +
             std::to_string(static_cast<int>(maxImportHeight));
@@ -296,24 +315,61 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
     error = "the model has no triangles";
     return false;
   }
-  JointMapping mapping;
-  if (!mapJoints(scene, options.map, mapping, error)) return false;
-  report.mappingTable = mappingTable(scene, mapping);
-  FrameChange change;
-  if (!frameChange(scene, mapping, options.height, change, error)) return false;
-  const std::vector<int> boneOfJoint = bonesOfJoints(scene, mapping);
-  std::vector<int> owner(scene.triangles.size(), hipBone);
-  for (size_t t = 0; t < scene.triangles.size(); ++t) owner[t] = heaviestBone(scene.triangles[t], boneOfJoint);
-  const std::array<BoneTarget, importedBoneCount> targets = boneTargets(scene, mapping, change, owner);
+  if (!mapJoints(scene, options.map, fitted.mapping, error)) return false;
+  report.mappingTable = mappingTable(scene, fitted.mapping);
+  if (!frameChange(scene, fitted.mapping, options.height, fitted.change, error)) return false;
+  fitted.boneOfJoint = bonesOfJoints(scene, fitted.mapping);
+  fitted.owner.assign(scene.triangles.size(), hipBone);
+  for (size_t t = 0; t < scene.triangles.size(); ++t) fitted.owner[t] = heaviestBone(scene.triangles[t], fitted.boneOfJoint);
+  const std::array<BoneTarget, importedBoneCount> targets = boneTargets(scene, fitted.mapping, fitted.change, fitted.owner);
   if (!checkExtent(targets, error)) return false;
-  const SkeletonFit fit = fitSkeleton(targets);
+  fitted.fit = fitSkeleton(targets);
+  return true;
+}
+
+// The archive's description of the fitted bones alone, with no mesh part, and the texture as
+// packed.
+ArchiveDescription skeletonDescription(const SkeletonFit& fit, const PackedTexture& packed) {
+  ArchiveDescription description;
+  description.bones.resize(importedBoneCount);
+  for (size_t b = 0; b < description.bones.size(); ++b) {
+    BoneDescription& bone = description.bones[b];
+    bone.parent = std::max(boneRoles[b].parent, 0);
+    bone.length = fit.bones[b].length;
+    bone.bindAngles = fit.bones[b].angles;
+  }
+  description.palettes = packed.palettes;
+  description.imageUnitsWide = packed.width / 4;
+  description.imageRows = packed.height;
+  description.image = packed.image;
+  return description;
+}
+
+// Each bone's orientation at start-up, and the rounding of its angles, into report.
+void reportSkeleton(const ImportScene& scene, const FittedScene& fitted, ImportReport& report) {
+  for (size_t b = 0; b < report.startPose.size(); ++b) {
+    const int joint = fitted.mapping.joint[b];
+    const ImportJoint* own = joint >= 0 ? &scene.joints[static_cast<size_t>(joint)] : nullptr;
+    // Only the program's own bones, found by their own names, keep the pose they were saved in.
+    const bool posed =
+        own != nullptr && own->pose && fitted.mapping.source[b] == MappingSource::Name && own->name == boneNames[b];
+    report.startPose[b] = posed ? *own->pose : bindPoseOrientation(fitted.fit.bones[b].angles);
+  }
+  report.largestAngleError = fitted.fit.largestAngleError;
+}
+
+bool describeScene(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                   ImportReport& report, std::string& error, ImportPlacement* placement) {
+  FittedScene fitted;
+  if (!fitScene(scene, options, fitted, report, error)) return false;
+  const FrameChange& change = fitted.change;
   const TextureUse textures = textureUse(scene);
   const PackedTexture packed = packTextures(textures.sources);
   BoneParts parts;
-  if (placement != nullptr) *placement = {change.origin, change.turn, change.scale, boneOfJoint, {}, {}};
+  if (placement != nullptr) *placement = {change.origin, change.turn, change.scale, fitted.boneOfJoint, {}, {}};
   for (size_t t = 0; t < scene.triangles.size(); ++t) {
-    const auto bone = static_cast<size_t>(owner[t]);
-    parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fit.bones[bone], textures, packed));
+    const auto bone = static_cast<size_t>(fitted.owner[t]);
+    parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fitted.fit.bones[bone], textures, packed));
     if (placement != nullptr) placement->looks.push_back(parts[bone].back());
   }
   report.triangles = scene.triangles.size();
@@ -321,15 +377,11 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
     error = "simplifying the model to fit the archive keeps no triangle";
     return false;
   }
-  description = ArchiveDescription{};
-  description.bones.resize(importedBoneCount);
+  description = skeletonDescription(fitted.fit, packed);
   double cornerError = 0.0;
-  for (size_t b = 0; b < description.bones.size(); ++b) {
+  for (size_t b = 1; b < description.bones.size(); ++b) {
     BoneDescription& bone = description.bones[b];
-    bone.parent = std::max(boneRoles[b].parent, 0);
-    bone.length = fit.bones[b].length;
-    bone.bindAngles = fit.bones[b].angles;
-    if (b > 0) storePart(parts[b], bone, cornerError);
+    storePart(parts[b], bone, cornerError);
     for (const std::vector<Primitive>& group : bone.groups) {
       for (const Primitive& primitive : group) report.trianglesKept += primitive.code == opaqueQuadCode ? 2 : 1;
     }
@@ -342,40 +394,50 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
     error = message;
     return false;
   }
-  description.palettes = packed.palettes;
-  description.imageUnitsWide = packed.width / 4;
-  description.imageRows = packed.height;
-  description.image = packed.image;
-  for (size_t b = 0; b < report.startPose.size(); ++b) {
-    const int joint = mapping.joint[b];
-    const ImportJoint* own = joint >= 0 ? &scene.joints[static_cast<size_t>(joint)] : nullptr;
-    // Only the program's own bones, found by their own names, keep the pose they were saved in.
-    const bool posed = own != nullptr && own->pose && mapping.source[b] == MappingSource::Name && own->name == boneNames[b];
-    report.startPose[b] = posed ? *own->pose : bindPoseOrientation(fit.bones[b].angles);
-  }
-  report.largestPositionError = std::max(fit.largestLengthError, cornerError);
-  report.largestAngleError = fit.largestAngleError;
+  report.largestPositionError = std::max(fitted.fit.largestLengthError, cornerError);
+  reportSkeleton(scene, fitted, report);
   return true;
 }
 
-}  // namespace
+// As describeScene, but the bones alone: no mesh part and one empty palette, the triangles
+// all kept as the scene holds them, their looks in placement (which must not be null).
+bool describeSkeleton(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                      ImportReport& report, std::string& error, ImportPlacement* placement) {
+  FittedScene fitted;
+  if (!fitScene(scene, options, fitted, report, error)) return false;
+  const FrameChange& change = fitted.change;
+  *placement = {change.origin, change.turn, change.scale, fitted.boneOfJoint, {}, {}};
+  placement->looks.reserve(scene.triangles.size());
+  for (const ImportTriangle& t : scene.triangles) placement->looks.push_back(triangleLook(scene, t, change));
+  report.triangles = scene.triangles.size();
+  report.trianglesKept = scene.triangles.size();
+  description = skeletonDescription(fitted.fit, packTextures({}));
+  report.largestPositionError = fitted.fit.largestLengthError;
+  reportSkeleton(scene, fitted, report);
+  return true;
+}
 
-bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
-                    ImportReport& report, std::string& error, ImportPlacement* placement) {
+// What the program makes of a read scene: describeScene or describeSkeleton.
+using Description = bool (*)(const ImportScene&, const ImportOptions&, ArchiveDescription&, ImportReport&, std::string&,
+                             ImportPlacement*);
+
+bool describeEscaped(Description describe, const ImportScene& scene, const ImportOptions& options,
+                     ArchiveDescription& description, ImportReport& report, std::string& error,
+                     ImportPlacement* placement) {
   report = ImportReport{};
-  if (describeScene(scene, options, description, report, error, placement)) return true;
+  if (describe(scene, options, description, report, error, placement)) return true;
   // Messages quote joint names and map lines: they go to a terminal escaped.
   error = printableText(error);
   return false;
 }
 
-bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
-                ImportReport& report, std::string& error, ImportPlacement* placement) {
+bool importWith(Description describe, const std::string& path, const ImportOptions& options,
+                std::vector<uint8_t>& archive, ImportReport& report, std::string& error, ImportPlacement* placement) {
   archive.clear();
   ImportScene scene;
   if (!readGltfFile(path, scene, error)) return false;
   ArchiveDescription description;
-  if (!describeImport(scene, options, description, report, error, placement)) {
+  if (!describeEscaped(describe, scene, options, description, report, error, placement)) {
     error = printableText(path) + ": " + error;
     return false;
   }
@@ -393,6 +455,28 @@ bool importGltf(const std::string& path, const ImportOptions& options, std::vect
   archive = std::move(bytes);
   if (placement != nullptr) placement->scene = std::move(scene);
   return true;
+}
+
+}  // namespace
+
+bool describeImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                    ImportReport& report, std::string& error, ImportPlacement* placement) {
+  return describeEscaped(describeScene, scene, options, description, report, error, placement);
+}
+
+bool describeSkeletonImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                            ImportReport& report, std::string& error, ImportPlacement& placement) {
+  return describeEscaped(describeSkeleton, scene, options, description, report, error, &placement);
+}
+
+bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
+                ImportReport& report, std::string& error, ImportPlacement* placement) {
+  return importWith(describeScene, path, options, archive, report, error, placement);
+}
+
+bool importGltfSkeleton(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
+                        ImportReport& report, std::string& error, ImportPlacement& placement) {
+  return importWith(describeSkeleton, path, options, archive, report, error, &placement);
 }
 
 std::string reportText(const ImportReport& report) {

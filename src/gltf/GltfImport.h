@@ -29,8 +29,10 @@ struct ImportOptions {
 struct ImportReport {
   std::string mappingTable;       // bone, joint and how it was chosen, one line per bone
   size_t triangles = 0;           // in the model
-  size_t trianglesKept = 0;       // in the archive, a quad counting as two
-  double largestPositionError = 0.0;  // rounding of lengths and corners, in model units
+  // In the archive, a quad counting as two; opened directly, every triangle.
+  size_t trianglesKept = 0;
+  // Rounding of lengths and corners (opened directly, of lengths alone), in model units.
+  double largestPositionError = 0.0;
   double largestAngleError = 0.0;     // rounding of the bind pose, in 4096ths of a turn
   // Each bone's orientation at start-up: the pose it was saved in where the model is the
   // program's own export, else its rest orientation.
@@ -61,5 +63,17 @@ bool describeImport(const ImportScene& scene, const ImportOptions& options, Arch
 // Returns false with error saying what is wrong.
 bool importGltf(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
                 ImportReport& report, std::string& error, ImportPlacement* placement = nullptr);
+// What opening the model directly takes of describeImport: the same bones, mapping table,
+// start pose and rounding of the bones' lengths and angles, in an archive with no mesh part
+// and one empty palette (the character is drawn from its own triangles, skinned, so the
+// archive's mesh simplification and texture packing are left out, and with them the refusal
+// of a model none of whose triangles the archive would keep), every triangle counted as
+// kept; placement as describeImport fills it but each look holds only the triangle's kind and,
+// for a coloured one, its colours (no corners, page or texels).
+bool describeSkeletonImport(const ImportScene& scene, const ImportOptions& options, ArchiveDescription& description,
+                            ImportReport& report, std::string& error, ImportPlacement& placement);
+// As importGltf, with the archive and placement of describeSkeletonImport.
+bool importGltfSkeleton(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
+                        ImportReport& report, std::string& error, ImportPlacement& placement);
 // The report as the import command prints it.
 std::string reportText(const ImportReport& report);

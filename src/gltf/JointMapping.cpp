@@ -49,6 +49,7 @@ struct Mapper {
   JointMapping& mapping;
   std::vector<int> depth;
   std::vector<bool> used;
+  std::vector<bool> helper;  // twist, roll, IK and helper joints, by their names: never a bone's
 
   bool isBelow(int joint, int ancestor) const {
     for (int j = scene.joints[static_cast<size_t>(joint)].parent; j >= 0; j = scene.joints[static_cast<size_t>(j)].parent) {
@@ -65,15 +66,37 @@ struct Mapper {
     return -1;
   }
 
-  // A joint fits a bone when it lies below the joint of the bone's nearest mapped ancestor.
-  bool fits(int bone, int joint) const {
-    const int above = mappedAncestorJoint(bone);
-    return above < 0 || isBelow(joint, above);
+  // Whether the joint hangs from a joint above the hips, beside them: a leg or a foot hung
+  // from the body's root or a mid-body joint.
+  bool besideHips(int joint) const {
+    const int hips = mapping.joint[hip];
+    return hips >= 0 && joint != hips && !isBelow(joint, hips) && !isBelow(hips, joint);
   }
 
-  bool assign(int bone, int joint, MappingSource source) {
+  // A joint fits a bone when it lies below the joint of the bone's nearest mapped ancestor,
+  // or, for a leg's bone when beside allows it, beside the hips.
+  bool fits(int bone, int joint, bool beside) const {
+    const int above = mappedAncestorJoint(bone);
+    return above < 0 || isBelow(joint, above) || (beside && isLegBone(bone) && besideHips(joint));
+  }
+
+  static bool isLegBone(int bone) {
+    switch (boneRoles[static_cast<size_t>(bone)].role) {
+      case BoneRole::HipSocket:
+      case BoneRole::UpperLeg:
+      case BoneRole::LowerLeg:
+      case BoneRole::Ankle:
+      case BoneRole::Toe: return true;
+      default: return false;
+    }
+  }
+
+  bool assign(int bone, int joint, MappingSource source, bool beside = true) {
     const auto b = static_cast<size_t>(bone);
-    if (joint < 0 || mapping.joint[b] >= 0 || used[static_cast<size_t>(joint)] || !fits(bone, joint)) return false;
+    if (joint < 0 || mapping.joint[b] >= 0 || used[static_cast<size_t>(joint)] || helper[static_cast<size_t>(joint)] ||
+        !fits(bone, joint, beside)) {
+      return false;
+    }
     mapping.joint[b] = joint;
     mapping.source[b] = source;
     used[static_cast<size_t>(joint)] = true;
@@ -105,9 +128,12 @@ std::vector<int> jointsOfKind(const Mapper& m, const std::vector<JointKind>& kin
   return found;
 }
 
+// The first candidate that fits below the bone's mapped ancestor, else the first beside the hips.
 void assignFirst(Mapper& m, int bone, const std::vector<int>& candidates) {
-  for (const int joint : candidates) {
-    if (m.assign(bone, joint, MappingSource::Name)) return;
+  for (const bool beside : {false, true}) {
+    for (const int joint : candidates) {
+      if (m.assign(bone, joint, MappingSource::Name, beside)) return;
+    }
   }
 }
 
@@ -126,9 +152,14 @@ void mapByNames(Mapper& m) {
   for (const auto& [side, arm, leg] : sides) {
     const std::vector<int> upperArms = of(BodyPart::UpperArm, side);
     const std::vector<int> foreArms = of(BodyPart::ForeArm, side);
-    assignFirst(m, arm, of(BodyPart::Shoulder, side));
-    assignFirst(m, arm + 2, upperArms.empty() ? of(BodyPart::Arm, side) : upperArms);
-    assignFirst(m, arm + 3, foreArms.empty() && !upperArms.empty() ? of(BodyPart::Arm, side) : foreArms);
+    const std::vector<int> clavicles = of(BodyPart::Clavicle, side);
+    const std::vector<int> shoulders = of(BodyPart::Shoulder, side);
+    assignFirst(m, arm, clavicles.empty() ? shoulders : clavicles);
+    const std::vector<int> arms = of(BodyPart::Arm, side);
+    // With no joint named for the upper arm, a "shoulder" below a collar is the upper arm.
+    const bool shoulderIsUpperArm = upperArms.empty() && arms.empty() && !clavicles.empty();
+    assignFirst(m, arm + 2, !upperArms.empty() ? upperArms : shoulderIsUpperArm ? shoulders : arms);
+    assignFirst(m, arm + 3, foreArms.empty() && !upperArms.empty() ? arms : foreArms);
     assignFirst(m, arm + 4, of(BodyPart::Hand, side));
     const std::vector<int> upperLegs = of(BodyPart::UpperLeg, side);
     const std::vector<int> lowerLegs = of(BodyPart::LowerLeg, side);
@@ -204,6 +235,7 @@ size_t longPair(const Mapper& m, const std::vector<int>& chain) {
 }
 
 double meanX(const Mapper& m, const std::vector<int>& chain) {
+  if (chain.empty()) return 0.0;
   double sum = 0.0;
   for (const int joint : chain) sum += m.at(joint).x;
   return sum / static_cast<double>(chain.size());
@@ -243,15 +275,13 @@ double facingOfFeet(const Mapper& m, const Shape& shape, const std::vector<std::
   return forward < -0.01 * shape.height ? -1.0 : 1.0;
 }
 
-// Where the legs start below a joint at height y: each of its children but the spine's whose
-// subtree reaches well below it is a leg, or, when two or more of that child's own children
-// reach so far down, holds the legs as a pelvis does.
-std::vector<int> legsBelow(const Mapper& m, const Shape& shape, int joint, int spine) {
-  const double low = m.at(joint).y - 0.25 * shape.height;
+// Where the legs start below height low: each child of joint but skip whose subtree reaches
+// below low is a leg, or, when two or more of that child's own children reach so far down,
+// holds the legs as a pelvis does.
+void legsBelow(const Mapper& m, const Shape& shape, int joint, int skip, double low, std::vector<int>& legs) {
   const auto reachesDown = [&](int j) { return shape.lowest[static_cast<size_t>(j)] < low; };
-  std::vector<int> legs;
   for (const int child : m.children(joint)) {
-    if (child == spine || !reachesDown(child)) continue;
+    if (child == skip || !reachesDown(child)) continue;
     std::vector<int> below;
     for (const int grandchild : m.children(child)) {
       if (reachesDown(grandchild)) below.push_back(grandchild);
@@ -262,23 +292,29 @@ std::vector<int> legsBelow(const Mapper& m, const Shape& shape, int joint, int s
       legs.push_back(child);
     }
   }
-  return legs;
 }
 
-// The hips: the shallowest joint with a subtree reaching well above it and two legs below it.
+// The hips: the shallowest joint with a subtree reaching well above it and two legs reaching
+// well below it, hung from it or from a joint above it (the body's root, a mid-body joint).
 int findHips(const Mapper& m, const Shape& shape, std::vector<int>& legs, int& spine) {
   std::vector<int> order(m.scene.joints.size());
   for (size_t j = 0; j < order.size(); ++j) order[j] = static_cast<int>(j);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return m.depth[static_cast<size_t>(a)] < m.depth[static_cast<size_t>(b)]; });
   for (const int joint : order) {
     const std::vector<int>& children = m.children(joint);
-    if (children.size() < 2) continue;
+    if (children.empty()) continue;
     const double y = m.at(joint).y;
     const int up = *std::max_element(children.begin(), children.end(), [&](int a, int b) {
       return shape.highest[static_cast<size_t>(a)] < shape.highest[static_cast<size_t>(b)];
     });
     if (shape.highest[static_cast<size_t>(up)] < y + 0.1 * shape.height) continue;
-    std::vector<int> down = legsBelow(m, shape, joint, up);
+    const double low = y - 0.25 * shape.height;
+    std::vector<int> down;
+    legsBelow(m, shape, joint, up, low, down);
+    for (int from = joint, above = m.scene.joints[static_cast<size_t>(joint)].parent; above >= 0 && down.size() < 2;
+         from = above, above = m.scene.joints[static_cast<size_t>(above)].parent) {
+      legsBelow(m, shape, above, from, low, down);
+    }
     if (down.size() < 2) continue;
     std::sort(down.begin(), down.end(), [&](int a, int b) { return shape.lowest[static_cast<size_t>(a)] < shape.lowest[static_cast<size_t>(b)]; });
     legs = {down[0], down[1]};
@@ -286,6 +322,12 @@ int findHips(const Mapper& m, const Shape& shape, std::vector<int>& legs, int& s
     return joint;
   }
   return -1;
+}
+
+// The chain without its twist, roll and helper joints, which a limb's bones pass over.
+std::vector<int> withoutHelpers(const Mapper& m, std::vector<int> chain) {
+  std::erase_if(chain, [&](int joint) { return m.helper[static_cast<size_t>(joint)]; });
+  return chain;
 }
 
 // Bones found from the skeleton's shape, for those the names left unmapped.
@@ -297,7 +339,8 @@ void mapByShape(Mapper& m) {
   if (hips < 0) return;
   m.assign(hip, hips, MappingSource::Shape);
   const auto lowest = [&](int j) { return -shape.lowest[static_cast<size_t>(j)]; };
-  const std::vector<std::vector<int>> legChains{followChain(m, legs[0], lowest), followChain(m, legs[1], lowest)};
+  const std::vector<std::vector<int>> legChains{withoutHelpers(m, followChain(m, legs[0], lowest)),
+                                                withoutHelpers(m, followChain(m, legs[1], lowest))};
   const double facing = facingOfFeet(m, shape, legChains);
   mapLimbPair(m, leftLeg, rightLeg, legChains[0], legChains[1], false, facing);
   const auto highest = [&](int j) { return shape.highest[static_cast<size_t>(j)]; };
@@ -315,8 +358,8 @@ void mapByShape(Mapper& m) {
     std::sort(sideways.rbegin(), sideways.rend());
     const Vector3 from = m.at(branch);
     const auto farthest = [&](int j) { return reach(m, j, from, false); };
-    mapLimbPair(m, leftArm, rightArm, followChain(m, sideways[0].second, farthest),
-                followChain(m, sideways[1].second, farthest), true, facing);
+    mapLimbPair(m, leftArm, rightArm, withoutHelpers(m, followChain(m, sideways[0].second, farthest)),
+                withoutHelpers(m, followChain(m, sideways[1].second, farthest)), true, facing);
     if (k + 1 < spine.size()) m.assign(head, spine[k + 1], MappingSource::Shape);
     return;
   }
@@ -390,21 +433,37 @@ bool standsAsBiped(const ImportScene& scene, const JointMapping& mapping, std::s
   return armsAboveHips(scene, shape, mapping, error) && headOnTop(scene, shape, mapping, error);
 }
 
-bool checkFound(const JointMapping& mapping, std::string& error) {
+// Which bones of a part are missing and, where any are found, which joints the part has:
+// "l_arm_upper; found l_arm1 at \"LeftCollar\", ...".
+std::string partReport(const ImportScene& scene, const JointMapping& mapping, std::initializer_list<int> needed,
+                       int first, int last) {
   std::string missing;
-  const auto need = [&](std::initializer_list<int> bones, const char* part) {
-    std::string names;
-    for (const int bone : bones) {
-      if (mapping.joint[static_cast<size_t>(bone)] < 0) names += std::string(names.empty() ? "" : ", ") + boneNames[static_cast<size_t>(bone)];
-    }
-    if (!names.empty()) missing += std::string(missing.empty() ? "" : "; ") + part + " (" + names + ")";
+  for (const int bone : needed) {
+    if (mapping.joint[static_cast<size_t>(bone)] < 0) missing += std::string(missing.empty() ? "" : ", ") + boneNames[static_cast<size_t>(bone)];
+  }
+  if (missing.empty()) return "";
+  std::string found;
+  for (int bone = first; bone <= last; ++bone) {
+    const int joint = mapping.joint[static_cast<size_t>(bone)];
+    if (joint < 0) continue;
+    found += std::string(found.empty() ? "; found " : ", ") + boneNames[static_cast<size_t>(bone)] + " at \"" +
+             printableText(scene.joints[static_cast<size_t>(joint)].name) + "\"";
+  }
+  return missing + found;
+}
+
+bool checkFound(const ImportScene& scene, const JointMapping& mapping, std::string& error) {
+  std::string missing;
+  const auto need = [&](const char* part, std::initializer_list<int> needed, int first, int last) {
+    const std::string report = partReport(scene, mapping, needed, first, last);
+    if (!report.empty()) missing += std::string(missing.empty() ? "" : "; ") + part + " (" + report + ")";
   };
-  need({hip}, "the hips");
-  if (mapping.joint[torso] < 0 && mapping.joint[head] < 0) need({torso, head}, "the spine");
-  need({leftLeg + 1, leftLeg + 2}, "the left leg");
-  need({rightLeg + 1, rightLeg + 2}, "the right leg");
-  need({leftArm + 2, leftArm + 3}, "the left arm");
-  need({rightArm + 2, rightArm + 3}, "the right arm");
+  need("the hips", {hip}, hip, hip);
+  if (mapping.joint[torso] < 0 && mapping.joint[head] < 0) need("the spine", {torso, head}, torso, head);
+  need("the left leg", {leftLeg + 1, leftLeg + 2}, leftLeg, leftLeg + 4);
+  need("the right leg", {rightLeg + 1, rightLeg + 2}, rightLeg, rightLeg + 4);
+  need("the left arm", {leftArm + 2, leftArm + 3}, leftArm, leftArm + 4);
+  need("the right arm", {rightArm + 2, rightArm + 3}, rightArm, rightArm + 4);
   if (missing.empty()) return true;
   error = "no joints found for " + missing +
           "; name the joints as a humanoid rig does, or give them with --map FILE (lines \"bone joint\")";
@@ -438,8 +497,10 @@ bool readJointMap(const std::string& path, std::vector<MapLine>& lines, std::str
 bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, JointMapping& mapping, std::string& error) {
   mapping.joint.fill(-1);
   mapping.source.fill(MappingSource::None);
-  Mapper m{scene, mapping, std::vector<int>(scene.joints.size(), 0), std::vector<bool>(scene.joints.size(), false)};
+  Mapper m{scene, mapping, std::vector<int>(scene.joints.size(), 0), std::vector<bool>(scene.joints.size(), false),
+           std::vector<bool>(scene.joints.size(), false)};
   for (size_t j = 0; j < scene.joints.size(); ++j) {
+    m.helper[j] = isHelperJoint(scene.joints[j].name);
     const int parent = scene.joints[j].parent;
     m.depth[j] = parent < 0 ? 0 : m.depth[static_cast<size_t>(parent)] + 1;
   }
@@ -449,7 +510,7 @@ bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, Join
   mapExactNames(m);
   mapByNames(m);
   mapByShape(m);
-  if (!checkFound(mapping, error)) {
+  if (!checkFound(scene, mapping, error)) {
     // Names that fit a humanoid only in part can give a bone a joint the shape shows to be
     // another's: the shape then comes first and the names fill in what it leaves.
     std::string shapeFirstError;
@@ -459,7 +520,7 @@ bool mapJoints(const ImportScene& scene, const std::vector<MapLine>& lines, Join
     mapByShape(m);
     mapExactNames(m);
     mapByNames(m);
-    if (!checkFound(mapping, shapeFirstError)) {
+    if (!checkFound(scene, mapping, shapeFirstError)) {
       mapping = namesFirst;
       return false;
     }

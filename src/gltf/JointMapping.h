@@ -32,9 +32,12 @@ struct MapLine {
 bool readJointMap(const std::string& path, std::vector<MapLine>& lines, std::string& error);
 
 // Maps joints to bones: the map lines first, then names, then the skeleton's shape in its
-// bind pose (legs leave the hips downwards, directly or from a pelvis joint below them, the
-// spine upwards, arms leave the upper spine sideways, left at +x, or at -x when the toes point
-// to -z); when that leaves parts unfound, the shape before the names. Returns false with
+// bind pose (legs leave the hips downwards, directly, from a pelvis joint below them or from
+// a joint above them such as the body's root, the spine upwards, arms leave the upper spine
+// sideways, left at +x, or at -x when the toes point to -z); when that leaves parts unfound,
+// the shape before the names. A leg's joints, feet among them, may hang beside the hips from
+// a joint above them; joints named as twist, roll, IK or helper joints stand for no bone
+// (their triangles go with their ancestors'). Returns false with
 // error saying what is missing when the legs, spine or arms cannot be found, when a map line
 // names an unknown bone or joint, or, without map lines, when the arms do not start above the
 // hips or a head found reaches no higher than the arms' start (not a biped: a four-legged

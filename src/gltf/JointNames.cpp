@@ -36,11 +36,19 @@ std::vector<std::string> words(const std::string& name) {
   return result;
 }
 
-// Words that make a joint one the mapping leaves to its ancestor.
-constexpr std::array<std::string_view, 32> ignoredWords{
-    "twist", "roll",  "end",    "nub",    "tip",   "top",   "ik",     "pole",   "target", "ctrl",   "control",
-    "helper", "aux",  "adjust", "thumb",  "index", "middle", "ring",  "pinky",  "little", "finger", "fingers",
-    "eye",   "jaw",   "tongue", "teeth",  "breast", "bust", "hair",   "skirt",  "cape",   "weapon"};
+// Words of twist, roll, IK, control and helper joints.
+constexpr std::array<std::string_view, 10> helperWords{"twist", "roll",   "ik",     "pole", "target",
+                                                       "ctrl",  "control", "helper", "aux",  "adjust"};
+// Words of the other joints the mapping leaves to their ancestors: ends, fingers, the face,
+// clothing.
+constexpr std::array<std::string_view, 22> otherWords{
+    "end",   "nub",    "tip",  "top",   "thumb",  "index", "middle", "ring",  "pinky", "little", "finger",
+    "fingers", "eye",  "jaw",  "tongue", "teeth", "breast", "bust",  "hair",  "skirt", "cape",   "weapon"};
+
+template <size_t N>
+bool isOneOf(const std::string& word, const std::array<std::string_view, N>& list) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -53,7 +61,8 @@ BodyPart partOf(const std::string& joined, const std::vector<std::string>& rest)
   if (containsAny(joined, {"forearm", "lowerarm", "elbow"})) return BodyPart::ForeArm;
   if (containsAny(joined, {"upperarm", "uparm", "humerus"})) return BodyPart::UpperArm;
   if (containsAny(joined, {"hand", "wrist", "palm"})) return BodyPart::Hand;
-  if (containsAny(joined, {"shoulder", "clavicle", "collar"})) return BodyPart::Shoulder;
+  if (containsAny(joined, {"clavicle", "collar"})) return BodyPart::Clavicle;
+  if (containsAny(joined, {"shoulder", "shldr"})) return BodyPart::Shoulder;
   if (containsAny(joined, {"upperleg", "upleg", "thigh", "femur"})) return BodyPart::UpperLeg;
   if (containsAny(joined, {"lowerleg", "calf", "shin", "knee"})) return BodyPart::LowerLeg;
   if (contains(joined, "toe") || hasWord("ball")) return BodyPart::Toe;
@@ -74,7 +83,7 @@ JointKind classifyJointName(const std::string& name) {
   std::vector<std::string> rest;
   std::string joined;
   for (const std::string& word : words(name)) {
-    if (std::find(ignoredWords.begin(), ignoredWords.end(), word) != ignoredWords.end()) return {};
+    if (isOneOf(word, helperWords) || isOneOf(word, otherWords)) return {};
     if (word == "l" || word == "left") {
       kind.side = BodySide::Left;
     } else if (word == "r" || word == "right") {
@@ -90,4 +99,9 @@ JointKind classifyJointName(const std::string& name) {
   // A sided hip or spine joint is a helper of a limb, and a limb joint needs a side.
   if (central != (kind.side == BodySide::Middle)) return {};
   return kind;
+}
+
+bool isHelperJoint(const std::string& name) {
+  const std::vector<std::string> all = words(name);
+  return std::any_of(all.begin(), all.end(), [](const std::string& word) { return isOneOf(word, helperWords); });
 }

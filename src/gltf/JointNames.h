@@ -11,7 +11,8 @@ enum class BodyPart {
   Spine,
   Neck,
   Head,
-  Shoulder,  // the clavicle
+  Clavicle,  // "clavicle" or "collar"
+  Shoulder,  // the clavicle, or the upper arm below a clavicle or collar joint
   UpperArm,
   Arm,  // "arm" alone: the upper arm where a forearm is named apart
   ForeArm,
@@ -31,3 +32,7 @@ struct JointKind {
 // Reads a joint name: words split at punctuation, letter case changes and digits ("LeftUpLeg",
 // "upperarm_l", "Bip01 L Forearm", "J_Bip_R_Hand", "hand.L"), sides as a word of their own.
 JointKind classifyJointName(const std::string& name);
+
+// Whether a joint's name marks it as a twist, roll, IK, control or helper joint: one that
+// never stands for a part of the body.
+bool isHelperJoint(const std::string& name);

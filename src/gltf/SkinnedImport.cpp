@@ -202,7 +202,7 @@ SkinnedMesh skinnedMeshOf(ImportPlacement placement) {
 bool openGltfCharacter(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
                        SkinnedMesh& skin, ImportReport& report, std::string& error) {
   ImportPlacement placement;
-  if (!importGltf(path, options, archive, report, error, &placement)) return false;
+  if (!importGltfSkeleton(path, options, archive, report, error, placement)) return false;
   skin = skinnedMeshOf(std::move(placement));
   return true;
 }

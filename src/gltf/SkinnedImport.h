@@ -16,8 +16,9 @@
 // frames are those of the archive's rest pose, which attachSkin takes.
 SkinnedMesh skinnedMeshOf(ImportPlacement placement);
 
-// Opens the glTF model at path as the program shows it: the archive importGltf makes of it
-// (report as importGltf gives it) and the model's own triangles as a skinned mesh on that
-// archive's bones. Returns false with error saying what is wrong.
+// Opens the glTF model at path as the program shows it: the skeleton's archive
+// importGltfSkeleton makes of it (report as that gives it), which builds the bones importGltf's
+// archive does, and the model's own triangles as a skinned mesh on those bones, as it would
+// be on importGltf's. Returns false with error saying what is wrong.
 bool openGltfCharacter(const std::string& path, const ImportOptions& options, std::vector<uint8_t>& archive,
                        SkinnedMesh& skin, ImportReport& report, std::string& error);

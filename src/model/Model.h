@@ -40,7 +40,9 @@ struct Model {
 
   // Writes one pose line per bone, in index order. Returns false when a write failed.
   bool writePose(std::FILE* file) const;
-  // Applies every usable line of a pose file's text to the bone it names. Lines are taken in
-  // pieces of at most 1023 characters, as a line reader with a 1024-byte buffer would.
+  // Applies every usable line of a pose file's text to the bone it names (a zero quaternion
+  // makes a line unusable; others are scaled to unit norm unless six-decimal rounding explains
+  // their norm). Lines are taken in pieces of at most 1023 characters, as a line reader with
+  // a 1024-byte buffer would.
   void readPose(std::string_view text);
 };

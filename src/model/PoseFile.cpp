@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -62,6 +63,22 @@ struct PoseLine {
   std::string_view name;
 };
 
+// How far from 1 a quaternion's squared norm may be and still be kept exactly as read: twice
+// what rounding each of four unit components to six decimals can move it (2e-6).
+constexpr double unitNormTolerance = 4e-6;
+
+// The quaternion as a bone's orientation: false when it is zero; else kept as read when its
+// norm is 1 to within six-decimal rounding (so a saved pose reads back as it always has),
+// otherwise scaled to unit norm (by its largest component first, so no square overflows).
+bool usableOrientation(Quaternion& q) {
+  const double largest = std::max({std::fabs(q.x), std::fabs(q.y), std::fabs(q.z), std::fabs(q.w)});
+  if (!(largest > 0.0)) return false;
+  if (std::fabs(q.normSquared() - 1.0) <= unitNormTolerance) return true;
+  q = Quaternion(q.x / largest, q.y / largest, q.z / largest, q.w / largest);
+  q.normalize();
+  return true;
+}
+
 bool scanPoseLine(const char* text, PoseLine& line) {
   double values[4];
   for (double& value : values) {
@@ -69,7 +86,7 @@ bool scanPoseLine(const char* text, PoseLine& line) {
   }
   line.orientation = Quaternion(values[0], values[1], values[2], values[3]);
   line.name = scanToken(text);
-  return !line.name.empty();
+  return !line.name.empty() && usableOrientation(line.orientation);
 }
 
 bool writeText(std::FILE* file, const char* text, size_t size) {

@@ -1,5 +1,6 @@
 #include "motion/BvhRead.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,11 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "model/BoneRoles.h"
+
 namespace {
 
-// The largest magnitude of any number: far beyond any body's size in any unit or any angle
-// in degrees, and small enough that sums and squares of a capture's values stay finite.
-constexpr double bvhNumberLimit = 1e9;
 // Deeper nesting than any body has; it bounds the reader's recursion.
 constexpr int bvhDepthLimit = 256;
 
@@ -176,6 +176,13 @@ bool readMotion(Cursor& c, BvhCapture& capture) {
   if (frames != std::floor(frames) || frames < 1.0 || frames > 1e9) {
     return c.fail(c.line, "the frame count must be a whole number from 1");
   }
+  size_t joints = 0;
+  for (const BvhJoint& joint : capture.joints) joints += joint.endSite ? 0 : 1;
+  if (frames > static_cast<double>(motionFrameLimit(joints))) {
+    return c.fail(c.line, std::to_string(static_cast<size_t>(frames)) + " frames are more than a motion of " +
+                              std::to_string(joints) + (joints == 1 ? " joint" : " joints") + " may hold: at most " + std::to_string(motionFrameLimit(joints)) +
+                              " (" + std::to_string(motionKeyLimit) + " bone keys, frames times joints)");
+  }
   if (!c.expect("Frame", "after the frame count") || !c.expect("Time:", "after \"Frame\"")) return false;
   if (!c.number(capture.frameTime, "a frame time")) return false;
   if (!(capture.frameTime > 0.0)) return c.fail(c.line, "the frame time must be more than 0 seconds");
@@ -215,6 +222,8 @@ bool readMotion(Cursor& c, BvhCapture& capture) {
 }
 
 }  // namespace
+
+size_t motionFrameLimit(size_t joints) { return motionKeyLimit / std::max<size_t>(joints, humanBoneCount); }
 
 bool parseBvh(std::string_view text, BvhCapture& capture, std::string& error) {
   Cursor c{text, 0, 1, {}};

@@ -1,10 +1,13 @@
 #include "motion/BvhWrite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "model/Model.h"
+#include "motion/BvhRead.h"
+#include "os/AtomicFile.h"
 
 namespace {
 
@@ -48,6 +51,22 @@ void writeFrame(std::string& text, const Model& model, const Bone& bone, const s
   for (const Bone* child : bone.children) writeFrame(text, model, *child, pose, position);
 }
 
+// The frames of the keys' BVH: one every 1/30 s from 0 to the last key's time.
+double frameCountOf(const PoseKeys& keys) {
+  const double last = keys.times.empty() ? 0.0 : std::max(0.0, keys.times.back());
+  return std::floor(last * bvhFramesPerSecond + 0.5) + 1.0;
+}
+
+// Whether the model's placement at every frame is a number the reader accepts: linear between
+// keys, it lies within the keys' own positions (the model's own when there are none).
+bool positionsReadBack(const Model& model, const PoseKeys& keys) {
+  const auto within = [](const Vector3& p) {
+    return std::fabs(p.x) <= bvhNumberLimit && std::fabs(p.y) <= bvhNumberLimit && std::fabs(p.z) <= bvhNumberLimit;
+  };
+  if (keys.times.empty()) return within(model.position);
+  return std::all_of(keys.positions.begin(), keys.positions.end(), within);
+}
+
 Quaternion unitOf(Quaternion q) {
   q.normalize();
   return q.isFinite() ? q : identity;
@@ -72,8 +91,7 @@ Vector3 zxyAnglesOf(const Quaternion& q) {
 std::string bvhText(const Model& model, const PoseKeys& keys) {
   std::string text = "HIERARCHY\n";
   writeJoint(text, model, model.bones[0], 0);
-  const double last = keys.times.empty() ? 0.0 : std::max(0.0, keys.times.back());
-  const auto frames = static_cast<long>(std::floor(last * bvhFramesPerSecond + 0.5)) + 1;
+  const auto frames = static_cast<long>(frameCountOf(keys));
   text += "MOTION\nFrames: " + std::to_string(frames) + "\n";
   // Every digit of the double, so frame times read back exactly.
   appendf(text, "Frame Time: %.17g\n", 1.0 / bvhFramesPerSecond, 0.0, 0.0);
@@ -90,4 +108,35 @@ std::string bvhText(const Model& model, const PoseKeys& keys) {
     text.back() = '\n';
   }
   return text;
+}
+
+bool writeBvhFile(const std::string& path, const Model& model, const PoseKeys& keys, std::string& reason) {
+  const double frames = frameCountOf(keys);
+  const size_t limit = motionFrameLimit(model.bones.size());
+  if (!(frames <= static_cast<double>(limit))) {
+    char count[64];
+    std::snprintf(count, sizeof count, "%.15g", frames);
+    reason = std::string("the motion's ") + count + " frames (one every 1/30 s up to its last key) are more than a motion of " +
+             std::to_string(model.bones.size()) + " bones may hold: at most " + std::to_string(limit);
+    return false;
+  }
+  const auto leaves = static_cast<size_t>(
+      std::count_if(model.bones.begin(), model.bones.end(), [](const Bone& bone) { return bone.children.empty(); }));
+  if (model.bones.size() + leaves > bvhJointLimit) {
+    reason = "the model's " + std::to_string(model.bones.size()) + " bones and their " + std::to_string(leaves) +
+             " end sites are more joints than a BVH file may declare (" + std::to_string(bvhJointLimit) + ")";
+    return false;
+  }
+  if (!positionsReadBack(model, keys)) {
+    reason = "the model is placed farther than " + std::to_string(static_cast<long>(bvhNumberLimit)) +
+             " units from the origin, beyond what a BVH file may hold";
+    return false;
+  }
+  const std::string text = bvhText(model, keys);
+  if (text.size() > bvhFileLimit) {
+    reason = "the motion's BVH text of " + std::to_string(text.size()) + " bytes is larger than a BVH file may be (" +
+             std::to_string(bvhFileLimit) + " bytes)";
+    return false;
+  }
+  return os::writeFileWhole(path, text, os::ExistingFile::Replace, reason);
 }

@@ -22,3 +22,9 @@ Vector3 zxyAnglesOf(const Quaternion& q);
 // children; ZXY rotation channels, position channels on the root; a frame every 1/30 s from 0
 // to the last key's time (one frame of the model's own pose when there are no keys).
 std::string bvhText(const Model& model, const PoseKeys& keys);
+
+// Writes the keys' BVH text to path whole (os::writeFileWhole, replacing a file there). A
+// motion the BVH reader would refuse is not written: more frames than motionFrameLimit allows
+// for the model's bones (checked before the text is made), more joints and end sites than
+// bvhJointLimit, a position beyond bvhNumberLimit, a text longer than bvhFileLimit. False with reason saying why; path keeps what it held.
+bool writeBvhFile(const std::string& path, const Model& model, const PoseKeys& keys, std::string& reason);

@@ -86,16 +86,30 @@ double pelvisHeight(const Model& model, const std::vector<Quaternion>& world) {
   return lowest - (joint[hipBone] + world[hipBone].rotate(boneAxis * (hip.length * hip.scale))).y;
 }
 
-}  // namespace
+// Whether every joint but the end sites carries its three position channels: a capture that
+// may give its skeleton's shape in its frames' positions rather than in its offsets.
+bool positionsOnEveryJoint(const BvhCapture& capture) {
+  std::vector<int> positions(capture.joints.size(), 0);
+  for (const BvhChannel& channel : capture.channels) {
+    const BvhChannelKind kind = channel.kind;
+    if (kind == BvhChannelKind::Xposition || kind == BvhChannelKind::Yposition || kind == BvhChannelKind::Zposition) {
+      ++positions[static_cast<size_t>(channel.joint)];
+    }
+  }
+  for (size_t j = 0; j < capture.joints.size(); ++j) {
+    if (!capture.joints[j].endSite && positions[j] < 3) return false;
+  }
+  return true;
+}
 
-ImportScene captureRestScene(const BvhCapture& capture) {
+// The capture's hierarchy in the pose of the given local turns and translations as an import
+// scene, y up (see captureRestScene); world gets each joint's axes in the capture's own axes.
+ImportScene poseScene(const BvhCapture& capture, std::span<const Quaternion> turns, std::span<const Vector3> translations,
+                      std::vector<Quaternion>& world) {
   const size_t n = capture.joints.size();
-  std::vector<Quaternion> turns(n, identity);
-  std::vector<Vector3> offsets(n);
-  for (size_t j = 0; j < n; ++j) offsets[j] = capture.joints[j].offset;
-  std::vector<Quaternion> world(n);
+  world.resize(n);
   std::vector<Vector3> at(n);
-  bvhWorldPose(capture, turns, offsets, world, at);
+  bvhWorldPose(capture, turns, translations, world, at);
   Vector3 low = at[0];
   Vector3 high = at[0];
   for (const Vector3& p : at) {
@@ -117,18 +131,57 @@ ImportScene captureRestScene(const BvhCapture& capture) {
   return scene;
 }
 
+// The capture's hierarchy in the pose of its first frame; restTurns gets each joint's axes there.
+ImportScene firstFrameScene(const BvhCapture& capture, std::vector<Quaternion>& restTurns) {
+  std::vector<Quaternion> turns(capture.joints.size());
+  std::vector<Vector3> translations(capture.joints.size());
+  bvhFramePose(capture, 0, turns, translations);
+  return poseScene(capture, turns, translations, restTurns);
+}
+
+// Maps the capture's joints in its rest pose, every channel zero; when that fails and every
+// joint carries positions, in the pose of its first frame, whose joints' axes then go to
+// restTurns (left empty otherwise). The scene mapped goes to scene.
+bool mapCapture(const BvhCapture& capture, const std::vector<MapLine>& map, ImportScene& scene, JointMapping& mapping,
+                std::vector<Quaternion>& restTurns, std::string& error) {
+  scene = captureRestScene(capture);
+  if (mapJoints(scene, map, mapping, error)) return true;
+  if (!positionsOnEveryJoint(capture)) {
+    error = "the capture's hierarchy: " + error;
+    return false;
+  }
+  std::string firstFrameError;
+  scene = firstFrameScene(capture, restTurns);
+  if (mapJoints(scene, map, mapping, firstFrameError)) {
+    error.clear();
+    return true;
+  }
+  error = "the capture's hierarchy: " + error + "; in the pose of its first frame (its joints all carry positions): " +
+          firstFrameError;
+  return false;
+}
+
+}  // namespace
+
+ImportScene captureRestScene(const BvhCapture& capture) {
+  const size_t n = capture.joints.size();
+  const std::vector<Quaternion> turns(n, identity);
+  std::vector<Vector3> offsets(n);
+  for (size_t j = 0; j < n; ++j) offsets[j] = capture.joints[j].offset;
+  std::vector<Quaternion> world;
+  return poseScene(capture, turns, offsets, world);
+}
+
 bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<const Quaternion> rest,
                      const std::vector<MapLine>& map, PoseKeys& keys, std::string& error) {
   if (!isHumanSkeleton(model) || rest.size() != static_cast<size_t>(humanBoneCount)) {
     error = "a motion capture can only be put on a character of the 32 human bones";
     return false;
   }
-  const ImportScene scene = captureRestScene(capture);
+  ImportScene scene;
   JointMapping mapping;
-  if (!mapJoints(scene, map, mapping, error)) {
-    error = "the capture's hierarchy: " + error;
-    return false;
-  }
+  std::vector<Quaternion> restTurns;
+  if (!mapCapture(capture, map, scene, mapping, restTurns, error)) return false;
   const auto jointOf = [&](int bone) { return mapping.joint[static_cast<size_t>(bone)]; };
   const auto restAt = [&](int joint) { return scene.joints[static_cast<size_t>(joint)].position; };
 
@@ -192,9 +245,13 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
   std::vector<Quaternion> boneWorld(humanBoneCount);
   const Quaternion toModel = plan.captureToModel;
   const Quaternion fromModel = toModel.conjugate();
-  // A capture joint's turn from its rest pose (all channels zero: no turn at all), in model
-  // axes. Products of unit turns stay unit to rounding, so only the bones' turns are renormalised.
-  const auto turnOf = [&](int joint) { return toModel * world[static_cast<size_t>(joint)] * fromModel; };
+  // A capture joint's turn from its rest pose (all channels zero: no turn at all; else its
+  // first frame's), in model axes. Products of unit turns stay unit to rounding, so only the
+  // bones' turns are renormalised.
+  const auto turnOf = [&](int joint) {
+    const auto j = static_cast<size_t>(joint);
+    return restTurns.empty() ? toModel * world[j] * fromModel : toModel * world[j] * restTurns[j].conjugate() * fromModel;
+  };
   const auto atModel = [&](int joint) { return toModel.rotate(at[static_cast<size_t>(joint)]); };
 
   PoseKeys built;

@@ -23,7 +23,9 @@ ImportScene captureRestScene(const BvhCapture& capture);
 // their limbs as the capture's do; other bones keep their rest turns. The root takes the
 // capture hips' heading and their travel (from the first frame, the height above the first
 // frame's lowest joint), scaled by the two pelvis heights, added to the model's position.
-// rest holds the model's rest orientations. False with error saying why (a model that is not
+// The rest pose is every channel at zero; when its joints cannot be mapped and every joint
+// carries position channels (offsets that do not give the skeleton's shape), the pose of
+// the first frame is the rest pose. rest holds the model's rest orientations. False with error saying why (a model that is not
 // the 32 human bones, a capture whose limbs cannot be found), keys untouched.
 bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<const Quaternion> rest,
                      const std::vector<MapLine>& map, PoseKeys& keys, std::string& error);

@@ -72,3 +72,10 @@ TEST_F(ViewSettingsTest, ABadLineIsNamedAndTheOthersStillApply) {
   EXPECT_FALSE(session().interaction.feetPinned);
   EXPECT_EQ(applyViewSettings(session(), formatViewSettings(session())), "");
 }
+
+TEST_F(ViewSettingsTest, ABadLineIsEchoedWithItsControlCharactersEscaped) {
+  EXPECT_EQ(applyViewSettings(session(), "floorGrid 1\r\n\x1b]0;owned\x07\x1b[2J 1\r\nwireframe 1\n"),
+            "line 2 is not \"switch 0\" or \"switch 1\": \\x1B]0;owned\\x07\\x1B[2J 1\\x0D");
+  EXPECT_TRUE(session().interaction.floorGrid);
+  EXPECT_TRUE(session().interaction.wireframe);
+}

@@ -143,6 +143,13 @@ status=0
 [ "$status" -eq 1 ] || fail "a short capture gave exit status $status"
 grep -q "short.bvh: line 14: the file ends after 1 of the 2 frames it declares" short.log ||
   fail "the short capture's message: $(cat short.log)"
+# A header claiming more frames than a motion may hold is refused before any frame is read.
+sed 's/Frames: 2/Frames: 25000000/' short.bvh >endless.bvh
+status=0
+"$build/glilvan-replay" --archive ilvan2.bin --motion endless.bvh keys.replay >/dev/null 2>endless.log || status=$?
+[ "$status" -eq 1 ] || fail "an endless capture gave exit status $status"
+grep -q "endless.bvh: line 12: 25000000 frames are more than a motion of 1 joint may hold: at most 262144" endless.log ||
+  fail "the endless capture's message: $(cat endless.log)"
 
 # The panel's library lists poses/ beside the archive; a click on a pose applies it, one undo step.
 mkdir -p poses

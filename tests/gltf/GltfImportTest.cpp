@@ -194,6 +194,27 @@ std::vector<Joint> twistedElbows() {
   return joints;
 }
 
+// The humanoid with a root on the floor and the joints of roles hung from it.
+std::vector<Joint> hungFromTheRoot(const NameStyle& names, std::initializer_list<Role> roles) {
+  std::vector<Joint> joints = humanoid(names);
+  rehang(joints, addRootOnTheFloor(joints), roles);
+  return joints;
+}
+
+std::vector<Joint> legsFromTheSpine(const NameStyle& names) {
+  std::vector<Joint> joints = humanoid(names);
+  rehang(joints, Spine, {LUpLeg, RUpLeg});
+  return joints;
+}
+
+// Twist joints as links of every limb's chain, a quarter along the arm and the thigh and in
+// the forearm's middle, as many rigs have them.
+std::vector<Joint> twistsInTheChains(const NameStyle& names) {
+  std::vector<Joint> joints = humanoid(names);
+  addTwistsInTheChains(joints, {LUpperArm, LForeArm, RUpperArm, RForeArm, LUpLeg, RUpLeg});
+  return joints;
+}
+
 const RigCase rigCases[] = {
     {"TPose", humanoid(mixamoNames), &mixamoNames},
     {"ArmsDownNameless", armsDown(namelessNames), &namelessNames},
@@ -201,6 +222,12 @@ const RigCase rigCases[] = {
     {"PartlyStandardNames", humanoid(partlyStandardNames), &partlyStandardNames},
     {"LegsBelowAPelvisNameless", legsBelowAPelvis(namelessNames), &namelessNames},
     {"LegsBelowAPelvisNamed", legsBelowAPelvis(blenderNames), &blenderNames},
+    {"LegsFromTheRootOnTheFloor", hungFromTheRoot(mixamoNames, {LUpLeg, RUpLeg}), &mixamoNames},
+    {"LegsFromTheRootOnTheFloorNameless", hungFromTheRoot(namelessNames, {LUpLeg, RUpLeg}), &namelessNames},
+    {"FeetFromTheRoot", hungFromTheRoot(unrealNames, {LFoot, RFoot}), &unrealNames},
+    {"LegsAndFeetFromTheRoot", hungFromTheRoot(blenderNames, {LUpLeg, RUpLeg, LFoot, RFoot}), &blenderNames},
+    {"LegsFromTheSpine", legsFromTheSpine(mixamoNames), &mixamoNames},
+    {"TwistsInTheChainsOfANamelessRig", twistsInTheChains(namelessNames), &namelessNames},
 };
 
 void PrintTo(const RigCase& c, std::ostream* out) { *out << c.label; }

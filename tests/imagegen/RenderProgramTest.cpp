@@ -175,19 +175,26 @@ TEST_F(RenderProgram, AMotionOrModelThatCannotBeUsedStopsTheJobBeforeItWritesAny
                                       "  JOINT Tail\n  {\n    OFFSET 0 0 -10\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
                                       "    End Site\n    {\n      OFFSET 0 0 -10\n    }\n  }\n}\n"
                                       "MOTION\nFrames: 1\nFrame Time: 0.033333\n0 0 0 0 0 0 0 0 0\n";
+  // A header claiming more frames than a motion may hold is refused before its frames are read.
+  std::ofstream(dir / "endless.bvh") << "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                        "  End Site\n  {\n    OFFSET 0 1 0\n  }\n}\n"
+                                        "MOTION\nFrames: 25000000\nFrame Time: 0.033333\n0 0 0\n";
   std::ofstream(dir / "broken.bin") << "not an archive";
   const struct {
     const char* secondRender;
     const char* error;
+    int status = 1;
   } cases[] = {
       {R"({"prefix": "out/b", "motion": "snake.bvh", "time": 0})", "glilvan-render: render 1: "},
+      {R"({"prefix": "out/b", "motion": "endless.bvh", "time": 0})",
+       "render 1: motion: ./endless.bvh: line 12: 25000000 frames are more than a motion of 1 joint may hold", 2},
       {R"({"prefix": "out/b", "model": "broken.bin"})", "glilvan-render: render 1: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.secondRender);
     std::ofstream(dir / "two.json") << R"({"defaults": {"size": [64, 64], "outputs": ["color"]}, "renders": [)"
                                      << R"({"prefix": "out/a"}, )" << c.secondRender << "]}";
-    EXPECT_EQ(render("two.json"), 1);
+    EXPECT_EQ(render("two.json"), c.status);
     EXPECT_NE(readWholeFile(dir / "stderr.txt").find(c.error), std::string::npos) << readWholeFile(dir / "stderr.txt");
     EXPECT_TRUE(outputs().empty());
   }

@@ -80,9 +80,9 @@ TEST(ModelPoseFile, SavedPoseReadsBackToSixDecimals) {
 TEST(ModelPoseFile, LinesMatchBonesByNameInAnyOrderAndCase) {
   PoseModel p;
   const Quaternion untouched = p.orientation(0);
-  p.read("1 0 0 0 HIP\n  0\t0 1   0 Head trailing words\n0 0 0 2 hip\n0.5 0.5 0.5 0.5 tOrSo\n");
+  p.read("1 0 0 0 HIP\n  0\t0 1   0 Head trailing words\n0 0 0 -1 hip\n0.5 0.5 0.5 0.5 tOrSo\n");
   expectExactly(p.orientation(0), untouched.x, untouched.y, untouched.z, untouched.w);
-  expectExactly(p.orientation(1), 0, 0, 0, 2);  // the later line wins, stored as read
+  expectExactly(p.orientation(1), 0, 0, 0, -1);  // the later line wins, stored as read
   expectExactly(p.orientation(2), 0.5, 0.5, 0.5, 0.5);
   expectExactly(p.orientation(3), 0, 0, 1, 0);
 }
@@ -98,9 +98,9 @@ TEST(ModelPoseFile, FirstBoneWithTheNameWins) {
 
 TEST(ModelPoseFile, NumbersInEveryFormACScanAccepts) {
   PoseModel p;
-  p.read("+1 -0.5 2e-3 .25 hip\n0x1p-2 1E1 -0 5. head\n1e-400 0 0 1 torso\n");
-  expectExactly(p.orientation(1), 1, -0.5, 2e-3, 0.25);
-  expectExactly(p.orientation(3), 0.25, 10, -0.0, 5);
+  p.read("+.5 -0.5 5e-1 0.5 hip\n0x1p0 -0 0. 0E0 head\n1e-400 0 0 1 torso\n");
+  expectExactly(p.orientation(1), 0.5, -0.5, 0.5, 0.5);
+  expectExactly(p.orientation(3), 1, -0.0, 0, 0);
   expectExactly(p.orientation(2), 0, 0, 0, 1);  // underflow to zero is still a number
 }
 
@@ -117,6 +117,9 @@ TEST(ModelPoseFile, UnusableLinesChangeNothing) {
       "0 0 -infinity 1 hip\n",
       "0 0 0 1e999 hip\n",         // overflows
       "0,5 0 0 1 hip\n",           // a comma is no decimal separator
+      "0 0 0 0 hip\n",             // no rotation at all
+      "-0 0x0p0 0e5 -0. hip\n",    // zero in other forms
+      "1e-400 0 -1e-999 0 hip\n",  // zero by underflow
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
@@ -127,6 +130,32 @@ TEST(ModelPoseFile, UnusableLinesChangeNothing) {
       const Quaternion q = reference.orientation(i);
       expectExactly(p.orientation(i), q.x, q.y, q.z, q.w);
     }
+  }
+}
+
+TEST(ModelPoseFile, QuaternionsNotOfUnitNormAreScaledToItAndSixDecimalRoundingIsKeptAsRead) {
+  struct Case {
+    const char* line;
+    Quaternion read;
+  };
+  const double half = std::sqrt(0.5);
+  const Case cases[] = {
+      {"0 0 0 2 hip\n", {0, 0, 0, 1}},
+      {"0 0 3 -4 hip\n", {0, 0, 0.6, -0.8}},
+      {"1e300 0 0 1e300 hip\n", {half, 0, 0, half}},        // its squared norm overflows
+      {"4e-320 0 0 0 hip\n", {1, 0, 0, 0}},                 // subnormal
+      {"0.000000 0.707107 0.000000 0.707107 hip\n", {0, 0.707107, 0, 0.707107}},  // as saved: kept
+      {"0.5 0.5 0.5 0.500002 hip\n", {0.5, 0.5, 0.5, 0.500002}},  // 2e-6 off: kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PoseModel p;
+    p.read(c.line);
+    const Quaternion q = p.orientation(1);
+    EXPECT_NEAR(q.x, c.read.x, 1e-15);
+    EXPECT_NEAR(q.y, c.read.y, 1e-15);
+    EXPECT_NEAR(q.z, c.read.z, 1e-15);
+    EXPECT_NEAR(q.w, c.read.w, 1e-15);
   }
 }
 
@@ -183,8 +212,8 @@ TEST(ModelPoseFile, DecimalPointIsAlwaysAPointWhateverTheLocale) {
   File file(std::tmpfile());
   ASSERT_TRUE(p.model.bone(1).writePoseLine(file.get()));
   EXPECT_EQ(contentsOf(file.get()), "0.500000 -0.250000 0.000000 1.000000 hip\n");
-  p.read("0.125 0 0 0.5 hip\n");
-  expectExactly(p.orientation(1), 0.125, 0, 0, 0.5);
+  p.read("0.6 0 0 0.8 hip\n");
+  expectExactly(p.orientation(1), 0.6, 0, 0, 0.8);
 }
 
 TEST(ModelPoseFile, WriteErrorsAreReported) {

@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FrameTimeZero", replaced(good, "0.25", "0"), "line 17: the frame time must be more than 0 seconds"},
         BadCase{"NoFrames", replaced(good, "Frames: 2", "Frames: 0"),
                 "line 16: the frame count must be a whole number from 1"},
+        BadCase{"MillionsOfFramesClaimed", replaced(good, "Frames: 2", "Frames: 5000000"),
+                "line 16: 5000000 frames are more than a motion of 2 joints may hold: at most 262144 (8388608 bone keys, "
+                "frames times joints)"},
         BadCase{"SevenChannels", replaced(good, "CHANNELS 3", "CHANNELS 7"),
                 "line 8: a joint has a whole number of channels from 0 to 6"},
         BadCase{"UnknownChannel", replaced(good, "Yrotation Zrotation", "Wrotation Zrotation"),
@@ -124,6 +127,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoOffset", replaced(good, "OFFSET 1 -2 0", "OFSET 1 -2 0"),
                 "line 7: expected \"OFFSET\" at the start of the joint's block, found \"OFSET\""}),
     [](const testing::TestParamInfo<BadCase>& param) { return param.param.name; });
+
+// The hierarchy's motion of frames still frames.
+std::string stillFrames(size_t frames) {
+  std::string text = hierarchy + "MOTION\nFrames: " + std::to_string(frames) + "\nFrame Time: 0.01\n";
+  for (size_t frame = 0; frame < frames; ++frame) text += "0 0 0 0 0 0 0 0 0\n";
+  return text;
+}
+
+TEST(BvhRead, ACaptureOfAsManyFramesAsAMotionMayHoldReadsAndOneMoreIsRefusedBeforeItsFrames) {
+  const size_t limit = motionFrameLimit(2);
+  EXPECT_EQ(limit, motionKeyLimit / 32);
+  BvhCapture capture;
+  std::string error;
+  ASSERT_TRUE(parseBvh(stillFrames(limit), capture, error)) << error;
+  EXPECT_EQ(capture.frameCount, limit);
+  EXPECT_EQ(capture.rotations.size(), limit * 6);
+  EXPECT_FALSE(parseBvh(stillFrames(limit + 1), capture, error));
+  EXPECT_EQ(error, "line 16: " + std::to_string(limit + 1) + " frames are more than a motion of 2 joints may hold: at most " +
+                       std::to_string(limit) + " (8388608 bone keys, frames times joints)");
+  // More joints than the 32 human bones leave fewer frames.
+  EXPECT_EQ(motionFrameLimit(64), motionKeyLimit / 64);
+}
 
 TEST(BvhRead, AFileIsReadThroughTheSafeReaderAndItsErrorsNameIt) {
   const std::filesystem::path dir = testing::TempDir();

@@ -37,6 +37,48 @@ PoseKeys randomKeys() {
   return keys;
 }
 
+TEST(BvhRoundTrip, AMotionTheReaderWouldRefuseIsRefusedAtSavingAndNothingIsWritten) {
+  const std::string path = (std::filesystem::path(testing::TempDir()) / "refused.bvh").string();
+  const std::vector<Quaternion> pose(32, identity);
+  const size_t limit = motionFrameLimit(32);
+  struct Case {
+    const char* name;
+    double lastKey;  // seconds
+    Vector3 position;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"one frame too many", static_cast<double>(limit) / bvhFramesPerSecond, {},
+       "the motion's " + std::to_string(limit + 1) + " frames (one every 1/30 s up to its last key) are more than a motion "
+       "of 32 bones may hold: at most " + std::to_string(limit)},
+      {"a key far beyond any", 1e300, {}, "the motion's 3e+301 frames"},
+      {"placed too far", 1.0, {0, 2e9, 0}, "the model is placed farther than 1000000000 units from the origin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PoseKeys keys;
+    setKey(keys, 0.0, pose, {});
+    setKey(keys, c.lastKey, pose, c.position);
+    std::filesystem::remove(path);
+    std::string reason;
+    EXPECT_FALSE(writeBvhFile(path, sampleModel(), keys, reason));
+    EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  // 2049 bones, each without children: 4098 joints with their end sites.
+  Model wide;
+  wide.bones.resize(2049);
+  std::string reason;
+  EXPECT_FALSE(writeBvhFile(path, wide, PoseKeys{}, reason));
+  EXPECT_EQ(reason, "the model's 2049 bones and their 2049 end sites are more joints than a BVH file may declare (4096)");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // Within the limits, the file is written as bvhText makes it.
+  PoseKeys keys = randomKeys();
+  ASSERT_TRUE(writeBvhFile(path, sampleModel(), keys, reason)) << reason;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bvhText(sampleModel(), keys));
+}
+
 BvhCapture parsed(const std::string& text) {
   BvhCapture capture;
   std::string error;

@@ -50,6 +50,11 @@ constexpr Names suiteNames{"mixamorig:Hips", "mixamorig:Spine", "mixamorig:Spine
 constexpr Names figureNames{"hip", "abdomen", "chest", "neck", "head", "lCollar", "lShldr", "lForeArm", "lHand",
                             "rCollar", "rShldr", "rForeArm", "rHand", "lThigh", "lShin", "lFoot", "lToe",
                             "rThigh", "rShin", "rFoot", "rToe"};
+// A collar, then a "shoulder" that is the upper arm, an elbow and a wrist; the legs named by
+// their joints (hip, knee, ankle).
+constexpr Names collarNames{"Hips", "Chest", "Chest2", "Neck", "Head", "LeftCollar", "LeftShoulder", "LeftElbow",
+                            "LeftWrist", "RightCollar", "RightShoulder", "RightElbow", "RightWrist", "LeftHip",
+                            "LeftKnee", "LeftAnkle", "LeftToe", "RightHip", "RightKnee", "RightAnkle", "RightToe"};
 constexpr Names noNames{"j0", "j1", "j2", "j3", "j4", "j5", "j6", "j7", "j8", "j9", "j10", "j11", "j12", "j13",
                         "j14", "j15", "j16", "j17", "j18", "j19", "j20"};
 
@@ -62,6 +67,9 @@ struct CaptureCase {
   double unit;        // capture units per tenth of a body
   double restArmDrop;  // degrees the arms hang below level in the rest pose
   double heading;     // degrees the hips turn about the vertical in the second frame
+  // Every joint carries position channels and its offset lies along x, its length kept: the
+  // skeleton's shape is in the positions of every frame.
+  bool shapeInPositions = false;
 };
 
 // The second frame's turns (y up), each in its joint's own rest frame: a forward lean, one
@@ -112,6 +120,14 @@ Quaternion toCapture(const CaptureCase& c, const Quaternion& q) {
   return c.zUp ? up * q * up.conjugate() : q;
 }
 
+// A joint's offset in the capture's axes as the file writes it, and its position channels.
+Vector3 writtenOffset(const CaptureCase& c, const Vector3& offset) {
+  return c.shapeInPositions ? Vector3(offset.length() * c.unit, 0, 0) : toCapture(c, offset);
+}
+Vector3 positionChannels(const CaptureCase& c, const Vector3& offset) {
+  return toCapture(c, offset) - writtenOffset(c, offset);
+}
+
 void appendValues(std::string& text, const Vector3& v) {
   char buffer[96];
   std::snprintf(buffer, sizeof buffer, " %.9f %.9f %.9f", v.x, v.y, v.z);
@@ -120,21 +136,22 @@ void appendValues(std::string& text, const Vector3& v) {
 
 void appendJoint(std::string& text, const CaptureCase& c, const std::array<Vector3, partCount>& offsets, int part) {
   text += std::string(part == Hips ? "ROOT " : "JOINT ") + (*c.names)[static_cast<size_t>(part)] + "\n{\nOFFSET";
-  appendValues(text, toCapture(c, offsets[static_cast<size_t>(part)]));
-  text += part == Hips ? "\nCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-                       : "\nCHANNELS 3 Zrotation Xrotation Yrotation\n";
+  appendValues(text, writtenOffset(c, offsets[static_cast<size_t>(part)]));
+  text += part == Hips || c.shapeInPositions ? "\nCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                             : "\nCHANNELS 3 Zrotation Xrotation Yrotation\n";
   for (int child = 0; child < partCount; ++child) {
     if (body[static_cast<size_t>(child)].parent == part) appendJoint(text, c, offsets, child);
   }
   if (body[static_cast<size_t>(part)].endSite) {
     text += "End Site\n{\nOFFSET";
-    appendValues(text, toCapture(c, offsets[static_cast<size_t>(part)].normalized() * 0.5));
+    appendValues(text, writtenOffset(c, offsets[static_cast<size_t>(part)].normalized() * 0.5));
     text += "\n}\n";
   }
   text += "}\n";
 }
 
-void appendFrame(std::string& text, const CaptureCase& c, const std::array<Quaternion, partCount>& turns, const Vector3& hips) {
+void appendFrame(std::string& text, const CaptureCase& c, const std::array<Vector3, partCount>& offsets,
+                 const std::array<Quaternion, partCount>& turns, const Vector3& hips) {
   std::string line;
   std::array<std::string, partCount> values;
   for (int part = 0; part < partCount; ++part) {
@@ -143,7 +160,11 @@ void appendFrame(std::string& text, const CaptureCase& c, const std::array<Quate
   }
   // In the order appendJoint declares the joints: depth first.
   const auto walk = [&](auto&& self, int part) -> void {
-    if (part == Hips) appendValues(line, toCapture(c, hips));
+    if (part == Hips) {
+      appendValues(line, toCapture(c, hips));
+    } else if (c.shapeInPositions) {
+      appendValues(line, positionChannels(c, offsets[static_cast<size_t>(part)]));
+    }
     line += values[static_cast<size_t>(part)];
     for (int child = 0; child < partCount; ++child) {
       if (body[static_cast<size_t>(child)].parent == part) self(self, child);
@@ -161,8 +182,8 @@ std::string captureText(const CaptureCase& c) {
   text += "MOTION\nFrames: 2\nFrame Time: 0.5\n";
   std::array<Quaternion, partCount> still;
   still.fill(identity);
-  appendFrame(text, c, still, {0, 9, 0});
-  appendFrame(text, c, frameTurns(c), {2, 8, 3});
+  appendFrame(text, c, restOffsets(c), still, {0, 9, 0});
+  appendFrame(text, c, restOffsets(c), frameTurns(c), {2, 8, 3});
   return text;
 }
 
@@ -232,14 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
                     CaptureCase{"SuiteNamesTurned", &suiteNames, false, 1.0, 0.0, 90.0},
                     CaptureCase{"FigureNamesAPose", &figureNames, false, 1.0, 45.0, 0.0},
                     CaptureCase{"NoNamesByShape", &noNames, false, 1.0, 0.0, -30.0},
+                    CaptureCase{"ShoulderAfterACollarArmsHanging", &collarNames, false, 1.0, 88.0, 45.0},
+                    CaptureCase{"ShapeInThePositionChannels", &databaseNames, false, 1.0, 0.0, 20.0, true},
+                    CaptureCase{"ShapeInThePositionChannelsNoNames", &noNames, false, 1.0, 30.0, -20.0, true},
                     CaptureCase{"ZUpCentimetres", &databaseNames, true, 10.0 * 2.54, 30.0, 30.0}),
     [](const testing::TestParamInfo<CaptureCase>& param) { return param.param.name; });
 
-TEST(RetargetCapture, ACaptureWithoutLegsIsRefusedAndSaysWhatIsMissing) {
+TEST(RetargetCapture, ACaptureWithoutLegsIsRefusedAndSaysWhatIsMissingAndWhatItFound) {
   const std::string text =
       "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n"
-      "JOINT Spine\n{\nOFFSET 0 1 0\nCHANNELS 3 Zrotation Xrotation Yrotation\nEnd Site\n{\nOFFSET 0 1 0\n}\n}\n}\n"
-      "MOTION\nFrames: 1\nFrame Time: 0.1\n0 0 0 0 0 0\n";
+      "JOINT Spine\n{\nOFFSET 0 1 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n"
+      "JOINT LeftCollar\n{\nOFFSET 0.5 1 0\nCHANNELS 3 Zrotation Xrotation Yrotation\nEnd Site\n{\nOFFSET 1 0 0\n}\n}\n"
+      "End Site\n{\nOFFSET 0 1 0\n}\n}\n}\n"
+      "MOTION\nFrames: 1\nFrame Time: 0.1\n0 0 0 0 0 0 0 0 0\n";
   BvhCapture capture;
   std::string error;
   ASSERT_TRUE(parseBvh(text, capture, error)) << error;
@@ -247,7 +273,8 @@ TEST(RetargetCapture, ACaptureWithoutLegsIsRefusedAndSaysWhatIsMissing) {
   keys.boneCount = 7;
   EXPECT_FALSE(retargetCapture(capture, sampleModel(), sampleRest(), {}, keys, error));
   EXPECT_NE(error.find("the capture's hierarchy: no joints found for"), std::string::npos) << error;
-  EXPECT_NE(error.find("the left leg"), std::string::npos) << error;
+  EXPECT_NE(error.find("the left leg (l_leg_upper, l_leg_lower)"), std::string::npos) << error;
+  EXPECT_NE(error.find("the left arm (l_arm_upper, l_arm_lower; found l_arm1 at \"LeftCollar\")"), std::string::npos) << error;
   EXPECT_EQ(keys.boneCount, 7);
 }
 

@@ -83,6 +83,35 @@ std::vector<Joint> legsBelowAPelvis(const NameStyle& names) {
   return joints;
 }
 
+int addRootOnTheFloor(std::vector<Joint>& joints) {
+  const int root = static_cast<int>(joints.size());
+  joints.push_back({"Root", -1, {0.0, 0.0, 0.0}});
+  joints[Hips].parent = root;
+  return root;
+}
+
+void rehang(std::vector<Joint>& joints, int parent, std::initializer_list<Role> roles) {
+  const auto at = [&](int j) {
+    Vector3 p;
+    for (; j >= 0; j = joints[static_cast<size_t>(j)].parent) p = p + joints[static_cast<size_t>(j)].offset;
+    return p;
+  };
+  for (const Role role : roles) {
+    Joint& joint = joints[static_cast<size_t>(role)];
+    joint.offset = at(role) - at(parent);
+    joint.parent = parent;
+  }
+}
+
+void addTwistsInTheChains(std::vector<Joint>& joints, std::initializer_list<Role> roles) {
+  for (const Role role : roles) {
+    Joint& next = joints[static_cast<size_t>(role) + 1];
+    next.offset = next.offset * 0.5;
+    next.parent = static_cast<int>(joints.size());
+    joints.push_back({joints[static_cast<size_t>(role)].name + "_twist", role, next.offset});
+  }
+}
+
 std::vector<Joint> armsDown(const NameStyle& names) {
   std::vector<Joint> joints = humanoid(names);
   for (const auto& [first, sign] : {std::pair{LUpperArm, 1.0}, std::pair{RUpperArm, -1.0}}) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ struct Joint {
 std::vector<Joint> humanoid(const NameStyle& names);
 // The humanoid with its legs hanging from a pelvis joint below the hips, not from the hips.
 std::vector<Joint> legsBelowAPelvis(const NameStyle& names);
+// Adds a joint "Root" on the floor below the hips as the skeleton's root, the hips hung from
+// it, as rigs made for games have it; returns its index.
+int addRootOnTheFloor(std::vector<Joint>& joints);
+// Hangs the joint of each role from the joint parent instead, where it is in the model kept.
+void rehang(std::vector<Joint>& joints, int parent, std::initializer_list<Role> roles);
+// Inserts a twist joint, named as the joint with "_twist" after it, halfway along the bone of
+// each role (to the next role's joint), as a link of its chain.
+void addTwistsInTheChains(std::vector<Joint>& joints, std::initializer_list<Role> roles);
 // The humanoid with its arms hanging 45 degrees down from the shoulders.
 std::vector<Joint> armsDown(const NameStyle& names);
 // The joint of role turned about its parent bone's direction by degrees (its children kept
