@@ -106,8 +106,8 @@ bool startApplication(Session& session, platform::WindowKind kind, const std::st
 
 bool handlePendingMessages(Session& session) {
   platform::WindowMessage message;
-  while (!quitPosted() && platform::pollMessage(*session.window, message)) windowProc(session, *session.window, message);
-  return !quitPosted();
+  while (!session.windowDestroyed && platform::pollMessage(*session.window, message)) windowProc(session, *session.window, message);
+  return !session.windowDestroyed;
 }
 
 bool runIdleTurn(Session& session) {
@@ -127,7 +127,7 @@ void runMainLoop(Session& session) {
   int framesDue = 1;
   platform::WindowMessage message;
   auto lastFrame = std::chrono::steady_clock::now();
-  while (!quitPosted()) {
+  while (!session.windowDestroyed) {
     if (platform::pollMessage(*session.window, message)) {
       windowProc(session, *session.window, message);
       framesDue = session.interaction.panelVisible ? 2 : 1;

@@ -19,6 +19,8 @@
 
 namespace {
 
+// The answer the script gives the next box, and the boxes shown since the last state line: the
+// box responder is a plain function, which reaches them here.
 platform::BoxAnswer scriptAnswer = platform::BoxAnswer::Ok;
 std::vector<AnsweredBox> answeredBoxes;
 
@@ -172,7 +174,7 @@ int runReplayScript(Session& session, std::istream& script, std::ostream& out, s
   ReplayInput input;
   platform::clientSize(*session.window, input.surfaceWidth, input.surfaceHeight);
   std::string text;
-  for (int lineNumber = 1; !quitPosted() && !os::terminationRequested() && std::getline(script, text);
+  for (int lineNumber = 1; !session.windowDestroyed && !os::terminationRequested() && std::getline(script, text);
        ++lineNumber) {
     const ReplayLine line = parseReplayLine(text);
     if (line.kind == ReplayLine::Skip) continue;
@@ -183,6 +185,6 @@ int runReplayScript(Session& session, std::istream& script, std::ostream& out, s
       return status;
     }
   }
-  if (!quitPosted()) windowProc(session, *session.window, messageOf(platform::MessageType::Close));
+  if (!session.windowDestroyed) windowProc(session, *session.window, messageOf(platform::MessageType::Close));
   return 0;
 }

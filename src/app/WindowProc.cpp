@@ -31,8 +31,6 @@ namespace {
 constexpr int firstGlyph = 32;
 constexpr int glyphCount = 95;
 
-bool quit = false;
-
 // The status text's glyphs; without a font the text draws nothing and the program goes on.
 void buildStatusGlyphs() {
   std::vector<platform::GlyphBitmap> glyphs;
@@ -117,13 +115,11 @@ int windowProc(Session& session, platform::Window& window, const platform::Windo
       releaseSceneLists(session);
       platform::releaseContext(window);
       shutDownPanel();
-      quit = true;
+      session.windowDestroyed = true;
       return 1;
     default: return 1;
   }
 }
-
-bool quitPosted() { return quit; }
 
 bool initScene(Session& session, int width, int height, std::string& error) {
   session.viewportWidth = width;

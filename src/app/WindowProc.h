@@ -11,8 +11,6 @@ struct Session;
 // does not take to the input handlers. Returns 0 after key and character messages and 1
 // after all others.
 int windowProc(Session& session, platform::Window& window, const platform::WindowMessage& message);
-// Whether the window has been destroyed, so the main loop is to end before another frame.
-bool quitPosted();
 // Sets up the scene for a client area of width × height: the status text's font, depth
 // state, the model built from archiveBytes with its display lists and the selection of its
 // bone 0. Needs a current GL context. Returns false with the reason in error when the

@@ -56,6 +56,7 @@ bool boneNode(Session& session, const Model& model, const Bone& bone, bool inden
 }
 
 void listBones(Session& session, const Model& model) {
+  // The walk's stack, kept between frames so that a frame allocates nothing once it has grown.
   static std::vector<PendingNode> pending;
   pending.clear();
   for (size_t i = model.bones.size(); i-- > 0;) {

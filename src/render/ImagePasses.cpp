@@ -165,6 +165,7 @@ void readDrawBuffer(int width, int height, GLenum format, GLenum type, void* pix
   glPopClientAttrib();
 }
 
+// The read-backs, kept between views so that a job allocates them once.
 std::vector<uint8_t> bottomUpPixels;
 std::vector<float> bottomUpDepth;
 

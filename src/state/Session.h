@@ -64,4 +64,6 @@ struct Session {
   // read by the frame's projections and read-backs.
   int viewportWidth = 0;
   int viewportHeight = 0;
+  // The window has been destroyed: the main loop and the replay end before another frame.
+  bool windowDestroyed = false;
 };

@@ -105,7 +105,7 @@ TEST_F(WindowProcTest, MessagesReachTheirHandlersAndReturnWhatTheyShould) {
   platform::clientSize(window, width, height);
   EXPECT_EQ(session().viewportWidth, width);
   EXPECT_EQ(session().viewportHeight, height);
-  EXPECT_FALSE(quitPosted());
+  EXPECT_FALSE(session().windowDestroyed);
 }
 
 // 32 bones, each with one triangle, under a root.
