@@ -16,8 +16,8 @@ void dragRotateBone(Session& session, int x, int y) {
     if (session.interaction.dragMode == TwoBoneIK) {
       solveTwoBoneIk(session, dyUp);
     } else {
-      bone->orientation =
-          draggedOrientation(*bone, session.interaction.dragMode, session.interaction.cameraYaw, session.interaction.cameraPitch, dx, dyUp);
+      bone->orientation = draggedOrientation(*bone, session.interaction.dragMode, session.interaction.cameraYaw,
+                                             session.interaction.cameraPitch, dx, dyUp);
     }
   }
   session.interaction.lastMouseX = x;
@@ -29,7 +29,8 @@ void resetBoneOrientation(Session& session) {
 }
 
 void setSelectedBoneAngles(Session& session, const EulerAngles& angles) {
-  if (Bone* bone = session.interaction.selectedBone) bone->orientation = orientationFromAngles(angles, bone->orientation);
+  if (Bone* bone = session.interaction.selectedBone)
+    bone->orientation = orientationFromAngles(angles, bone->orientation);
 }
 
 void startTwoBoneIk(Session& session) {

@@ -25,7 +25,8 @@ std::string writeImageSet(Session& session, Model& model, const std::string& pre
   request.height = session.viewportHeight;
   request.prefix = prefix;
   RenderResult result;
-  renderCurrentView(session.models, session.sceneGl, session.interaction, request, restFacePoints(model, session.archiveBytes), result);
+  renderCurrentView(session.models, session.sceneGl, session.interaction, request,
+                    restFacePoints(model, session.archiveBytes), result);
   std::vector<OutputFile> files;
   std::string error;
   if (!encodeRenderFiles(result, files, error)) return error;
@@ -45,8 +46,10 @@ void saveImageSet(Session& session) {
   const std::string prefix = imageSetPrefix(session);
   const std::string error = writeImageSet(session, *model, prefix);
   if (!error.empty()) {
-    platform::showMessageBox(session.window, "Error", "Could not write the image set: " + error, platform::BoxButtons::Ok);
+    platform::showMessageBox(session.window, "Error", "Could not write the image set: " + error,
+                             platform::BoxButtons::Ok);
     return;
   }
-  if (session.window != nullptr) platform::setTitle(*session.window, "Wrote the image set " + baseName(prefix) + "-*.png");
+  if (session.window != nullptr)
+    platform::setTitle(*session.window, "Wrote the image set " + baseName(prefix) + "-*.png");
 }

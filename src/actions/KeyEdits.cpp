@@ -23,7 +23,8 @@ constexpr size_t keyStepCapacity = 64;
 }  // namespace
 
 void changeKeys(Session& session, ModelMotion& current, PoseKeys keys, const char* label) {
-  KeyStep step{label, std::move(current.keys), std::move(keys), undoStepCount(session.poseHistories, *session.interaction.currentModel), 0};
+  KeyStep step{label, std::move(current.keys), std::move(keys),
+               undoStepCount(session.poseHistories, *session.interaction.currentModel), 0};
   current.keys = step.after;
   current.undo.push_back(std::move(step));
   if (current.undo.size() > keyStepCapacity) current.undo.erase(current.undo.begin());
@@ -76,7 +77,9 @@ bool redoKeyChange(Session& session) {
   if (current == nullptr || current->redo.empty()) return false;
   Model& model = *session.interaction.currentModel;
   KeyStep& step = current->redo.back();
-  if (step.poseUndoSteps != undoStepCount(session.poseHistories, model) || step.poseRedoSteps != redoStepCount(session.poseHistories, model)) return false;
+  if (step.poseUndoSteps != undoStepCount(session.poseHistories, model) ||
+      step.poseRedoSteps != redoStepCount(session.poseHistories, model))
+    return false;
   current->keys = step.after;
   showTitle(session, "Redo: " + step.label);
   current->undo.push_back(std::move(step));

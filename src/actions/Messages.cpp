@@ -18,4 +18,6 @@ bool confirmed(Session& session, const std::string& question) {
          platform::BoxAnswer::Ok;
 }
 
-void showError(Session& session, const std::string& text) { platform::showMessageBox(session.window, "Error", text, platform::BoxButtons::Ok); }
+void showError(Session& session, const std::string& text) {
+  platform::showMessageBox(session.window, "Error", text, platform::BoxButtons::Ok);
+}

@@ -22,9 +22,11 @@ bool exportCurrentModelTo(Session& session, const std::string& path, std::string
     return false;
   }
   const PoseKeys& keys = currentKeys(session);
-  if (keys.times.empty()) return exportGltfFile(*session.interaction.currentModel, session.archiveBytes, path, defaultExportScale, error);
+  if (keys.times.empty())
+    return exportGltfFile(*session.interaction.currentModel, session.archiveBytes, path, defaultExportScale, error);
   const GltfAnimation animation = gltfAnimationOf(keys);
-  return exportGltfFile(*session.interaction.currentModel, session.archiveBytes, path, defaultExportScale, error, &animation);
+  return exportGltfFile(*session.interaction.currentModel, session.archiveBytes, path, defaultExportScale, error,
+                        &animation);
 }
 
 }  // namespace

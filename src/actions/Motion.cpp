@@ -14,7 +14,8 @@ const PoseKeys noKeys;
 
 ModelMotion* currentMotion(Session& session) {
   const int index = session.interaction.currentModelIndex;
-  if (session.interaction.currentModel == nullptr || index < 0 || static_cast<size_t>(index) >= session.motion.perModel.size()) {
+  if (session.interaction.currentModel == nullptr || index < 0 ||
+      static_cast<size_t>(index) >= session.motion.perModel.size()) {
     return nullptr;
   }
   return &session.motion.perModel[static_cast<size_t>(index)];
@@ -23,7 +24,8 @@ ModelMotion* currentMotion(Session& session) {
 // The current model takes its keys' pose at the current time; without keys nothing changes.
 void showPoseAtTime(Session& session) {
   const ModelMotion* current = currentMotion(session);
-  if (current == nullptr || current->keys.times.empty() || current->keys.boneCount != session.interaction.currentModel->boneCount()) {
+  if (current == nullptr || current->keys.times.empty() ||
+      current->keys.boneCount != session.interaction.currentModel->boneCount()) {
     return;
   }
   Model& model = *session.interaction.currentModel;

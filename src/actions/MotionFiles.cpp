@@ -28,7 +28,8 @@ void saveMotion(Session& session) {
   const std::string path = motionFilePath(session);
   if (!confirmed(session, "Save motion to " + baseName(path) + "?")) return;
   std::string reason;
-  if (!os::writeFileWhole(path, bvhText(*session.interaction.currentModel, currentKeys(session)), os::ExistingFile::Replace, reason)) {
+  if (!os::writeFileWhole(path, bvhText(*session.interaction.currentModel, currentKeys(session)),
+                          os::ExistingFile::Replace, reason)) {
     showError(session, "Could not save " + path + ": " + reason);
   }
 }
@@ -40,9 +41,11 @@ FileReadResult loadMotionFile(Session& session, const std::string& path, std::st
     return FileReadResult::Refused;
   }
   std::vector<MapLine> map;
-  if (!session.files.mapPath.empty() && !readJointMap(session.files.mapPath, map, error)) return FileReadResult::Refused;
+  if (!session.files.mapPath.empty() && !readJointMap(session.files.mapPath, map, error))
+    return FileReadResult::Refused;
   PoseKeys keys;
-  const FileReadResult result = readMotionFile(path, *session.interaction.currentModel, current->rest, map, keys, error);
+  const FileReadResult result =
+      readMotionFile(path, *session.interaction.currentModel, current->rest, map, keys, error);
   if (result == FileReadResult::Read) changeKeys(session, *current, std::move(keys), "motion load");
   return result;
 }

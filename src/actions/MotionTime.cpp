@@ -38,9 +38,11 @@ void stepMotionTime(Session& session, int frames) {
 
 void jumpToNeighbourKey(Session& session, int direction) {
   const PoseKeys& keys = currentKeys(session);
-  const std::optional<double> next = direction < 0 ? previousKeyTime(keys, session.motion.time) : nextKeyTime(keys, session.motion.time);
+  const std::optional<double> next = direction < 0 ? previousKeyTime(keys, session.motion.time)
+                                                   : nextKeyTime(keys, session.motion.time);
   if (!next) {
-    showTitle(session, direction < 0 ? "No key before " + timeText(session.motion.time) + "." : "No key after " + timeText(session.motion.time) + ".");
+    showTitle(session, direction < 0 ? "No key before " + timeText(session.motion.time) + "."
+                                     : "No key after " + timeText(session.motion.time) + ".");
     return;
   }
   setMotionTime(session, *next);

@@ -23,7 +23,8 @@ std::string acceptedName(Session& session, const std::string& name, const char* 
 void saveTo(Session& session, const std::string& path) {
   if (!confirmed(session, "Save to " + baseName(path) + "?")) return;
   std::string reason;
-  if (!savePoseFile(*session.interaction.currentModel, path, reason)) showError(session, "Could not save " + path + ": " + reason);
+  if (!savePoseFile(*session.interaction.currentModel, path, reason))
+    showError(session, "Could not save " + path + ": " + reason);
 }
 
 void loadFrom(Session& session, const std::string& path) {

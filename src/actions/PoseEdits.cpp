@@ -53,11 +53,13 @@ void outsideDragEdit(Session& session, Action&& action) {
 
 void beginCurrentPoseEdit(Session& session) {
   endOpenDragEdit(session);
-  if (session.interaction.currentModel != nullptr) beginPoseEdit(session.poseHistories, *session.interaction.currentModel);
+  if (session.interaction.currentModel != nullptr)
+    beginPoseEdit(session.poseHistories, *session.interaction.currentModel);
 }
 
 void endCurrentPoseEdit(Session& session, const char* label) {
-  if (session.interaction.currentModel != nullptr) endPoseEdit(session.poseHistories, *session.interaction.currentModel, label);
+  if (session.interaction.currentModel != nullptr)
+    endPoseEdit(session.poseHistories, *session.interaction.currentModel, label);
   resumeDragEdit(session);
 }
 
@@ -107,7 +109,8 @@ void copySideToOther(Session& session) {
     showTitle(session, "Nothing copied: " + bone->name + " is on neither side.");
     return;
   }
-  editCurrentPose(session, "side copy", [&session, side] { copySideToPartners(*session.interaction.currentModel, side); });
+  editCurrentPose(session, "side copy",
+                  [&session, side] { copySideToPartners(*session.interaction.currentModel, side); });
   showTitle(session, side == BodySide::Left ? "Left side copied to the right." : "Right side copied to the left.");
 }
 
@@ -123,4 +126,3 @@ void resetBoneEdit(Session& session) {
   editCurrentPose(session, "bone reset", [&session] { resetBoneOrientation(session); });
   if (session.interaction.selectedBone != nullptr) showTitle(session, boneResetTitle);
 }
-

@@ -24,7 +24,8 @@ void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, 
   std::vector<bool> reached(model->bones.size(), !subtree);
   if (subtree && session.interaction.selectedBone != nullptr) {
     for (size_t b = 0; b < model->bones.size(); ++b) {
-      for (const Bone* at = &model->bones[b]; at != nullptr && !reached[b]; at = at->parent) reached[b] = at == session.interaction.selectedBone;
+      for (const Bone* at = &model->bones[b]; at != nullptr && !reached[b]; at = at->parent)
+        reached[b] = at == session.interaction.selectedBone;
     }
   }
   std::string error;
@@ -33,7 +34,8 @@ void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, 
     if (mirror) mirrorWholePose(*model);
     for (size_t b = 0; b < model->bones.size(); ++b) {
       Quaternion& q = model->bones[b].orientation;
-      q = reached[b] ? slerpShortest(unitOrIdentity(before[b]), unitOrIdentity(q), std::clamp(blend, 0.0, 1.0)) : before[b];
+      q = reached[b] ? slerpShortest(unitOrIdentity(before[b]), unitOrIdentity(q), std::clamp(blend, 0.0, 1.0))
+                     : before[b];
     }
   });
   if (!error.empty()) showError(session, "Could not apply " + error);

@@ -48,7 +48,8 @@ void saveScreenshot(Session& session, const PresentedFrame& frame) {
   std::string error;
   const std::string name = saveNumberedScreenshot(frame, error);
   if (name.empty()) {
-    platform::showMessageBox(session.window, "Error", "Could not save the screenshot: " + error, platform::BoxButtons::Ok);
+    platform::showMessageBox(session.window, "Error", "Could not save the screenshot: " + error,
+                             platform::BoxButtons::Ok);
     return;
   }
   if (session.window != nullptr) platform::setTitle(*session.window, "Saved " + name);

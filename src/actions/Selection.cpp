@@ -24,7 +24,9 @@ void selectModel(Session& session, int index) {
   session.interaction.dragMode = Heading;
 }
 
-void cycleDragMode(Session& session) { session.interaction.dragMode = static_cast<DragMode>((session.interaction.dragMode + 1) % 4); }
+void cycleDragMode(Session& session) {
+  session.interaction.dragMode = static_cast<DragMode>((session.interaction.dragMode + 1) % 4);
+}
 
 void chooseDragMode(Session& session, DragMode mode) {
   if (mode == TwoBoneIK) {

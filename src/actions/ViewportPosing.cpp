@@ -35,7 +35,8 @@ constexpr double eyeToTurningPoint = 1280.0;
 // itself; otherwise the eye stands eyeToTurningPoint in front of the camera's turning point,
 // which the camera distance moves the scene behind.
 double eyeDistance(Session& session) {
-  return session.interaction.orbitCharacter ? session.interaction.cameraDistance : session.interaction.cameraDistance + eyeToTurningPoint;
+  return session.interaction.orbitCharacter ? session.interaction.cameraDistance
+                                            : session.interaction.cameraDistance + eyeToTurningPoint;
 }
 void setEyeDistance(Session& session, double distance) {
   session.interaction.cameraDistance = session.interaction.orbitCharacter ? distance : distance - eyeToTurningPoint;
@@ -70,8 +71,8 @@ void toggleOrbitCharacter(Session& session) {
   session.interaction.orbitCharacter = true;
   session.interaction.distanceBeforeOrbit = session.interaction.cameraDistance;
   session.interaction.orbitCentre = boundsCentre(bounds);
-  const double framed = framingDistance(bounds, session.interaction.cameraYaw, session.interaction.cameraPitch, sceneAspect(session),
-                                        session.interaction.fieldOfView);
+  const double framed = framingDistance(bounds, session.interaction.cameraYaw, session.interaction.cameraPitch,
+                                        sceneAspect(session), session.interaction.fieldOfView);
   session.interaction.cameraDistance = framed > 0.0 ? framed : eyeToTurningPoint;
 }
 
@@ -88,7 +89,8 @@ void turnWheel(Session& session, int notches) {
     const double logFactor = std::log(wheelFactor);
     const double fewest = std::min(std::ceil(std::log(base / wheelFarthest) / logFactor), 0.0);
     const double most = std::max(std::floor(std::log(base / wheelNearest) / logFactor), 0.0);
-    session.interaction.wheelNotches = static_cast<int>(std::clamp<double>(session.interaction.wheelNotches, fewest, most));
+    session.interaction.wheelNotches =
+        static_cast<int>(std::clamp<double>(session.interaction.wheelNotches, fewest, most));
   } else {
     // The eye at or behind the point it would close in on (a drag can put it there): no
     // distance to scale.
@@ -124,7 +126,8 @@ void toggleFloorGrid(Session& session) { session.interaction.floorGrid = !sessio
 
 void pinFeetForDrag(Session& session) {
   session.dragPins = {};
-  if (session.interaction.feetPinned && session.interaction.currentModel != nullptr) session.dragPins = pinFeet(*session.interaction.currentModel);
+  if (session.interaction.feetPinned && session.interaction.currentModel != nullptr)
+    session.dragPins = pinFeet(*session.interaction.currentModel);
 }
 
 void keepFeetDuringDrag(Session& session) {
@@ -146,11 +149,14 @@ void keepDraggedBonesInRange(Session& session) {
 }
 
 void keepSelectedBoneInRange(Session& session) {
-  if (session.interaction.jointLimits && session.interaction.currentModel != nullptr) keepBoneInRange(*session.interaction.currentModel, selectedIndex(session));
+  if (session.interaction.jointLimits && session.interaction.currentModel != nullptr)
+    keepBoneInRange(*session.interaction.currentModel, selectedIndex(session));
 }
 
 bool selectedHingeBend(Session& session, double& bend) {
-  if (!session.interaction.jointLimits || session.interaction.currentModel == nullptr || session.interaction.selectedBone == nullptr) return false;
+  if (!session.interaction.jointLimits || session.interaction.currentModel == nullptr ||
+      session.interaction.selectedBone == nullptr)
+    return false;
   const JointLimit limit = jointLimit(*session.interaction.currentModel, selectedIndex(session));
   if (limit.range.kind != JointKind::Hinge) return false;
   bend = hingeBendDegrees(limit, session.interaction.selectedBone->orientation);
@@ -158,7 +164,9 @@ bool selectedHingeBend(Session& session, double& bend) {
 }
 
 void setSelectedHingeBend(Session& session, double bend) {
-  if (session.interaction.currentModel == nullptr || session.interaction.selectedBone == nullptr || !std::isfinite(bend)) return;
+  if (session.interaction.currentModel == nullptr || session.interaction.selectedBone == nullptr ||
+      !std::isfinite(bend))
+    return;
   const JointLimit limit = jointLimit(*session.interaction.currentModel, selectedIndex(session));
   const Quaternion bent = Quaternion::axisAngle(limit.hingeAxis, bend * degreesToRadians - limit.restBend) * limit.rest;
   session.interaction.selectedBone->orientation = limitedOrientation(limit, bent);
@@ -169,7 +177,8 @@ void beginReach(Session& session) {
   const int reached = reachedBone(*session.interaction.currentModel, selectedIndex(session));
   if (reached != selectedIndex(session)) selectBone(session, reached);
   session.interaction.reaching = true;
-  session.interaction.reachPlanePoint = placeBone(*session.interaction.currentModel, *session.interaction.selectedBone).tip;
+  session.interaction.reachPlanePoint =
+      placeBone(*session.interaction.currentModel, *session.interaction.selectedBone).tip;
 }
 
 Vector3 reachPlanePoint(Session& session) { return session.interaction.reachPlanePoint; }

@@ -25,7 +25,8 @@ namespace {
 StatusOverlay statusOverlay;
 
 FrameView currentFrameView(Session& session) {
-  return {session.models, session.sceneGl, session.interaction, session.ikChain, session.viewportWidth, session.viewportHeight, sceneViewport(session)};
+  return {session.models,        session.sceneGl,        session.interaction,   session.ikChain,
+          session.viewportWidth, session.viewportHeight, sceneViewport(session)};
 }
 
 void present(Session& session) {
@@ -43,7 +44,7 @@ void drawPanelIfShown(Session& session) {
 void recordFrameTime(Session& session, std::chrono::steady_clock::time_point start) {
   const auto end = std::chrono::steady_clock::now();
   session.frameTimes.add(std::chrono::duration<double>(end.time_since_epoch()).count(),
-                 std::chrono::duration<double, std::milli>(end - start).count());
+                         std::chrono::duration<double, std::milli>(end - start).count());
 }
 
 // Draws the whole frame into the buffer drawn into, without presenting it; false when a
@@ -74,12 +75,14 @@ void readPresentedFrame(Session& session, PresentedFrame& frame) {
   readDrawnFrame(session.viewportWidth, session.viewportHeight, frame);
 }
 
-int boneUnderPixel(Session& session, int x, int y) { return frameBoneAt(currentFrameView(session), x, session.viewportHeight - 1 - y); }
+int boneUnderPixel(Session& session, int x, int y) {
+  return frameBoneAt(currentFrameView(session), x, session.viewportHeight - 1 - y);
+}
 
 bool pointerOnPlane(Session& session, int x, int y, const Vector3& planePoint, Vector3& point) {
   // The ray through the pixel's centre.
-  return unprojectOntoPlane(frameSceneMatrices(currentFrameView(session)), x + 0.5, session.viewportHeight - y - 0.5, planePoint,
-                            point);
+  return unprojectOntoPlane(frameSceneMatrices(currentFrameView(session)), x + 0.5, session.viewportHeight - y - 0.5,
+                            planePoint, point);
 }
 
 const std::vector<StatusLine>& lastStatusLines() { return statusOverlay.lines; }

@@ -31,7 +31,8 @@ void rememberRestPose(Session& session) {
 
 }  // namespace
 
-bool startImageScene(Session& session, const std::string& programName, const std::string& modelPath, int width, int height) {
+bool startImageScene(Session& session, const std::string& programName, const std::string& modelPath, int width,
+                     int height) {
   platform::setBoxResponder(answerNothing);
   session.files.archivePath = modelPath;
   session.files.printImportReport = false;
@@ -44,7 +45,8 @@ bool startImageScene(Session& session, const std::string& programName, const std
 bool useImageModel(Session& session, const std::string& path, std::string& error) {
   if (path != session.imageModel.path) {
     session.imageModel.path.clear();
-    if (!readModelFile(session, path, "", false, error) || !initScene(session, session.viewportWidth, session.viewportHeight, error)) {
+    if (!readModelFile(session, path, "", false, error) ||
+        !initScene(session, session.viewportWidth, session.viewportHeight, error)) {
       error = path + ": " + error;
       return false;
     }

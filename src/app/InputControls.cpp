@@ -127,7 +127,8 @@ void handleButtonDown(Session& session, bool rightButton, int x, int y, platform
 }
 
 void handleButtonUp(Session& session, bool rightButton, int x, int y) {
-  const bool click = session.interaction.clickPending && !rightButton && x == session.interaction.lastMouseX && y == session.interaction.lastMouseY;
+  const bool click = session.interaction.clickPending && !rightButton && x == session.interaction.lastMouseX &&
+                     y == session.interaction.lastMouseY;
   session.interaction.clickPending = false;
   if (session.interaction.dragging) endDragEdit(session);
   session.interaction.dragging = false;

@@ -25,7 +25,8 @@ constexpr const char* errorCaption = "Error";
 // is seen.
 constexpr int idleWaitMilliseconds = 100;
 
-void reportFailure(Session& session, const std::string& programName, const std::string& boxText, const std::string& detail) {
+void reportFailure(Session& session, const std::string& programName, const std::string& boxText,
+                   const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", programName.c_str(), detail.c_str());
   platform::showMessageBox(session.window, errorCaption, boxText, platform::BoxButtons::Ok);
 }
@@ -66,7 +67,8 @@ void announceRenderer() {
 // The model file the session's files name, its joint mapping printed on standard error unless
 // they say not (standard output carries the replay's state lines).
 bool readStartArchive(Session& session, std::string& error) {
-  return readModelFile(session, session.files.archivePath, session.files.mapPath, session.files.printImportReport, error);
+  return readModelFile(session, session.files.archivePath, session.files.mapPath, session.files.printImportReport,
+                       error);
 }
 
 // A supersampled frame in the window gives way to input that waits, so a key or a drag is
@@ -75,7 +77,8 @@ bool windowInputWaits(Session& session) { return platform::inputPending(*session
 
 }  // namespace
 
-bool startApplication(Session& session, platform::WindowKind kind, const std::string& programName, int width, int height) {
+bool startApplication(Session& session, platform::WindowKind kind, const std::string& programName, int width,
+                      int height) {
   os::installTerminationHandlers();
   std::string error;
   const bool read = readStartArchive(session, error);
@@ -94,7 +97,8 @@ bool startApplication(Session& session, platform::WindowKind kind, const std::st
     shutDownApplication(session);
     return false;
   }
-  if (!session.files.motionPath.empty() && loadMotionFile(session, session.files.motionPath, error) != FileReadResult::Read) {
+  if (!session.files.motionPath.empty() &&
+      loadMotionFile(session, session.files.motionPath, error) != FileReadResult::Read) {
     reportFailure(session, programName, error, error);
     shutDownApplication(session);
     return false;
@@ -106,7 +110,8 @@ bool startApplication(Session& session, platform::WindowKind kind, const std::st
 
 bool handlePendingMessages(Session& session) {
   platform::WindowMessage message;
-  while (!session.windowDestroyed && platform::pollMessage(*session.window, message)) windowProc(session, *session.window, message);
+  while (!session.windowDestroyed && platform::pollMessage(*session.window, message))
+    windowProc(session, *session.window, message);
   return !session.windowDestroyed;
 }
 
@@ -136,7 +141,8 @@ void runMainLoop(Session& session) {
       const auto now = std::chrono::steady_clock::now();
       advancePlayback(session, std::chrono::duration<double>(now - lastFrame).count());
       lastFrame = now;
-      if (renderFrame(session, [&session] { return windowInputWaits(session); })) framesDue = std::max(framesDue - 1, 0);
+      if (renderFrame(session, [&session] { return windowInputWaits(session); }))
+        framesDue = std::max(framesDue - 1, 0);
     } else {
       platform::waitForMessage(*session.window, idleWaitMilliseconds);
     }

@@ -12,7 +12,8 @@
 #include "state/ProgramFiles.h"
 #include "state/Session.h"
 
-bool readModelFile(Session& session, const std::string& path, const std::string& mapPath, bool printReport, std::string& error) {
+bool readModelFile(Session& session, const std::string& path, const std::string& mapPath, bool printReport,
+                   std::string& error) {
   if (!isGltfPath(path)) {
     std::vector<uint8_t> bytes;
     if (!readArchiveFile(path, bytes, error)) return false;

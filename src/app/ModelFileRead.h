@@ -10,4 +10,5 @@ struct Session;
 // pose, its joints mapped by the lines of the map file at mapPath when that is not empty, and
 // the mapping printed on stderr when printReport. False with error saying why, the archive
 // bytes and the start model then unchanged.
-bool readModelFile(Session& session, const std::string& path, const std::string& mapPath, bool printReport, std::string& error);
+bool readModelFile(Session& session, const std::string& path, const std::string& mapPath, bool printReport,
+                   std::string& error);

@@ -24,8 +24,8 @@ constexpr const char* programName = "glilvan-render";
 
 // Puts the model in the pose the motion at path gives it at time, keeping the keys made for
 // that model and motion for the renders after it.
-bool poseFromMotion(Session& session, const std::string& modelPath, const std::string& path, double time, MotionCache& cache,
-                    std::string& error) {
+bool poseFromMotion(Session& session, const std::string& modelPath, const std::string& path, double time,
+                    MotionCache& cache, std::string& error) {
   Model& model = *session.interaction.currentModel;
   if (cache.modelPath != modelPath || cache.motionPath != path) {
     cache = MotionCache{};
@@ -45,8 +45,8 @@ bool poseFromMotion(Session& session, const std::string& modelPath, const std::s
 // checked before anything is drawn so that a job that cannot be done writes nothing. Each
 // model opens once here, its motions right after it; motions keeps the keys checked last, so
 // a job of one model and one motion reads the motion once.
-bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::vector<size_t>& selected, MotionCache& motions,
-                           std::string& error) {
+bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::vector<size_t>& selected,
+                           MotionCache& motions, std::string& error) {
   std::set<std::string> opened;
   std::set<std::pair<std::string, std::string>> placed;
   const auto failAt = [&](size_t index) {
@@ -69,8 +69,8 @@ bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::ve
 
 }  // namespace
 
-bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
-                   std::string& error) {
+bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions,
+                   RenderResult& result, std::string& error) {
   if (!useImageModel(session, request.modelPath, error)) return false;
   Model& model = *session.interaction.currentModel;
   if (faces.modelPath != request.modelPath) {

@@ -27,8 +27,8 @@ struct MotionCache {
 // the open image scene and renders its view into result, keypoints and legend included, ready
 // for the writer. Returns false with error saying why when the model, the pose or the motion
 // cannot be used.
-bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
-                   std::string& error);
+bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions,
+                   RenderResult& result, std::string& error);
 
 // Renders the job's renders that belong to shard, in order, on one offscreen window as large as
 // the largest render of the whole job, each written by the writer thread while the next is

@@ -42,10 +42,12 @@ int main(int argc, char** argv) {
   programSession.files.posePath = options.posePath;
   programSession.files.motionPath = options.motionPath;
   installReplayBoxResponder();
-  if (!startApplication(programSession, platform::WindowKind::Offscreen, "glilvan-replay", options.width, options.height)) {
+  if (!startApplication(programSession, platform::WindowKind::Offscreen, "glilvan-replay", options.width,
+                        options.height)) {
     return startFailureStatus();
   }
-  const int status = runReplayScript(programSession, options.scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
+  const int status =
+      runReplayScript(programSession, options.scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
   shutDownApplication(programSession);
   return status;
 }

@@ -105,7 +105,8 @@ void runFrames(Session& session, int count, ReplayInput& input) {
 }
 
 // Carries out one command. Returns "" or what went wrong; status is the exit status then.
-std::string execute(Session& session, const ReplayCommand& command, ReplayInput& input, std::ostream& out, int& status) {
+std::string execute(Session& session, const ReplayCommand& command, ReplayInput& input, std::ostream& out,
+                    int& status) {
   switch (command.type) {
     case ReplayCommandType::Key: {
       platform::WindowMessage message = messageOf(platform::MessageType::KeyDown);

@@ -66,7 +66,9 @@ void handleInput(Session& session, const platform::WindowMessage& message) {
       if (!handleShortcut(session, message.virtualKey, message.keys)) handleKeyDown(session, message.virtualKey);
       break;
     case platform::MessageType::Char: handleChar(session, message.character); break;
-    case platform::MessageType::ButtonDown: handleButtonDown(session, message.rightButton, message.x, message.y, message.keys); break;
+    case platform::MessageType::ButtonDown:
+      handleButtonDown(session, message.rightButton, message.x, message.y, message.keys);
+      break;
     case platform::MessageType::ButtonUp: handleButtonUp(session, message.rightButton, message.x, message.y); break;
     case platform::MessageType::MouseMove: handleMouseMove(session, message.x, message.y, message.keys); break;
     case platform::MessageType::MouseWheel: handleMouseWheel(session, message.wheelSteps); break;

@@ -28,7 +28,8 @@ void animationSection(Session& session) {
   ImGui::Text("%d keys", keyCount(keys));
   double framesPerSecond = session.motion.framesPerSecond;
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 5.0f);
-  if (ImGui::InputDouble("frames a second", &framesPerSecond, 0.0, 0.0, "%.0f")) setFramesPerSecond(session, framesPerSecond);
+  if (ImGui::InputDouble("frames a second", &framesPerSecond, 0.0, 0.0, "%.0f"))
+    setFramesPerSecond(session, framesPerSecond);
   ImGui::SameLine();
   ImGui::Checkbox("loop", &session.motion.loop);
   if (ImGui::Button("|<")) jumpToNeighbourKey(session, -1);

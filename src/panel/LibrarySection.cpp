@@ -58,10 +58,13 @@ void librarySection(Session& session) {
     ImGui::PushID(static_cast<int>(i));
     // The texture's rows run bottom up, as GL copied them.
     const bool clicked = session.panel.library.thumbnails[i] != 0
-                             ? ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(session.panel.library.thumbnails[i])),
+                             ? ImGui::ImageButton(reinterpret_cast<ImTextureID>(
+                                                      static_cast<intptr_t>(session.panel.library.thumbnails[i])),
                                                   ImVec2(size, size), ImVec2(0, 1), ImVec2(1, 0))
                              : ImGui::Button(name.c_str(), ImVec2(size + 6.0f, size + 6.0f));
-    if (clicked) applyPoseFileEdit(session, session.panel.library.files[i], session.panel.library.subtree, session.panel.library.mirror, session.panel.library.blendPercent / 100.0);
+    if (clicked)
+      applyPoseFileEdit(session, session.panel.library.files[i], session.panel.library.subtree,
+                        session.panel.library.mirror, session.panel.library.blendPercent / 100.0);
     ImGui::PopID();
     ImGui::TextUnformatted(name.c_str());
     ImGui::EndGroup();
@@ -71,12 +74,15 @@ void librarySection(Session& session) {
 }
 
 void renderLibraryThumbnails(Session& session) {
-  const bool wanted = session.panel.library.shown && session.interaction.panelVisible && session.interaction.currentModel != nullptr;
+  const bool wanted = session.panel.library.shown && session.interaction.panelVisible &&
+                      session.interaction.currentModel != nullptr;
   session.panel.library.shown = false;
   if (!wanted) return;
   Model& model = *session.interaction.currentModel;
   const ModelGl& gl = modelGlAt(session.sceneGl, static_cast<size_t>(session.interaction.currentModelIndex));
   for (size_t i = 0; i < session.panel.library.files.size(); ++i) {
-    if (session.panel.library.thumbnails[i] == 0) session.panel.library.thumbnails[i] = renderPoseThumbnail(model, gl, poseOfFile(model, session.panel.library.files[i]));
+    if (session.panel.library.thumbnails[i] == 0)
+      session.panel.library.thumbnails[i] =
+          renderPoseThumbnail(model, gl, poseOfFile(model, session.panel.library.files[i]));
   }
 }

@@ -58,7 +58,8 @@ bool panelTakesMessage(Session& session, const platform::WindowMessage& message)
   switch (message.type) {
     case platform::MessageType::MouseMove:
     case platform::MessageType::MouseWheel: return mouseOverPanel(session, io, message);
-    case platform::MessageType::ButtonDown: return session.panel.pressTaken[button] = mouseOverPanel(session, io, message);
+    case platform::MessageType::ButtonDown:
+      return session.panel.pressTaken[button] = mouseOverPanel(session, io, message);
     case platform::MessageType::ButtonUp: {
       mouseOverPanel(session, io, message);
       const bool taken = session.panel.pressTaken[button];

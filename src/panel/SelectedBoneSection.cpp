@@ -82,7 +82,8 @@ void dragModeChoice(Session& session, const Bone& bone) {
     if (mode == Pitch || mode == Roll || mode == TwoBoneIK) ImGui::SameLine();
     const bool needsGrandparent = mode == TwoBoneIK && (bone.parent == nullptr || bone.parent->parent == nullptr);
     ImGui::BeginDisabled(needsGrandparent);
-    if (ImGui::RadioButton(dragModeNames[mode], session.interaction.dragMode == mode) && session.interaction.dragMode != mode) {
+    if (ImGui::RadioButton(dragModeNames[mode], session.interaction.dragMode == mode) &&
+        session.interaction.dragMode != mode) {
       chooseDragMode(session, static_cast<DragMode>(mode));
     }
     ImGui::EndDisabled();

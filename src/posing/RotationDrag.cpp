@@ -56,8 +56,7 @@ int pixelDelta(int a, int b) {
   return static_cast<int>(std::clamp<long long>(delta, INT_MIN, INT_MAX));
 }
 
-Quaternion draggedOrientation(const Bone& bone, DragMode mode, double cameraYaw, double cameraPitch, int dx,
-                              int dyUp) {
+Quaternion draggedOrientation(const Bone& bone, DragMode mode, double cameraYaw, double cameraPitch, int dx, int dyUp) {
   Quaternion q = bone.orientation;
   if (!hasOrdinaryScale(q)) q = unitOrIdentity(q);
   const Quaternion turned = turnedByMode(bone, q, mode, cameraYaw, cameraPitch, dx, dyUp);

@@ -13,7 +13,6 @@ int pixelDelta(int a, int b);
 // angles (degrees); unit, or the bone's own when the turn is not finite. An orientation of
 // extreme scale is brought to unit norm first so the turn cannot overflow; one with no
 // direction (zero, or not finite) counts as no rotation. Any other mode only brings it to unit norm.
-Quaternion draggedOrientation(const Bone& bone, DragMode mode, double cameraYaw, double cameraPitch, int dx,
-                              int dyUp);
+Quaternion draggedOrientation(const Bone& bone, DragMode mode, double cameraYaw, double cameraPitch, int dx, int dyUp);
 // The turn of angles, on the side of the unit sphere of quaternions old is on.
 Quaternion orientationFromAngles(const EulerAngles& angles, const Quaternion& old);

@@ -86,8 +86,10 @@ bool unprojectOntoPlane(const CameraMatrices& matrices, double windowX, double w
   // planePoint that faces the eye.
   Vector3 nearPoint;
   Vector3 farPoint;
-  if (gluUnProject(windowX, windowY, 0.0, modelview, projection, viewport, &nearPoint.x, &nearPoint.y, &nearPoint.z) != GL_TRUE ||
-      gluUnProject(windowX, windowY, 1.0, modelview, projection, viewport, &farPoint.x, &farPoint.y, &farPoint.z) != GL_TRUE) {
+  if (gluUnProject(windowX, windowY, 0.0, modelview, projection, viewport, &nearPoint.x, &nearPoint.y, &nearPoint.z) !=
+          GL_TRUE ||
+      gluUnProject(windowX, windowY, 1.0, modelview, projection, viewport, &farPoint.x, &farPoint.y, &farPoint.z) !=
+          GL_TRUE) {
     return false;
   }
   // The eye's forward direction in scene coordinates is the modelview's third row, negated.

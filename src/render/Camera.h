@@ -12,7 +12,7 @@ struct Camera {
   double pitch = 0.0;       // degrees
   double distance = 500.0;  // scene units: the pivot's offset; orbiting, the eye's distance from the centre
   bool orbit = false;
-  Vector3 orbitCentre;       // scene coordinates, when orbiting
+  Vector3 orbitCentre;        // scene coordinates, when orbiting
   double fieldOfView = 45.0;  // degrees, the projection's vertical angle
 };
 

@@ -99,7 +99,8 @@ DepthRange collectNormalTriangles(const std::vector<Model>& scene, const std::ve
       }
       const Vector3 n = facingNormal(eye);
       const bool cutOut = triangle.cutOut;
-      std::vector<NormalVertex>& out = cutOut ? cutOutBucket(cutOutTextureName(gl, triangle)) : normalTriangles.surfaces;
+      std::vector<NormalVertex>& out = cutOut ? cutOutBucket(cutOutTextureName(gl, triangle))
+                                              : normalTriangles.surfaces;
       for (int i = 0; i < 3; ++i) {
         NormalVertex& v = out.emplace_back();
         v.position[0] = static_cast<float>(eye[i].x);

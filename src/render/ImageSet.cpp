@@ -32,9 +32,8 @@ Camera viewCamera(const ImageCamera& image, const InteractionState& interaction,
   const double aspect = static_cast<double>(width) / static_cast<double>(height);
   camera.orbit = true;
   camera.orbitCentre = boundsCentre(bounds);
-  camera.distance = image.distanceGiven
-                        ? image.distance
-                        : framingDistance(bounds, image.yaw, image.pitch, aspect, image.fieldOfView);
+  camera.distance = image.distanceGiven ? image.distance
+                                        : framingDistance(bounds, image.yaw, image.pitch, aspect, image.fieldOfView);
   return camera;
 }
 
@@ -43,8 +42,9 @@ std::vector<uint8_t> pickPixels;
 
 }  // namespace
 
-void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction,
-                    const ImageCamera& camera, int width, int height, const ImagePasses& passes, RenderedImages& images) {
+void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                    const InteractionState& interaction, const ImageCamera& camera, int width, int height,
+                    const ImagePasses& passes, RenderedImages& images) {
   const Camera view = viewCamera(camera, interaction, width, height);
   glPushAttrib(GL_VIEWPORT_BIT);
   glMatrixMode(GL_PROJECTION);

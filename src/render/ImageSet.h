@@ -43,5 +43,6 @@ struct RenderedImages {
 // frame's own drawing in the interaction state's modes; the segmentation numbers the bones of
 // its current model, which an orbiting camera frames. The window's viewport, projection and
 // modelview are as they were afterwards; nothing is presented.
-void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction,
-                    const ImageCamera& camera, int width, int height, const ImagePasses& passes, RenderedImages& images);
+void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                    const InteractionState& interaction, const ImageCamera& camera, int width, int height,
+                    const ImagePasses& passes, RenderedImages& images);

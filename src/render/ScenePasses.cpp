@@ -125,7 +125,8 @@ Quaternion clipPlaneRotation(const InteractionState& interaction) {
 
 // The side the plane's normal points to as fogged wireframe, the other side solid, and,
 // unless the frame is supersampled, the plane's axes with green along the normal.
-void drawClippedModels(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction) {
+void drawClippedModels(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                       const InteractionState& interaction) {
   const Quaternion rotation = clipPlaneRotation(interaction);
   const Vector3 normal = rotation.rotate(Vector3(0.0, 1.0, 0.0));
   const Vector3& position = interaction.clipPlanePosition;

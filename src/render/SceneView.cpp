@@ -23,7 +23,8 @@ void clearBackground() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void drawSceneUnderCamera(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction) {
+void drawSceneUnderCamera(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                          const InteractionState& interaction) {
   clearBackground();
   glShadeModel(GL_SMOOTH);
   setSharedPassState();

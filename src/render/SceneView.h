@@ -17,4 +17,5 @@ void clearBackground();
 // Draws the scene as a frame shows it, without presenting: the background, then the shadow and
 // model passes of the models (with their caches in sceneGl) under the modelview the caller
 // loaded, in the modes of the interaction state; no marker, axes, overlay or panel.
-void drawSceneUnderCamera(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction);
+void drawSceneUnderCamera(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                          const InteractionState& interaction);

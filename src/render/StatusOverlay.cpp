@@ -78,9 +78,7 @@ void drawStatusLine(StatusOverlay& overlay, int y, const char* text, size_t leng
   addLine(overlay, y, text, length);
 }
 
-const char* dragModeName(DragMode mode) {
-  return mode >= Heading && mode <= TwoBoneIK ? dragModeNames[mode] : "";
-}
+const char* dragModeName(DragMode mode) { return mode >= Heading && mode <= TwoBoneIK ? dragModeNames[mode] : ""; }
 
 void drawStatusText(const Model& model, const InteractionState& interaction, StatusOverlay& overlay) {
   char line[overlayLineCapacity];

@@ -40,8 +40,9 @@ void setPixelStore() {
 }
 
 // One jittered rendering of the scene, with the projection matrix current on entry and exit.
-void renderSample(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction,
-                  const GLdouble* savedProjection, double offsetX, double offsetY) {
+void renderSample(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                  const InteractionState& interaction, const GLdouble* savedProjection, double offsetX,
+                  double offsetY) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glLoadIdentity();
   glTranslated(offsetX, offsetY, 0.0);
@@ -63,9 +64,10 @@ using SampleImages = std::array<std::vector<uint8_t>, samplesPerPass>;
 // Renders and reads back all 64 samples of the scene's area, each into the next free image, and adds each full
 // batch into the sums; adds the ticks spent reading to readTicks. Before every sample but the
 // first asks giveWay (when given), and returns false at once when it says to stop.
-bool renderAndAccumulate(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl, const InteractionState& interaction,
-                         const GLdouble* savedProjection, const SceneViewport& scene, std::vector<uint16_t>& sums,
-                         SampleImages& images, const GiveWayCheck& giveWay, int64_t& readTicks) {
+bool renderAndAccumulate(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                         const InteractionState& interaction, const GLdouble* savedProjection,
+                         const SceneViewport& scene, std::vector<uint16_t>& sums, SampleImages& images,
+                         const GiveWayCheck& giveWay, int64_t& readTicks) {
   const int width = std::max(scene.width, 0);
   const int height = std::max(scene.height, 0);
   // One sixteenth of a pixel in normalised device coordinates is 1 / (8 × size); an empty

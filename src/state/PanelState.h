@@ -37,5 +37,5 @@ struct PanelState {
   const Bone* shownSelection = nullptr;
   bool scrollPending = false;
   std::chrono::steady_clock::time_point lastFrameTime;  // for the panel's frame time
-  bool pressTaken[2] = {false, false};  // a left or right press the panel took, until its release
+  bool pressTaken[2] = {false, false};                  // a left or right press the panel took, until its release
 };

@@ -23,12 +23,12 @@ struct PoseHistory {
   int boneCount = 0;
   // Pose slots: 2s before and 2s + 1 after the step in ring slot s; the last slot holds the
   // start of the open edit.
-  std::vector<Quaternion> orientations;  // boneCount per pose slot
-  std::vector<Vector3> positions;        // one per pose slot
+  std::vector<Quaternion> orientations;                     // boneCount per pose slot
+  std::vector<Vector3> positions;                           // one per pose slot
   std::vector<std::array<char, poseLabelCapacity>> labels;  // one per step slot
-  int oldest = 0;  // ring slot of the oldest step held
-  int steps = 0;   // steps held
-  int done = 0;    // of those, how many are done; the others are redo steps
+  int oldest = 0;                                           // ring slot of the oldest step held
+  int steps = 0;                                            // steps held
+  int done = 0;                                             // of those, how many are done; the others are redo steps
   bool editOpen = false;
 };
 

@@ -53,7 +53,8 @@ TEST_F(InputControlsTest, SelectingABoneLeavesOnlyTheIkMode) {
     for (int mode = Heading; mode <= TwoBoneIK; ++mode) {
       session().interaction.dragMode = static_cast<DragMode>(mode);
       handleChar(session(), key);
-      EXPECT_EQ(session().interaction.dragMode, mode == TwoBoneIK ? Heading : mode) << key << " in " << dragModeNames[mode];
+      EXPECT_EQ(session().interaction.dragMode, mode == TwoBoneIK ? Heading : mode)
+          << key << " in " << dragModeNames[mode];
     }
   }
 }
@@ -167,9 +168,15 @@ struct DragFields {
 };
 
 DragFields currentDragFields() {
-  return {session().interaction.cameraYaw,       session().interaction.cameraPitch,     session().interaction.cameraDistance,
-          session().interaction.clipPlanePosition, session().interaction.clipPlaneAngleX, session().interaction.clipPlaneAngleZ,
-          session().interaction.currentModel->position, session().interaction.selectedBone->orientation, session().interaction.lastMouseX,
+  return {session().interaction.cameraYaw,
+          session().interaction.cameraPitch,
+          session().interaction.cameraDistance,
+          session().interaction.clipPlanePosition,
+          session().interaction.clipPlaneAngleX,
+          session().interaction.clipPlaneAngleZ,
+          session().interaction.currentModel->position,
+          session().interaction.selectedBone->orientation,
+          session().interaction.lastMouseX,
           session().interaction.lastMouseY};
 }
 

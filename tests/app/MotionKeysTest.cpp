@@ -27,7 +27,9 @@ class MotionKeys : public ShellTest {
     if (!handleShortcut(session(), key, keys)) handleKeyDown(session(), key);
   }
   void turnBone(int bone, double radians) {
-    editCurrentPose(session(), "test turn", [&] { model().bone(bone).orientation = Quaternion::axisAngle({0, 0, 1}, radians); });
+    editCurrentPose(session(), "test turn", [&] {
+      model().bone(bone).orientation = Quaternion::axisAngle({0, 0, 1}, radians);
+    });
   }
   double zTurn(int bone) { return 2.0 * std::atan2(model().bone(bone).orientation.z, model().bone(bone).orientation.w); }
 };
@@ -54,8 +56,8 @@ TEST_F(MotionKeys, KeyChangesAreUndoStepsInOrderWithPoseEdits) {
   undoPoseEdit(session());  // the key at 1 s
   EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
   EXPECT_NEAR(zTurn(5), 0.2, 1e-6);  // the one key holds
-  undoPoseEdit(session());  // the turn to 0.8
-  undoPoseEdit(session());  // the key at 0 s
+  undoPoseEdit(session());           // the turn to 0.8
+  undoPoseEdit(session());           // the key at 0 s
   EXPECT_TRUE(currentKeys(session()).times.empty());
   redoPoseEdit(session());
   EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});

@@ -64,15 +64,9 @@ class RandomPosing : public PosingTest {
       case 0:
         selectBone(std::uniform_int_distribution<int>(0, model.boneCount() - 1)(random));
         break;
-      case 1:
-        session().interaction.dragMode = static_cast<DragMode>((session().interaction.dragMode + 1) % 4);
-        break;
-      case 2:
-        startTwoBoneIk(session());
-        break;
-      case 3:
-        resetBoneOrientation(session());
-        break;
+      case 1: session().interaction.dragMode = static_cast<DragMode>((session().interaction.dragMode + 1) % 4); break;
+      case 2: startTwoBoneIk(session()); break;
+      case 3: resetBoneOrientation(session()); break;
       case 4:
         model.bone(std::uniform_int_distribution<int>(0, model.boneCount() - 1)(random)).orientation =
             anyFiniteQuaternion();
@@ -81,9 +75,7 @@ class RandomPosing : public PosingTest {
         session().interaction.cameraYaw += std::uniform_real_distribution<double>(-200.0, 200.0)(random);
         session().interaction.cameraPitch += std::uniform_real_distribution<double>(-60.0, 60.0)(random);
         break;
-      default:
-        dragRotateBone(session(), anyCoordinate(), anyCoordinate());
-        break;
+      default: dragRotateBone(session(), anyCoordinate(), anyCoordinate()); break;
     }
   }
 

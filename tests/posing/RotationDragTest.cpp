@@ -46,7 +46,9 @@ class RotationDragTest : public PosingTest {
   }
 
   // Moves the mouse by dx to the right and dyUp upwards from the last position.
-  void dragBy(int dx, int dyUp) { dragRotateBone(session(), session().interaction.lastMouseX + dx, session().interaction.lastMouseY - dyUp); }
+  void dragBy(int dx, int dyUp) {
+    dragRotateBone(session(), session().interaction.lastMouseX + dx, session().interaction.lastMouseY - dyUp);
+  }
 };
 
 struct LocalTurnCase {

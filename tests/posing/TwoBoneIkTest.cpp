@@ -55,7 +55,9 @@ class TwoBoneIkTest : public PosingTest {
   }
 
   // One drag step of dyUp pixels upwards, through the drag handler as the mouse gives it.
-  void dragUp(int dyUp) { dragRotateBone(session(), session().interaction.lastMouseX, session().interaction.lastMouseY - dyUp); }
+  void dragUp(int dyUp) {
+    dragRotateBone(session(), session().interaction.lastMouseX, session().interaction.lastMouseY - dyUp);
+  }
 
   Bone& chainRoot() { return model.bone(1); }
   Bone& chainMiddle() { return model.bone(2); }

@@ -153,7 +153,8 @@ class DrawListsTest : public RenderTest {
   // lists are placed by the walk and not by the bind pose alone.
   void loadPosedSample() {
     std::string error;
-    ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(sampleCharacter()), error)) << error;
+    ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(sampleCharacter()), error))
+        << error;
     Model& model = session().models.front();
     session().interaction.currentModel = &model;
     session().interaction.selectedBone = &model.bone(0);
@@ -242,7 +243,8 @@ TEST_F(DrawListsTest, EveryKindOfRecordInRunsLooksTheSameThroughTheLists) {
 // bone it names without them.
 TEST_F(DrawListsTest, PickPassNamesTheSameBonesThroughTheLists) {
   std::string error;
-  ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(sampleCharacter()), error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(sampleCharacter()), error))
+      << error;
   Model& model = session().models.front();
   session().interaction.cameraPitch = 10.0;
   useFrameCamera(width, height);
@@ -273,14 +275,16 @@ TEST_F(DrawListsTest, ListsAreMadeAndDeletedWithTheModel) {
   std::vector<GLuint> lists;
   for (const Bone& bone : model.bones) {
     ASSERT_NE(boneListsOf(model, glOf(model), bone), 0u);
-    for (int content = 0; content < boneContentCount; ++content) lists.push_back(boneListsOf(model, glOf(model), bone) + content);
+    for (int content = 0; content < boneContentCount; ++content)
+      lists.push_back(boneListsOf(model, glOf(model), bone) + content);
   }
   for (GLuint list : lists) EXPECT_TRUE(glIsList(list)) << list;
   // Building again replaces the lists instead of adding to them.
   ASSERT_TRUE(buildDrawLists(model, glOf(model)));
   std::set<GLuint> rebuilt;
   for (const Bone& bone : model.bones) {
-    for (int content = 0; content < boneContentCount; ++content) rebuilt.insert(boneListsOf(model, glOf(model), bone) + content);
+    for (int content = 0; content < boneContentCount; ++content)
+      rebuilt.insert(boneListsOf(model, glOf(model), bone) + content);
   }
   for (GLuint list : rebuilt) EXPECT_TRUE(glIsList(list)) << list;
   for (GLuint list : lists) EXPECT_EQ(glIsList(list) == GL_TRUE, rebuilt.contains(list)) << list;

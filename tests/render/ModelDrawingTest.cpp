@@ -183,7 +183,8 @@ TEST_F(ModelDrawingTest, TexturedCutOutFromAnArchiveDiscardsPaletteIndexZero) {
   description.imageRows = 1;
   description.image = {0x00, 0x00, 0x11, 0x11};
   std::string error;
-  ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(description), error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(description), error))
+      << error;
   usePixelOrtho();
   drawModelSolid(session().models[0], glOf(session().models[0]));
 

@@ -112,7 +112,8 @@ TEST_P(PickPass, PicksTheBoneDrawnUnderThePixel) {
   model.position = row.position;
   if (row.posed) model.bone(turnedBone).orientation = Quaternion::axisAngle({0.0, 0.0, 1.0}, 90.0 * degreesToRadians);
   const Pixel pixel = pixelOf(model, row.point);
-  EXPECT_EQ(pickBone(session().models, session().sceneGl, model, pixel.x, pixel.y), row.expected) << "at pixel " << pixel.x << ", " << pixel.y;
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, model, pixel.x, pixel.y), row.expected)
+      << "at pixel " << pixel.x << ", " << pixel.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickPass, ::testing::ValuesIn(pickCases), caseName<PickCase>);

@@ -216,8 +216,8 @@ void RenderTest::TearDown() {
   resetSession();
 }
 
-bool buildSceneModelWithTextures(std::vector<Model>& built, std::vector<ModelGl>& caches, const std::vector<uint8_t>& bytes,
-                                 std::string& error) {
+bool buildSceneModelWithTextures(std::vector<Model>& built, std::vector<ModelGl>& caches,
+                                 const std::vector<uint8_t>& bytes, std::string& error) {
   caches.clear();
   if (!buildSceneModel(built, bytes, error)) return false;
   error = uploadTextures(caches.emplace_back().textures, ModelArchive{bytes.data()}.section(textureSectionIndex));

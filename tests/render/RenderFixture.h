@@ -17,8 +17,8 @@
 
 // The scene build of bytes with its textures uploaded into caches, as the window's scene set-up
 // does it; false with error saying why when the archive is refused or the upload fails.
-bool buildSceneModelWithTextures(std::vector<Model>& models, std::vector<ModelGl>& caches, const std::vector<uint8_t>& bytes,
-                                 std::string& error);
+bool buildSceneModelWithTextures(std::vector<Model>& models, std::vector<ModelGl>& caches,
+                                 const std::vector<uint8_t>& bytes, std::string& error);
 
 // A colour read back from the framebuffer or expected there, 0 .. 255 per channel.
 struct Rgb {

@@ -293,8 +293,11 @@ TEST_F(SkinnedDrawing, PickNamesTheBoneTheTriangleUnderThePointerFollowsMost) {
   useFrameCamera();
   const Vector3 forearm = onScreen(after);
   const Vector3 upper = onScreen(upperMiddle);
-  EXPECT_EQ(pickBone(session().models, session().sceneGl, *model, static_cast<int>(forearm.x), static_cast<int>(forearm.y)), leftForearm);
-  EXPECT_EQ(pickBone(session().models, session().sceneGl, *model, static_cast<int>(upper.x), static_cast<int>(upper.y)), leftForearm - 1);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, *model, static_cast<int>(forearm.x),
+                     static_cast<int>(forearm.y)),
+            leftForearm);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, *model, static_cast<int>(upper.x), static_cast<int>(upper.y)),
+            leftForearm - 1);
 }
 
 }  // namespace

@@ -286,7 +286,9 @@ TEST_F(SupersampledRender, GivesWayBeforeAnySampleButTheFirst) {
     glEnable(GL_DITHER);
     const std::array<double, 16> modelview = currentMatrix(GL_MODELVIEW_MATRIX);
     const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-    const std::optional<std::string> title = renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()), giveWayAtTheChosenAsk);
+    const std::optional<std::string> title = renderSupersampled(session().models, session().sceneGl,
+                                                                session().interaction, sceneViewport(session()),
+                                                                giveWayAtTheChosenAsk);
     EXPECT_EQ(giveWayAsks, c.expectedAsks);
     EXPECT_EQ(title.has_value(), c.yesAtAsk == 0);
     expectStateOfAWholeRender(modelview, projection);
@@ -313,7 +315,9 @@ TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
 
 TEST_F(SupersampledRender, ReportsTheTimesAsTheWindowTitle) {
   setUpFrame(640, 480);
-  const std::string title = renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session())).value_or("");
+  const std::string title =
+      renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()))
+          .value_or("");
   EXPECT_TRUE(std::regex_match(title, std::regex("read [0-9]+ ms, write [0-9]+ ms\n"))) << title;
 }
 
@@ -326,7 +330,10 @@ TEST_F(SupersampledRender, EmptyViewportStillReportsTheTimes) {
     session().viewportWidth = width;
     session().viewportHeight = height;
     const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-    EXPECT_TRUE(std::regex_match(renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session())).value_or(""), std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
+    EXPECT_TRUE(std::regex_match(renderSupersampled(session().models, session().sceneGl, session().interaction,
+                                                    sceneViewport(session()))
+                                     .value_or(""),
+                                 std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
     EXPECT_EQ(currentMatrix(GL_PROJECTION_MATRIX), projection);
     EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
