@@ -9,7 +9,9 @@
 
 #include "panel/Panel.h"
 #include "platform/Window.h"
+#include "render/FrameCamera.h"
 #include "render/FrameDrawing.h"
+#include "render/FrameReadBack.h"
 #include "render/FrameView.h"
 #include "render/PanelDrawing.h"
 #include "render/StatusOverlay.h"
