@@ -8,7 +8,7 @@ struct Session;
 // Each model's pose keys over time, the time they are shown at and whether it plays. With no
 // keys set none of the motion changes a pose.
 
-// Forgets every motion and makes an empty one for each model of `models`, their rest
+// Forgets every motion and makes an empty one for each of the session's models, their rest
 // orientations taken as they are now; time 0, not playing (call whenever the models are built).
 void resetMotion(Session& session);
 // The current model's keys (none when there is no model).

@@ -25,7 +25,7 @@ struct ModelMotion {
 };
 
 struct MotionState {
-  std::vector<ModelMotion> perModel;  // one per model of `models`, in the same order
+  std::vector<ModelMotion> perModel;  // one per model of the session's, in the same order
   double time = 0.0;                  // seconds, never below 0
   bool playing = false;
   double framesPerSecond = 30.0;  // the frames the Left and Right keys step by
