@@ -1,8 +1,7 @@
 #pragma once
 
-struct Session;
-
 struct EulerAngles;
+struct Session;
 
 // The window title that tells the user the selected bone was reset.
 inline constexpr char boneResetTitle[] = "Bone orientation reset.";

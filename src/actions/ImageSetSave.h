@@ -2,9 +2,8 @@
 
 #include <string>
 
-struct Session;
-
 struct Model;
+struct Session;
 
 // The prefix of the image set written beside the pose file: the pose file's path without its
 // ".txt" (Ilvan.txt gives Ilvan, so the files are Ilvan-color.png and so on).

@@ -2,9 +2,8 @@
 
 #include <string>
 
-struct Session;
-
 struct Model;
+struct Session;
 
 // The file Ctrl+E exports to: the pose file's name with .glb in place of .txt (or added, when
 // the name does not end in .txt).

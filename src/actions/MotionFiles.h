@@ -2,9 +2,9 @@
 
 #include <string>
 
-struct Session;
-
 #include "model/SafeFileRead.h"
+
+struct Session;
 
 // Ctrl+S: asks "Save motion to <motion file>?" and writes the keys as BVH (the motion file is
 // the pose file's name with .bvh; see poseFileSibling), replacing the file only once it is

@@ -2,9 +2,8 @@
 
 #include <string>
 
-struct Session;
-
 struct PresentedFrame;
+struct Session;
 
 // The largest number a screenshot's name takes: GLIlvan-0001.png .. GLIlvan-9999.png.
 inline constexpr int lastScreenshotNumber = 9999;

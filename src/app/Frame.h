@@ -2,13 +2,13 @@
 
 #include <vector>
 
-struct Session;
-
 #include "math/Vector3.h"
 #include "render/PresentedFrame.h"
 #include "render/StatusOverlay.h"
 #include "render/Supersampled.h"
 #include "render/TextBitmap.h"
+
+struct Session;
 
 // Draws one complete frame into the back buffer and presents it (no swap while the session's window
 // is null). With no current model only the background is drawn. A supersampled frame asks

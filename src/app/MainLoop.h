@@ -2,9 +2,9 @@
 
 #include <string>
 
-struct Session;
-
 #include "platform/Window.h"
+
+struct Session;
 
 // Start-up shared by the programs: reads the archive the session's files name, opens the window of
 // that kind and size (its outer size where it has a frame) with its GL context, builds the scene and handles the messages the

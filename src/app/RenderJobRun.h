@@ -2,13 +2,13 @@
 
 #include <ostream>
 
-struct Session;
-
 #include "imagegen/OpenPoseKeypoints.h"
 #include "imagegen/RenderFiles.h"
 #include "imagegen/RenderJob.h"
 #include "imagegen/RenderShard.h"
 #include "motion/PoseKeys.h"
+
+struct Session;
 
 // The face points of the model last rendered, found again only when the model file changes.
 struct FaceCache {

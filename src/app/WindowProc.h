@@ -2,9 +2,9 @@
 
 #include <string>
 
-struct Session;
-
 #include "platform/Window.h"
+
+struct Session;
 
 // Handles one message of the program's window: size, paint, close and destroy here; keys,
 // characters and the mouse go to the posing panel first while it is shown, and whatever it

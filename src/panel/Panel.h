@@ -1,8 +1,7 @@
 #pragma once
 
-struct Session;
-
 struct ImDrawData;
+struct Session;
 
 namespace platform {
 struct WindowMessage;
