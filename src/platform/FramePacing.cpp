@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -35,14 +37,14 @@ void startFramePacing(FramePacing& pacing) {
 void paceFrame(FramePacing& pacing) {
   if (pacing.fenceSync == nullptr || ++pacing.framesSinceMark < FramePacing::framesPerMark) return;
   pacing.framesSinceMark = 0;
-  GLsync& older = pacing.marks[0];
-  if (older != nullptr) {
-    waitFor(pacing, older);
-    pacing.deleteSync(older);
+  GLsync oldest = pacing.marks.front();
+  if (oldest != nullptr) {
+    waitFor(pacing, oldest);
+    pacing.deleteSync(oldest);
   }
-  older = pacing.marks[1];
+  std::rotate(pacing.marks.begin(), pacing.marks.begin() + 1, pacing.marks.end());
   // Setting a fence also hands the frames before it to the driver's drawing threads.
-  pacing.marks[1] = pacing.fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  pacing.marks.back() = pacing.fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void stopFramePacing(FramePacing& pacing) {
