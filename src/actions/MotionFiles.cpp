@@ -12,7 +12,6 @@
 #include "gltf/JointMapping.h"
 #include "motion/BvhWrite.h"
 #include "motion/MotionImport.h"
-#include "os/AtomicFile.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
 #include "state/Session.h"
@@ -28,8 +27,7 @@ void saveMotion(Session& session) {
   const std::string path = motionFilePath(session);
   if (!confirmed(session, "Save motion to " + baseName(path) + "?")) return;
   std::string reason;
-  if (!os::writeFileWhole(path, bvhText(*session.interaction.currentModel, currentKeys(session)),
-                          os::ExistingFile::Replace, reason)) {
+  if (!writeBvhFile(path, *session.interaction.currentModel, currentKeys(session), reason)) {
     showError(session, "Could not save " + path + ": " + reason);
   }
 }
