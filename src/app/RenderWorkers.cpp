@@ -51,8 +51,8 @@ bool readEndRecord(const std::string& report, RenderRunEnd& end) {
 
 // What a worker does: run the renders it takes from next, starting to draw only once its parent
 // says so, and report.
-int runWorker(const RenderJob& job, const RenderShard& shard, os::SharedCounter& next, size_t threads, int fromParent,
-              int toParent) {
+int runWorker(Session& session, const RenderJob& job, const RenderShard& shard, os::SharedCounter& next, size_t threads,
+              int fromParent, int toParent) {
   // Each worker's rasteriser gets its share of the processors, unless the user chose a number.
   if (std::getenv("LP_NUM_THREADS") == nullptr) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
   const auto awaitStart = [&] {
@@ -62,7 +62,7 @@ int runWorker(const RenderJob& job, const RenderShard& shard, os::SharedCounter&
   };
   const RenderHandout handout{[&] { return os::takeNext(next); },
                               [&] { os::raiseSharedCounter(next, rendersHeld(job, shard)); }};
-  const RenderRunEnd end = runRenderShare(job, shard, handout, awaitStart);
+  const RenderRunEnd end = runRenderShare(session, job, shard, handout, awaitStart);
   os::writeWhole(toParent, endRecord(end));
   return end.status;
 }
@@ -158,10 +158,11 @@ RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::ve
 
 }  // namespace
 
-int runRenderJobOnWorkers(const RenderJob& job, const RenderShard& shard, size_t workerCount, std::ostream& err) {
+int runRenderJobOnWorkers(Session& session, const RenderJob& job, const RenderShard& shard, size_t workerCount,
+                          std::ostream& err) {
   const size_t held = rendersHeld(job, shard);
   workerCount = std::min(workerCount, held);
-  if (workerCount <= 1) return runRenderJob(job, shard, err);
+  if (workerCount <= 1) return runRenderJob(session, job, shard, err);
   const size_t threads = std::max<size_t>(1, static_cast<size_t>(os::processorCount()) / workerCount);
   std::vector<os::WorkerProcess> workers;
   std::string error;
@@ -171,7 +172,7 @@ int runRenderJobOnWorkers(const RenderJob& job, const RenderShard& shard, size_t
     return 1;
   }
   const os::WorkerBody body = [&](size_t, int fromParent, int toParent) {
-    return runWorker(job, shard, next, threads, fromParent, toParent);
+    return runWorker(session, job, shard, next, threads, fromParent, toParent);
   };
   if (!os::startWorkers(workerCount, body, workers, error)) {
     os::freeSharedCounter(next);
