@@ -122,6 +122,7 @@ RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const Render
   }
   end.checked = true;
   if (beforeRenders && !beforeRenders()) {
+    end.stopped = os::terminationRequested();
     endImageScene(session);
     return end;
   }

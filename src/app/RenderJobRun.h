@@ -60,7 +60,7 @@ struct RenderHandout {
 // written by the writer thread while the next is drawn, after checking that each of the
 // shard's models opens and each motion fits its model (a job that fails that check writes
 // nothing). Once that check has passed, beforeRenders (when given) says whether to go on:
-// false ends the run with nothing written.
+// false ends the run with nothing written (stopped, when a termination signal came).
 RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const RenderShard& shard,
                             const RenderHandout& handout, const std::function<bool()>& beforeRenders);
 

@@ -1,6 +1,7 @@
 // A job's renders spread over worker processes: each worker takes the shard's renders one at a
-// time from a counter they share, reports on a pipe when its check has passed and again how its run ended; the process that
-// forked them starts them together and says one thing for the whole job.
+// time from a counter they share, reports on a pipe when its check has passed and again how
+// its run ended; the process that forked them starts each once it is ready and one has
+// passed, and says one thing for the whole job.
 
 #include "app/RenderWorkers.h"
 
@@ -119,18 +120,33 @@ void relayErrors(const std::vector<os::WorkerProcess>& workers, std::ostream& er
   }
 }
 
-// Waits for every worker to say that it is ready, or to end; then tells all to start, or none
-// when one cannot. Returns whether they started.
-bool startTogether(std::vector<os::WorkerProcess>& workers) {
+// Whether the worker ended its check without passing it: it reported its end, or closed its
+// report pipe, without a word of readiness.
+bool failedItsCheck(const os::WorkerProcess& worker) {
+  return (!worker.report.empty() || worker.reportPipe < 0) && !worker.report.starts_with(readyWord);
+}
+
+// Follows the workers to their ends, telling each to start as soon as it is ready once one
+// has passed its check (each checks the same renders, so that one's pass is every one's): a
+// worker does not wait for the others' starts. None starts when a check fails or a termination
+// signal comes before any has passed. Returns whether any started.
+bool startAsReady(std::vector<os::WorkerProcess>& workers) {
+  bool anyStarted = false;
   os::followWorkers(workers, [&] {
-    return std::all_of(workers.begin(), workers.end(),
-                       [](const os::WorkerProcess& w) { return !w.report.empty() || w.reportPipe < 0; });
+    const bool refuse = os::workersSignalled() ||
+                        (!anyStarted && std::any_of(workers.begin(), workers.end(), failedItsCheck));
+    for (os::WorkerProcess& worker : workers) {
+      if (worker.toWorker < 0) continue;
+      if (!refuse && worker.report.starts_with(readyWord)) {
+        os::tellWorker(worker, std::string(1, startWord));
+        anyStarted = true;
+      } else if (refuse || failedItsCheck(worker)) {
+        os::tellWorker(worker, "");
+      }
+    }
+    return false;
   });
-  const bool allReady = !os::workersSignalled() && std::all_of(workers.begin(), workers.end(), [](const auto& w) {
-    return w.report.starts_with(readyWord);
-  });
-  for (os::WorkerProcess& worker : workers) os::tellWorker(worker, allReady ? std::string(1, startWord) : "");
-  return allReady;
+  return anyStarted;
 }
 
 // The job's end, its message with what the workers wrote put on err first.
@@ -179,8 +195,7 @@ int runRenderJobOnWorkers(Session& session, const RenderJob& job, const RenderSh
     err << programName << ": " << error << '\n';
     return 1;
   }
-  const bool started = startTogether(workers);
-  os::followWorkers(workers, [] { return false; });
+  const bool started = startAsReady(workers);
   os::freeSharedCounter(next);
   std::vector<RenderRunEnd> ends(workers.size());
   for (size_t j = 0; j < workers.size(); ++j) {
