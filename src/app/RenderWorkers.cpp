@@ -82,7 +82,7 @@ RenderRunEnd unreportedEnd(const os::WorkerProcess& worker, size_t index) {
   return end;
 }
 
-// The one message for a job of held renders whose workers all started drawing.
+// The one message for a job of held renders whose workers started drawing.
 RenderRunEnd mergeEnds(const std::vector<RenderRunEnd>& ends, size_t held) {
   RenderRunEnd merged;
   merged.checked = true;
@@ -187,7 +187,7 @@ int runRenderJobOnWorkers(Session& session, const RenderJob& job, const RenderSh
     err << programName << ": " << error << '\n';
     return 1;
   }
-  const os::WorkerBody body = [&](size_t, int fromParent, int toParent) {
+  const os::WorkerBody body = [&](int fromParent, int toParent) {
     return runWorker(session, job, shard, next, threads, fromParent, toParent);
   };
   if (!os::startWorkers(workerCount, body, workers, error)) {

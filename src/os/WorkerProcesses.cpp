@@ -57,8 +57,8 @@ sigset_t terminationSet() {
 
 // The worker's side of the fork: only its own ends of its own pipes stay open, its standard
 // error goes to the pipe, it dies with its parent; then it runs body and exits.
-[[noreturn]] void runWorker(size_t index, const WorkerBody& body, std::vector<WorkerProcess>& started, int fromParent,
-                            int toParent, int errorOutput, pid_t parent, const sigset_t& mask) {
+[[noreturn]] void runWorker(const WorkerBody& body, std::vector<WorkerProcess>& started, int fromParent, int toParent,
+                            int errorOutput, pid_t parent, const sigset_t& mask) {
   for (WorkerProcess& other : started) {
     closeIfOpen(other.toWorker);
     closeIfOpen(other.reportPipe);
@@ -73,13 +73,13 @@ sigset_t terminationSet() {
   sigaction(SIGPIPE, &standard, nullptr);
   installTerminationHandlers();
   pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-  const int status = body(index, fromParent, toParent);
+  const int status = body(fromParent, toParent);
   close(toParent);
   std::exit(status);
 }
 
 // Forks one worker; false when a pipe or the fork fails.
-bool startWorker(size_t index, const WorkerBody& body, std::vector<WorkerProcess>& workers, const sigset_t& mask) {
+bool startWorker(const WorkerBody& body, std::vector<WorkerProcess>& workers, const sigset_t& mask) {
   int gate[2] = {-1, -1};
   int report[2] = {-1, -1};
   int errors[2] = {-1, -1};
@@ -97,7 +97,7 @@ bool startWorker(size_t index, const WorkerBody& body, std::vector<WorkerProcess
   const pid_t pid = fork();
   if (pid == 0) {
     workers.push_back(worker);
-    runWorker(index, body, workers, gate[0], report[1], errors[1], parent, mask);
+    runWorker(body, workers, gate[0], report[1], errors[1], parent, mask);
   }
   for (int fd : {gate[0], report[1], errors[1]}) close(fd);
   if (pid < 0) {
@@ -182,7 +182,7 @@ bool startWorkers(size_t count, const WorkerBody& body, std::vector<WorkerProces
   pthread_sigmask(SIG_BLOCK, &blocked, &mask);
   forwardedCount = 0;
   bool started = true;
-  while (workers.size() < count && started) started = startWorker(workers.size(), body, workers, mask);
+  while (workers.size() < count && started) started = startWorker(body, workers, mask);
   struct sigaction forward {};
   forward.sa_handler = forwardTermination;
   sigemptyset(&forward.sa_mask);

@@ -25,9 +25,9 @@ struct WorkerProcess {
   bool ended = false;
 };
 
-// What a worker runs: its index, the pipe it reads from and the one it reports on. Its return
-// value is the worker's exit status.
-using WorkerBody = std::function<int(size_t index, int fromParent, int toParent)>;
+// What a worker runs: the pipe it reads from and the one it reports on. Its return value is the
+// worker's exit status.
+using WorkerBody = std::function<int(int fromParent, int toParent)>;
 
 // A number in memory shared with the workers forked after it is made: each take gives the next
 // number, to one process only.
