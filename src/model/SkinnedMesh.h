@@ -50,6 +50,9 @@ struct SkinnedPose {
 // the character facing -z) as the rest pose places it.
 struct SkinnedMesh {
   std::vector<float> positions;   // x, y, z per vertex
+  // x, y, z per vertex: the file's own unit normal (the mean of those of the corners the vertex
+  // stands for); empty when the file gives none for some corner
+  std::vector<float> normals;
   std::vector<float> colors;      // r, g, b, a per vertex as shown (sRGB); white for cut-outs
   std::vector<float> texCoords;   // s, t per vertex across its run's image (repeating); 0 for coloured ones
   std::vector<std::array<uint8_t, skinInfluences>> bones;  // per vertex: indices into the model's bones

@@ -221,14 +221,68 @@ TEST_F(ImageSet, NormalsOfSurfacesFacingTheCameraAreBlue) {
   EXPECT_NEAR(n[1], 128, 12);
   EXPECT_GE(n[2], 250);
   // Every drawn normal faces the eye, which sees it at most half the field of view (22.5
-  // degrees) off the view axis: its z is above -sin(22.5 degrees). Background is 0.
+  // degrees) off the view axis: its z is above -sin(22.5 degrees), and a corner's smooth normal
+  // at the outline, interpolated across its triangle, leans at most a little past that, to
+  // -sin(25 degrees). Background is 0.
   for (size_t i = 0; i < result.images.normal.size(); i += 3) {
     const bool figure = result.images.segmentation[i] != 0;
     if (!figure) {
       EXPECT_EQ(result.images.normal[i] + result.images.normal[i + 1] + result.images.normal[i + 2], 0) << i;
     } else {
-      EXPECT_GT(result.images.normal[i + 2], std::floor((1.0 - std::sin(22.5 * pi / 180.0)) * 0.5 * 255.0)) << i;
+      EXPECT_GT(result.images.normal[i + 2], std::floor((1.0 - std::sin(25.0 * pi / 180.0)) * 0.5 * 255.0)) << i;
     }
+  }
+}
+
+// The eye-space direction of scene direction d under camera's modelview, of unit length.
+Vector3 eyeDirectionOf(const CameraMatrices& camera, const Vector3& d) {
+  const double* m = camera.modelview.m;
+  return Vector3(m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z,
+                 m[2] * d.x + m[6] * d.y + m[10] * d.z).normalized();
+}
+
+// The mean normal-map colour of the 5 × 5 pixels about image point (x, y).
+Vector3 meanNormalColour(const RenderResult& result, double x, double y) {
+  Vector3 sum;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const auto px = static_cast<size_t>(std::lround(x) + dx);
+      const auto py = static_cast<size_t>(std::lround(y) + dy);
+      const uint8_t* n = result.images.normal.data() + (py * static_cast<size_t>(result.images.width) + px) * 3;
+      sum = sum + Vector3(n[0], n[1], n[2]);
+    }
+  }
+  return sum * (1.0 / 25.0);
+}
+
+// The normal-map models take a surface facing left as red and one facing up as green: the
+// chest, turned to either side of the camera and tipped by the pitch, shows the colour its
+// facing gives.
+TEST_F(ImageSet, TheChestTurnedEitherWayShowsTheRedAndGreenItsFacingGives) {
+  const RenderResult ahead = render(frontView(), 400, 600, false);
+  const std::vector<Vector3> joints = jointsOf(*interaction.currentModel);
+  const Vector3 chest = joints[2] * 0.3 + joints[3] * 0.7;
+  // Seen head on, the chest faces the eye: its scene direction is the eye's z axis.
+  const double* m = ahead.images.camera.modelview.m;
+  const Vector3 facing = Vector3(m[2], m[6], m[10]).normalized();
+  for (const double yaw : {-50.0, 50.0}) {
+    ImageCamera camera = frontView();
+    camera.yaw = yaw;
+    camera.pitch = 25.0;
+    const RenderResult result = render(camera, 400, 600, false);
+    double x = 0.0;
+    double y = 0.0;
+    ASSERT_TRUE(projectToImage(result.images.camera, chest, x, y));
+    const Vector3 n = eyeDirectionOf(result.images.camera, facing);
+    const Vector3 colour = meanNormalColour(result, x, y);
+    SCOPED_TRACE(yaw);
+    // The chest is rounded: its smooth normals lean a little towards the eye from the body's
+    // facing.
+    EXPECT_NEAR(colour.x, (1.0 - n.x) * 0.5 * 255.0, 40.0);
+    EXPECT_NEAR(colour.y, (1.0 + n.y) * 0.5 * 255.0, 40.0);
+    EXPECT_NEAR(colour.z, (1.0 + n.z) * 0.5 * 255.0, 40.0);
+    // Turned far enough that the two sides cannot be mistaken for each other.
+    EXPECT_GT(std::fabs(colour.x - 127.5), 50.0);
   }
 }
 
