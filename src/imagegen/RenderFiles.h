@@ -25,10 +25,17 @@ struct OutputFile {
   std::string bytes;
 };
 
-// The 16-bit grey depth picture, two bytes a pixel most significant first: the nearest drawn
-// point 65535, the farthest 1, linear in eye distance between, background (distance 0) 0;
-// every drawn point 65535 when all lie at one distance.
-std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth);
+// How many bytes a grey sample of a depth picture takes.
+enum class DepthBytes { One, Two };
+
+// The grey depth picture: the nearest drawn point white (255, or 65535 in two bytes, most
+// significant first), the farthest 1, linear in eye distance between, background (distance 0)
+// 0; every drawn point white when all lie at one distance.
+std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth, DepthBytes bytes);
+
+// The segmentation as ADE20K's label colours draw it: every pixel of the character (any
+// colour but black in the pick colours) in its person colour, 150, 5, 61; black elsewhere.
+std::vector<uint8_t> ade20kPicture(const std::vector<uint8_t>& segmentation);
 
 // The OpenPose JSON of one person's keypoints on a canvas of width × height.
 std::string openPoseJson(const OpenPoseKeypoints& points, int width, int height);

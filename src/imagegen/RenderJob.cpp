@@ -128,7 +128,7 @@ bool readOutputs(const Json& value, const FieldContext& context, RenderRequest& 
     }
     if (found == outputNames.size()) {
       return context.fail("outputs", "unknown output " + name.dump() +
-                                         " (color, openpose, depth, normal, segmentation)");
+                                         " (color, openpose, depth, normal, segmentation, depth16, segmentation_ade20k)");
     }
     render.outputs[found] = true;
   }

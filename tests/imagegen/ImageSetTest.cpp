@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -179,13 +180,23 @@ TEST_F(ImageSet, SegmentationColoursNameTheBonesDrawnThere) {
   }
   // Background is 0, and so is the legend's background.
   EXPECT_EQ(result.images.segmentation[0] + result.images.segmentation[1] + result.images.segmentation[2], 0);
+  // ADE20K's picture is the person colour wherever a bone is drawn, black elsewhere.
+  const std::vector<uint8_t> people = ade20kPicture(result.images.segmentation);
+  ASSERT_EQ(people.size(), result.images.segmentation.size());
+  for (size_t i = 0; i < people.size(); i += 3) {
+    const bool figure = (result.images.segmentation[i] | result.images.segmentation[i + 1] | result.images.segmentation[i + 2]) != 0;
+    const std::array<uint8_t, 3> expected = figure ? std::array<uint8_t, 3>{150, 5, 61} : std::array<uint8_t, 3>{0, 0, 0};
+    ASSERT_EQ((std::array<uint8_t, 3>{people[i], people[i + 1], people[i + 2]}), expected) << i;
+  }
 }
 
 TEST_F(ImageSet, DepthIsWhiteAtTheNearestPointAndFallsAwayAcrossTheFigure) {
   ImageCamera camera = frontView();
   camera.yaw = 35.0;
   const RenderResult result = render(camera, 300, 400);
-  const std::vector<uint8_t> picture = depthPicture(result.images.eyeDepth);
+  const std::vector<uint8_t> picture = depthPicture(result.images.eyeDepth, DepthBytes::Two);
+  const std::vector<uint8_t> grey = depthPicture(result.images.eyeDepth, DepthBytes::One);
+  std::set<unsigned> greyLevels;
   const std::vector<float>& eye = result.images.eyeDepth;
   std::set<unsigned> values;
   size_t nearest = 0;
@@ -196,6 +207,8 @@ TEST_F(ImageSet, DepthIsWhiteAtTheNearestPointAndFallsAwayAcrossTheFigure) {
     const bool figure = result.images.segmentation[i * 3] != 0;
     // Drawn where the figure is, 0 elsewhere.
     ASSERT_EQ(value == 0, !figure) << i;
+    ASSERT_EQ(grey[i] == 0, !figure) << i;
+    greyLevels.insert(grey[i]);
     if (eye[i] > 0.0f && eye[i] < eye[nearest]) nearest = i;
     if (eye[i] > eye[farthest]) farthest = i;
     if (eye[nearest] == 0.0f) nearest = i;
@@ -203,6 +216,10 @@ TEST_F(ImageSet, DepthIsWhiteAtTheNearestPointAndFallsAwayAcrossTheFigure) {
   EXPECT_EQ(picture[nearest * 2] << 8 | picture[nearest * 2 + 1], 65535);
   EXPECT_EQ(picture[farthest * 2] << 8 | picture[farthest * 2 + 1], 1);
   EXPECT_GT(values.size(), 1000u);
+  // The 8-bit picture spans the same range in 254 steps, and the figure takes most of them.
+  EXPECT_EQ(grey[nearest], 255);
+  EXPECT_EQ(grey[farthest], 1);
+  EXPECT_GT(greyLevels.size(), 150u);
   // The eye distance is what the camera says: the orbit centre lies at the framing distance,
   // so the figure's depths straddle it.
   EXPECT_LT(eye[nearest], eye[farthest]);

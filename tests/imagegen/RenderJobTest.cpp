@@ -81,8 +81,9 @@ TEST_F(RenderJobFolder, ABareListUsesTheProgramsDefaults) {
   EXPECT_EQ(job.renders[1].prefix, (dir / "render-1").string());
   EXPECT_EQ(job.renders[0].camera.fieldOfView, 45.0);
   EXPECT_EQ(job.renders[0].width, 512);
+  // The five outputs of old; the 16-bit depth and ADE20K's segmentation only when named.
   for (int output = 0; output < imageOutputCount; ++output) {
-    EXPECT_TRUE(job.renders[0].writes(static_cast<ImageOutput>(output)));
+    EXPECT_EQ(job.renders[0].writes(static_cast<ImageOutput>(output)), output < 5) << outputNames[static_cast<size_t>(output)];
   }
 }
 

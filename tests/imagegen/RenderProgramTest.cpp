@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ TEST_F(RenderProgram, TheFixtureJobWritesEveryOutputItAsksFor) {
       "front-normal.png", "front-openpose.json", "front-openpose.png", "front-segmentation.json",
       "front-segmentation.png", "program-color.png", "program-openpose.json", "program-openpose.png",
       "program-segmentation.json", "program-segmentation.png", "side-color.png", "side-depth.png",
-      "wide-normal.png", "wide-openpose.json", "wide-openpose.png", "wide-segmentation.json", "wide-segmentation.png"};
+      "side-depth16.png", "wide-normal.png", "wide-openpose.json", "wide-openpose.png", "wide-segmentation.json",
+      "wide-segmentation.png", "wide-segmentation_ade20k.png"};
   EXPECT_EQ(outputs(), expected);
   for (const std::string& name : expected) {
     if (name.ends_with(".png")) {
@@ -81,6 +83,36 @@ TEST_F(RenderProgram, TheFixtureJobWritesEveryOutputItAsksFor) {
   EXPECT_EQ(pose["canvas_height"], 120);
   ASSERT_EQ(pose["people"].size(), 1u);
   EXPECT_EQ(pose["people"][0]["pose_keypoints_2d"].size(), 54u);
+  // The depth as the image generators' loaders read it (PIL's RGB conversion, as diffusers'
+  // load_image does): grey, with many levels across the figure; the 16-bit one stays 16-bit.
+  const std::string levels = "cd '" + dir.string() + "/out' && /usr/bin/python3 -c '" +
+                             "from PIL import Image\n"
+                             "for name in (\"side-depth.png\", \"side-depth16.png\"):\n"
+                             "    image = Image.open(name)\n"
+                             "    rgb = image.convert(\"RGB\")\n"
+                             "    grey = set(r for r, g, b in rgb.getdata() if r == g == b and r > 0)\n"
+                             "    print(image.mode, len(grey), len(set(rgb.getdata())))' > levels.txt";
+  ASSERT_EQ(std::system(levels.c_str()), 0) << "Debian's python3-pil (scripts/setup-test) reads the pictures";
+  std::istringstream read(readWholeFile(dir / "out/levels.txt"));
+  std::string mode;
+  size_t greyLevels = 0;
+  size_t colours = 0;
+  read >> mode >> greyLevels >> colours;
+  EXPECT_EQ(mode, "L");
+  EXPECT_GT(greyLevels, 100u);
+  EXPECT_EQ(colours, greyLevels + 1) << "grey and black only";
+  read >> mode >> greyLevels >> colours;
+  EXPECT_TRUE(mode == "I;16" || mode == "I") << mode;
+  fs::remove(dir / "out/levels.txt");
+  const DecodedPng people = readPngFile(dir / "out/wide-segmentation_ade20k.png");
+  ASSERT_TRUE(people.ok);
+  size_t personPixels = 0;
+  for (size_t i = 0; i < people.rgba.size(); i += 4) {
+    const bool person = people.rgba[i] == 150 && people.rgba[i + 1] == 5 && people.rgba[i + 2] == 61;
+    EXPECT_TRUE(person || people.rgba[i] + people.rgba[i + 1] + people.rgba[i + 2] == 0) << i;
+    personPixels += person ? 1 : 0;
+  }
+  EXPECT_GT(personPixels, 500u);
   const nlohmann::json legend = nlohmann::json::parse(readWholeFile(dir / "out/front-segmentation.json"));
   EXPECT_EQ(legend["bones"].size(), 32u);
   EXPECT_EQ(legend["bones"][3]["name"], "head");
