@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/ImageScene.h"
 #include "state/InteractionState.h"
@@ -20,10 +21,12 @@
 #include "math/Quaternion.h"
 #include "model/BoneRoles.h"
 #include "model/Model.h"
+#include "model/SkinnedMesh.h"
 #include "motion/BvhWrite.h"
 #include "motion/PoseKeys.h"
 #include "motion/Slerp.h"
 #include "render/PickPass.h"
+#include "support/GltfTestModels.h"
 
 namespace {
 
@@ -301,6 +304,52 @@ TEST_F(ImageSet, TheChestTurnedEitherWayShowsTheRedAndGreenItsFacingGives) {
     // Turned far enough that the two sides cannot be mistaken for each other.
     EXPECT_GT(std::fabs(colour.x - 127.5), 50.0);
   }
+}
+
+// A rig with eye joints (the test humanoid with a joint named for each eye in front of its
+// head) gives the eyes at those joints, and the nose below and between them.
+TEST_F(ImageSet, FacePointsComeFromTheEyeJointsOfARigThatHasThem) {
+  std::vector<gltftest::Joint> joints = gltftest::humanoid(gltftest::mixamoNames);
+  const int head = gltftest::Head;
+  joints.push_back({"mixamorig:LeftEye", head, {0.015, 0.09, 0.02}});
+  joints.push_back({"mixamorig:RightEye", head, {-0.015, 0.09, 0.02}});
+  const std::string path = testing::TempDir() + "glilvan-render-eyes.glb";
+  {
+    const std::vector<uint8_t> bytes = gltftest::glbBytes(gltftest::humanoidModel(joints, {}));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  RenderRequest request;
+  request.modelPath = path;
+  request.camera = frontView();
+  request.width = 400;
+  request.height = 600;
+  RenderResult result;
+  std::string error;
+  FaceCache eyeFaces;
+  ASSERT_TRUE(renderRequest(request, eyeFaces, motions, result, error)) << error;
+  const Model& model = *interaction.currentModel;
+  ASSERT_NE(model.skin, nullptr);
+  ASSERT_TRUE(model.skin->rightEye && model.skin->leftEye);
+  const auto point = [&](OpenPosePoint p) { return result.keypoints[static_cast<size_t>(p)]; };
+  for (const auto& [eye, joint] : {std::pair{OpenPosePoint::RightEye, *model.skin->rightEye},
+                                   std::pair{OpenPosePoint::LeftEye, *model.skin->leftEye}}) {
+    double x = 0.0;
+    double y = 0.0;
+    ASSERT_TRUE(projectToImage(result.images.camera, joint + model.position, x, y));
+    EXPECT_NEAR(point(eye).x, x, 2.0) << static_cast<int>(eye);
+    EXPECT_NEAR(point(eye).y, y, 2.0) << static_cast<int>(eye);
+  }
+  // Seen from the front the character's left eye is on the picture's right; the nose lies
+  // between the eyes and below them, and the ears outside them.
+  const Keypoint right = point(OpenPosePoint::RightEye);
+  const Keypoint left = point(OpenPosePoint::LeftEye);
+  EXPECT_GT(left.x - right.x, 3.0);
+  EXPECT_GT(point(OpenPosePoint::Nose).x, right.x);
+  EXPECT_LT(point(OpenPosePoint::Nose).x, left.x);
+  EXPECT_GT(point(OpenPosePoint::Nose).y, std::max(left.y, right.y));
+  EXPECT_LT(point(OpenPosePoint::RightEar).x, right.x);
+  EXPECT_GT(point(OpenPosePoint::LeftEar).x, left.x);
+  std::remove(path.c_str());
 }
 
 // The rows from the first to the last that show any of the figure.
