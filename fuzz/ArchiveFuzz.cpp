@@ -34,11 +34,7 @@ long touchPrimitives(const Model& model) {
         sum += b.vertices[vertex].x + b.vertices[vertex].y + b.vertices[vertex].z;
         sum += textured && k < 3 ? p.texCoords[k][0] + p.texCoords[k][1] : p.colors[k][0];
       }
-      if (textured) {
-        const size_t texture = static_cast<size_t>(p.texturePage >> 6);
-        require(texture < model.textures.size());
-        sum += model.textures[texture];
-      }
+      if (textured) require(pageTexture(p.texturePage) < model.paletteCount);
     }
     require(b.worldOrientation().isFinite());
   }
@@ -67,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int height = 0;
   const ArchiveSection texture = ModelArchive{bytes.data()}.section(textureSectionIndex);
   const std::vector<uint8_t> texels =
-      decodeTextureImage(texture, static_cast<int>(model.textures.size()) - 1, width, height);
+      decodeTextureImage(texture, model.paletteCount - 1, width, height);
   require(texels.size() == 4 * static_cast<size_t>(width) * static_cast<size_t>(height));
   return 0;
 }

@@ -86,8 +86,11 @@ bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& 
   return true;
 }
 
-int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err) {
+RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
+                            const std::function<bool()>& beforeRenders) {
+  RenderRunEnd end;
   std::vector<size_t> selected;
+  size_t windowModel = job.renders.size();
   int width = 1;
   int height = 1;
   // The window is as large as the whole job's largest render, whatever the shard: the
@@ -97,53 +100,75 @@ int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& e
     width = std::max(width, job.renders[i].width);
     height = std::max(height, job.renders[i].height);
     if (shard.holds(i)) selected.push_back(i);
+    if (whole.holds(i)) windowModel = std::min(windowModel, i);
   }
-  if (selected.empty()) return 0;
+  end.selected = selected.size();
+  if (selected.empty()) {
+    end.checked = true;
+    return end;
+  }
+  end.status = 1;
   os::setForcedEndStatus(1);
-  if (!startImageScene(programName, job.renders[selected.front()].modelPath, width, height)) {
-    if (os::terminationRequested()) err << programName << ": stopped by a termination signal before the first render\n";
-    return 1;
+  if (!startImageScene(programName, job.renders[windowModel].modelPath, width, height)) {
+    end.stopped = os::terminationRequested();
+    if (end.stopped) end.error = "stopped by a termination signal before the first render";
+    return end;
   }
-  std::string error;
   MotionCache motions;
-  if (!checkModelsAndMotions(job, selected, motions, error)) {
+  if (!checkModelsAndMotions(job, selected, motions, end.error)) {
     endImageScene();
-    err << programName << ": " << error << '\n';
-    return 1;
+    return end;
+  }
+  end.checked = true;
+  if (beforeRenders && !beforeRenders()) {
+    endImageScene();
+    return end;
   }
   RenderWriter writer;
   startRenderWriter(writer);
   FaceCache faces;
   bool ok = true;
-  size_t queued = 0;
   for (size_t index : selected) {
     if (os::terminationRequested()) break;
     RenderResult result;
-    if (!renderRequest(job.renders[index], faces, motions, result, error)) {
-      error = "render " + std::to_string(index) + ": " + error;
+    if (!renderRequest(job.renders[index], faces, motions, result, end.error)) {
+      end.error = "render " + std::to_string(index) + ": " + end.error;
+      end.failedRender = index;
       ok = false;
       break;
     }
-    if (!queueRender(writer, std::move(result), error)) {
+    if (!queueRender(writer, std::move(result), end.error)) {
+      end.failedRender = index;
       ok = false;
       break;
     }
-    ++queued;
+    ++end.written;
   }
   // Stopped early, the job is not done: a scheduler must not take it for done.
-  if (ok && queued < selected.size()) {
-    error = "stopped by a termination signal after " + std::to_string(queued) + " of " +
-            std::to_string(selected.size()) + " renders (their files are written)";
+  if (ok && end.written < selected.size()) {
+    end.error = "stopped by a termination signal after " + std::to_string(end.written) + " of " +
+                std::to_string(selected.size()) + " renders (their files are written)";
+    end.stopped = true;
     ok = false;
   }
   std::string writeError;
   // A stopped job ends at once: flushing to the disk can take longer than a signal allows.
-  const WriterEnd end = os::terminationRequested() ? WriterEnd::WithoutFlush : WriterEnd::FlushToDisk;
-  if (!finishRenderWriter(writer, end, writeError) && ok) {
-    error = writeError;
+  const WriterEnd writerEnd = os::terminationRequested() ? WriterEnd::WithoutFlush : WriterEnd::FlushToDisk;
+  if (!finishRenderWriter(writer, writerEnd, writeError) && ok) {
+    end.error = writeError;
     ok = false;
   }
   endImageScene();
-  if (!ok) err << programName << ": " << error << '\n';
-  return ok ? 0 : 1;
+  if (ok) end.status = 0;
+  return end;
+}
+
+void reportRenderRunEnd(const RenderRunEnd& end, std::ostream& err) {
+  if (!end.error.empty()) err << programName << ": " << end.error << '\n';
+}
+
+int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err) {
+  const RenderRunEnd end = runRenderShare(job, shard, shard, {});
+  reportRenderRunEnd(end, err);
+  return end.status;
 }

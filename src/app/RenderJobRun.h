@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
+#include <string>
 
 #include "imagegen/OpenPoseKeypoints.h"
 #include "imagegen/RenderFiles.h"
@@ -28,10 +31,31 @@ struct MotionCache {
 bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
                    std::string& error);
 
+// How a run of a job's renders ended.
+struct RenderRunEnd {
+  int status = 0;         // 0 when every file was written, else 1
+  bool checked = false;   // the window opened and every model and motion passed the check
+  bool stopped = false;   // a termination signal ended the run early
+  size_t written = 0;     // renders handed to the writer
+  size_t selected = 0;    // renders the shard holds
+  size_t failedRender = SIZE_MAX;  // the index of the render that failed, if one did
+  std::string error;      // what went wrong, without the program's name; empty once said
+};
+
 // Renders the job's renders that belong to shard, in order, on one offscreen window as large as
-// the largest render of the whole job, each written by the writer thread while the next is
-// drawn, after checking that each of their models opens and each motion fits its model (a
-// job that fails that check writes nothing). Returns the exit status: 0 when every file was
-// written, 1 (with the reason on err, prefixed "glilvan-render: ") when the window, a model,
+// the largest render of the whole job and opened with the model of whole's first render (whole
+// holds shard; a failure to open that model says the same in every shard), each written by
+// the writer thread while the next is drawn, after checking that each of their models opens
+// and each motion fits its model (a job that fails that check writes nothing). Once that check
+// has passed, beforeRenders (when given) says whether to go on: false ends the run with
+// nothing written.
+RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
+                            const std::function<bool()>& beforeRenders);
+
+// The run's message on err, prefixed "glilvan-render: ", when it has one.
+void reportRenderRunEnd(const RenderRunEnd& end, std::ostream& err);
+
+// Runs the shard's renders in this process as runRenderShare does and returns the exit
+// status: 0 when every file was written, 1 (with the reason on err) when the window, a model,
 // a pose, a motion or a file failed, or a termination signal stopped the job early.
 int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err);

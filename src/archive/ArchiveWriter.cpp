@@ -1,5 +1,6 @@
 #include "archive/ArchiveWriter.h"
 
+#include <cassert>
 #include <limits>
 #include <string>
 
@@ -133,6 +134,7 @@ void writeBindPose(ByteSink& sink, const ArchiveDescription& description, Archiv
   int pendingBits = 0;
   for (const BoneDescription& bone : description.bones) {
     for (const uint16_t angle : bone.bindAngles) {
+      assert(angle <= 0xFFFu);
       pending = (pending << 12) | (angle & 0xFFFu);
       pendingBits += 12;
       while (pendingBits >= 8) {

@@ -1,5 +1,6 @@
 #include "gltf/Affine.h"
 
+#include <cassert>
 #include <cmath>
 
 Affine Affine::operator*(const Affine& other) const {
@@ -21,6 +22,7 @@ Affine affineFromMatrix(const std::array<double, 16>& m) {
 }
 
 Affine affineFromTrs(const Vector3& translation, const Quaternion& rotation, const Vector3& scale) {
+  assert(isUnitNormSquared(rotation.normSquared()));
   Affine a;
   a.columns[0] = rotation.rotate({scale.x, 0.0, 0.0});
   a.columns[1] = rotation.rotate({0.0, scale.y, 0.0});
@@ -48,6 +50,8 @@ Affine inverse(const Affine& a) {
 }
 
 Quaternion quaternionFromAxes(const Vector3& x, const Vector3& y, const Vector3& z) {
+  assert(isUnitNormSquared(x.dot(x)) && isUnitNormSquared(y.dot(y)) && isUnitNormSquared(z.dot(z)));
+  assert(std::fabs(x.dot(y)) < 1e-6 && std::fabs(y.dot(z)) < 1e-6 && std::fabs(z.dot(x)) < 1e-6);
   const double trace = x.x + y.y + z.z;
   Quaternion q;
   if (trace > 0.0) {
@@ -79,6 +83,7 @@ Quaternion rotationOf(const Affine& a) {
 }
 
 Quaternion rotationBetween(const Vector3& from, const Vector3& to) {
+  assert(isUnitNormSquared(from.dot(from)) && isUnitNormSquared(to.dot(to)));
   const double d = from.dot(to);
   if (d < -1.0 + 1e-12) {
     // Opposite: half a turn about any axis perpendicular to from.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@ struct AccessorData {
   int components = 0;
 
   // Component c of element; element < count and 0 <= c < components.
-  double at(size_t element, int c) const { return values[element * static_cast<size_t>(components) + static_cast<size_t>(c)]; }
+  double at(size_t element, int c) const {
+    assert(element < count && c >= 0 && c < components);
+    return values[element * static_cast<size_t>(components) + static_cast<size_t>(c)];
+  }
 };
 
 // The most values all of a model's accessor reads may hold together (512 MB as doubles), so

@@ -1,5 +1,8 @@
 #include "gltf/GltfAnimation.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "gltf/GltfBuffer.h"
 
 namespace {
@@ -22,6 +25,9 @@ void addChannel(tinygltf::Animation& animation, int input, int output, int node,
 void addGltfAnimation(tinygltf::Model& document, const GltfAnimation& motion) {
   const size_t keys = motion.times.size();
   const auto bones = static_cast<size_t>(motion.boneCount);
+  assert(document.nodes.size() >= 1 + bones);
+  assert(std::is_sorted(motion.times.begin(), motion.times.end()) && (keys == 0 || motion.times.front() >= 0.0f));
+  assert(motion.rotations.size() == keys * bones * 4 && motion.rootTranslations.size() == keys * 3);
   tinygltf::Animation animation;
   animation.name = "motion";
   const int input = addFloatAccessor(document, motion.times, 1, true, 0);

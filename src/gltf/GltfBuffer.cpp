@@ -1,6 +1,7 @@
 #include "gltf/GltfBuffer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 
 int addBufferView(tinygltf::Model& document, const void* bytes, size_t size, int target) {
@@ -20,6 +21,7 @@ int addBufferView(tinygltf::Model& document, const void* bytes, size_t size, int
 
 int addFloatAccessor(tinygltf::Model& document, const std::vector<float>& values, int components, bool withBounds,
                      int target) {
+  assert(components >= 1 && components <= 4 && values.size() % static_cast<size_t>(components) == 0);
   tinygltf::Accessor accessor;
   accessor.bufferView = addBufferView(document, values.data(), values.size() * sizeof(float), target);
   accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;

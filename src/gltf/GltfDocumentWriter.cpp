@@ -1,5 +1,7 @@
 #include "gltf/GltfDocumentWriter.h"
 
+#include <cassert>
+
 #include "gltf/GltfBuffer.h"
 #include "os/PngFile.h"
 
@@ -33,6 +35,7 @@ int DocumentWriter::addView(const void* bytes, size_t size, int target) {
 }
 
 int DocumentWriter::addFloatAccessor(const std::vector<float>& values, int components, bool withBounds) {
+  assert(components >= 2 && components <= 4);
   return ::addFloatAccessor(document, values, components, withBounds, arrayBufferTarget);
 }
 
@@ -54,6 +57,7 @@ int DocumentWriter::addIndexAccessor(const std::vector<uint32_t>& indices, size_
 
 int DocumentWriter::addMaterial(const std::string& name, const std::string& alphaMode, int texture, double cutoff,
                                 const std::array<double, 3>& factor) {
+  assert(alphaMode == "OPAQUE" || alphaMode == "BLEND" || alphaMode == "MASK");
   tinygltf::Material material;
   material.name = name;
   material.alphaMode = alphaMode;

@@ -2,6 +2,7 @@
 
 #include <tiny_gltf.h>
 
+#include <cassert>
 #include <cmath>
 
 #include "gltf/GltfJoints.h"
@@ -43,6 +44,7 @@ bool skinMatrices(AccessorSource& source, const SceneNodes& nodes, const tinyglt
 bool poseVertices(AccessorSource& source, const SceneNodes& nodes, const std::vector<int>& jointOfNode, int node,
                   const tinygltf::Primitive& primitive, const AccessorData& positions, PosedVertices& posed,
                   std::string& error) {
+  assert(positions.components == 3);
   const tinygltf::Model& model = source.model;
   const size_t count = positions.count;
   AccessorData normals;

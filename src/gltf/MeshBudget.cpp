@@ -3,6 +3,7 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -208,6 +209,8 @@ size_t fitMeshBudget(BoneParts& parts) {
 }
 
 void storePart(const std::vector<PartTriangle>& part, BoneDescription& bone, double& largestError) {
+  assert(std::all_of(part.begin(), part.end(),
+                     [](const PartTriangle& t) { return t.code == '0' || t.code == '2' || t.code == 'x'; }));
   std::map<Position, int16_t> offsetOf;
   bone.vertices.clear();
   const auto offset = [&](const Vector3& corner) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <memory>
 
 namespace {
@@ -75,6 +76,9 @@ bool keepFewColors(const std::vector<PagePicture>& pictures, QuantizedPage& page
 }  // namespace
 
 QuantizedPage quantizePage(const std::vector<PagePicture>& pictures) {
+  assert(std::all_of(pictures.begin(), pictures.end(), [](const PagePicture& picture) {
+    return picture.rgba.size() == static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4;
+  }));
   QuantizedPage page;
   page.indices.resize(pictures.size());
   for (size_t p = 0; p < pictures.size(); ++p) page.indices[p].assign(pictures[p].rgba.size() / 4, 0);

@@ -1,6 +1,7 @@
 #include "gltf/SkeletonFit.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -26,6 +27,7 @@ uint16_t units(double radians) {
 }  // namespace
 
 std::array<uint16_t, 3> nearestBindAngles(const Quaternion& local) {
+  assert(isUnitNormSquared(local.normSquared()));
   const double x = local.x;
   const double y = local.y;
   const double z = local.z;

@@ -109,6 +109,15 @@ void fillDisc(Canvas& canvas, Pixel centre, int radius, const std::array<uint8_t
 
 bool shown(const Keypoint& k) { return k.confidence > 0.0; }
 
+// A limb's colour as the preprocessors dim the limbs once all are drawn: a limb covers what is
+// under it, so its pixels take the dimmed colour as it is drawn, without a pass over the
+// picture.
+std::array<uint8_t, 3> dimmed(const std::array<uint8_t, 3>& color) {
+  std::array<uint8_t, 3> result{};
+  for (size_t c = 0; c < 3; ++c) result[c] = static_cast<uint8_t>(color[c] * limbDimming);
+  return result;
+}
+
 }  // namespace
 
 void drawOpenPose(const OpenPoseKeypoints& points, int width, int height, std::vector<uint8_t>& rgb) {
@@ -123,9 +132,8 @@ void drawOpenPose(const OpenPoseKeypoints& points, int width, int height, std::v
     const Pixel centre{static_cast<long>((a.x + b.x) * 0.5), static_cast<long>((a.y + b.y) * 0.5)};
     const double length = std::hypot(a.x - b.x, a.y - b.y);
     const auto angle = static_cast<long>(std::atan2(a.y - b.y, a.x - b.x) * 180.0 / pi);
-    fillConvex(canvas, ellipseOutline(centre, static_cast<long>(length / 2.0), stickHalfWidth, angle), colors[i]);
+    fillConvex(canvas, ellipseOutline(centre, static_cast<long>(length / 2.0), stickHalfWidth, angle), dimmed(colors[i]));
   }
-  for (uint8_t& value : rgb) value = static_cast<uint8_t>(value * limbDimming);
   for (size_t i = 0; i < points.size(); ++i) {
     if (!shown(points[i])) continue;
     fillDisc(canvas, {static_cast<long>(points[i].x), static_cast<long>(points[i].y)}, dotRadius, colors[i]);

@@ -43,6 +43,13 @@ void addText(const RenderResult& result, ImageOutput output, const char* suffix,
   files.push_back({outputPath(result.request, output, suffix), std::move(text)});
 }
 
+// std::lround of a value from 1 up, without its call: the fraction above the whole part is
+// exact there (the two are within a factor of two), so the comparison rounds as lround does.
+unsigned roundedHalfUp(double value) {
+  const auto whole = static_cast<unsigned>(value);
+  return whole + (value - whole >= 0.5 ? 1u : 0u);
+}
+
 }  // namespace
 
 std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth, DepthBytes bytes) {
@@ -60,7 +67,7 @@ std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth, DepthBytes
   for (size_t i = 0; i < eyeDepth.size(); ++i) {
     if (eyeDepth[i] <= 0.0f) continue;
     const double share = span > 0.0 ? (static_cast<double>(farthest) - eyeDepth[i]) / span : 1.0;
-    const auto value = static_cast<unsigned>(std::lround(1.0 + share * (white - 1.0)));
+    const auto value = roundedHalfUp(1.0 + share * (white - 1.0));
     if (sampleBytes == 1) {
       picture[i] = static_cast<uint8_t>(value);
       continue;

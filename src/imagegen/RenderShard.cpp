@@ -5,6 +5,7 @@
 namespace {
 
 constexpr long largestShardCount = 1000000;
+constexpr long largestWorkerCount = 1024;
 
 // The decimal number that is the whole of text, or -1 when it is not one (or too large).
 long wholeNumber(const std::string& text) {
@@ -29,5 +30,15 @@ bool parseRenderShard(const std::string& text, RenderShard& shard, std::string& 
   }
   shard.index = static_cast<int>(index);
   shard.count = static_cast<int>(count);
+  return true;
+}
+
+bool parseWorkerCount(const std::string& text, int& count, std::string& error) {
+  const long value = wholeNumber(text);
+  if (value < 1 || value > largestWorkerCount) {
+    error = "--jobs " + text + ": must be a number of processes from 1 to 1024";
+    return false;
+  }
+  count = static_cast<int>(value);
   return true;
 }

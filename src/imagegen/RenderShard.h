@@ -13,3 +13,7 @@ struct RenderShard {
 
 // Parses "K/N" (decimal, 0 <= K < N, N from 1 to 1000000). Returns false with what is wrong in error.
 bool parseRenderShard(const std::string& text, RenderShard& shard, std::string& error);
+
+// Parses the number of worker processes of --jobs N (decimal, 1 to 1024). Returns false with
+// what is wrong in error.
+bool parseWorkerCount(const std::string& text, int& count, std::string& error);

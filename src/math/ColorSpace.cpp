@@ -1,9 +1,11 @@
 #include "math/ColorSpace.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 double srgbToLinear(double srgb) {
+  assert(srgb >= 0.0 && srgb <= 1.0);
   return srgb <= 0.04045 ? srgb / 12.92 : std::pow((srgb + 0.055) / 1.055, 2.4);
 }
 

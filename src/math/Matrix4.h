@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cmath>
 
 // A 4 by 4 matrix of doubles in column-major order, the layout glMultMatrixd expects.
@@ -58,6 +59,7 @@ constexpr Matrix4 uniformScaleMatrix(double s) {
 // The inverse of an affine matrix (last row 0, 0, 0, 1); the identity when its linear part
 // cannot be inverted.
 inline Matrix4 affineInverse(const Matrix4& a) {
+  assert(a.m[3] == 0.0 && a.m[7] == 0.0 && a.m[11] == 0.0 && a.m[15] == 1.0);
   const double* m = a.m;
   // Cofactors of the linear part, column-major: element (row, column) at m[column * 4 + row].
   const double c00 = m[5] * m[10] - m[9] * m[6];

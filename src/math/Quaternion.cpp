@@ -1,8 +1,10 @@
 #include "math/Quaternion.h"
 
+#include <cassert>
 #include <cmath>
 
 Quaternion Quaternion::axisAngle(const Vector3& n, double a) {
+  assert(isUnitNormSquared(n.dot(n)));
   const double s = std::sin(a * 0.5);
   return {n * s, std::cos(a * 0.5)};
 }

@@ -27,3 +27,6 @@ struct Vector3 {
   // This vector scaled to unit length; a zero vector gives non-finite components.
   Vector3 normalized() const;
 };
+
+// True when a squared norm is 1 up to rounding: the check of a unit vector or quaternion.
+constexpr bool isUnitNormSquared(double normSquared) { return normSquared > 1.0 - 1e-6 && normSquared < 1.0 + 1e-6; }

@@ -1,3 +1,4 @@
+#include <cassert>
 #include <climits>
 #include <cstring>
 
@@ -114,5 +115,6 @@ void Bone::loadMesh(const uint8_t* data, size_t size) {
   primitives.clear();
   // The archive check has refused every part with a fault; on one that slipped past, the reader
   // stops at the fault and keeps what it read so far, so nothing outside the part is read.
-  readMeshPart(data, size, INT_MAX, &vertices, &primitives);
+  [[maybe_unused]] const std::string fault = readMeshPart(data, size, INT_MAX, &vertices, &primitives);
+  assert(fault.empty());
 }

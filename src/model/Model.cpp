@@ -1,6 +1,7 @@
 #include "model/Model.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "model/BindPose.h"
 #include "model/LittleEndian.h"
@@ -28,6 +29,7 @@ size_t meshPartEnd(const ArchiveSection& skeleton, size_t bone, size_t boneCount
 }  // namespace
 
 void Model::load(const ModelArchive& archive, int textureSection) {
+  assert(bones.empty());
   const ArchiveSection skeleton = archive.section(skeletonSectionIndex);
   const size_t boneCount = readU16(skeleton.data) + size_t{1};
   // All bones exist before any link is made, so a parent may come later in the table; the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,8 +27,14 @@ struct Model {
   std::shared_ptr<SkinnedMesh> skin;
 
   // The bone with that index; index must lie in 0 .. number of bones - 1.
-  Bone& bone(int index) { return bones[static_cast<size_t>(index)]; }
-  const Bone& bone(int index) const { return bones[static_cast<size_t>(index)]; }
+  Bone& bone(int index) {
+    assert(index >= 0 && index < boneCount());
+    return bones[static_cast<size_t>(index)];
+  }
+  const Bone& bone(int index) const {
+    assert(index >= 0 && index < boneCount());
+    return bones[static_cast<size_t>(index)];
+  }
   int boneCount() const { return static_cast<int>(bones.size()); }
 
   // Builds the bones, their links, lengths and mesh parts from section 0 of a checked archive,

@@ -1,5 +1,8 @@
 #include "model/SkinnedMesh.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -7,7 +10,28 @@
 #include "model/BoneFrames.h"
 #include "model/Model.h"
 
+namespace {
+
+// Whether the skin is laid out as SkinnedMesh.h says: bones and weights for every vertex, the
+// bones the model's and the weights summing to 1, three indices a triangle, each a vertex's.
+[[maybe_unused]] bool isLaidOut(const SkinnedMesh& skin, size_t boneCount) {
+  const size_t vertices = skin.vertexCount();
+  if (skin.bones.size() != vertices || skin.weights.size() != vertices || skin.indices.size() % 3 != 0) return false;
+  for (size_t v = 0; v < vertices; ++v) {
+    if (std::any_of(skin.bones[v].begin(), skin.bones[v].end(), [&](uint8_t bone) { return bone >= boneCount; })) {
+      return false;
+    }
+    float sum = 0.0f;
+    for (const float weight : skin.weights[v]) sum += weight;
+    if (std::fabs(sum - 1.0f) > 1e-3f) return false;
+  }
+  return std::all_of(skin.indices.begin(), skin.indices.end(), [&](uint32_t index) { return index < vertices; });
+}
+
+}  // namespace
+
 void attachSkin(Model& model, std::shared_ptr<SkinnedMesh> skin) {
+  assert(isLaidOut(*skin, model.bones.size()));
   // The bones' frames in the rest pose, the pose the skin's positions are in; the present pose
   // is put back after.
   std::vector<Quaternion> present;

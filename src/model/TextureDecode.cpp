@@ -2,6 +2,7 @@
 
 
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -74,6 +75,7 @@ void expandRows(uint8_t* destination, size_t destinationStride, const uint8_t* s
 
 std::vector<uint8_t> decodeTextureImage(const ArchiveSection& section, int palette, int& width, int& height) {
   const TextureSectionLayout layout = textureSectionLayout(section);
+  assert(palette >= 0 && palette < layout.paletteCount);
   textureSize(layout, width, height);
   std::vector<uint8_t> buffer(bufferBytes(width, height), 0);
   expandImage(buffer.data(), width, layout, palette);

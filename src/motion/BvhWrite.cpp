@@ -1,6 +1,7 @@
 #include "motion/BvhWrite.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -75,6 +76,7 @@ Quaternion unitOf(Quaternion q) {
 }  // namespace
 
 Vector3 zxyAnglesOf(const Quaternion& q) {
+  assert(isUnitNormSquared(q.normSquared()));
   // With M = Rz(a) Rx(b) Ry(c): M21 = sin b, (M01, M11) = cos b (-sin a, cos a) and
   // (M20, M22) = cos b (-sin c, cos c).
   const Matrix4 m = q.toMatrix();

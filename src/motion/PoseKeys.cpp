@@ -1,6 +1,7 @@
 #include "motion/PoseKeys.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "motion/Slerp.h"
@@ -32,6 +33,8 @@ int keyAt(const PoseKeys& keys, double time) {
 }
 
 bool setKey(PoseKeys& keys, double time, std::span<const Quaternion> orientations, const Vector3& position) {
+  assert(std::all_of(orientations.begin(), orientations.end(),
+                     [](const Quaternion& q) { return isUnitNormSquared(q.normSquared()); }));
   if (!std::isfinite(time)) return false;
   if (keys.times.empty()) {
     keys.boneCount = static_cast<int>(orientations.size());
@@ -81,6 +84,8 @@ std::optional<double> nextKeyTime(const PoseKeys& keys, double time) {
 
 void evaluatePose(const PoseKeys& keys, double time, std::span<Quaternion> orientations, Vector3& position) {
   const auto bones = static_cast<size_t>(keys.boneCount);
+  assert(!keys.times.empty() && orientations.size() == bones);
+  assert(keys.positions.size() == keys.times.size() && keys.orientations.size() == keys.times.size() * bones);
   const size_t after = static_cast<size_t>(std::upper_bound(keys.times.begin(), keys.times.end(), time) - keys.times.begin());
   if (after == 0 || after == keys.times.size()) {
     const size_t held = after == 0 ? 0 : after - 1;

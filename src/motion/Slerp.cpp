@@ -1,8 +1,11 @@
 #include "motion/Slerp.h"
 
+#include <cassert>
 #include <cmath>
 
 Quaternion slerpShortest(const Quaternion& a, const Quaternion& b, double t) {
+  assert(t >= 0.0 && t <= 1.0);
+  assert(isUnitNormSquared(a.normSquared()) && isUnitNormSquared(b.normSquared()));
   double cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   // q and -q are one rotation: take the sign of b that lies within a quarter turn of a.
   const double sign = cosine < 0.0 ? -1.0 : 1.0;

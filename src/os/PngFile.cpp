@@ -6,6 +6,7 @@
 #include <csetjmp>
 
 #include "os/AtomicFile.h"
+#include "os/RunDeflate.h"
 
 namespace os {
 
@@ -50,6 +51,52 @@ PixelLayout pixelLayout(PngPixels layout) {
   return {};
 }
 
+void appendBigEndian(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xffu));
+}
+
+// Ends the chunk whose length and type start at start: fills in its length, appends its CRC.
+void closeChunk(std::string& out, size_t start) {
+  const size_t length = out.size() - start - 8;
+  for (int i = 0; i < 4; ++i) out[start + static_cast<size_t>(i)] = static_cast<char>((length >> (24 - 8 * i)) & 0xffu);
+  const auto* type = reinterpret_cast<const Bytef*>(out.data() + start + 4);
+  appendBigEndian(out, static_cast<uint32_t>(crc32(0, type, static_cast<uInt>(length + 4))));
+}
+
+size_t openChunk(std::string& out, const char* type) {
+  const size_t start = out.size();
+  out.append(4, '\0');
+  out.append(type, 4);
+  return start;
+}
+
+// The whole file, its rows unfiltered in one IDAT chunk coded by RunDeflate: measured on the
+// render outputs (flat backgrounds and regions), a fifth of the time of libpng with zlib's
+// fastest level and run-length strategy (with no filter or with Sub), in files about twice
+// as large.
+void encodeRunsPng(int width, int height, const PixelLayout& format, const uint8_t* pixels, std::string& png) {
+  const size_t stride = static_cast<size_t>(width) * format.bytesPerPixel;
+  const size_t rows = static_cast<size_t>(height);
+  png.assign("\x89PNG\r\n\x1a\n", 8);
+  size_t chunk = openChunk(png, "IHDR");
+  appendBigEndian(png, static_cast<uint32_t>(width));
+  appendBigEndian(png, static_cast<uint32_t>(height));
+  const char header[5] = {static_cast<char>(format.bitDepth), static_cast<char>(format.colorType), 0, 0, 0};
+  png.append(header, 5);
+  closeChunk(png, chunk);
+  chunk = openChunk(png, "IDAT");
+  RunDeflate stream;
+  beginRunDeflate(stream, png);
+  const uint8_t noFilter = 0;
+  for (size_t row = 0; row < rows; ++row) {
+    addToRunDeflate(stream, &noFilter, 1);
+    addToRunDeflate(stream, pixels + stride * row, stride);
+  }
+  endRunDeflate(stream);
+  closeChunk(png, chunk);
+  closeChunk(png, openChunk(png, "IEND"));
+}
+
 }  // namespace
 
 bool encodePngPixels(int width, int height, PngPixels layout, const uint8_t* pixels, std::string& png,
@@ -58,6 +105,10 @@ bool encodePngPixels(int width, int height, PngPixels layout, const uint8_t* pix
   if (width <= 0 || height <= 0 || pixels == nullptr) {
     error = "no pixels to write";
     return false;
+  }
+  if (effort == PngEffort::Fast) {
+    encodeRunsPng(width, height, pixelLayout(layout), pixels, png);
+    return true;
   }
   PngErrorState state;
   png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
@@ -77,11 +128,6 @@ bool encodePngPixels(int width, int height, PngPixels layout, const uint8_t* pix
   const PixelLayout format = pixelLayout(layout);
   png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), format.bitDepth,
                format.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (effort == PngEffort::Fast) {
-    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(writer, 1);
-    png_set_compression_strategy(writer, Z_RLE);
-  }
   png_write_info(writer, info);
   const size_t stride = static_cast<size_t>(width) * format.bytesPerPixel;
   for (int row = 0; row < height; ++row) png_write_row(writer, pixels + stride * static_cast<size_t>(row));

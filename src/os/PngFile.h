@@ -16,7 +16,7 @@ enum class PngPixels {
 // How hard the encoder works at making the file small.
 enum class PngEffort {
   Default,  // libpng's own choice of filters and compression
-  Fast,     // one cheap filter for every row and the fastest compression: several times faster
+  Fast,     // runs of a byte only, in deflate's fixed codes: several times faster, files larger
 };
 
 // Encodes width × height pixels laid out as layout says as the bytes of a PNG file of that

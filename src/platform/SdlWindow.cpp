@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/SdlWindowState.h"
 #include "platform/Window.h"
@@ -23,6 +24,14 @@ bool startVideo(WindowKind kind, std::string& message) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     message = std::string("cannot start the video subsystem") + (kind == WindowKind::Offscreen ? " (offscreen)" : "") +
               ": " + SDL_GetError();
+    return false;
+  }
+  // Where no display can be reached SDL goes on to a driver of its own without one, and a
+  // window there would show nowhere while the program ran on.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (kind == WindowKind::OnScreen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    message = "cannot open a window: no display could be reached";
     return false;
   }
   // Keep the GL library loaded until exit: SDL would otherwise unload it with the last

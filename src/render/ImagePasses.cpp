@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
@@ -98,7 +99,7 @@ GLuint cutOutTextureName(const ModelGl& gl, const PosedTriangle& triangle) {
 
 // Collects the scene's triangles in eye space, the parts' corners grouped by bone and the
 // skinned meshes' by model, with the skinned meshes' own normals where they have them.
-DepthRange collectShadedTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl,
+DepthRange collectShadedTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& caches,
                                   const Matrix4& modelview) {
   DepthRange range;
   collected.shaded.clear();
@@ -106,7 +107,7 @@ DepthRange collectShadedTriangles(const std::vector<Model>& scene, const std::ve
   int group = -1;
   const void* lastOwner = nullptr;
   for (size_t m = 0; m < scene.size(); ++m) {
-    const ModelGl& gl = modelGlAt(sceneGl, m);
+    const ModelGl& gl = modelGlAt(caches, m);
     const SkinnedMesh* skin = scene[m].skin.get();
     visitPosedTriangles(scene[m], [&](const PosedTriangle& triangle) {
       ShadedTriangle& shaded = collected.shaded.emplace_back();
@@ -142,9 +143,9 @@ void setNormalColour(const Vector3& n, uint8_t rgba[4]) {
 
 // Fills the pass's vertex lists from the collected triangles, each corner coloured by its
 // smooth normal: the colour-only surfaces, and the cut-outs by texture.
-DepthRange collectNormalTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl,
+DepthRange collectNormalTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& caches,
                                   const Matrix4& modelview) {
-  const DepthRange range = collectShadedTriangles(scene, sceneGl, modelview);
+  const DepthRange range = collectShadedTriangles(scene, caches, modelview);
   smoothNormals(collected.shaded, collected.cornerNormals);
   normalTriangles.surfaces.clear();
   normalTriangles.cutOutTextures.clear();
@@ -234,11 +235,10 @@ void bottomUpRgbaToRgb(const std::vector<uint8_t>& bottomUpRgba, int width, int 
   for (int row = 0; row < height; ++row) {
     const uint8_t* source = bottomUpRgba.data() + w * 4 * static_cast<size_t>(height - 1 - row);
     uint8_t* target = rgb.data() + w * 3 * static_cast<size_t>(row);
-    for (size_t x = 0; x < w; ++x) {
-      target[x * 3] = source[x * 4];
-      target[x * 3 + 1] = source[x * 4 + 1];
-      target[x * 3 + 2] = source[x * 4 + 2];
-    }
+    // Each pixel's four bytes in one copy, the fourth overwritten by the next pixel's red; the
+    // row's last pixel copies three, so nothing past the row is written.
+    for (size_t x = 0; x + 1 < w; ++x) std::memcpy(target + x * 3, source + x * 4, 4);
+    if (w > 0) std::memcpy(target + (w - 1) * 3, source + (w - 1) * 4, 3);
   }
 }
 
@@ -248,12 +248,12 @@ void readColorRgb(int width, int height, std::vector<uint8_t>& rgb) {
   bottomUpRgbaToRgb(bottomUpPixels, width, height, rgb);
 }
 
-Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl) {
+Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& caches) {
   Matrix4 modelview;
   Matrix4 projection;
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview.m);
   glGetDoublev(GL_PROJECTION_MATRIX, projection.m);
-  const Matrix4 narrowed = narrowedProjection(projection, collectNormalTriangles(scene, sceneGl, modelview));
+  const Matrix4 narrowed = narrowedProjection(projection, collectNormalTriangles(scene, caches, modelview));
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glMatrixMode(GL_PROJECTION);
@@ -297,8 +297,13 @@ void readEyeDepth(int width, int height, const Matrix4& projection, std::vector<
     float* target = depth.data() + w * static_cast<size_t>(row);
     for (size_t x = 0; x < w; ++x) {
       const double d = source[x];
+      // The background, most of the picture, is cleared to the far plane: no division for it.
+      if (!(d < 1.0)) {
+        target[x] = 0.0f;
+        continue;
+      }
       const double denominator = 2.0 * d - 1.0 + p10;
-      const double distance = d < 1.0 && denominator != 0.0 ? p14 / denominator : 0.0;
+      const double distance = denominator != 0.0 ? p14 / denominator : 0.0;
       target[x] = std::isfinite(distance) && distance > 0.0 ? static_cast<float>(distance) : 0.0f;
     }
   }

@@ -23,7 +23,7 @@ CameraMatrices currentCameraMatrices();
 // top row first.
 void readColorRgb(int width, int height, std::vector<uint8_t>& rgb);
 
-// Draws every model of scene solid (sceneGl: their caches, index for index), each corner in the
+// Draws every model of scene solid (caches: their GL caches, index for index), each corner in the
 // colour of its smooth camera-space normal n (x right, y up, z towards the viewer) as the
 // normal-map models read it, ((1 - n.x) / 2, (1 + n.y) / 2, (1 + n.z) / 2): a surface facing
 // left red, facing up green, facing the viewer blue. The normals are a skinned mesh's own, else
@@ -35,7 +35,7 @@ void readColorRgb(int width, int height, std::vector<uint8_t>& rgb);
 // which gives their depth the buffer's full precision. Expects GL_MODELVIEW with the frame's
 // camera and a perspective projection; restores every GL state it changes, presents nothing,
 // and returns the projection it drew with, for readEyeDepth.
-Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl);
+Matrix4 drawNormalPass(const std::vector<Model>& scene, const std::vector<ModelGl>& caches);
 
 // Reads the depth buffer of the viewport of width × height at (0, 0) as each pixel's distance
 // from the eye along the view axis (eye-space -z, by projection, which must be the perspective

@@ -113,7 +113,7 @@ void clearPickBuffers() {
 
 // The pass itself over what the scissor leaves, with every state saved and restored around it.
 template <typename Read>
-void runPickPass(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl, const PickNumbering& numbering,
+void runPickPass(const std::vector<Model>& scene, const std::vector<ModelGl>& caches, const PickNumbering& numbering,
                  const Read& read) {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -122,7 +122,7 @@ void runPickPass(const std::vector<Model>& scene, const std::vector<ModelGl>& sc
   setFlatPassState();
   read.limit();
   clearPickBuffers();
-  for (size_t m = 0; m < scene.size(); ++m) drawPickModel(scene[m], modelGlAt(sceneGl, m), numbering);
+  for (size_t m = 0; m < scene.size(); ++m) drawPickModel(scene[m], modelGlAt(caches, m), numbering);
   read.pixels();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
@@ -151,7 +151,7 @@ bool insideViewport(int x, int y) {
 
 }  // namespace
 
-int pickBone(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl, const Model& model, int x, int y) {
+int pickBone(const std::vector<Model>& scene, const std::vector<ModelGl>& caches, const Model& model, int x, int y) {
   if (!insideViewport(x, y)) return -1;
   const PickNumbering numbering{&model, pickColorBits()};
   uint8_t rgba[4] = {};
@@ -168,13 +168,13 @@ int pickBone(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneG
       glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
   };
-  runPickPass(scene, sceneGl, numbering, OnePixel{x, y, rgba});
+  runPickPass(scene, caches, numbering, OnePixel{x, y, rgba});
   const unsigned number = pickNumberOf(rgba, numbering.bits);
   if (number == 0 || number > static_cast<unsigned>(model.boneCount())) return -1;
   return static_cast<int>(number - 1);
 }
 
-void readPickImage(const std::vector<Model>& scene, const std::vector<ModelGl>& sceneGl, const Model& model, int width,
+void readPickImage(const std::vector<Model>& scene, const std::vector<ModelGl>& caches, const Model& model, int width,
                    int height, std::vector<uint8_t>& bottomUpRgba) {
   bottomUpRgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   const PickNumbering numbering{&model, pickColorBits()};
@@ -188,7 +188,7 @@ void readPickImage(const std::vector<Model>& scene, const std::vector<ModelGl>& 
       glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
   };
-  runPickPass(scene, sceneGl, numbering, WholeView{width, height, bottomUpRgba.data()});
+  runPickPass(scene, caches, numbering, WholeView{width, height, bottomUpRgba.data()});
 }
 
 std::array<uint8_t, 3> pickColorOfBone(int boneIndex) {

@@ -35,7 +35,6 @@ fi
 # Ctrl+E exports the pose beside the pose file; F12 saves what the window shows.
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+e
-titled() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 wait_for titled "Exported Ilvan.glb" || fail "title after Ctrl+E is '$(xdotool getwindowname "$window")'"
 [ -s Ilvan.glb ] || fail "Ctrl+E wrote no Ilvan.glb"
 xdotool key --clearmodifiers F12
@@ -50,16 +49,8 @@ rm shown.xwd
 # start-up view draws it in a 640 by 480 client area.
 turn_left_hand() {
   xdotool windowfocus --sync "$window"
-  xdotool mousemove --window "$window" 355 160
-  sleep 0.2
-  xdotool click 1
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mousemove --window "$window" 385 160
-  sleep 0.1
-  xdotool mouseup 1
-  sleep 0.2
+  xdotool mousemove --window "$window" 355 160 click 1 mousedown 1
+  xdotool mousemove --window "$window" 385 160 mouseup 1
 }
 cp Ilvan.txt start-pose.txt
 turn_left_hand

@@ -21,7 +21,6 @@ xdotool mousemove --window "$window" 441 91 click 1
 xdotool mousemove --window "$window" 300 200 mousedown 1
 for x in 305 310 315 320 325 330; do xdotool mousemove --window "$window" "$x" 200; done
 xdotool mouseup 1
-sleep 0.5
 
 save_pose
 root=$(sed -n 1p Ilvan.txt)

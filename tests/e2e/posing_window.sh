@@ -18,16 +18,11 @@ wait_for window_shows scene-beside-panel || fail "after f the character is not i
 
 # The framed character's right hand, at the left of the scene's area, goes up beside the head.
 xdotool keydown ctrl
-xdotool mousemove --window "$window" 122 258
-sleep 0.2
-xdotool mousedown 1
-sleep 0.1
+xdotool mousemove --window "$window" 122 258 mousedown 1
 for y in 240 200 150 110; do
   xdotool mousemove --window "$window" 118 "$y"
-  sleep 0.1
 done
 xdotool mouseup 1
-sleep 0.1
 xdotool keyup ctrl
 save_pose
 changed=$(diff start-pose.txt Ilvan.txt | sed -n 's/^> .* //p' | tr '\n' ' ' || true)
@@ -35,23 +30,24 @@ changed=$(diff start-pose.txt Ilvan.txt | sed -n 's/^> .* //p' | tr '\n' ' ' || 
 
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+z
-titled() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 wait_for titled "Undo: drag of r_hand" || fail "title after Ctrl+Z is '$(xdotool getwindowname "$window")'"
 save_pose
 cmp -s start-pose.txt Ilvan.txt || fail "after Ctrl+Z the pose is not the start pose"
 
 # A quarter turn of the orbit and then another: the character stays in the scene's middle.
+# F12 after each turn saves the frame as the turn left it, which is then looked at.
+xdotool windowfocus --sync "$window"
 for turn in 1 2; do
-  xdotool mousemove --window "$window" 40 400
-  sleep 0.1
-  xdotool mousedown 3
+  xdotool mousemove --window "$window" 40 400 mousedown 3
   for x in 100 200 340; do
     xdotool mousemove --window "$window" "$x" 400
-    sleep 0.1
   done
   xdotool mouseup 3
-  sleep 0.2
-  wait_for window_shows scene-beside-panel || fail "after orbit turn $turn the character left the scene's middle"
+  xdotool key --clearmodifiers F12
+  shot=$(printf 'GLIlvan-%04d.png' "$turn")
+  wait_for titled "Saved $shot" || fail "title after F12 is '$(xdotool getwindowname "$window")'"
+  python3 "$e2e_dir/window_image.py" "$shot" scene-beside-panel ||
+    fail "after orbit turn $turn the character left the scene's middle"
 done
 close_window
 echo "posing_window: ok"

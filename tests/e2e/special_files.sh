@@ -7,6 +7,7 @@
 set -euo pipefail
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
 replay="$build/glilvan-replay"
+source "$(dirname "$0")/lib/polling.sh"
 
 work=$(mktemp -d)
 pids=()
@@ -51,12 +52,12 @@ for kind in fifo directory endless oversized; do
   make_file "$kind" ilvan2.bin "$archive_limit"
   expected=$(reason "$kind" ilvan2.bin "$archive_limit")
   status=0
-  echo state | timeout 20 "$replay" >out 2>err || status=$?
+  echo state | timeout "$wait_seconds" "$replay" >out 2>err || status=$?
   [ "$status" -eq 1 ] || fail "$kind archive: glilvan-replay exit status $status, expected 1"
   grep -qxF "glilvan-replay: $expected" err || fail "$kind archive: stderr is '$(cat err)', expected '$expected'"
   [ ! -s out ] || fail "$kind archive: the script ran"
   status=0
-  timeout 20 "$build/ilvan-archive" inspect ilvan2.bin >out 2>err || status=$?
+  timeout "$wait_seconds" "$build/ilvan-archive" inspect ilvan2.bin >out 2>err || status=$?
   [ "$status" -eq 1 ] || fail "$kind archive: ilvan-archive exit status $status, expected 1"
   grep -qxF "ilvan-archive: $expected" err || fail "$kind archive: ilvan-archive said '$(cat err)'"
 done
@@ -67,7 +68,7 @@ cp sample.bin ilvan2.bin
 for kind in fifo directory endless oversized; do
   make_file "$kind" Ilvan.txt "$pose_limit"
   expected="Could not load Ilvan.txt: $(reason "$kind" Ilvan.txt "$pose_limit")"
-  printf 'state\nkey F3\nstate\n' | timeout 20 "$replay" >out 2>err || fail "$kind pose file: $(cat err)"
+  printf 'state\nkey F3\nstate\n' | timeout "$wait_seconds" "$replay" >out 2>err || fail "$kind pose file: $(cat err)"
   python3 - "$expected" out <<'PY' || fail "$kind pose file: unexpected state: $(cat out)"
 import json, sys
 expected, path = sys.argv[1], sys.argv[2]
@@ -84,13 +85,6 @@ rm -rf Ilvan.txt
 # A termination signal while the script's next line is awaited, from standard input and
 # from a FIFO named as the script: the lines before it ran, the window closes, status 0.
 ended() { ! kill -0 "$1" 2>/dev/null; }
-wait_for_end() {
-  for _ in $(seq 300); do
-    if ended "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 mkfifo script
 # Held open for reading and writing here, so the FIFO never reaches its end.
 exec 7<>script
@@ -105,10 +99,9 @@ for signal in TERM INT HUP; do
     fi
     pid=$!
     pids+=("$pid")
-    for _ in $(seq 300); do [ -s out ] && break; sleep 0.1; done
-    [ -s out ] || fail "SIG$signal, script from $source: the first line did not run"
+    wait_for test -s out || fail "SIG$signal, script from $source: the first line did not run"
     kill -s "$signal" "$pid"
-    wait_for_end "$pid" || fail "SIG$signal, script from $source: glilvan-replay did not end"
+    wait_for ended "$pid" || fail "SIG$signal, script from $source: glilvan-replay did not end"
     status=0
     wait "$pid" || status=$?
     [ "$status" -eq 0 ] || fail "SIG$signal, script from $source: exit status $status, expected 0"

@@ -1,10 +1,11 @@
 """Checks what an X window shows from an xwd dump of it: `window_image.py DUMP CHECK` exits
 with status 0 when the named check holds; `window_image.py DUMP same-as PNG` when the PNG
-holds exactly the pixels the window shows."""
+holds exactly the pixels the window shows. A DUMP named *.png is a screenshot the program
+saved, looked at as the window's picture."""
 import struct
 import sys
 
-from png_image import read_png_rows
+from png_image import read_png, read_png_rows
 
 
 def read_xwd(path):
@@ -23,6 +24,14 @@ def read_xwd(path):
         return (value >> 16) & 255, (value >> 8) & 255, value & 255
 
     return width, height, rgb
+
+
+def read_picture(path):
+    """Returns (width, height, rgb) of an xwd dump, or of a PNG when the name ends in .png."""
+    if not path.endswith(".png"):
+        return read_xwd(path)
+    width, height, pixel = read_png(path)
+    return width, height, lambda x, y: pixel(x, y)[:3]
 
 
 def grey(p):
@@ -61,7 +70,7 @@ def shows_scene_beside_panel(width, height, rgb):
 checks = {"frame": shows_frame, "panel": shows_panel, "scene-beside-panel": shows_scene_beside_panel}
 
 if __name__ == "__main__":
-    dump = read_xwd(sys.argv[1])
+    dump = read_picture(sys.argv[1])
     if sys.argv[2] == "same-as":
         sys.exit(0 if same_as_png(*dump, sys.argv[3]) else 1)
     sys.exit(0 if checks[sys.argv[2]](*dump) else 1)

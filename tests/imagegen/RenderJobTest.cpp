@@ -167,6 +167,22 @@ TEST(RenderShard, TakesKOfNAndRefusesEverythingElse) {
   }
 }
 
+TEST(RenderShard, TakesAWorkerCountFromOneTo1024) {
+  const struct {
+    const char* text;
+    int count;  // 0: refused
+  } cases[] = {{"1", 1}, {"16", 16}, {"1024", 1024}, {"0", 0}, {"1025", 0}, {"-2", 0}, {"two", 0}, {"", 0}};
+  for (const auto& c : cases) {
+    int count = 7;
+    std::string error;
+    EXPECT_EQ(parseWorkerCount(c.text, count, error), c.count != 0) << c.text;
+    EXPECT_EQ(count, c.count != 0 ? c.count : 7) << c.text;
+    if (c.count == 0) {
+      EXPECT_NE(error.find("--jobs"), std::string::npos) << c.text;
+    }
+  }
+}
+
 TEST(RenderShard, NShardsHoldEveryRenderExactlyOnce) {
   for (int count = 1; count <= 4; ++count) {
     for (size_t render = 0; render < 11; ++render) {

@@ -1,6 +1,6 @@
 // glilvan-render as a program: the fixture job's files, the same bytes from any split into
-// shards, the colour frame against glilvan-replay's own frame of the same view, and bad jobs
-// that write nothing.
+// shards and worker processes, a failed render and a signal under several workers, the colour
+// frame against glilvan-replay's own frame of the same view, and bad jobs that write nothing.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -119,18 +119,64 @@ TEST_F(RenderProgram, TheFixtureJobWritesEveryOutputItAsksFor) {
   EXPECT_EQ(legend["background"], nlohmann::json::array({0, 0, 0}));
 }
 
-TEST_F(RenderProgram, ShardsTogetherWriteTheWholeJobByteForByte) {
-  ASSERT_EQ(render("job.json"), 0) << readWholeFile(dir / "stderr.txt");
+// One process, any number of workers and any split into shards (each on workers of its own)
+// write the same files, byte for byte.
+TEST_F(RenderProgram, ShardsAndWorkersTogetherWriteTheWholeJobByteForByte) {
+  ASSERT_EQ(render("--jobs 1 job.json"), 0) << readWholeFile(dir / "stderr.txt");
   const std::vector<std::string> whole = outputs();
   std::vector<std::string> wholeBytes;
   for (const std::string& name : whole) wholeBytes.push_back(readWholeFile(dir / "out" / name));
-  fs::remove_all(dir / "out");
-  fs::create_directory(dir / "out");
-  for (int shard = 2; shard >= 0; --shard) {
-    ASSERT_EQ(render("--shard " + std::to_string(shard) + "/3 job.json"), 0) << readWholeFile(dir / "stderr.txt");
+  const std::vector<std::vector<std::string>> runs = {
+      {"job.json"},
+      {"--jobs 3 job.json"},
+      {"--jobs 5 job.json"},
+      {"--shard 2/3 --jobs 1 job.json", "--shard 1/3 --jobs 1 job.json", "--shard 0/3 --jobs 1 job.json"},
+      {"--shard 1/2 --jobs 2 job.json", "--jobs 3 --shard 0/2 job.json"},
+  };
+  for (const std::vector<std::string>& run : runs) {
+    SCOPED_TRACE(run.front());
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    for (const std::string& arguments : run) ASSERT_EQ(render(arguments), 0) << readWholeFile(dir / "stderr.txt");
+    ASSERT_EQ(outputs(), whole);
+    for (size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_TRUE(readWholeFile(dir / "out" / whole[i]) == wholeBytes[i]) << whole[i];
+    }
+    // Each worker opens a window and says so; the job says it once.
+    const std::string stderrText = readWholeFile(dir / "stderr.txt");
+    EXPECT_EQ(stderrText.find("llvmpipe"), stderrText.rfind("llvmpipe")) << stderrText;
   }
-  ASSERT_EQ(outputs(), whole);
-  for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(readWholeFile(dir / "out" / whole[i]) == wholeBytes[i]) << whole[i];
+}
+
+// A render that fails on one worker fails the job as it does in one process: exit status 1,
+// the failed render named, no file of it, every file left whole.
+TEST_F(RenderProgram, ARenderThatFailsOnOneWorkerFailsTheJob) {
+  // A pose file over the size limit passes the job's check and fails when its render reads it.
+  std::ofstream(dir / "huge.txt").close();
+  fs::resize_file(dir / "huge.txt", 2u << 20);
+  std::ofstream job(dir / "fails.json");
+  job << R"({"defaults": {"size": [64, 64], "outputs": ["color"]}, "renders": [)";
+  for (int i = 0; i < 9; ++i) {
+    job << (i == 0 ? "" : ",") << R"({"prefix": "out/r)" << i << '"' << (i == 4 ? R"(, "pose": "huge.txt")" : "") << "}";
+  }
+  job << "]}";
+  job.close();
+  for (const char* jobs : {"--jobs 1", "--jobs 3"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    EXPECT_EQ(render(std::string(jobs) + " fails.json"), 1);
+    const std::string stderrText = readWholeFile(dir / "stderr.txt");
+    EXPECT_NE(stderrText.find("glilvan-render: render 4: ./huge.txt is 2097152 bytes"), std::string::npos)
+        << stderrText;
+    EXPECT_EQ(stderrText.find("stopped"), std::string::npos) << stderrText;
+    const std::vector<std::string> names = outputs();
+    for (const char* before : {"r0-color.png", "r1-color.png", "r2-color.png", "r3-color.png"}) {
+      EXPECT_NE(std::find(names.begin(), names.end(), before), names.end()) << before;
+    }
+    EXPECT_EQ(std::find(names.begin(), names.end(), "r4-color.png"), names.end());
+    for (const std::string& name : names) EXPECT_TRUE(readPngFile(dir / "out" / name).ok) << name;
+  }
 }
 
 TEST_F(RenderProgram, TheColourFrameIsTheProgramsFrameWithoutItsOverlays) {
@@ -223,12 +269,16 @@ TEST_F(RenderProgram, AMotionOrModelThatCannotBeUsedStopsTheJobBeforeItWritesAny
       {R"({"prefix": "out/b", "model": "broken.bin"})", "glilvan-render: render 1: "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.secondRender);
-    std::ofstream(dir / "two.json") << R"({"defaults": {"size": [64, 64], "outputs": ["color"]}, "renders": [)"
-                                     << R"({"prefix": "out/a"}, )" << c.secondRender << "]}";
-    EXPECT_EQ(render("two.json"), c.status);
-    EXPECT_NE(readWholeFile(dir / "stderr.txt").find(c.error), std::string::npos) << readWholeFile(dir / "stderr.txt");
-    EXPECT_TRUE(outputs().empty());
+    for (const char* jobs : {"--jobs 1 ", "--jobs 2 "}) {
+      SCOPED_TRACE(std::string(jobs) + c.secondRender);
+      std::ofstream(dir / "two.json") << R"({"defaults": {"size": [64, 64], "outputs": ["color"]}, "renders": [)"
+                                       << R"({"prefix": "out/a"}, )" << c.secondRender << "]}";
+      EXPECT_EQ(render(std::string(jobs) + "two.json"), c.status);
+      const std::string stderrText = readWholeFile(dir / "stderr.txt");
+      EXPECT_NE(stderrText.find(c.error), std::string::npos) << stderrText;
+      EXPECT_EQ(stderrText.find(c.error), stderrText.rfind(c.error)) << stderrText;  // said once
+      EXPECT_TRUE(outputs().empty());
+    }
   }
 }
 
@@ -241,23 +291,28 @@ TEST_F(RenderProgram, AJobStoppedByASignalExitsOneAndLeavesOnlyWholeFiles) {
   for (int i = 0; i < renders; ++i) job << (i == 0 ? "" : ",") << R"({"prefix": "out/r)" << i << R"("})";
   job << "]}";
   job.close();
-  const std::string script = "cd '" + dir.string() + "' && { '" + (build / "glilvan-render").string() +
-                             "' long.json > stdout.txt 2> stderr.txt & pid=$!; "
-                             "for i in $(seq 600); do [ -e out/r0-color.png ] && break; sleep 0.05; done; "
-                             "kill -TERM $pid; wait $pid; echo $? > status.txt; }";
-  ASSERT_EQ(std::system(script.c_str()), 0);
-  const std::string stderrText = readWholeFile(dir / "stderr.txt");
-  EXPECT_EQ(readWholeFile(dir / "status.txt"), "1\n") << stderrText;
-  // On a loaded machine the forced end may come first; it too must say that the job stopped.
-  EXPECT_TRUE(stderrText.find("glilvan-render: stopped by a termination signal after ") != std::string::npos ||
-              stderrText.find("ending at once: the termination signal was not acted on in time") != std::string::npos)
-      << stderrText;
-  const std::vector<std::string> names = outputs();
-  EXPECT_GE(names.size(), 1u);
-  EXPECT_LT(names.size(), static_cast<size_t>(renders));
-  for (const std::string& name : names) {
-    ASSERT_TRUE(name.ends_with("-color.png")) << name;
-    EXPECT_TRUE(readPngFile(dir / "out" / name).ok) << name;
+  for (const char* jobs : {"--jobs 1", "--jobs 3"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    const std::string script = "cd '" + dir.string() + "' && { '" + (build / "glilvan-render").string() + "' " + jobs +
+                               " long.json > stdout.txt 2> stderr.txt & pid=$!; "
+                               "for i in $(seq 600); do [ -e out/r0-color.png ] && break; sleep 0.05; done; "
+                               "kill -TERM $pid; wait $pid; echo $? > status.txt; }";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    const std::string stderrText = readWholeFile(dir / "stderr.txt");
+    EXPECT_EQ(readWholeFile(dir / "status.txt"), "1\n") << stderrText;
+    // On a loaded machine the forced end may come first; it too must say that the job stopped.
+    EXPECT_TRUE(stderrText.find("glilvan-render: stopped by a termination signal after ") != std::string::npos ||
+                stderrText.find("ending at once: the termination signal was not acted on in time") != std::string::npos)
+        << stderrText;
+    const std::vector<std::string> names = outputs();
+    EXPECT_GE(names.size(), 1u);
+    EXPECT_LT(names.size(), static_cast<size_t>(renders));
+    for (const std::string& name : names) {
+      ASSERT_TRUE(name.ends_with("-color.png")) << name;
+      EXPECT_TRUE(readPngFile(dir / "out" / name).ok) << name;
+    }
   }
 }
 
@@ -267,10 +322,12 @@ TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {
   EXPECT_NE(readWholeFile(dir / "stderr.txt").find("bad.json: render 1: size:"), std::string::npos) << readWholeFile(dir / "stderr.txt");
   EXPECT_EQ(render("--shard 3/3 job.json"), 2);
   EXPECT_NE(readWholeFile(dir / "stderr.txt").find("--shard 3/3"), std::string::npos);
+  EXPECT_EQ(render("--jobs 0 job.json"), 2);
+  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("--jobs 0"), std::string::npos);
   EXPECT_EQ(render("missing.json"), 2);
   EXPECT_EQ(render(""), 2);
   EXPECT_EQ(readWholeFile(dir / "stderr.txt"),
-            "glilvan-render: no job file named\nusage: glilvan-render [--shard K/N] JOB.json\n"
+            "glilvan-render: no job file named\nusage: glilvan-render [--shard K/N] [--jobs N] JOB.json\n"
             "Try 'glilvan-render --help'.\n");
   EXPECT_TRUE(outputs().empty());
 }
