@@ -139,7 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{"unknownCameraField", R"([{"camera": {"roll": 3}}])", "render 0: camera.roll: unknown field"},
         BadJob{"prefixFolderMissing", R"([{"prefix": "nowhere/a"}])", "render 0: prefix: the folder"},
         BadJob{"prefixIsFolder", R"([{"prefix": "out/"}])", "render 0: prefix: must name files"},
-        BadJob{"prefixRepeated", R"([{"prefix": "out/a"}, {"prefix": "out/a"}])", "render 1: prefix: "}),
+        BadJob{"prefixRepeated", R"([{"prefix": "out/a"}, {"prefix": "out/a"}])", "render 1: prefix: "},
+        BadJob{"prefixWithADoubleSlash", R"([{"prefix": "out/a"}, {"prefix": "out/b"}, {"prefix": "out//a"}])",
+               "render 2: prefix: "},
+        BadJob{"prefixThroughDot", R"([{"prefix": "./out/a"}, {"prefix": "out/./a"}])",
+               "render 1: prefix: "},
+        BadJob{"prefixThroughParent", R"([{"prefix": "out/a"}, {"prefix": "out/../out/a"}])",
+               "names the files of an earlier render (render 0)"}),
     [](const testing::TestParamInfo<BadJob>& param) { return std::string(param.param.name); });
 
 struct ShardCase {

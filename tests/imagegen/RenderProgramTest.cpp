@@ -320,6 +320,12 @@ TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {
   std::ofstream(dir / "bad.json") << R"([{"prefix": "out/a"}, {"prefix": "out/b", "size": [0, 10]}])";
   EXPECT_EQ(render("bad.json"), 2);
   EXPECT_NE(readWholeFile(dir / "stderr.txt").find("bad.json: render 1: size:"), std::string::npos) << readWholeFile(dir / "stderr.txt");
+  // Two prefixes that name the same files: the side view's colour beside the front view's maps.
+  std::ofstream(dir / "same.json") << R"([{"prefix": "out/m"}, {"prefix": "out//m", "camera": {"yaw": 90}}])";
+  EXPECT_EQ(render("same.json"), 2);
+  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("render 1: prefix: ./out//m names the files of an earlier render (render 0)"),
+            std::string::npos)
+      << readWholeFile(dir / "stderr.txt");
   EXPECT_EQ(render("--shard 3/3 job.json"), 2);
   EXPECT_NE(readWholeFile(dir / "stderr.txt").find("--shard 3/3"), std::string::npos);
   EXPECT_EQ(render("--jobs 0 job.json"), 2);
