@@ -28,10 +28,7 @@ std::string writeImageSet(Model& model, const std::string& prefix) {
   renderCurrentView(request, restFacePoints(model, archiveBytes), result);
   std::vector<OutputFile> files;
   std::string error;
-  if (!encodeRenderFiles(result, files, error)) return error;
-  for (const OutputFile& file : files) {
-    if (!os::writeFileWhole(file.path, file.bytes, os::ExistingFile::Replace, error)) return file.path + ": " + error;
-  }
+  if (!encodeRenderFiles(result, files, error) || !os::writeFilesWhole(files, error)) return error;
   return "";
 }
 

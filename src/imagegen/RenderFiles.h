@@ -8,6 +8,7 @@
 #include "render/ImageSet.h"
 #include "imagegen/OpenPoseKeypoints.h"
 #include "imagegen/RenderJob.h"
+#include "os/AtomicFile.h"
 
 // Everything one render produced, to be encoded and written: its request, its pictures, its
 // keypoints and the bones' names and pick colours for the segmentation legend.
@@ -20,10 +21,7 @@ struct RenderResult {
 };
 
 // One file of a render: where it goes and its whole contents.
-struct OutputFile {
-  std::string path;
-  std::string bytes;
-};
+using OutputFile = os::WholeFile;
 
 // How many bytes a grey sample of a depth picture takes.
 enum class DepthBytes { One, Two };
