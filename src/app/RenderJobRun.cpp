@@ -120,6 +120,7 @@ RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, cons
     return end;
   }
   end.checked = true;
+  removeLeftoverTemporaries(job.renders, selected);
   if (beforeRenders && !beforeRenders()) {
     endImageScene();
     return end;

@@ -2,9 +2,14 @@
 
 #include "imagegen/RenderFiles.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "imagegen/OpenPoseDrawing.h"
@@ -175,4 +180,39 @@ bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& file
     return false;
   }
   return true;
+}
+
+std::vector<std::string> renderFilePaths(const RenderRequest& request) {
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < outputNames.size(); ++i) {
+    const auto output = static_cast<ImageOutput>(i);
+    if (!request.writes(output)) continue;
+    if (output == ImageOutput::OpenPose) paths.push_back(outputPath(request, output, ".json"));
+    paths.push_back(outputPath(request, output, ".png"));
+    if (output == ImageOutput::Segmentation) paths.push_back(outputPath(request, output, ".json"));
+  }
+  return paths;
+}
+
+void removeLeftoverTemporaries(const std::vector<RenderRequest>& renders, const std::vector<size_t>& selected) {
+  std::map<std::string, std::set<std::string>> namesByFolder;
+  for (const size_t index : selected) {
+    for (const std::string& path : renderFilePaths(renders[index])) {
+      namesByFolder[folderOfPath(path)].insert(path.substr(path.rfind('/') + 1));
+    }
+  }
+  for (const auto& [folder, names] : namesByFolder) {
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) continue;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(directory)) {
+      const std::string name = entry->d_name;
+      const size_t dot = name.rfind('.');
+      if (dot == std::string::npos) continue;
+      const auto owner = names.find(name.substr(0, dot));
+      if (owner != names.end() && os::isTemporaryOf(name, *owner)) leftovers.push_back(folder + "/" + name);
+    }
+    closedir(directory);
+    for (const std::string& path : leftovers) unlink(path.c_str());
+  }
 }

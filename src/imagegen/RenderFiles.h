@@ -46,3 +46,12 @@ std::string segmentationLegendJson(const std::vector<std::string>& boneNames,
 // in the order of outputNames, the pictures on threads of their own at once. Returns false
 // with what went wrong in error.
 bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& files, std::string& error);
+
+// The paths of the files request writes, in the order encodeRenderFiles makes them.
+std::vector<std::string> renderFilePaths(const RenderRequest& request);
+
+// Removes what a run of the same renders killed before it could clean up left beside their
+// files: the temporary files that writing each of them makes (see os::isTemporaryOf). Only the
+// renders' own files' temporaries are touched, so runs of other renders into the same folders
+// go on undisturbed.
+void removeLeftoverTemporaries(const std::vector<RenderRequest>& renders, const std::vector<size_t>& selected);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -107,6 +108,17 @@ bool keepOldFile(const std::string& path, std::string& kept, std::string& error)
 }
 
 }  // namespace
+
+bool isTemporaryOf(const std::string& entry, const std::string& fileName) {
+  constexpr size_t uniquePart = 6;
+  if (entry.size() != fileName.size() + 1 + uniquePart || entry.compare(0, fileName.size(), fileName) != 0 ||
+      entry[fileName.size()] != '.') {
+    return false;
+  }
+  return std::all_of(entry.end() - uniquePart, entry.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
 
 bool writeFilesWhole(const std::vector<WholeFile>& files, std::string& error) {
   std::vector<SetMember> members(files.size());

@@ -26,6 +26,10 @@ enum class DiskSync {
 bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingFile existing, std::string& error,
                     bool* alreadyExists = nullptr, DiskSync sync = DiskSync::EachFile);
 
+// Whether entry (a name in a folder) is a temporary file that writing the file named fileName
+// in the same folder makes beside it: fileName, a dot and six letters or digits.
+bool isTemporaryOf(const std::string& entry, const std::string& fileName);
+
 // One file to write whole: where it goes and its whole contents.
 struct WholeFile {
   std::string path;

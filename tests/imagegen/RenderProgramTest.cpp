@@ -316,6 +316,19 @@ TEST_F(RenderProgram, AJobStoppedByASignalExitsOneAndLeavesOnlyWholeFiles) {
   }
 }
 
+// A run killed outright (no signal handler runs) can leave a temporary file beside a file it
+// was writing; the next run of the same job removes it, and nothing of other files.
+TEST_F(RenderProgram, TheNextRunOfAJobRemovesTheTemporaryFilesAKilledRunLeft) {
+  const char* leftovers[] = {"front-color.png.Ab3xYz", "wide-openpose.json.000000"};
+  const char* others[] = {"front-color.png.bak", "front-color.png.Ab3xY", "elsewhere-color.png.Ab3xYz",
+                          "side-normal.png.Ab3xYz"};
+  for (const char* name : leftovers) std::ofstream(dir / "out" / name) << "part of a picture";
+  for (const char* name : others) std::ofstream(dir / "out" / name) << "kept";
+  ASSERT_EQ(render("--jobs 2 job.json"), 0) << readWholeFile(dir / "stderr.txt");
+  for (const char* name : leftovers) EXPECT_FALSE(fs::exists(dir / "out" / name)) << name;
+  for (const char* name : others) EXPECT_EQ(readWholeFile(dir / "out" / name), "kept") << name;
+}
+
 TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {
   std::ofstream(dir / "bad.json") << R"([{"prefix": "out/a"}, {"prefix": "out/b", "size": [0, 10]}])";
   EXPECT_EQ(render("bad.json"), 2);
