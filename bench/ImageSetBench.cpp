@@ -19,7 +19,7 @@
 #include "app/Frame.h"
 #include "app/ImageScene.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "app/RenderJobRun.h"
 #include "imagegen/RenderWriter.h"
 #include "support/OneDrawFloor.h"
@@ -35,7 +35,7 @@ void startScene() {
   static bool started = false;
   if (started) return;
   started = true;
-  if (!startImageScene("ImageSetBench", "ilvan2.bin", side, side)) std::exit(1);
+  if (!startImageScene(session(), "ImageSetBench", "ilvan2.bin", side, side)) std::exit(1);
 }
 
 RenderRequest sampleRequest(double yaw, const std::string& prefix) {
@@ -79,12 +79,12 @@ void BM_ImageSet(benchmark::State& state) {
   MotionCache motions;
   std::string error;
   RenderResult result;
-  if (!renderRequest(sampleRequest(0.0, "unused"), faces, motions, result, error)) {
+  if (!renderRequest(session(), sampleRequest(0.0, "unused"), faces, motions, result, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
   // The floor under the image set's own camera, as the render left it.
-  std::vector<FloorVertex> triangles = posedTriangles(*interaction.currentModel);
+  std::vector<FloorVertex> triangles = posedTriangles(*session().interaction.currentModel);
   std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * 4);
   std::vector<float> depth(static_cast<size_t>(side) * side);
   glMatrixMode(GL_MODELVIEW);
@@ -94,7 +94,7 @@ void BM_ImageSet(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   int sets = 0;
   for (auto _ : state) {
-    renderRequest(sampleRequest(sets * 3.6, "unused"), faces, motions, result, error);
+    renderRequest(session(), sampleRequest(sets * 3.6, "unused"), faces, motions, result, error);
     glFinish();
     ++sets;
   }
@@ -115,7 +115,7 @@ void BM_ImageSet(benchmark::State& state) {
   startRenderWriter(writer);
   for (int i = 0; i < pipelineSets; ++i) {
     RenderResult next;
-    renderRequest(sampleRequest(i * 9.0, folder + "/set" + std::to_string(i)), faces, motions, next, error);
+    renderRequest(session(), sampleRequest(i * 9.0, folder + "/set" + std::to_string(i)), faces, motions, next, error);
     queueRender(writer, std::move(next), error);
   }
   finishRenderWriter(writer, WriterEnd::FlushToDisk, error);

@@ -105,7 +105,8 @@ const std::string& sampleExport() {
     std::vector<Model> models;
     std::string error;
     const std::vector<uint8_t> archive = writeArchive(sampleCharacter());
-    if (!buildSceneModel(models, archive, error) || !exportGltfFile(models[0], archive, file, defaultExportScale, error)) {
+    if (!buildSceneModel(models, archive, error) ||
+        !exportGltfFile(models[0], archive, file, defaultExportScale, error)) {
       std::fprintf(stderr, "ImportBench: the sample cannot be exported: %s\n", error.c_str());
       std::exit(1);
     }
@@ -153,8 +154,8 @@ double openingSeconds(const std::string& path, Opening how) {
 // Argument 0: the suite's humanoid; 1: the sample's export. Each iteration times the three
 // ways in turn; the counters are medians over the iterations.
 void OpenGltfModel(benchmark::State& state) {
-  const std::string path =
-      state.range(0) == 0 ? std::string(GLILVAN_SOURCE_DIR) + "/tests/gltf/data/suite_humanoid.glb" : sampleExport();
+  const std::string path = state.range(0) == 0 ? std::string(GLILVAN_SOURCE_DIR) + "/tests/gltf/data/suite_humanoid.glb"
+                                               : sampleExport();
   std::vector<double> read;
   std::vector<double> direct;
   std::vector<double> through;

@@ -23,12 +23,12 @@
 #include "app/Frame.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 #include "render/PoseThumbnail.h"
 #include "model/SceneBuild.h"
 #include "archive/ArchiveWriter.h"
 #include "motion/MotionImport.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "support/SampleScene.h"
 #include "tools/SampleCharacter.h"
 
@@ -165,7 +165,7 @@ double normalFrameSeconds() {
   constexpr int frames = 50;
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; ++frame) {
-    renderFrame();
+    renderFrame(session());
     glFinish();
   }
   return secondsSince(start) / frames;
@@ -201,7 +201,7 @@ void BM_LoadTenMinuteCapture(benchmark::State& state) {
 void BM_EvaluatePose(benchmark::State& state) {
   startSampleScene("MotionBench");
   const PoseKeys keys = loaded();
-  Model& model = models[0];
+  Model& model = session().models[0];
   std::vector<Quaternion> pose(model.bones.size());
   const double frameSeconds = normalFrameSeconds();
   double time = 0.0;
@@ -220,7 +220,7 @@ void BM_EvaluatePose(benchmark::State& state) {
 
 void BM_PoseThumbnails(benchmark::State& state) {
   startSampleScene("MotionBench");
-  Model& model = models[0];
+  Model& model = session().models[0];
   std::vector<std::vector<Quaternion>> poses;
   const std::vector<Quaternion> rest = restOf(model);
   for (const auto& entry : std::filesystem::directory_iterator(std::string(GLILVAN_SOURCE_DIR) + "/poses")) {
@@ -235,7 +235,7 @@ void BM_PoseThumbnails(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const std::vector<Quaternion>& pose : poses) {
-      deletePoseThumbnail(renderPoseThumbnail(model, sceneGl.front(), pose));
+      deletePoseThumbnail(renderPoseThumbnail(model, session().sceneGl.front(), pose));
     }
     glFinish();
   }

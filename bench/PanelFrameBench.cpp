@@ -13,7 +13,7 @@
 #include "app/Frame.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "support/SampleScene.h"
@@ -34,16 +34,16 @@ const char* caseName(Case c) {
 }
 
 void setUpScene(bool panelVisible) {
-  resetInteractionState();
-  interaction.currentModel = &models.front();
-  interaction.selectedBone = &models.front().bone(0);
-  interaction.cameraPitch = 20.0;
-  interaction.panelVisible = panelVisible;
+  session().interaction = InteractionState{};
+  session().interaction.currentModel = &session().models.front();
+  session().interaction.selectedBone = &session().models.front().bone(0);
+  session().interaction.cameraPitch = 20.0;
+  session().interaction.panelVisible = panelVisible;
 }
 
 void frameWithPanel(bool panelVisible) {
-  interaction.panelVisible = panelVisible;
-  renderFrame();
+  session().interaction.panelVisible = panelVisible;
+  renderFrame(session());
   glFinish();
 }
 
@@ -54,7 +54,7 @@ void mouseMoveOverPanel() {
   move.type = platform::MessageType::MouseMove;
   move.x = 500;
   move.y = 80 + (step++ % 8) * 16;
-  windowProc(*mainWindow, move);
+  windowProc(session(), *session().window, move);
 }
 
 // Milliseconds per frame with the panel hidden, measured now.

@@ -9,7 +9,7 @@
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "support/SampleScene.h"
 
@@ -26,11 +26,11 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 
 // Milliseconds per normal frame, measured now.
 double frameMilliseconds() {
-  renderFrame();
+  renderFrame(session());
   glFinish();
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < comparedFrames; ++frame) {
-    renderFrame();
+    renderFrame(session());
     glFinish();
   }
   return millisecondsSince(start) / comparedFrames;
@@ -38,16 +38,16 @@ double frameMilliseconds() {
 
 void BM_Pick(benchmark::State& state) {
   startSampleScene("PickBench");
-  resetInteractionState();
-  interaction.currentModel = &models.front();
-  interaction.selectedBone = &models.front().bone(0);
+  session().interaction = InteractionState{};
+  session().interaction.currentModel = &session().models.front();
+  session().interaction.selectedBone = &session().models.front().bone(0);
   const double frameMs = frameMilliseconds();
-  if (boneUnderPixel(torsoX, torsoY) < 0) {
+  if (boneUnderPixel(session(), torsoX, torsoY) < 0) {
     state.SkipWithError("the pixel shows no bone of the sample character");
     return;
   }
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(boneUnderPixel(torsoX, torsoY));
+  for (auto _ : state) benchmark::DoNotOptimize(boneUnderPixel(session(), torsoX, torsoY));
   const double pickMs = millisecondsSince(start) / static_cast<double>(state.iterations());
   state.counters["msPerPick"] = pickMs;
   state.counters["frameMs"] = frameMs;

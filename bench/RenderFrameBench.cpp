@@ -24,13 +24,14 @@
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
 #include "platform/Window.h"
+#include "render/Camera.h"
 #include "render/SceneView.h"
 #include "render/DrawLists.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 #include "render/ScenePasses.h"
 #include "render/SkinTextureUpload.h"
 #include "support/OneDrawFloor.h"
@@ -69,7 +70,7 @@ void oneDrawShadowPass(int k) {
 void oneDrawFrame(bool softPasses) {
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  applyCameraTransform();
+  loadViewMatrix(interactionCamera(session().interaction));
   if (softPasses) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
@@ -78,7 +79,7 @@ void oneDrawFrame(bool softPasses) {
     glDisable(GL_BLEND);
   }
   drawFloorTriangles(floorTriangles, true);
-  platform::swapBuffers(*mainWindow);
+  platform::swapBuffers(*session().window);
   glFinish();
 }
 
@@ -100,7 +101,7 @@ void drawFloorOutlines() {
 void passFloorFrame(Scene scene) {
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  applyCameraTransform();
+  loadViewMatrix(interactionCamera(session().interaction));
   glPushMatrix();
   glColor3f(0.0f, 0.0f, 0.0f);
   applyShadowProjection(shadowPlaneNormal, 0.0, shadowLightDirection);
@@ -109,7 +110,7 @@ void passFloorFrame(Scene scene) {
   if (scene == Scene::Wireframe) {
     drawFloorOutlines();
   } else if (scene == Scene::ClipPlane) {
-    const double level = interaction.clipPlanePosition.y;
+    const double level = session().interaction.clipPlanePosition.y;
     const GLdouble above[4] = {0.0, 1.0, 0.0, -level};
     const GLdouble below[4] = {0.0, -1.0, 0.0, level};
     glEnable(GL_CLIP_PLANE0);
@@ -121,19 +122,19 @@ void passFloorFrame(Scene scene) {
   } else {
     drawFloorTriangles(floorTriangles, true);
   }
-  platform::swapBuffers(*mainWindow);
+  platform::swapBuffers(*session().window);
   glFinish();
 }
 
 void floorFrame() {
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  platform::swapBuffers(*mainWindow);
+  platform::swapBuffers(*session().window);
   glFinish();
 }
 
 void renderedFrame() {
-  renderFrame();
+  renderFrame(session());
   glFinish();
 }
 
@@ -174,22 +175,22 @@ const char* sceneName(Scene scene) {
 
 // The start state, seen from 20 degrees above so that the shadow on the plane shows.
 void setUpScene(Scene scene) {
-  resetInteractionState();
-  interaction.currentModel = &models.front();
-  interaction.selectedBone = &models.front().bone(0);
-  interaction.cameraPitch = 20.0;
-  interaction.softShadows = scene == Scene::SoftShadow;
-  interaction.wireframe = scene == Scene::Wireframe;
-  interaction.clipPlaneMode = scene == Scene::ClipPlane;
+  session().interaction = InteractionState{};
+  session().interaction.currentModel = &session().models.front();
+  session().interaction.selectedBone = &session().models.front().bone(0);
+  session().interaction.cameraPitch = 20.0;
+  session().interaction.softShadows = scene == Scene::SoftShadow;
+  session().interaction.wireframe = scene == Scene::Wireframe;
+  session().interaction.clipPlaneMode = scene == Scene::ClipPlane;
   // The clip plane through the character's middle.
-  interaction.clipPlanePosition = Vector3(0.0, -180.0, -400.0);
+  session().interaction.clipPlanePosition = Vector3(0.0, -180.0, -400.0);
 }
 
 void BM_Frame(benchmark::State& state) {
   startSampleScene("RenderFrameBench");
   const Scene scene = static_cast<Scene>(state.range(0));
   setUpScene(scene);
-  floorTriangles = posedTriangles(models.front());
+  floorTriangles = posedTriangles(session().models.front());
   const double floorMs = millisecondsPerFrame(floorFrames, floorFrame);
   const bool soft = scene == Scene::SoftShadow;
   const double oneDrawMs = millisecondsPerFrame(soft ? softFloorFrames : oneDrawFrames, [&] { oneDrawFrame(soft); });
@@ -228,12 +229,12 @@ std::shared_ptr<SkinnedMesh> skinOf(const Model& model, bool textured) {
 // triangles (coloured: the floor does not sample the texture).
 void BM_SkinnedFrame(benchmark::State& state) {
   startSampleScene("RenderFrameBench");
-  Model& model = models.front();
+  Model& model = session().models.front();
   const std::shared_ptr<SkinnedMesh> skin = skinOf(model, state.range(1) != 0);
   if (model.skin != skin) {
     attachSkin(model, skin);
-    buildDrawLists(model, sceneGl.front());
-    uploadSkinTextures(model, sceneGl.front());
+    buildDrawLists(model, session().sceneGl.front());
+    uploadSkinTextures(model, session().sceneGl.front());
   }
   const Scene scene = static_cast<Scene>(state.range(0));
   setUpScene(scene);

@@ -9,7 +9,7 @@
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "platform/Window.h"
 #include "render/Supersampled.h"
 #include "support/SampleScene.h"
@@ -24,9 +24,9 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // The floor: 64 normal frames, one per sample of a supersampled frame.
 double normalFramesSeconds() {
-  interaction.supersampling = false;
+  session().interaction.supersampling = false;
   const auto start = std::chrono::steady_clock::now();
-  for (int frame = 0; frame < samplesPerFrame; ++frame) renderFrame();
+  for (int frame = 0; frame < samplesPerFrame; ++frame) renderFrame(session());
   return secondsSince(start);
 }
 
@@ -34,7 +34,7 @@ double normalFramesSeconds() {
 void reportTitleTimes(benchmark::State& state) {
   long long readMs = 0;
   long long writeMs = 0;
-  if (std::sscanf(platform::title(*mainWindow).c_str(), "read %lld ms, write %lld ms", &readMs, &writeMs) == 2) {
+  if (std::sscanf(platform::title(*session().window).c_str(), "read %lld ms, write %lld ms", &readMs, &writeMs) == 2) {
     state.counters["titleReadMs"] = static_cast<double>(readMs);
     state.counters["titleWriteMs"] = static_cast<double>(writeMs);
   }
@@ -42,17 +42,17 @@ void reportTitleTimes(benchmark::State& state) {
 
 void BM_SupersampledFrame(benchmark::State& state) {
   startSampleScene("SupersampledBench");
-  interaction.softShadows = state.range(0) != 0;
+  session().interaction.softShadows = state.range(0) != 0;
   const double floorSeconds = normalFramesSeconds();
-  interaction.supersampling = true;
+  session().interaction.supersampling = true;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) renderFrame();
+  for (auto _ : state) renderFrame(session());
   const double frameSeconds = secondsSince(start) / static_cast<double>(state.iterations());
-  interaction.supersampling = false;
+  session().interaction.supersampling = false;
   reportTitleTimes(state);
   state.counters["normal64Ms"] = floorSeconds * 1000.0;
   state.counters["vs64Frames"] = frameSeconds / floorSeconds;
-  state.SetLabel(interaction.softShadows ? "soft shadows" : "hard shadows");
+  state.SetLabel(session().interaction.softShadows ? "soft shadows" : "hard shadows");
 }
 
 // Soft shadows make a supersampled frame 64 × 128 shadow passes: a single iteration each.

@@ -19,7 +19,7 @@
 #include "render/ModelBounds.h"
 #include "render/OrbitFraming.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "support/SampleScene.h"
 
 namespace {
@@ -28,15 +28,15 @@ constexpr int frames = 100;
 
 // Milliseconds per normal frame of the start state, each ended with glFinish.
 double frameMilliseconds() {
-  resetInteractionState();
-  interaction.currentModel = &models.front();
-  interaction.selectedBone = &models.front().bone(0);
-  restoreRestPose(models.front());
-  renderFrame();
+  session().interaction = InteractionState{};
+  session().interaction.currentModel = &session().models.front();
+  session().interaction.selectedBone = &session().models.front().bone(0);
+  restoreRestPose(session().models.front());
+  renderFrame(session());
   glFinish();
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; ++frame) {
-    renderFrame();
+    renderFrame(session());
     glFinish();
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
@@ -57,7 +57,7 @@ void BM_ViewportStep(benchmark::State& state) {
   startSampleScene("ViewportPosingBench");
   const Step step = static_cast<Step>(state.range(0));
   const double frameMs = frameMilliseconds();
-  Model& model = models.front();
+  Model& model = session().models.front();
   restoreRestPose(model);
   const int hand = boneWithRole(BoneRole::Hand, BodySide::Right);
   const Vector3 handTip = placeBone(model, model.bone(hand)).tip;

@@ -6,7 +6,7 @@
 
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "archive/ArchiveWriter.h"
 #include "platform/Window.h"
 #include "tools/SampleCharacter.h"
@@ -22,16 +22,16 @@ void startSampleScene(const char* benchmarkName, int width, int height) {
   options.height = height;
   platform::WindowError windowError = platform::WindowError::None;
   std::string message;
-  mainWindow = platform::createWindow(options, windowError, message);
-  if (mainWindow == nullptr) {
+  session().window = platform::createWindow(options, windowError, message);
+  if (session().window == nullptr) {
     std::fprintf(stderr, "%s: cannot open an offscreen GL context: %s\n", benchmarkName, message.c_str());
     std::exit(1);
   }
-  archiveBytes = writeArchive(sampleCharacter());
+  session().archiveBytes = writeArchive(sampleCharacter());
   std::string error;
-  if (!initScene(width, height, error)) {
+  if (!initScene(session(), width, height, error)) {
     std::fprintf(stderr, "%s: the sample character is refused: %s\n", benchmarkName, error.c_str());
     std::exit(1);
   }
-  resizeViewport(width, height);
+  resizeViewport(session(), width, height);
 }

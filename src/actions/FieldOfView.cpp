@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/Perspective.h"
+#include "render/Camera.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 
-void setFieldOfView(double degrees) {
+void setFieldOfView(Session& session, double degrees) {
   if (!std::isfinite(degrees)) return;
-  interaction.fieldOfView = std::clamp(degrees, narrowestFieldOfView, widestFieldOfView);
-  loadPerspective(viewportWidth, viewportHeight, interaction.fieldOfView);
+  session.interaction.fieldOfView = std::clamp(degrees, narrowestFieldOfView, widestFieldOfView);
+  loadProjection(session.viewportWidth, session.viewportHeight, session.interaction.fieldOfView);
 }

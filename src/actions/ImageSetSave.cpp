@@ -9,23 +9,24 @@
 #include "platform/Window.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 
 namespace {
 
 // Renders and writes the set; "" or what went wrong.
-std::string writeImageSet(Model& model, const std::string& prefix) {
+std::string writeImageSet(Session& session, Model& model, const std::string& prefix) {
   RenderRequest request;
-  request.modelPath = programFiles.archivePath;
-  request.camera.yaw = interaction.cameraYaw;
-  request.camera.pitch = interaction.cameraPitch;
-  request.camera.distance = interaction.cameraDistance;
-  request.camera.fieldOfView = interaction.fieldOfView;
-  request.width = viewportWidth;
-  request.height = viewportHeight;
+  request.modelPath = session.files.archivePath;
+  request.camera.yaw = session.interaction.cameraYaw;
+  request.camera.pitch = session.interaction.cameraPitch;
+  request.camera.distance = session.interaction.cameraDistance;
+  request.camera.fieldOfView = session.interaction.fieldOfView;
+  request.width = session.viewportWidth;
+  request.height = session.viewportHeight;
   request.prefix = prefix;
   RenderResult result;
-  renderCurrentView(request, restFacePoints(model, archiveBytes), result);
+  renderCurrentView(session.models, session.sceneGl, session.interaction, request,
+                    restFacePoints(model, session.archiveBytes), result);
   std::vector<OutputFile> files;
   std::string error;
   if (!encodeRenderFiles(result, files, error) || !os::writeFilesWhole(files, error)) return error;
@@ -34,16 +35,18 @@ std::string writeImageSet(Model& model, const std::string& prefix) {
 
 }  // namespace
 
-std::string imageSetPrefix() { return poseFileSibling(""); }
+std::string imageSetPrefix(Session& session) { return poseFileSibling(session.files, ""); }
 
-void saveImageSet() {
-  Model* model = interaction.currentModel;
-  if (model == nullptr || viewportWidth <= 0 || viewportHeight <= 0) return;
-  const std::string prefix = imageSetPrefix();
-  const std::string error = writeImageSet(*model, prefix);
+void saveImageSet(Session& session) {
+  Model* model = session.interaction.currentModel;
+  if (model == nullptr || session.viewportWidth <= 0 || session.viewportHeight <= 0) return;
+  const std::string prefix = imageSetPrefix(session);
+  const std::string error = writeImageSet(session, *model, prefix);
   if (!error.empty()) {
-    platform::showMessageBox(mainWindow, "Error", "Could not write the image set: " + error, platform::BoxButtons::Ok);
+    platform::showMessageBox(session.window, "Error", "Could not write the image set: " + error,
+                             platform::BoxButtons::Ok);
     return;
   }
-  if (mainWindow != nullptr) platform::setTitle(*mainWindow, "Wrote the image set " + baseName(prefix) + "-*.png");
+  if (session.window != nullptr)
+    platform::setTitle(*session.window, "Wrote the image set " + baseName(prefix) + "-*.png");
 }

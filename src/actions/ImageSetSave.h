@@ -3,10 +3,11 @@
 #include <string>
 
 struct Model;
+struct Session;
 
 // The prefix of the image set written beside the pose file: the pose file's path without its
 // ".txt" (Ilvan.txt gives Ilvan, so the files are Ilvan-color.png and so on).
-std::string imageSetPrefix();
+std::string imageSetPrefix(Session& session);
 
 // Writes all five outputs of glilvan-render (colour, OpenPose JSON and picture, depth, normal,
 // segmentation picture and legend) for the current view (the camera, the field of view and
@@ -14,4 +15,4 @@ std::string imageSetPrefix();
 // or, when one cannot be written, none (the set there before stays as it was).
 // The title then says what was written; a failure is shown in an "Error" box. Nothing
 // happens without a current model or a viewport.
-void saveImageSet();
+void saveImageSet(Session& session);

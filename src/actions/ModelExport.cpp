@@ -3,39 +3,41 @@
 #include "actions/Motion.h"
 #include "motion/MotionExport.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "state/ProgramFiles.h"
 #include "gltf/GltfExport.h"
 #include "model/Model.h"
 #include "os/FileSystem.h"
 #include "platform/Window.h"
 
-std::string exportFilePath() { return poseFileSibling(".glb"); }
+std::string exportFilePath(Session& session) { return poseFileSibling(session.files, ".glb"); }
 
 namespace {
 
 // Writes the current model as posed to path, with its keys as an animation when it has any; false, with error saying why, when it cannot. The
 // file the character was opened from is never replaced: it may be the only copy of the model.
-bool exportCurrentModelTo(const std::string& path, std::string& error) {
-  if (os::sameFile(path, programFiles.archivePath)) {
+bool exportCurrentModelTo(Session& session, const std::string& path, std::string& error) {
+  if (os::sameFile(path, session.files.archivePath)) {
     error = path + ": it is the file the character was opened from; name another pose file with --pose";
     return false;
   }
-  const PoseKeys& keys = currentKeys();
-  if (keys.times.empty()) return exportGltfFile(*interaction.currentModel, archiveBytes, path, defaultExportScale, error);
+  const PoseKeys& keys = currentKeys(session);
+  if (keys.times.empty())
+    return exportGltfFile(*session.interaction.currentModel, session.archiveBytes, path, defaultExportScale, error);
   const GltfAnimation animation = gltfAnimationOf(keys);
-  return exportGltfFile(*interaction.currentModel, archiveBytes, path, defaultExportScale, error, &animation);
+  return exportGltfFile(*session.interaction.currentModel, session.archiveBytes, path, defaultExportScale, error,
+                        &animation);
 }
 
 }  // namespace
 
-void exportCurrentModel() {
-  if (interaction.currentModel == nullptr) return;
-  const std::string path = exportFilePath();
+void exportCurrentModel(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  const std::string path = exportFilePath(session);
   std::string error;
-  if (!exportCurrentModelTo(path, error)) {
-    platform::showMessageBox(mainWindow, "Error", "Could not export " + error, platform::BoxButtons::Ok);
+  if (!exportCurrentModelTo(session, path, error)) {
+    platform::showMessageBox(session.window, "Error", "Could not export " + error, platform::BoxButtons::Ok);
     return;
   }
-  if (mainWindow != nullptr) platform::setTitle(*mainWindow, "Exported " + baseName(path));
+  if (session.window != nullptr) platform::setTitle(*session.window, "Exported " + baseName(path));
 }

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "actions/Messages.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "state/ProgramFiles.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
@@ -11,54 +12,44 @@
 
 namespace {
 
-constexpr const char* confirmationCaption = "GLIlvan";
-
-bool confirmed(const std::string& question) {
-  return platform::showMessageBox(mainWindow, confirmationCaption, question, platform::BoxButtons::OkCancel) ==
-         platform::BoxAnswer::Ok;
-}
-
-void showError(const std::string& text) {
-  platform::showMessageBox(mainWindow, "Error", text, platform::BoxButtons::Ok);
-}
-
 // The pose file name, or "" after the refusal of a name that is no plain file name.
-std::string acceptedName(const std::string& name, const char* action) {
+std::string acceptedName(Session& session, const std::string& name, const char* action) {
   const std::string problem = poseFileNameProblem(name);
   if (problem.empty()) return name;
-  showError(std::string("Could not ") + action + " " + name + ": " + problem);
+  showError(session, std::string("Could not ") + action + " " + name + ": " + problem);
   return "";
 }
 
-void saveTo(const std::string& path) {
-  if (!confirmed("Save to " + baseName(path) + "?")) return;
+void saveTo(Session& session, const std::string& path) {
+  if (!confirmed(session, "Save to " + baseName(path) + "?")) return;
   std::string reason;
-  if (!savePoseFile(*interaction.currentModel, path, reason)) showError("Could not save " + path + ": " + reason);
+  if (!savePoseFile(*session.interaction.currentModel, path, reason))
+    showError(session, "Could not save " + path + ": " + reason);
 }
 
-void loadFrom(const std::string& path) {
-  if (!confirmed("Load from " + baseName(path) + "?")) return;
+void loadFrom(Session& session, const std::string& path) {
+  if (!confirmed(session, "Load from " + baseName(path) + "?")) return;
   std::string reason;
   // No pose saved yet is the usual case and needs no message; any other refusal does.
-  if (readPoseFile(*interaction.currentModel, path, reason) == FileReadResult::Refused) {
-    showError("Could not load " + path + ": " + reason);
+  if (readPoseFile(*session.interaction.currentModel, path, reason) == FileReadResult::Refused) {
+    showError(session, "Could not load " + path + ": " + reason);
   }
 }
 
 }  // namespace
 
-void savePose() { saveTo(poseFilePath()); }
+void savePose(Session& session) { saveTo(session, poseFilePath(session.files)); }
 
-void loadPose() { loadFrom(poseFilePath()); }
+void loadPose(Session& session) { loadFrom(session, poseFilePath(session.files)); }
 
-void savePoseAs(const std::string& name) {
-  const std::string path = acceptedName(name, "save");
-  if (!path.empty()) saveTo(path);
+void savePoseAs(Session& session, const std::string& name) {
+  const std::string path = acceptedName(session, name, "save");
+  if (!path.empty()) saveTo(session, path);
 }
 
-void loadPoseFrom(const std::string& name) {
-  const std::string path = acceptedName(name, "load");
-  if (!path.empty()) loadFrom(path);
+void loadPoseFrom(Session& session, const std::string& name) {
+  const std::string path = acceptedName(session, name, "load");
+  if (!path.empty()) loadFrom(session, path);
 }
 
 std::string poseFileNameProblem(const std::string& name) {

@@ -3,135 +3,126 @@
 #include <cstdio>
 #include <string>
 
-#include "actions/Motion.h"
+#include "actions/BoneDrag.h"
+#include "actions/KeyEdits.h"
+#include "actions/Messages.h"
 #include "actions/PoseDialogs.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/PoseMirror.h"
-#include "posing/RotationDrag.h"
 
 namespace {
 
 // The label of the undo steps of pose loads.
 constexpr const char* poseLoadLabel = "pose load";
 
-// The drag whose edit is open: its model and the bone it turns, as of button down.
-struct DragEdit {
-  Model* model = nullptr;
-  const Bone* bone = nullptr;
-  bool moveModel = false;
-  bool open = false;
-};
-
-DragEdit dragEdit;
-char dragLabel[poseLabelCapacity];
-
-void showTitle(const std::string& text) {
-  if (mainWindow != nullptr) platform::setTitle(*mainWindow, text);
-}
 
 // A drag edit left open when the interaction state was reset (tests, a fresh replay) is
 // forgotten: its model may be gone.
-void endOpenDragEdit() {
-  if (!dragEdit.open || !interaction.dragging) return;
-  dragEdit.open = false;
-  if (dragEdit.moveModel || dragEdit.bone == nullptr) {
-    std::snprintf(dragLabel, sizeof dragLabel, "model move");
+void endOpenDragEdit(Session& session) {
+  if (!session.dragEdit.open || !session.interaction.dragging) return;
+  session.dragEdit.open = false;
+  char label[poseLabelCapacity];
+  if (session.dragEdit.moveModel || session.dragEdit.bone == nullptr) {
+    std::snprintf(label, sizeof label, "model move");
   } else {
-    std::snprintf(dragLabel, sizeof dragLabel, "drag of %s", dragEdit.bone->name.c_str());
+    std::snprintf(label, sizeof label, "drag of %s", session.dragEdit.bone->name.c_str());
   }
-  endPoseEdit(*dragEdit.model, dragLabel);
+  endPoseEdit(session.poseHistories, *session.dragEdit.model, label);
 }
 
 // After an edit made during a drag, the rest of the drag is an edit of its own.
-void resumeDragEdit() {
-  if (!interaction.dragging || dragEdit.model == nullptr || dragEdit.open) return;
-  beginPoseEdit(*dragEdit.model);
-  dragEdit.open = true;
+void resumeDragEdit(Session& session) {
+  if (!session.interaction.dragging || session.dragEdit.model == nullptr || session.dragEdit.open) return;
+  beginPoseEdit(session.poseHistories, *session.dragEdit.model);
+  session.dragEdit.open = true;
 }
 
 // Runs one history action outside any drag edit.
 template <class Action>
-void outsideDragEdit(Action&& action) {
-  endOpenDragEdit();
+void outsideDragEdit(Session& session, Action&& action) {
+  endOpenDragEdit(session);
   action();
-  resumeDragEdit();
+  resumeDragEdit(session);
 }
 
 }  // namespace
 
-void beginCurrentPoseEdit() {
-  endOpenDragEdit();
-  if (interaction.currentModel != nullptr) beginPoseEdit(*interaction.currentModel);
+void beginCurrentPoseEdit(Session& session) {
+  endOpenDragEdit(session);
+  if (session.interaction.currentModel != nullptr)
+    beginPoseEdit(session.poseHistories, *session.interaction.currentModel);
 }
 
-void endCurrentPoseEdit(const char* label) {
-  if (interaction.currentModel != nullptr) endPoseEdit(*interaction.currentModel, label);
-  resumeDragEdit();
+void endCurrentPoseEdit(Session& session, const char* label) {
+  if (session.interaction.currentModel != nullptr)
+    endPoseEdit(session.poseHistories, *session.interaction.currentModel, label);
+  resumeDragEdit(session);
 }
 
-void beginDragEdit() {
-  if (interaction.currentModel == nullptr) return;
-  dragEdit.model = interaction.currentModel;
-  dragEdit.bone = interaction.selectedBone;
-  dragEdit.moveModel = interaction.moveModelMode && !interaction.clipPlaneMode;
-  dragEdit.open = true;
-  beginPoseEdit(*dragEdit.model);
+void beginDragEdit(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  session.dragEdit.model = session.interaction.currentModel;
+  session.dragEdit.bone = session.interaction.selectedBone;
+  session.dragEdit.moveModel = session.interaction.moveModelMode && !session.interaction.clipPlaneMode;
+  session.dragEdit.open = true;
+  beginPoseEdit(session.poseHistories, *session.dragEdit.model);
 }
 
-void endDragEdit() {
-  endOpenDragEdit();
-  dragEdit.model = nullptr;
+void endDragEdit(Session& session) {
+  endOpenDragEdit(session);
+  session.dragEdit.model = nullptr;
 }
 
-void undoPoseEdit() {
-  if (interaction.currentModel == nullptr) return;
-  outsideDragEdit([] {
-    if (undoKeyChange()) return;
-    const char* label = undoPoseStep(*interaction.currentModel);
-    showTitle(label != nullptr ? std::string("Undo: ") + label : "Nothing to undo");
+void undoPoseEdit(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  outsideDragEdit(session, [&] {
+    if (undoKeyChange(session)) return;
+    const char* label = undoPoseStep(session.poseHistories, *session.interaction.currentModel);
+    showTitle(session, label != nullptr ? std::string("Undo: ") + label : "Nothing to undo");
   });
 }
 
-void redoPoseEdit() {
-  if (interaction.currentModel == nullptr) return;
-  outsideDragEdit([] {
-    if (redoKeyChange()) return;
-    const char* label = redoPoseStep(*interaction.currentModel);
-    showTitle(label != nullptr ? std::string("Redo: ") + label : "Nothing to redo");
+void redoPoseEdit(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  outsideDragEdit(session, [&] {
+    if (redoKeyChange(session)) return;
+    const char* label = redoPoseStep(session.poseHistories, *session.interaction.currentModel);
+    showTitle(session, label != nullptr ? std::string("Redo: ") + label : "Nothing to redo");
   });
 }
 
-void mirrorPose() {
-  if (interaction.currentModel == nullptr) return;
-  editCurrentPose("mirror", [] { mirrorWholePose(*interaction.currentModel); });
-  showTitle("Pose mirrored.");
+void mirrorPose(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  editCurrentPose(session, "mirror", [&] { mirrorWholePose(*session.interaction.currentModel); });
+  showTitle(session, "Pose mirrored.");
 }
 
-void copySideToOther() {
-  const Bone* bone = interaction.selectedBone;
-  if (interaction.currentModel == nullptr || bone == nullptr) return;
+void copySideToOther(Session& session) {
+  const Bone* bone = session.interaction.selectedBone;
+  if (session.interaction.currentModel == nullptr || bone == nullptr) return;
   const BodySide side = sideOf(bone->name);
   if (side == BodySide::Middle) {
-    showTitle("Nothing copied: " + bone->name + " is on neither side.");
+    showTitle(session, "Nothing copied: " + bone->name + " is on neither side.");
     return;
   }
-  editCurrentPose("side copy", [side] { copySideToPartners(*interaction.currentModel, side); });
-  showTitle(side == BodySide::Left ? "Left side copied to the right." : "Right side copied to the left.");
+  editCurrentPose(session, "side copy",
+                  [&session, side] { copySideToPartners(*session.interaction.currentModel, side); });
+  showTitle(session, side == BodySide::Left ? "Left side copied to the right." : "Right side copied to the left.");
 }
 
-void loadPoseEdit() { editCurrentPose(poseLoadLabel, loadPose); }
-
-void loadPoseFromEdit(const std::string& name) {
-  editCurrentPose(poseLoadLabel, [&name] { loadPoseFrom(name); });
+void loadPoseEdit(Session& session) {
+  editCurrentPose(session, poseLoadLabel, [&session] { loadPose(session); });
 }
 
-void resetBoneEdit() {
-  editCurrentPose("bone reset", resetBoneOrientation);
-  if (interaction.selectedBone != nullptr) showTitle(boneResetTitle);
+void loadPoseFromEdit(Session& session, const std::string& name) {
+  editCurrentPose(session, poseLoadLabel, [&session, &name] { loadPoseFrom(session, name); });
 }
 
-void forgetDragEdit() { dragEdit = DragEdit{}; }
+void resetBoneEdit(Session& session) {
+  editCurrentPose(session, "bone reset", [&session] { resetBoneOrientation(session); });
+  if (session.interaction.selectedBone != nullptr) showTitle(session, boneResetTitle);
+}

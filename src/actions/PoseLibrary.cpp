@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "state/ProgramFiles.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ std::vector<std::string> poseFilesIn(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::vector<std::string> poseLibraryFiles() {
-  const std::filesystem::path shipped = std::filesystem::path(programFiles.archivePath).parent_path() / "poses";
+std::vector<std::string> poseLibraryFiles(Session& session) {
+  const std::filesystem::path shipped = std::filesystem::path(session.files.archivePath).parent_path() / "poses";
   const std::filesystem::path own = "poses";
   std::vector<std::string> files = poseFilesIn(shipped);
   std::error_code error;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "os/AtomicFile.h"
 #include "render/PresentedFrame.h"
 #include "os/PngFile.h"
@@ -44,12 +44,13 @@ std::string saveNumberedScreenshot(const PresentedFrame& frame, std::string& err
   return "";
 }
 
-void saveScreenshot(const PresentedFrame& frame) {
+void saveScreenshot(Session& session, const PresentedFrame& frame) {
   std::string error;
   const std::string name = saveNumberedScreenshot(frame, error);
   if (name.empty()) {
-    platform::showMessageBox(mainWindow, "Error", "Could not save the screenshot: " + error, platform::BoxButtons::Ok);
+    platform::showMessageBox(session.window, "Error", "Could not save the screenshot: " + error,
+                             platform::BoxButtons::Ok);
     return;
   }
-  if (mainWindow != nullptr) platform::setTitle(*mainWindow, "Saved " + name);
+  if (session.window != nullptr) platform::setTitle(*session.window, "Saved " + name);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 struct PresentedFrame;
+struct Session;
 
 // The largest number a screenshot's name takes: GLIlvan-0001.png .. GLIlvan-9999.png.
 inline constexpr int lastScreenshotNumber = 9999;
@@ -13,4 +14,4 @@ inline constexpr int lastScreenshotNumber = 9999;
 std::string saveNumberedScreenshot(const PresentedFrame& frame, std::string& error);
 // Saves frame (the presented one) with saveNumberedScreenshot. The title then says
 // "Saved <name>"; a failure is shown in an "Error" box.
-void saveScreenshot(const PresentedFrame& frame);
+void saveScreenshot(Session& session, const PresentedFrame& frame);

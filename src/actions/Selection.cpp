@@ -1,35 +1,37 @@
 #include "actions/Selection.h"
 
+#include "actions/BoneDrag.h"
 #include "model/Model.h"
-#include "posing/TwoBoneIk.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 
 int wrapIndex(int a, int n) {
   const int r = a % n;  // truncating division's remainder
   return r < 0 ? r + n : r;
 }
 
-void selectBone(int index) {
-  interaction.selectedBoneIndex = wrapIndex(index, interaction.currentModel->boneCount());
-  interaction.selectedBone = &interaction.currentModel->bone(interaction.selectedBoneIndex);
+void selectBone(Session& session, int index) {
+  session.interaction.selectedBoneIndex = wrapIndex(index, session.interaction.currentModel->boneCount());
+  session.interaction.selectedBone = &session.interaction.currentModel->bone(session.interaction.selectedBoneIndex);
   // Selecting another bone leaves the two-bone IK mode; the rotation modes stay.
-  interaction.dragMode = static_cast<DragMode>(interaction.dragMode % 4);
+  session.interaction.dragMode = static_cast<DragMode>(session.interaction.dragMode % 4);
 }
 
-void selectModel(int index) {
-  interaction.currentModelIndex = wrapIndex(index, static_cast<int>(models.size()));
-  interaction.selectedBoneIndex = 0;
-  interaction.currentModel = &models[static_cast<size_t>(interaction.currentModelIndex)];
-  interaction.selectedBone = &interaction.currentModel->bone(0);
-  interaction.dragMode = Heading;
+void selectModel(Session& session, int index) {
+  session.interaction.currentModelIndex = wrapIndex(index, static_cast<int>(session.models.size()));
+  session.interaction.selectedBoneIndex = 0;
+  session.interaction.currentModel = &session.models[static_cast<size_t>(session.interaction.currentModelIndex)];
+  session.interaction.selectedBone = &session.interaction.currentModel->bone(0);
+  session.interaction.dragMode = Heading;
 }
 
-void cycleDragMode() { interaction.dragMode = static_cast<DragMode>((interaction.dragMode + 1) % 4); }
+void cycleDragMode(Session& session) {
+  session.interaction.dragMode = static_cast<DragMode>((session.interaction.dragMode + 1) % 4);
+}
 
-void chooseDragMode(DragMode mode) {
+void chooseDragMode(Session& session, DragMode mode) {
   if (mode == TwoBoneIK) {
-    startTwoBoneIk();
+    startTwoBoneIk(session);
   } else if (mode >= Heading && mode < TwoBoneIK) {
-    interaction.dragMode = mode;
+    session.interaction.dragMode = mode;
   }
 }

@@ -2,15 +2,17 @@
 
 #include "state/InteractionState.h"
 
+struct Session;
+
 // The selection commands that the keys and the panel share.
 
 // a modulo n brought into 0 .. n - 1; n must be at least 1.
 int wrapIndex(int a, int n);
 // Selects the current model's bone index modulo the bone count; leaves two-bone IK for heading.
-void selectBone(int index);
+void selectBone(Session& session, int index);
 // Selects model index modulo the model count, with its root bone and heading.
-void selectModel(int index);
+void selectModel(Session& session, int index);
 // Next rotation mode: heading, pitch, roll, screen-aligned, heading; from two-bone IK pitch.
-void cycleDragMode();
+void cycleDragMode(Session& session);
 // One of the four rotation modes, or two-bone IK set up as 'i' does (needs a grandparent).
-void chooseDragMode(DragMode mode);
+void chooseDragMode(Session& session, DragMode mode);

@@ -18,6 +18,7 @@
 #include "render/OrbitFraming.h"
 #include "state/InteractionState.h"
 #include "state/SceneViewport.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -30,20 +31,18 @@ constexpr double wheelFarthest = 1e6;
 // Out of the orbit the camera stands this far (scene units) in front of the point it turns about.
 constexpr double eyeToTurningPoint = 1280.0;
 
-// The feet as the drag began.
-FootPins dragPins;
-
 // The eye's distance from the orbit centre, and back: in orbit mode the camera distance
 // itself; otherwise the eye stands eyeToTurningPoint in front of the camera's turning point,
 // which the camera distance moves the scene behind.
-double eyeDistance() {
-  return interaction.orbitCharacter ? interaction.cameraDistance : interaction.cameraDistance + eyeToTurningPoint;
+double eyeDistance(Session& session) {
+  return session.interaction.orbitCharacter ? session.interaction.cameraDistance
+                                            : session.interaction.cameraDistance + eyeToTurningPoint;
 }
-void setEyeDistance(double distance) {
-  interaction.cameraDistance = interaction.orbitCharacter ? distance : distance - eyeToTurningPoint;
+void setEyeDistance(Session& session, double distance) {
+  session.interaction.cameraDistance = session.interaction.orbitCharacter ? distance : distance - eyeToTurningPoint;
 }
 
-int selectedIndex() { return interaction.selectedBoneIndex; }
+int selectedIndex(Session& session) { return session.interaction.selectedBoneIndex; }
 
 bool turnsTheHips(int bone) {
   return bone == boneWithRole(BoneRole::Root) || bone == boneWithRole(BoneRole::Hip);
@@ -51,132 +50,140 @@ bool turnsTheHips(int bone) {
 
 }  // namespace
 
-double sceneAspect() {
-  const SceneViewport scene = sceneViewport();
+double sceneAspect(Session& session) {
+  const SceneViewport scene = sceneViewport(session);
   return scene.height > 0 && scene.width > 0 ? static_cast<double>(scene.width) / static_cast<double>(scene.height) : 1.0;
 }
 
-void centreOrbit() {
-  if (interaction.currentModel == nullptr) return;
-  interaction.orbitCentre = boundsCentre(drawnBounds(*interaction.currentModel));
+void centreOrbit(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  session.interaction.orbitCentre = boundsCentre(drawnBounds(*session.interaction.currentModel));
 }
 
-void toggleOrbitCharacter() {
-  if (interaction.currentModel == nullptr) return;
-  if (interaction.orbitCharacter) {
-    interaction.orbitCharacter = false;
-    interaction.cameraDistance = interaction.distanceBeforeOrbit;
+void toggleOrbitCharacter(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  if (session.interaction.orbitCharacter) {
+    session.interaction.orbitCharacter = false;
+    session.interaction.cameraDistance = session.interaction.distanceBeforeOrbit;
     return;
   }
-  const ModelBounds bounds = drawnBounds(*interaction.currentModel);
-  interaction.orbitCharacter = true;
-  interaction.distanceBeforeOrbit = interaction.cameraDistance;
-  interaction.orbitCentre = boundsCentre(bounds);
-  const double framed = framingDistance(bounds, interaction.cameraYaw, interaction.cameraPitch, sceneAspect(),
-                                        interaction.fieldOfView);
-  interaction.cameraDistance = framed > 0.0 ? framed : eyeToTurningPoint;
+  const ModelBounds bounds = drawnBounds(*session.interaction.currentModel);
+  session.interaction.orbitCharacter = true;
+  session.interaction.distanceBeforeOrbit = session.interaction.cameraDistance;
+  session.interaction.orbitCentre = boundsCentre(bounds);
+  const double framed = framingDistance(bounds, session.interaction.cameraYaw, session.interaction.cameraPitch,
+                                        sceneAspect(session), session.interaction.fieldOfView);
+  session.interaction.cameraDistance = framed > 0.0 ? framed : eyeToTurningPoint;
 }
 
-void turnWheel(int notches) {
-  const double distance = eyeDistance();
-  if (distance != interaction.wheelResult) {
-    interaction.wheelBase = distance;
-    interaction.wheelNotches = 0;
+void turnWheel(Session& session, int notches) {
+  const double distance = eyeDistance(session);
+  if (distance != session.interaction.wheelResult) {
+    session.interaction.wheelBase = distance;
+    session.interaction.wheelNotches = 0;
   }
-  interaction.wheelNotches += notches;
-  const double base = interaction.wheelBase;
+  session.interaction.wheelNotches += notches;
+  const double base = session.interaction.wheelBase;
   if (base > 0.0) {
     // Notches past either end are not counted, so turning back acts at once.
     const double logFactor = std::log(wheelFactor);
     const double fewest = std::min(std::ceil(std::log(base / wheelFarthest) / logFactor), 0.0);
     const double most = std::max(std::floor(std::log(base / wheelNearest) / logFactor), 0.0);
-    interaction.wheelNotches = static_cast<int>(std::clamp<double>(interaction.wheelNotches, fewest, most));
+    session.interaction.wheelNotches =
+        static_cast<int>(std::clamp<double>(session.interaction.wheelNotches, fewest, most));
   } else {
     // The eye at or behind the point it would close in on (a drag can put it there): no
     // distance to scale.
-    interaction.wheelNotches = 0;
+    session.interaction.wheelNotches = 0;
   }
-  interaction.wheelResult = base * std::pow(wheelFactor, -interaction.wheelNotches);
-  setEyeDistance(interaction.wheelResult);
+  session.interaction.wheelResult = base * std::pow(wheelFactor, -session.interaction.wheelNotches);
+  setEyeDistance(session, session.interaction.wheelResult);
   // Going back through the camera distance may round; the wheel counts from what it set.
-  interaction.wheelResult = eyeDistance();
+  session.interaction.wheelResult = eyeDistance(session);
 }
 
-void dropToFloorEdit() {
-  if (interaction.currentModel == nullptr) return;
-  editCurrentPose("drop to floor", [] {
-    const ModelBounds bounds = drawnBounds(*interaction.currentModel);
-    if (!bounds.empty) interaction.currentModel->position.y -= bounds.max.y;
+void dropToFloorEdit(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  editCurrentPose(session, "drop to floor", [&] {
+    const ModelBounds bounds = drawnBounds(*session.interaction.currentModel);
+    if (!bounds.empty) session.interaction.currentModel->position.y -= bounds.max.y;
   });
 }
 
-void restOrientationEdit() {
-  if (interaction.selectedBone == nullptr) return;
-  editCurrentPose("rest orientation", [] { restoreRestOrientation(*interaction.selectedBone); });
+void restOrientationEdit(Session& session) {
+  if (session.interaction.selectedBone == nullptr) return;
+  editCurrentPose(session, "rest orientation", [&] { restoreRestOrientation(*session.interaction.selectedBone); });
 }
 
-void restPoseEdit() {
-  if (interaction.currentModel == nullptr) return;
-  editCurrentPose("rest pose", [] { restoreRestPose(*interaction.currentModel); });
+void restPoseEdit(Session& session) {
+  if (session.interaction.currentModel == nullptr) return;
+  editCurrentPose(session, "rest pose", [&] { restoreRestPose(*session.interaction.currentModel); });
 }
 
-void toggleFeetPinned() { interaction.feetPinned = !interaction.feetPinned; }
-void toggleJointLimits() { interaction.jointLimits = !interaction.jointLimits; }
-void toggleFloorGrid() { interaction.floorGrid = !interaction.floorGrid; }
+void toggleFeetPinned(Session& session) { session.interaction.feetPinned = !session.interaction.feetPinned; }
+void toggleJointLimits(Session& session) { session.interaction.jointLimits = !session.interaction.jointLimits; }
+void toggleFloorGrid(Session& session) { session.interaction.floorGrid = !session.interaction.floorGrid; }
 
-void pinFeetForDrag() {
-  dragPins = {};
-  if (interaction.feetPinned && interaction.currentModel != nullptr) dragPins = pinFeet(*interaction.currentModel);
+void pinFeetForDrag(Session& session) {
+  session.dragPins = {};
+  if (session.interaction.feetPinned && session.interaction.currentModel != nullptr)
+    session.dragPins = pinFeet(*session.interaction.currentModel);
 }
 
-void keepFeetDuringDrag() {
-  if (!interaction.feetPinned || interaction.currentModel == nullptr) return;
-  if (!interaction.moveModelMode && !turnsTheHips(selectedIndex())) return;
-  keepFeetPinned(*interaction.currentModel, dragPins, interaction.jointLimits);
+void keepFeetDuringDrag(Session& session) {
+  if (!session.interaction.feetPinned || session.interaction.currentModel == nullptr) return;
+  if (!session.interaction.moveModelMode && !turnsTheHips(selectedIndex(session))) return;
+  keepFeetPinned(*session.interaction.currentModel, session.dragPins, session.interaction.jointLimits);
 }
 
-void keepDraggedBonesInRange() {
-  if (!interaction.jointLimits || interaction.currentModel == nullptr) return;
-  Model& model = *interaction.currentModel;
-  if (interaction.dragMode == TwoBoneIK && ikChain.endBone != nullptr) {
-    for (const Bone* bone : {ikChain.rootBone, ikChain.middleBone, ikChain.endBone}) {
+void keepDraggedBonesInRange(Session& session) {
+  if (!session.interaction.jointLimits || session.interaction.currentModel == nullptr) return;
+  Model& model = *session.interaction.currentModel;
+  if (session.interaction.dragMode == TwoBoneIK && session.ikChain.endBone != nullptr) {
+    for (const Bone* bone : {session.ikChain.rootBone, session.ikChain.middleBone, session.ikChain.endBone}) {
       keepBoneInRange(model, static_cast<int>(bone - model.bones.data()));
     }
     return;
   }
-  keepBoneInRange(model, selectedIndex());
+  keepBoneInRange(model, selectedIndex(session));
 }
 
-void keepSelectedBoneInRange() {
-  if (interaction.jointLimits && interaction.currentModel != nullptr) keepBoneInRange(*interaction.currentModel, selectedIndex());
+void keepSelectedBoneInRange(Session& session) {
+  if (session.interaction.jointLimits && session.interaction.currentModel != nullptr)
+    keepBoneInRange(*session.interaction.currentModel, selectedIndex(session));
 }
 
-bool selectedHingeBend(double& bend) {
-  if (!interaction.jointLimits || interaction.currentModel == nullptr || interaction.selectedBone == nullptr) return false;
-  const JointLimit limit = jointLimit(*interaction.currentModel, selectedIndex());
+bool selectedHingeBend(Session& session, double& bend) {
+  if (!session.interaction.jointLimits || session.interaction.currentModel == nullptr ||
+      session.interaction.selectedBone == nullptr)
+    return false;
+  const JointLimit limit = jointLimit(*session.interaction.currentModel, selectedIndex(session));
   if (limit.range.kind != JointKind::Hinge) return false;
-  bend = hingeBendDegrees(limit, interaction.selectedBone->orientation);
+  bend = hingeBendDegrees(limit, session.interaction.selectedBone->orientation);
   return true;
 }
 
-void setSelectedHingeBend(double bend) {
-  if (interaction.currentModel == nullptr || interaction.selectedBone == nullptr || !std::isfinite(bend)) return;
-  const JointLimit limit = jointLimit(*interaction.currentModel, selectedIndex());
+void setSelectedHingeBend(Session& session, double bend) {
+  if (session.interaction.currentModel == nullptr || session.interaction.selectedBone == nullptr ||
+      !std::isfinite(bend))
+    return;
+  const JointLimit limit = jointLimit(*session.interaction.currentModel, selectedIndex(session));
   const Quaternion bent = Quaternion::axisAngle(limit.hingeAxis, bend * degreesToRadians - limit.restBend) * limit.rest;
-  interaction.selectedBone->orientation = limitedOrientation(limit, bent);
+  session.interaction.selectedBone->orientation = limitedOrientation(limit, bent);
 }
 
-void beginReach() {
-  if (interaction.currentModel == nullptr || interaction.selectedBone == nullptr) return;
-  const int reached = reachedBone(*interaction.currentModel, selectedIndex());
-  if (reached != selectedIndex()) selectBone(reached);
-  interaction.reaching = true;
-  interaction.reachPlanePoint = placeBone(*interaction.currentModel, *interaction.selectedBone).tip;
+void beginReach(Session& session) {
+  if (session.interaction.currentModel == nullptr || session.interaction.selectedBone == nullptr) return;
+  const int reached = reachedBone(*session.interaction.currentModel, selectedIndex(session));
+  if (reached != selectedIndex(session)) selectBone(session, reached);
+  session.interaction.reaching = true;
+  session.interaction.reachPlanePoint =
+      placeBone(*session.interaction.currentModel, *session.interaction.selectedBone).tip;
 }
 
-Vector3 reachPlanePoint() { return interaction.reachPlanePoint; }
+Vector3 reachPlanePoint(Session& session) { return session.interaction.reachPlanePoint; }
 
-void reachStep(const Vector3& target) {
-  if (interaction.currentModel == nullptr) return;
-  reachTip(*interaction.currentModel, selectedIndex(), target, interaction.jointLimits);
+void reachStep(Session& session, const Vector3& target) {
+  if (session.interaction.currentModel == nullptr) return;
+  reachTip(*session.interaction.currentModel, selectedIndex(session), target, session.interaction.jointLimits);
 }

@@ -1,38 +1,33 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 #include "math/Vector3.h"
 #include "render/PresentedFrame.h"
+#include "render/StatusOverlay.h"
 #include "render/Supersampled.h"
 #include "render/TextBitmap.h"
 
-// One line of status text as the overlay drew it.
-struct StatusLine {
-  int y = 0;  // pixels from the bottom edge of the client area
-  std::string text;
-};
+struct Session;
 
-// Draws one complete frame into the back buffer and presents it (no swap while mainWindow
+// Draws one complete frame into the back buffer and presents it (no swap while the session's window
 // is null). With no current model only the background is drawn. A supersampled frame asks
 // giveWay between its samples and, when told to, is given up unpresented: returns false.
-bool renderFrame(GiveWayCheck giveWay = nullptr);
+bool renderFrame(Session& session, GiveWayCheck giveWay = nullptr);
 
 // Reads the frame the window shows (the viewport's size) into frame; where the shown buffer
 // cannot be read back, the frame is drawn again unpresented and read from there.
-void readPresentedFrame(PresentedFrame& frame);
+void readPresentedFrame(Session& session, PresentedFrame& frame);
 
 // The bone of the current model drawn at client pixel (x, y) (y from the top) as the frame
 // shows it now, with its camera and the models' positions and poses, or -1 for background
 // or no current model. Leaves every GL state as it was and presents nothing.
-int boneUnderPixel(int x, int y);
+int boneUnderPixel(Session& session, int x, int y);
 
 // The scene point under client pixel (x, y) (y from the top) on the plane through planePoint
 // that faces the eye, with the frame's camera and projection; false when the pixel's ray runs
 // along the plane.
-bool pointerOnPlane(int x, int y, const Vector3& planePoint, Vector3& point);
+bool pointerOnPlane(Session& session, int x, int y, const Vector3& planePoint, Vector3& point);
 
 // The status lines the last frame drew, top to bottom (empty after a supersampled frame).
 const std::vector<StatusLine>& lastStatusLines();

@@ -9,12 +9,15 @@
 #include "os/Usage.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
+#include "state/Session.h"
 
 // The application: reads its archive (ilvan2.bin in the current directory, else the installed
 // sample, unless the command line names another) and shows the character in its window until
 // the window is closed.
 // Exit status 0 after a close or --help/--version, 1 when it cannot start, 2 for a usage error.
 int main(int argc, char** argv) {
+  // The program's whole state, alive until main returns.
+  Session programSession;
   GlilvanOptions options;
   std::string error;
   if (!parseGlilvanArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -30,15 +33,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.archiveNamed) options.archivePath = defaultArchivePath(os::installedDataDirectory());
-  programFiles.archivePath = options.archivePath;
-  programFiles.posePath = options.posePath;
-  programFiles.mapPath = options.mapPath;
-  programFiles.motionPath = options.motionPath;
-  if (!startApplication(platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
-  interaction.panelVisible = options.panel;
-  loadViewSettings();
-  runMainLoop();
-  saveViewSettings();
-  shutDownApplication();
+  programSession.files.archivePath = options.archivePath;
+  programSession.files.posePath = options.posePath;
+  programSession.files.mapPath = options.mapPath;
+  programSession.files.motionPath = options.motionPath;
+  if (!startApplication(programSession, platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
+  programSession.interaction.panelVisible = options.panel;
+  loadViewSettings(programSession);
+  runMainLoop(programSession);
+  saveViewSettings(programSession);
+  shutDownApplication(programSession);
   return 0;
 }

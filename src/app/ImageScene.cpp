@@ -9,7 +9,7 @@
 #include "app/ModelFileRead.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "state/ProgramFiles.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
@@ -17,53 +17,50 @@
 
 namespace {
 
-// The loaded model's file and its pose as loaded, to start every render from.
-std::string loadedPath;
-std::vector<Quaternion> restOrientations;
-Vector3 startPosition;
-
 // Nobody is there to answer a box: the message has gone to stderr already.
 platform::BoxAnswer answerNothing(const std::string&, const std::string&, platform::BoxButtons) {
   return platform::BoxAnswer::Ok;
 }
 
-void rememberRestPose() {
-  const Model& model = models.front();
-  restOrientations.clear();
-  for (const Bone& bone : model.bones) restOrientations.push_back(bone.orientation);
-  startPosition = model.position;
+void rememberRestPose(Session& session) {
+  const Model& model = session.models.front();
+  session.imageModel.restOrientations.clear();
+  for (const Bone& bone : model.bones) session.imageModel.restOrientations.push_back(bone.orientation);
+  session.imageModel.startPosition = model.position;
 }
 
 }  // namespace
 
-bool startImageScene(const std::string& programName, const std::string& modelPath, int width, int height) {
+bool startImageScene(Session& session, const std::string& programName, const std::string& modelPath, int width,
+                     int height) {
   platform::setBoxResponder(answerNothing);
-  programFiles.archivePath = modelPath;
-  programFiles.printImportReport = false;
-  if (!startApplication(platform::WindowKind::Offscreen, programName, width, height)) return false;
-  loadedPath = modelPath;
-  rememberRestPose();
+  session.files.archivePath = modelPath;
+  session.files.printImportReport = false;
+  if (!startApplication(session, platform::WindowKind::Offscreen, programName, width, height)) return false;
+  session.imageModel.path = modelPath;
+  rememberRestPose(session);
   return true;
 }
 
-bool useImageModel(const std::string& path, std::string& error) {
-  if (path != loadedPath) {
-    loadedPath.clear();
-    if (!readModelFile(path, "", false, error) || !initScene(viewportWidth, viewportHeight, error)) {
+bool useImageModel(Session& session, const std::string& path, std::string& error) {
+  if (path != session.imageModel.path) {
+    session.imageModel.path.clear();
+    if (!readModelFile(session, path, "", false, error) ||
+        !initScene(session, session.viewportWidth, session.viewportHeight, error)) {
       error = path + ": " + error;
       return false;
     }
-    loadedPath = path;
-    rememberRestPose();
+    session.imageModel.path = path;
+    rememberRestPose(session);
   }
-  Model& model = models.front();
-  for (size_t i = 0; i < model.bones.size() && i < restOrientations.size(); ++i) {
-    model.bones[i].orientation = restOrientations[i];
+  Model& model = session.models.front();
+  for (size_t i = 0; i < model.bones.size() && i < session.imageModel.restOrientations.size(); ++i) {
+    model.bones[i].orientation = session.imageModel.restOrientations[i];
   }
-  model.position = startPosition;
-  interaction.currentModel = &model;
-  interaction.selectedBone = &model.bone(0);
+  model.position = session.imageModel.startPosition;
+  session.interaction.currentModel = &model;
+  session.interaction.selectedBone = &model.bone(0);
   return true;
 }
 
-void endImageScene() { shutDownApplication(); }
+void endImageScene(Session& session) { shutDownApplication(session); }

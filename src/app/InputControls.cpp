@@ -1,6 +1,6 @@
 #include "app/InputControls.h"
 
-#include "actions/Motion.h"
+#include "actions/KeyEdits.h"
 #include "actions/PoseDialogs.h"
 #include "actions/PoseEdits.h"
 #include "actions/Selection.h"
@@ -8,10 +8,10 @@
 #include "actions/ViewportPosing.h"
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 #include "panel/Panel.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 #include "posing/TwoBoneIk.h"
 
 namespace {
@@ -26,21 +26,21 @@ constexpr float clipAngleZPerPixel = 0.03f;
 double scaled(int pixels, float factor) { return static_cast<double>(static_cast<float>(pixels) * factor); }
 
 // A left-button drag in clip plane mode: Shift turns the plane, the buttons move it.
-void dragClipPlane(int dx, int dy, platform::KeyStates keys) {
+void dragClipPlane(Session& session, int dx, int dy, platform::KeyStates keys) {
   if (keys.shift) {
-    interaction.clipPlaneAngleX -= scaled(dy, clipAngleXPerPixel);
-    interaction.clipPlaneAngleZ += scaled(dx, clipAngleZPerPixel);
+    session.interaction.clipPlaneAngleX -= scaled(dy, clipAngleXPerPixel);
+    session.interaction.clipPlaneAngleZ += scaled(dx, clipAngleZPerPixel);
   } else if (keys.leftButton && keys.rightButton) {
-    interaction.clipPlanePosition.z -= dy;
+    session.interaction.clipPlanePosition.z -= dy;
   } else if (keys.leftButton) {
-    interaction.clipPlanePosition.x += dx;
-    interaction.clipPlanePosition.y += dy;
+    session.interaction.clipPlanePosition.x += dx;
+    session.interaction.clipPlanePosition.y += dy;
   }
 }
 
 // A left-button drag in move-model mode: with the right button too it moves in depth.
-void dragModel(int dx, int dy, platform::KeyStates keys) {
-  Vector3& position = interaction.currentModel->position;
+void dragModel(Session& session, int dx, int dy, platform::KeyStates keys) {
+  Vector3& position = session.interaction.currentModel->position;
   if (keys.rightButton) {
     position.z -= dy;
   } else {
@@ -51,124 +51,125 @@ void dragModel(int dx, int dy, platform::KeyStates keys) {
 
 // The left button moves the clip plane or the model in those modes, so a click picks nothing
 // there; without a window there is no GL context to draw the pick in.
-void selectBoneUnder(int x, int y) {
-  if (interaction.clipPlaneMode || interaction.moveModelMode || mainWindow == nullptr) return;
-  const int bone = boneUnderPixel(x, y);
-  if (bone >= 0) selectBone(bone);
+void selectBoneUnder(Session& session, int x, int y) {
+  if (session.interaction.clipPlaneMode || session.interaction.moveModelMode || session.window == nullptr) return;
+  const int bone = boneUnderPixel(session, x, y);
+  if (bone >= 0) selectBone(session, bone);
 }
 
 // Ctrl with the left button on a bone's surface starts a reach of that bone (selected for it);
 // anywhere else the press starts the drag it starts without Ctrl.
-void startReachOnBone(bool rightButton, int x, int y, platform::KeyStates keys) {
-  if (rightButton || !keys.ctrl || mainWindow == nullptr) return;
-  const int bone = boneUnderPixel(x, y);
+void startReachOnBone(Session& session, bool rightButton, int x, int y, platform::KeyStates keys) {
+  if (rightButton || !keys.ctrl || session.window == nullptr) return;
+  const int bone = boneUnderPixel(session, x, y);
   if (bone < 0) return;
-  selectBone(bone);
-  beginReach();
+  selectBone(session, bone);
+  beginReach(session);
 }
 
 // One step of a reach: the tip to the point under the pointer in its plane.
-void reachToPointer(int x, int y) {
+void reachToPointer(Session& session, int x, int y) {
   Vector3 target;
-  if (pointerOnPlane(x, y, reachPlanePoint(), target)) reachStep(target);
+  if (pointerOnPlane(session, x, y, reachPlanePoint(session), target)) reachStep(session, target);
 }
 
 }  // namespace
 
-void handleMouseWheel(int notches) { turnWheel(notches); }
+void handleMouseWheel(Session& session, int notches) { turnWheel(session, notches); }
 
-void handleKeyDown(int virtualKey) {
+void handleKeyDown(Session& session, int virtualKey) {
   switch (virtualKey) {
-    case platform::keyF2: savePose(); break;
-    case platform::keyF3: loadPoseEdit(); break;
-    case platform::keyBackspace: resetBoneEdit(); break;
+    case platform::keyF2: savePose(session); break;
+    case platform::keyF3: loadPoseEdit(session); break;
+    case platform::keyBackspace: resetBoneEdit(session); break;
     default: break;
   }
 }
 
-void handleChar(int character) {
+void handleChar(Session& session, int character) {
   switch (character) {
-    case ' ': cycleDragMode(); break;
-    case '[': selectBone(interaction.selectedBoneIndex - 1); break;
-    case ']': selectBone(interaction.selectedBoneIndex + 1); break;
-    case 'a': toggleSupersampling(); break;
-    case 'c': toggleClipPlaneMode(); break;
-    case 'i': startTwoBoneIk(); break;
-    case 'k': setKeyAtCurrentTime(); break;
-    case 's': toggleSoftShadows(); break;
-    case 't': toggleMoveModelMode(); break;
-    case 'w': toggleWireframe(); break;
-    case 'f': toggleOrbitCharacter(); break;
-    case 'g': dropToFloorEdit(); break;
-    case 'l': toggleJointLimits(); break;
-    case 'p': toggleFeetPinned(); break;
-    case '{': selectModel(interaction.currentModelIndex - 1); break;
-    case '}': selectModel(interaction.currentModelIndex + 1); break;
+    case ' ': cycleDragMode(session); break;
+    case '[': selectBone(session, session.interaction.selectedBoneIndex - 1); break;
+    case ']': selectBone(session, session.interaction.selectedBoneIndex + 1); break;
+    case 'a': toggleSupersampling(session); break;
+    case 'c': toggleClipPlaneMode(session); break;
+    case 'i': startTwoBoneIk(session); break;
+    case 'k': setKeyAtCurrentTime(session); break;
+    case 's': toggleSoftShadows(session); break;
+    case 't': toggleMoveModelMode(session); break;
+    case 'w': toggleWireframe(session); break;
+    case 'f': toggleOrbitCharacter(session); break;
+    case 'g': dropToFloorEdit(session); break;
+    case 'l': toggleJointLimits(session); break;
+    case 'p': toggleFeetPinned(session); break;
+    case '{': selectModel(session, session.interaction.currentModelIndex - 1); break;
+    case '}': selectModel(session, session.interaction.currentModelIndex + 1); break;
     default: break;
   }
 }
 
-void handleButtonDown(bool rightButton, int x, int y, platform::KeyStates keys) {
+void handleButtonDown(Session& session, bool rightButton, int x, int y, platform::KeyStates keys) {
   // A second button during a drag neither restarts it nor moves its last position.
-  if (interaction.dragging) {
-    interaction.clickPending = false;
+  if (session.interaction.dragging) {
+    session.interaction.clickPending = false;
     return;
   }
-  startReachOnBone(rightButton, x, y, keys);
-  if (rightButton && interaction.orbitCharacter) centreOrbit();
-  pinFeetForDrag();
-  interaction.clickPending = !rightButton;
-  interaction.dragStartedWithRight = rightButton;
-  interaction.dragging = true;
-  interaction.lastMouseX = x;
-  interaction.lastMouseY = y;
-  if (mainWindow != nullptr) platform::captureMouse(*mainWindow, true);
-  beginDragEdit();
+  startReachOnBone(session, rightButton, x, y, keys);
+  if (rightButton && session.interaction.orbitCharacter) centreOrbit(session);
+  pinFeetForDrag(session);
+  session.interaction.clickPending = !rightButton;
+  session.interaction.dragStartedWithRight = rightButton;
+  session.interaction.dragging = true;
+  session.interaction.lastMouseX = x;
+  session.interaction.lastMouseY = y;
+  if (session.window != nullptr) platform::captureMouse(*session.window, true);
+  beginDragEdit(session);
 }
 
-void handleButtonUp(bool rightButton, int x, int y) {
-  const bool click = interaction.clickPending && !rightButton && x == interaction.lastMouseX && y == interaction.lastMouseY;
-  interaction.clickPending = false;
-  if (interaction.dragging) endDragEdit();
-  interaction.dragging = false;
-  interaction.reaching = false;
-  if (mainWindow != nullptr) platform::captureMouse(*mainWindow, false);
-  if (click) selectBoneUnder(x, y);
+void handleButtonUp(Session& session, bool rightButton, int x, int y) {
+  const bool click = session.interaction.clickPending && !rightButton && x == session.interaction.lastMouseX &&
+                     y == session.interaction.lastMouseY;
+  session.interaction.clickPending = false;
+  if (session.interaction.dragging) endDragEdit(session);
+  session.interaction.dragging = false;
+  session.interaction.reaching = false;
+  if (session.window != nullptr) platform::captureMouse(*session.window, false);
+  if (click) selectBoneUnder(session, x, y);
 }
 
-void handleMouseMove(int x, int y, platform::KeyStates keys) {
-  interaction.clickPending = false;
-  if (!interaction.dragging) return;
-  const int dx = x - interaction.lastMouseX;
-  const int dy = y - interaction.lastMouseY;
-  if (interaction.dragStartedWithRight) {
+void handleMouseMove(Session& session, int x, int y, platform::KeyStates keys) {
+  session.interaction.clickPending = false;
+  if (!session.interaction.dragging) return;
+  const int dx = x - session.interaction.lastMouseX;
+  const int dy = y - session.interaction.lastMouseY;
+  if (session.interaction.dragStartedWithRight) {
     if (keys.leftButton) {
-      interaction.cameraDistance += scaled(dy, cameraDistancePerPixel);
+      session.interaction.cameraDistance += scaled(dy, cameraDistancePerPixel);
     } else {
-      interaction.cameraYaw += scaled(dx, cameraYawPerPixel);
-      interaction.cameraPitch += scaled(dy, cameraPitchPerPixel);
+      session.interaction.cameraYaw += scaled(dx, cameraYawPerPixel);
+      session.interaction.cameraPitch += scaled(dy, cameraPitchPerPixel);
     }
-  } else if (interaction.reaching) {
-    if (keys.leftButton) reachToPointer(x, y);
-  } else if (interaction.clipPlaneMode) {
-    dragClipPlane(dx, dy, keys);
+  } else if (session.interaction.reaching) {
+    if (keys.leftButton) reachToPointer(session, x, y);
+  } else if (session.interaction.clipPlaneMode) {
+    dragClipPlane(session, dx, dy, keys);
   } else if (!keys.leftButton) {
     // The left button is no longer down (released outside the window): nothing moves.
-  } else if (interaction.moveModelMode) {
-    dragModel(dx, dy, keys);
-    keepFeetDuringDrag();
+  } else if (session.interaction.moveModelMode) {
+    dragModel(session, dx, dy, keys);
+    keepFeetDuringDrag(session);
   } else if (!keys.rightButton) {
     // dragRotateBone reads the previous position and then stores this one itself.
-    dragRotateBone(x, y);
-    keepDraggedBonesInRange();
-    keepFeetDuringDrag();
+    dragRotateBone(session, x, y);
+    keepDraggedBonesInRange(session);
+    keepFeetDuringDrag(session);
     return;
   }
-  interaction.lastMouseX = x;
-  interaction.lastMouseY = y;
+  session.interaction.lastMouseX = x;
+  session.interaction.lastMouseY = y;
 }
 
-void togglePanel() {
-  if (interaction.panelVisible) releasePanel();
-  toggleShownPanel();
+void togglePanel(Session& session) {
+  if (session.interaction.panelVisible) releasePanel(session);
+  toggleShownPanel(session);
 }

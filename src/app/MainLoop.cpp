@@ -7,12 +7,14 @@
 #include <cstdio>
 
 #include "actions/Motion.h"
+#include "actions/MotionFiles.h"
+#include "actions/MotionTime.h"
 #include "app/CommandLine.h"
 #include "app/Frame.h"
 #include "app/ModelFileRead.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "state/ProgramFiles.h"
 #include "os/Termination.h"
 
@@ -23,9 +25,10 @@ constexpr const char* errorCaption = "Error";
 // is seen.
 constexpr int idleWaitMilliseconds = 100;
 
-void reportFailure(const std::string& programName, const std::string& boxText, const std::string& detail) {
+void reportFailure(Session& session, const std::string& programName, const std::string& boxText,
+                   const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", programName.c_str(), detail.c_str());
-  platform::showMessageBox(mainWindow, errorCaption, boxText, platform::BoxButtons::Ok);
+  platform::showMessageBox(session.window, errorCaption, boxText, platform::BoxButtons::Ok);
 }
 
 // The box a window failure shows; an empty text means none (no window system to show one).
@@ -37,7 +40,7 @@ std::string windowFailureBox(platform::WindowError error) {
   }
 }
 
-bool openWindow(platform::WindowKind kind, const std::string& programName, int width, int height) {
+bool openWindow(Session& session, platform::WindowKind kind, const std::string& programName, int width, int height) {
   platform::WindowOptions options;
   options.kind = kind;
   options.width = width;
@@ -45,13 +48,13 @@ bool openWindow(platform::WindowKind kind, const std::string& programName, int w
   options.visible = kind == platform::WindowKind::OnScreen;
   platform::WindowError error = platform::WindowError::None;
   std::string message;
-  mainWindow = platform::createWindow(options, error, message);
-  if (mainWindow != nullptr) return true;
+  session.window = platform::createWindow(options, error, message);
+  if (session.window != nullptr) return true;
   const std::string box = windowFailureBox(error);
   if (box.empty()) {
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
   } else {
-    reportFailure(programName, box, box + ": " + message);
+    reportFailure(session, programName, box, box + ": " + message);
   }
   return false;
 }
@@ -61,88 +64,93 @@ void announceRenderer() {
   if (renderer != nullptr) platform::debugOutput(renderer);
 }
 
-// The model file programFiles names, its joint mapping printed on standard error unless
-// programFiles says not (standard output carries the replay's state lines).
-bool readStartArchive(std::string& error) {
-  return readModelFile(programFiles.archivePath, programFiles.mapPath, programFiles.printImportReport, error);
+// The model file the session's files name, its joint mapping printed on standard error unless
+// they say not (standard output carries the replay's state lines).
+bool readStartArchive(Session& session, std::string& error) {
+  return readModelFile(session, session.files.archivePath, session.files.mapPath, session.files.printImportReport,
+                       error);
 }
 
 // A supersampled frame in the window gives way to input that waits, so a key or a drag is
 // handled at once and the frame drawn afresh after it; a replay draws every frame whole.
-bool windowInputWaits() { return platform::inputPending(*mainWindow); }
+bool windowInputWaits(Session& session) { return platform::inputPending(*session.window); }
 
 }  // namespace
 
-bool startApplication(platform::WindowKind kind, const std::string& programName, int width, int height) {
+bool startApplication(Session& session, platform::WindowKind kind, const std::string& programName, int width,
+                      int height) {
   os::installTerminationHandlers();
   std::string error;
-  const bool read = readStartArchive(error);
+  const bool read = readStartArchive(session, error);
   // A termination signal that came during the read ends the start without a word.
   if (os::terminationRequested()) return false;
   if (!read) {
-    reportFailure(programName, error, error);
+    reportFailure(session, programName, error, error);
     return false;
   }
-  if (!openWindow(kind, programName, width, height)) return false;
+  if (!openWindow(session, kind, programName, width, height)) return false;
   announceRenderer();
-  platform::clientSize(*mainWindow, width, height);
-  if (!initScene(width, height, error)) {
-    const std::string refusal = programFiles.archivePath + ": " + error;
-    reportFailure(programName, refusal, refusal);
-    shutDownApplication();
+  platform::clientSize(*session.window, width, height);
+  if (!initScene(session, width, height, error)) {
+    const std::string refusal = session.files.archivePath + ": " + error;
+    reportFailure(session, programName, refusal, refusal);
+    shutDownApplication(session);
     return false;
   }
-  if (!programFiles.motionPath.empty() && loadMotionFile(programFiles.motionPath, error) != FileReadResult::Read) {
-    reportFailure(programName, error, error);
-    shutDownApplication();
+  if (!session.files.motionPath.empty() &&
+      loadMotionFile(session, session.files.motionPath, error) != FileReadResult::Read) {
+    reportFailure(session, programName, error, error);
+    shutDownApplication(session);
     return false;
   }
   // Showing the window delivers its size before the first frame.
-  handlePendingMessages();
+  handlePendingMessages(session);
   return true;
 }
 
-bool handlePendingMessages() {
+bool handlePendingMessages(Session& session) {
   platform::WindowMessage message;
-  while (!quitPosted() && platform::pollMessage(*mainWindow, message)) windowProc(*mainWindow, message);
-  return !quitPosted();
+  while (!session.windowDestroyed && platform::pollMessage(*session.window, message))
+    windowProc(session, *session.window, message);
+  return !session.windowDestroyed;
 }
 
-bool runIdleTurn() {
-  if (!handlePendingMessages()) return false;
+bool runIdleTurn(Session& session) {
+  if (!handlePendingMessages(session)) return false;
   // A script's turns play a motion one frame of 1/30 s each, whatever the time they take.
-  advancePlayback(motionFrameSeconds());
-  renderFrame();
+  advancePlayback(session, motionFrameSeconds(session));
+  renderFrame(session);
   return true;
 }
 
 int startFailureStatus() { return os::terminationRequested() ? 0 : 1; }
 
-void runMainLoop() {
+void runMainLoop(Session& session) {
   // The first frame is due; later ones only once a message may have changed the picture.
   // With the panel shown a second one follows, which shows what the panel laid out in the
   // first (a scroll to the selected bone, a section's new size).
   int framesDue = 1;
   platform::WindowMessage message;
   auto lastFrame = std::chrono::steady_clock::now();
-  while (!quitPosted()) {
-    if (platform::pollMessage(*mainWindow, message)) {
-      windowProc(*mainWindow, message);
-      framesDue = interaction.panelVisible ? 2 : 1;
-    } else if (framesDue > 0 || motion.playing) {
+  while (!session.windowDestroyed) {
+    if (platform::pollMessage(*session.window, message)) {
+      windowProc(session, *session.window, message);
+      framesDue = session.interaction.panelVisible ? 2 : 1;
+    } else if (framesDue > 0 || session.motion.playing) {
       // A playing motion moves on by the time since the last frame and keeps frames coming.
       const auto now = std::chrono::steady_clock::now();
-      advancePlayback(std::chrono::duration<double>(now - lastFrame).count());
+      advancePlayback(session, std::chrono::duration<double>(now - lastFrame).count());
       lastFrame = now;
-      if (renderFrame(windowInputWaits)) framesDue = std::max(framesDue - 1, 0);
+      if (renderFrame(session, [&session] { return windowInputWaits(session); }))
+        framesDue = std::max(framesDue - 1, 0);
     } else {
-      platform::waitForMessage(*mainWindow, idleWaitMilliseconds);
+      platform::waitForMessage(*session.window, idleWaitMilliseconds);
     }
   }
 }
 
-void shutDownApplication() {
-  if (mainWindow != nullptr) platform::destroyWindow(mainWindow);
-  mainWindow = nullptr;
+void shutDownApplication(Session& session) {
+  if (session.window != nullptr) platform::destroyWindow(session.window);
+  session.window = nullptr;
   os::callOffForcedEnd();
 }

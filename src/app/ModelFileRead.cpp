@@ -10,14 +10,15 @@
 #include "gltf/SkinnedImport.h"
 #include "model/SceneBuild.h"
 #include "state/ProgramFiles.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 
-bool readModelFile(const std::string& path, const std::string& mapPath, bool printReport, std::string& error) {
+bool readModelFile(Session& session, const std::string& path, const std::string& mapPath, bool printReport,
+                   std::string& error) {
   if (!isGltfPath(path)) {
     std::vector<uint8_t> bytes;
     if (!readArchiveFile(path, bytes, error)) return false;
-    archiveBytes = std::move(bytes);
-    startModel = StartModel{};
+    session.archiveBytes = std::move(bytes);
+    session.startModel = StartModel{};
     return true;
   }
   ImportOptions options;
@@ -27,10 +28,10 @@ bool readModelFile(const std::string& path, const std::string& mapPath, bool pri
   auto skin = std::make_shared<SkinnedMesh>();
   if (!openGltfCharacter(path, options, bytes, *skin, report, error)) return false;
   if (printReport) std::fputs(reportText(report).c_str(), stderr);
-  archiveBytes = std::move(bytes);
+  session.archiveBytes = std::move(bytes);
   const std::string file = baseName(path);
-  startModel.name = file.substr(0, file.find_last_of('.'));
-  startModel.orientations.assign(report.startPose.begin(), report.startPose.end());
-  startModel.skin = std::move(skin);
+  session.startModel.name = file.substr(0, file.find_last_of('.'));
+  session.startModel.orientations.assign(report.startPose.begin(), report.startPose.end());
+  session.startModel.skin = std::move(skin);
   return true;
 }

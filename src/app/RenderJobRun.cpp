@@ -11,7 +11,7 @@
 #include "app/ImageScene.h"
 #include "imagegen/CurrentView.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "imagegen/RenderWriter.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
@@ -24,9 +24,9 @@ constexpr const char* programName = "glilvan-render";
 
 // Puts the model in the pose the motion at path gives it at time, keeping the keys made for
 // that model and motion for the renders after it.
-bool poseFromMotion(const std::string& modelPath, const std::string& path, double time, MotionCache& cache,
-                    std::string& error) {
-  Model& model = *interaction.currentModel;
+bool poseFromMotion(Session& session, const std::string& modelPath, const std::string& path, double time,
+                    MotionCache& cache, std::string& error) {
+  Model& model = *session.interaction.currentModel;
   if (cache.modelPath != modelPath || cache.motionPath != path) {
     cache = MotionCache{};
     std::vector<Quaternion> rest(model.bones.size());
@@ -45,8 +45,8 @@ bool poseFromMotion(const std::string& modelPath, const std::string& path, doubl
 // checked before anything is drawn so that a job that cannot be done writes nothing. Each
 // model opens once here, its motions right after it; motions keeps the keys checked last, so
 // a job of one model and one motion reads the motion once.
-bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& selected, MotionCache& motions,
-                           std::string& error) {
+bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::vector<size_t>& selected,
+                           MotionCache& motions, std::string& error) {
   std::set<std::string> opened;
   std::set<std::pair<std::string, std::string>> placed;
   const auto failAt = [&](size_t index) {
@@ -56,12 +56,12 @@ bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& sele
   for (size_t first : selected) {
     const std::string& modelPath = job.renders[first].modelPath;
     if (!opened.insert(modelPath).second) continue;
-    if (!useImageModel(modelPath, error)) return failAt(first);
+    if (!useImageModel(session, modelPath, error)) return failAt(first);
     for (size_t index : selected) {
       const RenderRequest& request = job.renders[index];
       if (request.modelPath != modelPath || request.motionPath.empty()) continue;
       if (!placed.insert({modelPath, request.motionPath}).second) continue;
-      if (!poseFromMotion(modelPath, request.motionPath, 0.0, motions, error)) return failAt(index);
+      if (!poseFromMotion(session, modelPath, request.motionPath, 0.0, motions, error)) return failAt(index);
     }
   }
   return true;
@@ -69,24 +69,24 @@ bool checkModelsAndMotions(const RenderJob& job, const std::vector<size_t>& sele
 
 }  // namespace
 
-bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
-                   std::string& error) {
-  if (!useImageModel(request.modelPath, error)) return false;
-  Model& model = *interaction.currentModel;
+bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions,
+                   RenderResult& result, std::string& error) {
+  if (!useImageModel(session, request.modelPath, error)) return false;
+  Model& model = *session.interaction.currentModel;
   if (faces.modelPath != request.modelPath) {
-    faces.points = restFacePoints(model, archiveBytes);
+    faces.points = restFacePoints(model, session.archiveBytes);
     faces.modelPath = request.modelPath;
   }
   if (!request.posePath.empty() && readPoseFile(model, request.posePath, error) != FileReadResult::Read) return false;
   if (!request.motionPath.empty() &&
-      !poseFromMotion(request.modelPath, request.motionPath, request.motionTime, motions, error)) {
+      !poseFromMotion(session, request.modelPath, request.motionPath, request.motionTime, motions, error)) {
     return false;
   }
-  renderCurrentView(request, faces.points, result);
+  renderCurrentView(session.models, session.sceneGl, session.interaction, request, faces.points, result);
   return true;
 }
 
-RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
+RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
                             const std::function<bool()>& beforeRenders) {
   RenderRunEnd end;
   std::vector<size_t> selected;
@@ -109,20 +109,20 @@ RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, cons
   }
   end.status = 1;
   os::setForcedEndStatus(1);
-  if (!startImageScene(programName, job.renders[windowModel].modelPath, width, height)) {
+  if (!startImageScene(session, programName, job.renders[windowModel].modelPath, width, height)) {
     end.stopped = os::terminationRequested();
     if (end.stopped) end.error = "stopped by a termination signal before the first render";
     return end;
   }
   MotionCache motions;
-  if (!checkModelsAndMotions(job, selected, motions, end.error)) {
-    endImageScene();
+  if (!checkModelsAndMotions(session, job, selected, motions, end.error)) {
+    endImageScene(session);
     return end;
   }
   end.checked = true;
   removeLeftoverTemporaries(job.renders, selected);
   if (beforeRenders && !beforeRenders()) {
-    endImageScene();
+    endImageScene(session);
     return end;
   }
   RenderWriter writer;
@@ -132,7 +132,7 @@ RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, cons
   for (size_t index : selected) {
     if (os::terminationRequested()) break;
     RenderResult result;
-    if (!renderRequest(job.renders[index], faces, motions, result, end.error)) {
+    if (!renderRequest(session, job.renders[index], faces, motions, result, end.error)) {
       end.error = "render " + std::to_string(index) + ": " + end.error;
       end.failedRender = index;
       ok = false;
@@ -159,7 +159,7 @@ RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, cons
     end.error = writeError;
     ok = false;
   }
-  endImageScene();
+  endImageScene(session);
   if (ok) end.status = 0;
   return end;
 }
@@ -168,8 +168,8 @@ void reportRenderRunEnd(const RenderRunEnd& end, std::ostream& err) {
   if (!end.error.empty()) err << programName << ": " << end.error << '\n';
 }
 
-int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err) {
-  const RenderRunEnd end = runRenderShare(job, shard, shard, {});
+int runRenderJob(Session& session, const RenderJob& job, const RenderShard& shard, std::ostream& err) {
+  const RenderRunEnd end = runRenderShare(session, job, shard, shard, {});
   reportRenderRunEnd(end, err);
   return end.status;
 }

@@ -11,6 +11,8 @@
 #include "imagegen/RenderShard.h"
 #include "motion/PoseKeys.h"
 
+struct Session;
+
 // The face points of the model last rendered, found again only when the model file changes.
 struct FaceCache {
   std::string modelPath;
@@ -28,8 +30,8 @@ struct MotionCache {
 // the open image scene and renders its view into result, keypoints and legend included, ready
 // for the writer. Returns false with error saying why when the model, the pose or the motion
 // cannot be used.
-bool renderRequest(const RenderRequest& request, FaceCache& faces, MotionCache& motions, RenderResult& result,
-                   std::string& error);
+bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions,
+                   RenderResult& result, std::string& error);
 
 // How a run of a job's renders ended.
 struct RenderRunEnd {
@@ -49,7 +51,7 @@ struct RenderRunEnd {
 // and each motion fits its model (a job that fails that check writes nothing). Once that check
 // has passed, beforeRenders (when given) says whether to go on: false ends the run with
 // nothing written.
-RenderRunEnd runRenderShare(const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
+RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
                             const std::function<bool()>& beforeRenders);
 
 // The run's message on err, prefixed "glilvan-render: ", when it has one.
@@ -58,4 +60,4 @@ void reportRenderRunEnd(const RenderRunEnd& end, std::ostream& err);
 // Runs the shard's renders in this process as runRenderShare does and returns the exit
 // status: 0 when every file was written, 1 (with the reason on err) when the window, a model,
 // a pose, a motion or a file failed, or a termination signal stopped the job early.
-int runRenderJob(const RenderJob& job, const RenderShard& shard, std::ostream& err);
+int runRenderJob(Session& session, const RenderJob& job, const RenderShard& shard, std::ostream& err);

@@ -8,6 +8,7 @@
 #include "model/SafeFileRead.h"
 #include "os/Usage.h"
 #include "os/WorkerProcesses.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ int usageError(const std::string& error) {
 // Renders the job file's renders (or one shard of them) without a window, on one worker process
 // a processor unless told: checks the whole job first and writes nothing when any of it is wrong.
 int main(int argc, char** argv) {
+  // The program's whole state, alive until main returns.
+  Session programSession;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   RenderShard shard;
   int workers = os::processorCount();
@@ -64,5 +67,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The workers are forked here, before anything opens a window or a GL context.
-  return runRenderJobOnWorkers(job, shard, static_cast<size_t>(workers), std::cerr);
+  return runRenderJobOnWorkers(programSession, job, shard, static_cast<size_t>(workers), std::cerr);
 }

@@ -55,7 +55,7 @@ bool readEndRecord(const std::string& report, RenderRunEnd& end) {
 }
 
 // What a worker does: run its share, starting to draw only once its parent says so, and report.
-int runWorker(const RenderJob& job, const RenderShard& share, const RenderShard& whole, size_t threads, int fromParent,
+int runWorker(Session& session, const RenderJob& job, const RenderShard& share, const RenderShard& whole, size_t threads, int fromParent,
               int toParent) {
   // Each worker's rasteriser gets its share of the processors, unless the user chose a number.
   if (std::getenv("LP_NUM_THREADS") == nullptr) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
@@ -64,7 +64,7 @@ int runWorker(const RenderJob& job, const RenderShard& share, const RenderShard&
     return os::writeWhole(toParent, std::string(1, readyWord)) && os::awaitStartWord(fromParent, word) &&
            word == startWord;
   };
-  const RenderRunEnd end = runRenderShare(job, share, whole, awaitStart);
+  const RenderRunEnd end = runRenderShare(session, job, share, whole, awaitStart);
   os::writeWhole(toParent, endRecord(end));
   return end.status;
 }
@@ -178,14 +178,14 @@ RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::ve
 
 }  // namespace
 
-int runRenderJobOnWorkers(const RenderJob& job, const RenderShard& shard, size_t workerCount, std::ostream& err) {
+int runRenderJobOnWorkers(Session& session, const RenderJob& job, const RenderShard& shard, size_t workerCount, std::ostream& err) {
   workerCount = std::min(workerCount, rendersHeld(job, shard));
-  if (workerCount <= 1) return runRenderJob(job, shard, err);
+  if (workerCount <= 1) return runRenderJob(session, job, shard, err);
   const size_t threads = std::max<size_t>(1, static_cast<size_t>(os::processorCount()) / workerCount);
   std::vector<os::WorkerProcess> workers;
   std::string error;
   const os::WorkerBody body = [&](size_t j, int fromParent, int toParent) {
-    return runWorker(job, workerShare(shard, j, workerCount), shard, threads, fromParent, toParent);
+    return runWorker(session, job, workerShare(shard, j, workerCount), shard, threads, fromParent, toParent);
   };
   if (!os::startWorkers(workerCount, body, workers, error)) {
     err << programName << ": " << error << '\n';

@@ -11,11 +11,14 @@
 #include "os/InstalledData.h"
 #include "os/Usage.h"
 #include "state/ProgramFiles.h"
+#include "state/Session.h"
 
 // The application on the offscreen driver, in a window of the size the command line asks
 // for, driven by a script from the file named on the command line or from standard input.
 // Its archive is found as glilvan's is.
 int main(int argc, char** argv) {
+  // The program's whole state, alive until main returns.
+  Session programSession;
   ReplayOptions options;
   std::string error;
   if (!parseReplayArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -35,14 +38,16 @@ int main(int argc, char** argv) {
     }
   }
   if (!options.archiveNamed) options.archivePath = defaultArchivePath(os::installedDataDirectory());
-  programFiles.archivePath = options.archivePath;
-  programFiles.posePath = options.posePath;
-  programFiles.motionPath = options.motionPath;
+  programSession.files.archivePath = options.archivePath;
+  programSession.files.posePath = options.posePath;
+  programSession.files.motionPath = options.motionPath;
   installReplayBoxResponder();
-  if (!startApplication(platform::WindowKind::Offscreen, "glilvan-replay", options.width, options.height)) {
+  if (!startApplication(programSession, platform::WindowKind::Offscreen, "glilvan-replay", options.width,
+                        options.height)) {
     return startFailureStatus();
   }
-  const int status = runReplayScript(options.scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
-  shutDownApplication();
+  const int status =
+      runReplayScript(programSession, options.scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
+  shutDownApplication(programSession);
   return status;
 }

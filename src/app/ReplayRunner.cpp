@@ -4,20 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "actions/Motion.h"
+#include "actions/MotionTime.h"
+#include "actions/PoseFileApply.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/ReplayScript.h"
 #include "app/ReplayState.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "os/PngFile.h"
 #include "os/Termination.h"
 #include "platform/Window.h"
 
 namespace {
 
+// The answer the script gives the next box, and the boxes shown since the last state line: the
+// box responder is a plain function, which reaches them here.
 platform::BoxAnswer scriptAnswer = platform::BoxAnswer::Ok;
 std::vector<AnsweredBox> answeredBoxes;
 
@@ -43,9 +46,9 @@ struct ReplayInput {
 // command that would change what the surface shows or how it is read (a click's pick draws
 // into its pixel, a resize changes the viewport the read takes its size from). Frames with
 // none of these between them cost no read.
-void readFrameIfUnread(ReplayInput& input) {
+void readFrameIfUnread(Session& session, ReplayInput& input) {
   if (!input.frameUnread) return;
-  readPresentedFrame(input.lastFrame);
+  readPresentedFrame(session, input.lastFrame);
   input.frameUnread = false;
 }
 
@@ -56,17 +59,17 @@ platform::WindowMessage messageOf(platform::MessageType type) {
 }
 
 // A keyboard types no printable character while Ctrl is held, so neither does the script.
-void sendCharacters(const std::string& text, const ReplayInput& input) {
+void sendCharacters(Session& session, const std::string& text, const ReplayInput& input) {
   if (input.keys.ctrl) return;
   for (char c : text) {
     platform::WindowMessage message = messageOf(platform::MessageType::Char);
     message.character = static_cast<unsigned char>(c);
-    windowProc(*mainWindow, message);
+    windowProc(session, *session.window, message);
   }
 }
 
-void sendButton(const ReplayCommand& command, ReplayInput& input) {
-  readFrameIfUnread(input);
+void sendButton(Session& session, const ReplayCommand& command, ReplayInput& input) {
+  readFrameIfUnread(session, input);
   const bool down = command.type == ReplayCommandType::ButtonDown;
   (command.rightButton ? input.keys.rightButton : input.keys.leftButton) = down;
   platform::WindowMessage message = messageOf(down ? platform::MessageType::ButtonDown : platform::MessageType::ButtonUp);
@@ -74,52 +77,53 @@ void sendButton(const ReplayCommand& command, ReplayInput& input) {
   message.x = input.pointerX = command.x;
   message.y = input.pointerY = command.y;
   message.keys = input.keys;
-  windowProc(*mainWindow, message);
+  windowProc(session, *session.window, message);
 }
 
-void sendMove(const ReplayCommand& command, ReplayInput& input) {
+void sendMove(Session& session, const ReplayCommand& command, ReplayInput& input) {
   platform::WindowMessage message = messageOf(platform::MessageType::MouseMove);
   message.x = input.pointerX = command.x;
   message.y = input.pointerY = command.y;
   message.keys = input.keys;
-  windowProc(*mainWindow, message);
+  windowProc(session, *session.window, message);
 }
 
-void sendWheel(int notches, const ReplayInput& input) {
+void sendWheel(Session& session, int notches, const ReplayInput& input) {
   platform::WindowMessage message = messageOf(platform::MessageType::MouseWheel);
   message.x = input.pointerX;
   message.y = input.pointerY;
   message.wheelSteps = notches;
   message.keys = input.keys;
-  windowProc(*mainWindow, message);
+  windowProc(session, *session.window, message);
 }
 
-void runFrames(int count, ReplayInput& input) {
+void runFrames(Session& session, int count, ReplayInput& input) {
   for (int turn = 0; turn < count; ++turn) {
-    if (!runIdleTurn()) return;
+    if (!runIdleTurn(session)) return;
     input.frameUnread = true;
   }
 }
 
 // Carries out one command. Returns "" or what went wrong; status is the exit status then.
-std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostream& out, int& status) {
+std::string execute(Session& session, const ReplayCommand& command, ReplayInput& input, std::ostream& out,
+                    int& status) {
   switch (command.type) {
     case ReplayCommandType::Key: {
       platform::WindowMessage message = messageOf(platform::MessageType::KeyDown);
       message.virtualKey = command.virtualKey;
       message.keys = input.keys;
-      windowProc(*mainWindow, message);
+      windowProc(session, *session.window, message);
       break;
     }
     case ReplayCommandType::Char:
-    case ReplayCommandType::Type: sendCharacters(command.text, input); break;
+    case ReplayCommandType::Type: sendCharacters(session, command.text, input); break;
     case ReplayCommandType::ButtonDown:
-    case ReplayCommandType::ButtonUp: sendButton(command, input); break;
-    case ReplayCommandType::Move: sendMove(command, input); break;
+    case ReplayCommandType::ButtonUp: sendButton(session, command, input); break;
+    case ReplayCommandType::Move: sendMove(session, command, input); break;
     case ReplayCommandType::Shift: input.keys.shift = command.pressed; break;
     case ReplayCommandType::Ctrl: input.keys.ctrl = command.pressed; break;
     case ReplayCommandType::Answer: scriptAnswer = command.answer; break;
-    case ReplayCommandType::Frame: runFrames(command.count, input); break;
+    case ReplayCommandType::Frame: runFrames(session, command.count, input); break;
     case ReplayCommandType::Resize:
       // The offscreen surface keeps the size it was made with, so the window cannot report
       // a new client size: the size message's work is done with the script's size, which
@@ -129,11 +133,11 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
         return "resize: the offscreen window is " + std::to_string(input.surfaceWidth) + " by " +
                std::to_string(input.surfaceHeight) + "; W and H must not exceed that";
       }
-      readFrameIfUnread(input);
-      resizeViewport(command.x, command.y);
+      readFrameIfUnread(session, input);
+      resizeViewport(session, command.x, command.y);
       break;
     case ReplayCommandType::Screenshot: {
-      readFrameIfUnread(input);
+      readFrameIfUnread(session, input);
       if (input.lastFrame.rgba.empty()) {
         status = 2;
         return "screenshot: no frame to write (none drawn yet, or the window has no area)";
@@ -146,15 +150,15 @@ std::string execute(const ReplayCommand& command, ReplayInput& input, std::ostre
       break;
     }
     case ReplayCommandType::State:
-      out << replayStateJson(answeredBoxes) << '\n' << std::flush;
+      out << replayStateJson(session, answeredBoxes) << '\n' << std::flush;
       answeredBoxes.clear();
       break;
-    case ReplayCommandType::Close: windowProc(*mainWindow, messageOf(platform::MessageType::Close)); break;
-    case ReplayCommandType::Time: setMotionTime(command.value); break;
+    case ReplayCommandType::Close: windowProc(session, *session.window, messageOf(platform::MessageType::Close)); break;
+    case ReplayCommandType::Time: setMotionTime(session, command.value); break;
     case ReplayCommandType::Apply:
-      applyPoseFileEdit(command.text, command.subtree, command.mirror, command.value);
+      applyPoseFileEdit(session, command.text, command.subtree, command.mirror, command.value);
       break;
-    case ReplayCommandType::Wheel: sendWheel(command.count, input); break;
+    case ReplayCommandType::Wheel: sendWheel(session, command.count, input); break;
   }
   return "";
 }
@@ -167,21 +171,21 @@ void installReplayBoxResponder() {
   platform::setBoxResponder(answerBox);
 }
 
-int runReplayScript(std::istream& script, std::ostream& out, std::ostream& err) {
+int runReplayScript(Session& session, std::istream& script, std::ostream& out, std::ostream& err) {
   ReplayInput input;
-  platform::clientSize(*mainWindow, input.surfaceWidth, input.surfaceHeight);
+  platform::clientSize(*session.window, input.surfaceWidth, input.surfaceHeight);
   std::string text;
-  for (int lineNumber = 1; !quitPosted() && !os::terminationRequested() && std::getline(script, text);
+  for (int lineNumber = 1; !session.windowDestroyed && !os::terminationRequested() && std::getline(script, text);
        ++lineNumber) {
     const ReplayLine line = parseReplayLine(text);
     if (line.kind == ReplayLine::Skip) continue;
     int status = 2;
-    std::string error = line.kind == ReplayLine::Bad ? line.error : execute(line.command, input, out, status);
+    std::string error = line.kind == ReplayLine::Bad ? line.error : execute(session, line.command, input, out, status);
     if (!error.empty()) {
       err << "glilvan-replay: line " << lineNumber << ": " << error << '\n';
       return status;
     }
   }
-  if (!quitPosted()) windowProc(*mainWindow, messageOf(platform::MessageType::Close));
+  if (!session.windowDestroyed) windowProc(session, *session.window, messageOf(platform::MessageType::Close));
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <istream>
 #include <ostream>
 
+struct Session;
+
 // Answers every message box as the script says (OK until told otherwise) and records it for
 // the next state line. Install before the application starts.
 void installReplayBoxResponder();
@@ -11,4 +13,4 @@ void installReplayBoxResponder();
 // signal (then between commands or while waiting for the next line). Returns the exit
 // status: 0 after the close, 2 after a bad line (reported on err as
 // "glilvan-replay: line N: what is wrong"), 1 when a screenshot cannot be written.
-int runReplayScript(std::istream& script, std::ostream& out, std::ostream& err);
+int runReplayScript(Session& session, std::istream& script, std::ostream& out, std::ostream& err);

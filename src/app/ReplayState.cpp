@@ -8,7 +8,7 @@
 #include "app/Frame.h"
 #include "state/InteractionState.h"
 #include "state/SceneViewport.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "posing/BonePlacement.h"
@@ -59,12 +59,12 @@ Json nameOrNull(const std::string* name) { return name != nullptr ? Json(*name) 
 
 }  // namespace
 
-std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
-  const InteractionState& s = interaction;
+std::string replayStateJson(Session& session, const std::vector<AnsweredBox>& boxes) {
+  const InteractionState& s = session.interaction;
   const Model* model = s.currentModel;
   Json state;
-  state["title"] = mainWindow != nullptr ? platform::title(*mainWindow) : std::string();
-  state["viewport"] = Json::array({viewportWidth, viewportHeight});
+  state["title"] = session.window != nullptr ? platform::title(*session.window) : std::string();
+  state["viewport"] = Json::array({session.viewportWidth, session.viewportHeight});
   state["currentModelIndex"] = s.currentModelIndex;
   state["currentModel"] = nameOrNull(model != nullptr ? &model->name : nullptr);
   state["selectedBoneIndex"] = s.selectedBoneIndex;
@@ -88,17 +88,17 @@ std::string replayStateJson(const std::vector<AnsweredBox>& boxes) {
   state["ikDistance"] = s.ikDistance;
   state["statusMessage"] = std::string(s.statusMessage, strnlen(s.statusMessage, sizeof s.statusMessage));
   state["modelPosition"] = model != nullptr ? vectorJson(model->position) : Json(nullptr);
-  state["undoSteps"] = model != nullptr ? undoStepCount(*model) : 0;
-  state["redoSteps"] = model != nullptr ? redoStepCount(*model) : 0;
+  state["undoSteps"] = model != nullptr ? undoStepCount(session.poseHistories, *model) : 0;
+  state["redoSteps"] = model != nullptr ? redoStepCount(session.poseHistories, *model) : 0;
   state["panelVisible"] = s.panelVisible;
-  state["time"] = motion.time;
-  state["keys"] = currentKeys().times;
-  state["playing"] = motion.playing;
+  state["time"] = session.motion.time;
+  state["keys"] = currentKeys(session).times;
+  state["playing"] = session.motion.playing;
   state["orbitCharacter"] = s.orbitCharacter;
   state["feetPinned"] = s.feetPinned;
   state["jointLimits"] = s.jointLimits;
   state["floorGrid"] = s.floorGrid;
-  const SceneViewport scene = sceneViewport();
+  const SceneViewport scene = sceneViewport(session);
   state["sceneViewport"] = Json::array({scene.x, scene.y, scene.width, scene.height});
   state["orbitCentre"] = vectorJson(s.orbitCentre);
   state["modelBounds"] = boundsJson(model);

@@ -12,6 +12,7 @@
 #include "model/SafeFileRead.h"
 #include "os/AtomicFile.h"
 #include "state/InteractionState.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace {
 struct RememberedSwitch {
   const char* name;
   bool InteractionState::*state;
-  void (*toggle)();
+  void (*toggle)(Session&);
 };
 
 constexpr RememberedSwitch rememberedSwitches[] = {
@@ -51,15 +52,15 @@ std::string viewSettingsPath() {
   return "";
 }
 
-std::string formatViewSettings() {
+std::string formatViewSettings(Session& session) {
   std::string text;
   for (const RememberedSwitch& each : rememberedSwitches) {
-    text += std::string(each.name) + (interaction.*each.state ? " 1\n" : " 0\n");
+    text += std::string(each.name) + (session.interaction.*each.state ? " 1\n" : " 0\n");
   }
   return text;
 }
 
-std::string applyViewSettings(std::string_view text) {
+std::string applyViewSettings(Session& session, std::string_view text) {
   std::istringstream lines{std::string(text)};
   std::string problem;
   int number = 0;
@@ -77,12 +78,12 @@ std::string applyViewSettings(std::string_view text) {
       }
       continue;
     }
-    if ((value == "1") != interaction.*known->state) known->toggle();
+    if ((value == "1") != session.interaction.*known->state) known->toggle(session);
   }
   return problem;
 }
 
-void loadViewSettings() {
+void loadViewSettings(Session& session) {
   const std::string path = viewSettingsPath();
   if (path.empty()) return;
   std::vector<uint8_t> bytes;
@@ -93,17 +94,17 @@ void loadViewSettings() {
     std::cerr << "glilvan: the view switches in " << path << " are not used: " << error << '\n';
     return;
   }
-  const std::string problem = applyViewSettings(std::string(bytes.begin(), bytes.end()));
+  const std::string problem = applyViewSettings(session, std::string(bytes.begin(), bytes.end()));
   if (!problem.empty()) std::cerr << "glilvan: " << path << ": " << problem << '\n';
 }
 
-void saveViewSettings() {
+void saveViewSettings(Session& session) {
   const std::string path = viewSettingsPath();
   if (path.empty()) return;
   std::error_code made;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
   std::string error;
-  if (made || !os::writeFileWhole(path, formatViewSettings(), os::ExistingFile::Replace, error)) {
+  if (made || !os::writeFileWhole(path, formatViewSettings(session), os::ExistingFile::Replace, error)) {
     std::cerr << "glilvan: the view switches could not be kept in " << path << ": "
               << (made ? made.message() : error) << '\n';
   }

@@ -11,7 +11,7 @@
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "model/SkinnedMesh.h"
@@ -20,18 +20,16 @@
 #include "platform/GuiFont.h"
 #include "model/ModelArchive.h"
 #include "render/DrawLists.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 #include "render/SkinTextureUpload.h"
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
-#include "render/Perspective.h"
+#include "render/Camera.h"
 
 namespace {
 
 constexpr int firstGlyph = 32;
 constexpr int glyphCount = 95;
-
-bool quit = false;
 
 // The status text's glyphs; without a font the text draws nothing and the program goes on.
 void buildStatusGlyphs() {
@@ -45,33 +43,35 @@ void buildStatusGlyphs() {
 }
 
 // The models' display lists and skin textures go with the context they were built on.
-void releaseSceneLists() {
-  for (ModelGl& gl : sceneGl) {
+void releaseSceneLists(Session& session) {
+  for (ModelGl& gl : session.sceneGl) {
     releaseDrawLists(gl);
     releaseSkinTextures(gl);
   }
 }
 
-void destroyMainWindow(platform::Window& window) {
+void destroyMainWindow(Session& session, platform::Window& window) {
   platform::WindowMessage destroy;
   destroy.type = platform::MessageType::Destroy;
-  windowProc(window, destroy);
+  windowProc(session, window, destroy);
   platform::destroyWindow(&window);
-  mainWindow = nullptr;
+  session.window = nullptr;
 }
 
 // Keys, characters and the mouse as the scene's input: the posing keys, the letters and
 // the drags.
-void handleInput(const platform::WindowMessage& message) {
+void handleInput(Session& session, const platform::WindowMessage& message) {
   switch (message.type) {
     case platform::MessageType::KeyDown:
-      if (!handleShortcut(message.virtualKey, message.keys)) handleKeyDown(message.virtualKey);
+      if (!handleShortcut(session, message.virtualKey, message.keys)) handleKeyDown(session, message.virtualKey);
       break;
-    case platform::MessageType::Char: handleChar(message.character); break;
-    case platform::MessageType::ButtonDown: handleButtonDown(message.rightButton, message.x, message.y, message.keys); break;
-    case platform::MessageType::ButtonUp: handleButtonUp(message.rightButton, message.x, message.y); break;
-    case platform::MessageType::MouseMove: handleMouseMove(message.x, message.y, message.keys); break;
-    case platform::MessageType::MouseWheel: handleMouseWheel(message.wheelSteps); break;
+    case platform::MessageType::Char: handleChar(session, message.character); break;
+    case platform::MessageType::ButtonDown:
+      handleButtonDown(session, message.rightButton, message.x, message.y, message.keys);
+      break;
+    case platform::MessageType::ButtonUp: handleButtonUp(session, message.rightButton, message.x, message.y); break;
+    case platform::MessageType::MouseMove: handleMouseMove(session, message.x, message.y, message.keys); break;
+    case platform::MessageType::MouseWheel: handleMouseWheel(session, message.wheelSteps); break;
     default: break;
   }
 }
@@ -90,10 +90,10 @@ bool isInput(platform::MessageType type) {
 
 }  // namespace
 
-int windowProc(platform::Window& window, const platform::WindowMessage& message) {
+int windowProc(Session& session, platform::Window& window, const platform::WindowMessage& message) {
   if (isInput(message.type)) {
     // The panel, when shown, sees input first; what it takes the scene never sees.
-    if (!panelTakesMessage(message)) handleInput(message);
+    if (!panelTakesMessage(session, message)) handleInput(session, message);
     const bool keyboard = message.type == platform::MessageType::KeyDown || message.type == platform::MessageType::Char;
     return keyboard ? 0 : 1;
   }
@@ -102,68 +102,66 @@ int windowProc(platform::Window& window, const platform::WindowMessage& message)
       int width = 0;
       int height = 0;
       platform::clientSize(window, width, height);
-      resizeViewport(width, height);
+      resizeViewport(session, width, height);
       return 1;
     }
     case platform::MessageType::Paint: return 1;
     case platform::MessageType::Close:
       shutDownPanelRenderer();
-      releaseSceneLists();
+      releaseSceneLists(session);
       platform::releaseContext(window);
-      destroyMainWindow(window);
+      destroyMainWindow(session, window);
       return 1;
     case platform::MessageType::Destroy:
       shutDownPanelRenderer();
-      releaseSceneLists();
+      releaseSceneLists(session);
       platform::releaseContext(window);
       shutDownPanel();
-      quit = true;
+      session.windowDestroyed = true;
       return 1;
     default: return 1;
   }
 }
 
-bool quitPosted() { return quit; }
-
-bool initScene(int width, int height, std::string& error) {
-  viewportWidth = width;
-  viewportHeight = height;
+bool initScene(Session& session, int width, int height, std::string& error) {
+  session.viewportWidth = width;
+  session.viewportHeight = height;
   buildStatusGlyphs();
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  releaseSceneLists();
+  releaseSceneLists(session);
   // A model built again (an image job opening its next model) gives its textures back first;
   // the one build of a start-up keeps its own for the whole run.
-  for (ModelGl& old : sceneGl) releaseTextures(old.textures);
-  sceneGl.clear();
-  if (!buildSceneModel(models, archiveBytes, error)) return false;
-  ModelGl& gl = sceneGl.emplace_back();
-  Model& model = models.front();
-  if (!startModel.name.empty()) model.name = startModel.name;
-  for (size_t b = 0; b < startModel.orientations.size() && b < model.bones.size(); ++b) {
-    model.bones[b].orientation = startModel.orientations[b];
+  for (ModelGl& old : session.sceneGl) releaseTextures(old.textures);
+  session.sceneGl.clear();
+  if (!buildSceneModel(session.models, session.archiveBytes, error)) return false;
+  ModelGl& gl = session.sceneGl.emplace_back();
+  Model& model = session.models.front();
+  if (!session.startModel.name.empty()) model.name = session.startModel.name;
+  for (size_t b = 0; b < session.startModel.orientations.size() && b < model.bones.size(); ++b) {
+    model.bones[b].orientation = session.startModel.orientations[b];
   }
-  if (startModel.skin != nullptr) attachSkin(model, startModel.skin);
+  if (session.startModel.skin != nullptr) attachSkin(model, session.startModel.skin);
   const std::string uploadError =
-      uploadTextures(gl.textures, ModelArchive{archiveBytes.data()}.section(textureSectionIndex));
+      uploadTextures(gl.textures, ModelArchive{session.archiveBytes.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
   const std::string skinNotes = uploadSkinTextures(model, gl);
   if (!skinNotes.empty()) platform::debugOutput(skinNotes);
-  resetPoseHistories();
-  resetMotion();
+  resetPoseHistories(session.poseHistories, session.models);
+  resetMotion(session);
   if (!buildDrawLists(model, gl)) platform::debugOutput("the model is drawn without display lists");
-  interaction.currentModel = &models.front();
-  interaction.currentModelIndex = 0;
-  interaction.selectedBone = &interaction.currentModel->bone(0);
-  interaction.selectedBoneIndex = 0;
+  session.interaction.currentModel = &session.models.front();
+  session.interaction.currentModelIndex = 0;
+  session.interaction.selectedBone = &session.interaction.currentModel->bone(0);
+  session.interaction.selectedBoneIndex = 0;
   return true;
 }
 
-void resizeViewport(int width, int height) {
+void resizeViewport(Session& session, int width, int height) {
   glViewport(0, 0, width, height);
-  viewportHeight = height;
-  viewportWidth = width;
+  session.viewportHeight = height;
+  session.viewportWidth = width;
   // A minimised window has no height (and a window may have no width): the last projection stays.
-  loadPerspective(width, height, interaction.fieldOfView);
+  loadProjection(width, height, session.interaction.fieldOfView);
 }

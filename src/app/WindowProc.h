@@ -4,18 +4,18 @@
 
 #include "platform/Window.h"
 
+struct Session;
+
 // Handles one message of the program's window: size, paint, close and destroy here; keys,
 // characters and the mouse go to the posing panel first while it is shown, and whatever it
 // does not take to the input handlers. Returns 0 after key and character messages and 1
 // after all others.
-int windowProc(platform::Window& window, const platform::WindowMessage& message);
-// Whether the window has been destroyed, so the main loop is to end before another frame.
-bool quitPosted();
+int windowProc(Session& session, platform::Window& window, const platform::WindowMessage& message);
 // Sets up the scene for a client area of width × height: the status text's font, depth
 // state, the model built from archiveBytes with its display lists and the selection of its
 // bone 0. Needs a current GL context. Returns false with the reason in error when the
 // archive is refused.
-bool initScene(int width, int height, std::string& error);
+bool initScene(Session& session, int width, int height, std::string& error);
 // Sets the viewport to width × height and the perspective projection to its aspect ratio;
 // an empty width or height keeps the last projection.
-void resizeViewport(int width, int height);
+void resizeViewport(Session& session, int width, int height);

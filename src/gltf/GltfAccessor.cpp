@@ -93,7 +93,8 @@ bool readAccessor(AccessorSource& source, int index, AccessorData& data, std::st
   }
   const size_t values = data.count * static_cast<size_t>(data.components);
   if (values > source.valuesLeft) {
-    error = "the model's accessors hold more than " + std::to_string(maxModelValues) + " values in all, too many to import";
+    error =
+        "the model's accessors hold more than " + std::to_string(maxModelValues) + " values in all, too many to import";
     return false;
   }
   source.valuesLeft -= values;
@@ -118,8 +119,7 @@ bool readAccessor(AccessorSource& source, int index, AccessorData& data, std::st
   // cannot overflow.
   const bool strideFits = stride >= elementBytes;
   const size_t needed = data.count == 0 ? 0 : stride * (data.count - 1) + elementBytes;
-  const bool dataFits =
-      accessor.byteOffset <= view.byteLength && needed <= view.byteLength - accessor.byteOffset;
+  const bool dataFits = accessor.byteOffset <= view.byteLength && needed <= view.byteLength - accessor.byteOffset;
   if (!viewFits || !strideFits || !dataFits) {
     error = name + " reaches past the end of its buffer view or buffer";
     return false;

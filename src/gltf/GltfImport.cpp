@@ -269,7 +269,8 @@ PartTriangle triangleLook(const ImportScene& scene, const ImportTriangle& t, con
 PartTriangle partTriangle(const ImportScene& scene, const ImportTriangle& t, const FrameChange& change,
                           const FittedBone& bone, const TextureUse& textures, const PackedTexture& packed) {
   PartTriangle part = triangleLook(scene, t, change);
-  for (size_t k = 0; k < 3; ++k) part.corners[k] = bone.world.conjugate().rotate(change.point(t.corners[k].position) - bone.joint);
+  for (size_t k = 0; k < 3; ++k)
+    part.corners[k] = bone.world.conjugate().rotate(change.point(t.corners[k].position) - bone.joint);
   if (part.code != texturedTriangleCode) return part;
   const PackedRegion& region = packed.regions[textures.sourceOfMaterial.at(t.material)];
   part.page = texturePageOf(region.palette);
@@ -320,8 +321,10 @@ bool fitScene(const ImportScene& scene, const ImportOptions& options, FittedScen
   if (!frameChange(scene, fitted.mapping, options.height, fitted.change, error)) return false;
   fitted.boneOfJoint = bonesOfJoints(scene, fitted.mapping);
   fitted.owner.assign(scene.triangles.size(), hipBone);
-  for (size_t t = 0; t < scene.triangles.size(); ++t) fitted.owner[t] = heaviestBone(scene.triangles[t], fitted.boneOfJoint);
-  const std::array<BoneTarget, importedBoneCount> targets = boneTargets(scene, fitted.mapping, fitted.change, fitted.owner);
+  for (size_t t = 0; t < scene.triangles.size(); ++t)
+    fitted.owner[t] = heaviestBone(scene.triangles[t], fitted.boneOfJoint);
+  const std::array<BoneTarget, importedBoneCount> targets =
+      boneTargets(scene, fitted.mapping, fitted.change, fitted.owner);
   if (!checkExtent(targets, error)) return false;
   fitted.fit = fitSkeleton(targets);
   return true;
@@ -351,8 +354,8 @@ void reportSkeleton(const ImportScene& scene, const FittedScene& fitted, ImportR
     const int joint = fitted.mapping.joint[b];
     const ImportJoint* own = joint >= 0 ? &scene.joints[static_cast<size_t>(joint)] : nullptr;
     // Only the program's own bones, found by their own names, keep the pose they were saved in.
-    const bool posed =
-        own != nullptr && own->pose && fitted.mapping.source[b] == MappingSource::Name && own->name == boneNames[b];
+    const bool posed = own != nullptr && own->pose && fitted.mapping.source[b] == MappingSource::Name &&
+                       own->name == boneNames[b];
     report.startPose[b] = posed ? *own->pose : bindPoseOrientation(fitted.fit.bones[b].angles);
   }
   report.largestAngleError = fitted.fit.largestAngleError;

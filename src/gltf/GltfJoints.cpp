@@ -46,12 +46,14 @@ bool holdsParentsMesh(const tinygltf::Model& model, const SceneNodes& nodes, int
 
 }  // namespace
 
-void collectJoints(const tinygltf::Model& model, const SceneNodes& nodes, ImportScene& scene, std::vector<int>& jointOfNode) {
+void collectJoints(const tinygltf::Model& model, const SceneNodes& nodes, ImportScene& scene,
+                   std::vector<int>& jointOfNode) {
   jointOfNode.assign(model.nodes.size(), -1);
   std::vector<bool> isJoint(model.nodes.size(), false);
   const std::vector<int> skins = usedSkins(model, nodes);
   scene.skinned = !skins.empty();
-  for (const int node : nodes.order) isJoint[static_cast<size_t>(node)] = !scene.skinned && !holdsParentsMesh(model, nodes, node);
+  for (const int node : nodes.order)
+    isJoint[static_cast<size_t>(node)] = !scene.skinned && !holdsParentsMesh(model, nodes, node);
   for (const int skin : skins) {
     for (const int joint : model.skins[static_cast<size_t>(skin)].joints) {
       if (joint >= 0 && static_cast<size_t>(joint) < isJoint.size() && nodes.visited[static_cast<size_t>(joint)]) {
@@ -68,7 +70,8 @@ void collectJoints(const tinygltf::Model& model, const SceneNodes& nodes, Import
     // Names must tell joints apart for the mapping table and --map.
     if (seenNames[joint.name]++ > 0) joint.name += " (node " + std::to_string(node) + ")";
     int ancestor = nodes.parent[index];
-    while (ancestor >= 0 && jointOfNode[static_cast<size_t>(ancestor)] < 0) ancestor = nodes.parent[static_cast<size_t>(ancestor)];
+    while (ancestor >= 0 && jointOfNode[static_cast<size_t>(ancestor)] < 0)
+      ancestor = nodes.parent[static_cast<size_t>(ancestor)];
     joint.parent = ancestor < 0 ? -1 : jointOfNode[static_cast<size_t>(ancestor)];
     joint.position = nodes.global[index].translation;
     joint.rotation = rotationOf(nodes.global[index]);
@@ -77,7 +80,8 @@ void collectJoints(const tinygltf::Model& model, const SceneNodes& nodes, Import
       joint.pose = unitQuaternion(model.nodes[index].rotation).value_or(identity);
       if (scene.ownExportScale == 0.0) {
         const Affine& global = nodes.global[index];
-        scene.ownExportScale = (global.columns[0].length() + global.columns[1].length() + global.columns[2].length()) / 3.0;
+        scene.ownExportScale =
+            (global.columns[0].length() + global.columns[1].length() + global.columns[2].length()) / 3.0;
       }
     }
     jointOfNode[index] = static_cast<int>(scene.joints.size());

@@ -12,6 +12,7 @@
 // nearest joint ancestor, with the length and, for the program's own export, the pose its
 // node's extras give (the first such node's scale then becomes scene.ownExportScale).
 // jointOfNode receives each node's joint index, -1 for a node that is none.
-void collectJoints(const tinygltf::Model& model, const SceneNodes& nodes, ImportScene& scene, std::vector<int>& jointOfNode);
+void collectJoints(const tinygltf::Model& model, const SceneNodes& nodes, ImportScene& scene,
+                   std::vector<int>& jointOfNode);
 // The nearest joint at or above node; -1 for none.
 int jointAtOrAbove(const SceneNodes& nodes, const std::vector<int>& jointOfNode, int node);

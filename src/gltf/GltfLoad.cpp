@@ -71,8 +71,8 @@ bool loadImage(tinygltf::Image* image, const int index, std::string* error, std:
   ImageBudget& budget = *static_cast<ImageBudget*>(user);
   const size_t decodedBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   if (decodedBytes > budget.bytesLeft) {
-    *error = "the model's images decode to more than " + std::to_string(maxImageBytes >> 20) +
-             " MB in all (from " + name + " on), too much to import";
+    *error = "the model's images decode to more than " + std::to_string(maxImageBytes >> 20) + " MB in all (from " +
+             name + " on), too much to import";
     return false;
   }
   budget.bytesLeft -= decodedBytes;
@@ -110,13 +110,14 @@ bool loadGltfDocument(const std::vector<uint8_t>& bytes, const std::string& base
   std::string loadError;
   std::string warning;
   const auto length = static_cast<unsigned int>(input.size());
-  const bool loaded = inspected.binary
-                          ? loader.LoadBinaryFromMemory(&model, &loadError, &warning, input.data(), length, baseDirectory)
-                          : loader.LoadASCIIFromString(&model, &loadError, &warning,
-                                                       reinterpret_cast<const char*>(input.data()), length, baseDirectory);
+  const bool loaded =
+      inspected.binary ? loader.LoadBinaryFromMemory(&model, &loadError, &warning, input.data(), length, baseDirectory)
+                       : loader.LoadASCIIFromString(&model, &loadError, &warning,
+                                                    reinterpret_cast<const char*>(input.data()), length, baseDirectory);
   if (!loaded) {
     while (!loadError.empty() && (loadError.back() == '\n' || loadError.back() == ' ')) loadError.pop_back();
-    const bool draco = std::count(model.extensionsUsed.begin(), model.extensionsUsed.end(), "KHR_draco_mesh_compression") > 0;
+    const bool draco =
+        std::count(model.extensionsUsed.begin(), model.extensionsUsed.end(), "KHR_draco_mesh_compression") > 0;
     error = draco ? dracoRefusal : loadError.empty() ? "not a glTF 2.0 model" : loadError;
     return false;
   }

@@ -12,8 +12,10 @@ void collectMaterials(const tinygltf::Model& model, ImportScene& scene) {
   std::vector<int> imageIndex(model.images.size(), -1);
   for (size_t i = 0; i < model.images.size(); ++i) {
     const tinygltf::Image& image = model.images[i];
-    const size_t expected = static_cast<size_t>(std::max(image.width, 0)) * static_cast<size_t>(std::max(image.height, 0)) * 4;
-    if (image.width < 1 || image.height < 1 || image.component != 4 || image.bits != 8 || image.image.size() != expected) {
+    const size_t expected =
+        static_cast<size_t>(std::max(image.width, 0)) * static_cast<size_t>(std::max(image.height, 0)) * 4;
+    if (image.width < 1 || image.height < 1 || image.component != 4 || image.bits != 8 ||
+        image.image.size() != expected) {
       continue;
     }
     imageIndex[i] = static_cast<int>(scene.images.size());
@@ -28,9 +30,12 @@ void collectMaterials(const tinygltf::Model& model, ImportScene& scene) {
     const int texture = m.pbrMetallicRoughness.baseColorTexture.index;
     if (texture >= 0 && static_cast<size_t>(texture) < model.textures.size()) {
       const int source = model.textures[static_cast<size_t>(texture)].source;
-      if (source >= 0 && static_cast<size_t>(source) < imageIndex.size()) material.image = imageIndex[static_cast<size_t>(source)];
+      if (source >= 0 && static_cast<size_t>(source) < imageIndex.size())
+        material.image = imageIndex[static_cast<size_t>(source)];
     }
-    material.alphaMode = m.alphaMode == "MASK" ? AlphaMode::Mask : m.alphaMode == "BLEND" ? AlphaMode::Blend : AlphaMode::Opaque;
+    material.alphaMode = m.alphaMode == "MASK"    ? AlphaMode::Mask
+                         : m.alphaMode == "BLEND" ? AlphaMode::Blend
+                                                  : AlphaMode::Opaque;
     material.alphaCutoff = std::isfinite(m.alphaCutoff) ? m.alphaCutoff : 0.5;
     material.unlit = m.extensions.count("KHR_materials_unlit") > 0;
     scene.materials.push_back(material);

@@ -66,7 +66,8 @@ int textureCoordinateSet(const tinygltf::Model& model, int material) {
 }
 
 // The skin weight of the three corners, summed per joint.
-std::array<JointWeight, maxTriangleJoints> triangleWeights(const PosedVertices& posed, const std::array<size_t, 3>& corners) {
+std::array<JointWeight, maxTriangleJoints> triangleWeights(const PosedVertices& posed,
+                                                           const std::array<size_t, 3>& corners) {
   std::array<JointWeight, maxTriangleJoints> total;
   for (const size_t corner : corners) {
     for (const auto& [joint, weight] : posed.weights[corner]) {
@@ -113,7 +114,8 @@ bool readPrimitive(AccessorSource& source, const SceneNodes& nodes, const std::v
       !readOptional(source, primitive, uvName.c_str(), count, uvs, error)) {
     return false;
   }
-  const bool materialExists = primitive.material >= 0 && static_cast<size_t>(primitive.material) < model.materials.size();
+  const bool materialExists = primitive.material >= 0 &&
+                              static_cast<size_t>(primitive.material) < model.materials.size();
   for (const std::array<size_t, 3>& corners : triangles) {
     ImportTriangle triangle;
     triangle.material = materialExists ? primitive.material : -1;

@@ -20,7 +20,8 @@ Affine localTransform(const tinygltf::Node& node) {
   Vector3 t;
   Quaternion r = identity;
   Vector3 s{1.0, 1.0, 1.0};
-  if (node.translation.size() == 3 && allFinite(node.translation)) t = {node.translation[0], node.translation[1], node.translation[2]};
+  if (node.translation.size() == 3 && allFinite(node.translation))
+    t = {node.translation[0], node.translation[1], node.translation[2]};
   if (const std::optional<Quaternion> rest = extrasRestOrientation(node)) {
     r = *rest;
   } else if (node.rotation.size() == 4 && allFinite(node.rotation)) {

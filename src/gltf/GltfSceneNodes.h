@@ -22,10 +22,10 @@ std::optional<Quaternion> extrasRestOrientation(const tinygltf::Node& node);
 
 // The scene's nodes, parents before children, with their scene transforms.
 struct SceneNodes {
-  std::vector<int> order;       // visited nodes
-  std::vector<int> parent;      // per node; -1 for a root or an unvisited node
-  std::vector<bool> visited;    // per node
-  std::vector<Affine> global;   // per node
+  std::vector<int> order;      // visited nodes
+  std::vector<int> parent;     // per node; -1 for a root or an unvisited node
+  std::vector<bool> visited;   // per node
+  std::vector<Affine> global;  // per node
 };
 
 // Walks the model's default scene (its first when the default names none; with no scene,

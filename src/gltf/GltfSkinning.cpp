@@ -10,8 +10,8 @@
 namespace {
 
 // Joint matrices of a skin: each joint's scene transform after its inverse bind matrix.
-bool skinMatrices(AccessorSource& source, const SceneNodes& nodes, const tinygltf::Skin& skin, std::vector<Affine>& matrices,
-                  std::string& error) {
+bool skinMatrices(AccessorSource& source, const SceneNodes& nodes, const tinygltf::Skin& skin,
+                  std::vector<Affine>& matrices, std::string& error) {
   const tinygltf::Model& model = source.model;
   AccessorData inverseBind;
   if (skin.inverseBindMatrices >= 0) {

@@ -439,7 +439,8 @@ std::string partReport(const ImportScene& scene, const JointMapping& mapping, st
                        int first, int last) {
   std::string missing;
   for (const int bone : needed) {
-    if (mapping.joint[static_cast<size_t>(bone)] < 0) missing += std::string(missing.empty() ? "" : ", ") + boneNames[static_cast<size_t>(bone)];
+    if (mapping.joint[static_cast<size_t>(bone)] < 0)
+      missing += std::string(missing.empty() ? "" : ", ") + boneNames[static_cast<size_t>(bone)];
   }
   if (missing.empty()) return "";
   std::string found;

@@ -37,13 +37,14 @@ std::vector<std::string> words(const std::string& name) {
 }
 
 // Words of twist, roll, IK, control and helper joints.
-constexpr std::array<std::string_view, 10> helperWords{"twist", "roll",   "ik",     "pole", "target",
+constexpr std::array<std::string_view, 10> helperWords{"twist", "roll",    "ik",     "pole", "target",
                                                        "ctrl",  "control", "helper", "aux",  "adjust"};
 // Words of the other joints the mapping leaves to their ancestors: ends, fingers, the face,
 // clothing.
-constexpr std::array<std::string_view, 22> otherWords{
-    "end",   "nub",    "tip",  "top",   "thumb",  "index", "middle", "ring",  "pinky", "little", "finger",
-    "fingers", "eye",  "jaw",  "tongue", "teeth", "breast", "bust",  "hair",  "skirt", "cape",   "weapon"};
+constexpr std::array<std::string_view, 22> otherWords{"end",    "nub",   "tip",    "top",    "thumb",  "index",
+                                                      "middle", "ring",  "pinky",  "little", "finger", "fingers",
+                                                      "eye",    "jaw",   "tongue", "teeth",  "breast", "bust",
+                                                      "hair",   "skirt", "cape",   "weapon"};
 
 template <size_t N>
 bool isOneOf(const std::string& word, const std::array<std::string_view, N>& list) {

@@ -21,10 +21,13 @@ ImagePasses passesOf(const RenderRequest& request) {
 
 }  // namespace
 
-void renderCurrentView(const RenderRequest& request, const FacePoints& face, RenderResult& result) {
+void renderCurrentView(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                       const InteractionState& interaction, const RenderRequest& request, const FacePoints& face,
+                       RenderResult& result) {
   const Model& model = *interaction.currentModel;
   result.request = request;
-  renderImageSet(request.camera, request.width, request.height, passesOf(request), result.images);
+  renderImageSet(models, sceneGl, interaction, request.camera, request.width, request.height, passesOf(request),
+                 result.images);
   if (request.writes(ImageOutput::OpenPose)) result.keypoints = openPoseKeypoints(model, face, result.images.camera);
   result.boneNames.clear();
   result.boneColors.clear();

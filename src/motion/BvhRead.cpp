@@ -180,8 +180,9 @@ bool readMotion(Cursor& c, BvhCapture& capture) {
   for (const BvhJoint& joint : capture.joints) joints += joint.endSite ? 0 : 1;
   if (frames > static_cast<double>(motionFrameLimit(joints))) {
     return c.fail(c.line, std::to_string(static_cast<size_t>(frames)) + " frames are more than a motion of " +
-                              std::to_string(joints) + (joints == 1 ? " joint" : " joints") + " may hold: at most " + std::to_string(motionFrameLimit(joints)) +
-                              " (" + std::to_string(motionKeyLimit) + " bone keys, frames times joints)");
+                              std::to_string(joints) + (joints == 1 ? " joint" : " joints") + " may hold: at most " +
+                              std::to_string(motionFrameLimit(joints)) + " (" + std::to_string(motionKeyLimit) +
+                              " bone keys, frames times joints)");
   }
   if (!c.expect("Frame", "after the frame count") || !c.expect("Time:", "after \"Frame\"")) return false;
   if (!c.number(capture.frameTime, "a frame time")) return false;

@@ -118,7 +118,8 @@ bool writeBvhFile(const std::string& path, const Model& model, const PoseKeys& k
   if (!(frames <= static_cast<double>(limit))) {
     char count[64];
     std::snprintf(count, sizeof count, "%.15g", frames);
-    reason = std::string("the motion's ") + count + " frames (one every 1/30 s up to its last key) are more than a motion of " +
+    reason = std::string("the motion's ") + count +
+             " frames (one every 1/30 s up to its last key) are more than a motion of " +
              std::to_string(model.bones.size()) + " bones may hold: at most " + std::to_string(limit);
     return false;
   }

@@ -104,8 +104,8 @@ bool positionsOnEveryJoint(const BvhCapture& capture) {
 
 // The capture's hierarchy in the pose of the given local turns and translations as an import
 // scene, y up (see captureRestScene); world gets each joint's axes in the capture's own axes.
-ImportScene poseScene(const BvhCapture& capture, std::span<const Quaternion> turns, std::span<const Vector3> translations,
-                      std::vector<Quaternion>& world) {
+ImportScene poseScene(const BvhCapture& capture, std::span<const Quaternion> turns,
+                      std::span<const Vector3> translations, std::vector<Quaternion>& world) {
   const size_t n = capture.joints.size();
   world.resize(n);
   std::vector<Vector3> at(n);
@@ -156,8 +156,8 @@ bool mapCapture(const BvhCapture& capture, const std::vector<MapLine>& map, Impo
     error.clear();
     return true;
   }
-  error = "the capture's hierarchy: " + error + "; in the pose of its first frame (its joints all carry positions): " +
-          firstFrameError;
+  error = "the capture's hierarchy: " + error +
+          "; in the pose of its first frame (its joints all carry positions): " + firstFrameError;
   return false;
 }
 
@@ -250,7 +250,8 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
   // bones' turns are renormalised.
   const auto turnOf = [&](int joint) {
     const auto j = static_cast<size_t>(joint);
-    return restTurns.empty() ? toModel * world[j] * fromModel : toModel * world[j] * restTurns[j].conjugate() * fromModel;
+    return restTurns.empty() ? toModel * world[j] * fromModel
+                             : toModel * world[j] * restTurns[j].conjugate() * fromModel;
   };
   const auto atModel = [&](int joint) { return toModel.rotate(at[static_cast<size_t>(joint)]); };
 

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "actions/KeyEdits.h"
 #include "actions/Motion.h"
+#include "actions/MotionFiles.h"
+#include "actions/MotionTime.h"
 #include "panel/PanelSections.h"
+#include "state/Session.h"
 
-void animationSection() {
-  const PoseKeys& keys = currentKeys();
+void animationSection(Session& session) {
+  const PoseKeys& keys = currentKeys(session);
   const double start = 0.0;
   const double end = std::max(keys.times.empty() ? 0.0 : keys.times.back(), 1.0);
-  double time = motion.time;
+  double time = session.motion.time;
   ImGui::SetNextItemWidth(-1.0f);
-  if (ImGui::SliderScalar("##time", ImGuiDataType_Double, &time, &start, &end, "%.3f s")) setMotionTime(time);
+  if (ImGui::SliderScalar("##time", ImGuiDataType_Double, &time, &start, &end, "%.3f s")) setMotionTime(session, time);
   // The keys as marks under the time slider.
   const ImVec2 low = ImGui::GetItemRectMin();
   const ImVec2 high = ImGui::GetItemRectMax();
@@ -22,24 +26,25 @@ void animationSection() {
     draw->AddLine({x, high.y - 4.0f}, {x, high.y}, IM_COL32(255, 220, 80, 255), 2.0f);
   }
   ImGui::Text("%d keys", keyCount(keys));
-  double framesPerSecond = motion.framesPerSecond;
+  double framesPerSecond = session.motion.framesPerSecond;
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 5.0f);
-  if (ImGui::InputDouble("frames a second", &framesPerSecond, 0.0, 0.0, "%.0f")) setFramesPerSecond(framesPerSecond);
+  if (ImGui::InputDouble("frames a second", &framesPerSecond, 0.0, 0.0, "%.0f"))
+    setFramesPerSecond(session, framesPerSecond);
   ImGui::SameLine();
-  ImGui::Checkbox("loop", &motion.loop);
-  if (ImGui::Button("|<")) jumpToNeighbourKey(-1);
+  ImGui::Checkbox("loop", &session.motion.loop);
+  if (ImGui::Button("|<")) jumpToNeighbourKey(session, -1);
   ImGui::SameLine();
-  if (ImGui::Button("<")) stepMotionTime(-1);
+  if (ImGui::Button("<")) stepMotionTime(session, -1);
   ImGui::SameLine();
-  if (ImGui::Button(motion.playing ? "Pause" : "Play")) togglePlaying();
+  if (ImGui::Button(session.motion.playing ? "Pause" : "Play")) togglePlaying(session);
   ImGui::SameLine();
-  if (ImGui::Button(">")) stepMotionTime(1);
+  if (ImGui::Button(">")) stepMotionTime(session, 1);
   ImGui::SameLine();
-  if (ImGui::Button(">|")) jumpToNeighbourKey(1);
-  if (ImGui::Button("Set key (k)")) setKeyAtCurrentTime();
+  if (ImGui::Button(">|")) jumpToNeighbourKey(session, 1);
+  if (ImGui::Button("Set key (k)")) setKeyAtCurrentTime(session);
   ImGui::SameLine();
-  if (ImGui::Button("Delete key")) removeKeyAtCurrentTime();
-  if (ImGui::Button("Save motion")) saveMotion();
+  if (ImGui::Button("Delete key")) removeKeyAtCurrentTime(session);
+  if (ImGui::Button("Save motion")) saveMotion(session);
   ImGui::SameLine();
-  if (ImGui::Button("Load motion")) loadMotion();
+  if (ImGui::Button("Load motion")) loadMotion(session);
 }

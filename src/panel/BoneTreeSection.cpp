@@ -9,6 +9,7 @@
 #include "state/SceneViewport.h"
 #include "model/Model.h"
 #include "panel/PanelSections.h"
+#include "state/Session.h"
 
 namespace {
 
@@ -25,40 +26,37 @@ struct PendingNode {
   int depth = 0;
 };
 
-// The selection the tree last showed, to notice a selection made elsewhere.
-const Bone* shownSelection = nullptr;
-bool scrollPending = false;
-
-bool isAncestorOfSelection(const Bone& bone) {
-  for (const Bone* b = interaction.selectedBone; b != nullptr; b = b->parent) {
+bool isAncestorOfSelection(Session& session, const Bone& bone) {
+  for (const Bone* b = session.interaction.selectedBone; b != nullptr; b = b->parent) {
     if (b->parent == &bone) return true;
   }
   return false;
 }
 
 // Lays out one bone's node; returns whether its children are to be listed under it.
-bool boneNode(const Model& model, const Bone& bone, bool indentChildren) {
+bool boneNode(Session& session, const Model& model, const Bone& bone, bool indentChildren) {
   const int index = static_cast<int>(&bone - model.bones.data());
-  const bool selected = &bone == interaction.selectedBone;
+  const bool selected = &bone == session.interaction.selectedBone;
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_OpenOnDoubleClick |
                              ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_DefaultOpen;
   if (selected) flags |= ImGuiTreeNodeFlags_Selected;
   if (bone.children.empty()) flags |= ImGuiTreeNodeFlags_Leaf;
   if (bone.children.empty() || !indentChildren) flags |= ImGuiTreeNodeFlags_NoTreePushOnOpen;
-  if (scrollPending && isAncestorOfSelection(bone)) ImGui::SetNextItemOpen(true);
+  if (session.panel.scrollPending && isAncestorOfSelection(session, bone)) ImGui::SetNextItemOpen(true);
   const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(index)), flags, "%s", bone.name.c_str());
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
-    selectBone(index);
-    shownSelection = interaction.selectedBone;
+    selectBone(session, index);
+    session.panel.shownSelection = session.interaction.selectedBone;
   }
-  if (selected && scrollPending) {
+  if (selected && session.panel.scrollPending) {
     ImGui::SetScrollHereY();
-    scrollPending = false;
+    session.panel.scrollPending = false;
   }
   return open && !bone.children.empty();
 }
 
-void listBones(const Model& model) {
+void listBones(Session& session, const Model& model) {
+  // The walk's stack, kept between frames so that a frame allocates nothing once it has grown.
   static std::vector<PendingNode> pending;
   pending.clear();
   for (size_t i = model.bones.size(); i-- > 0;) {
@@ -72,7 +70,7 @@ void listBones(const Model& model) {
       continue;
     }
     const bool indent = node.depth < deepestIndent;
-    if (!boneNode(model, *node.bone, indent)) continue;
+    if (!boneNode(session, model, *node.bone, indent)) continue;
     if (indent) pending.push_back({nullptr, 0});
     const std::vector<Bone*>& children = node.bone->children;
     for (size_t i = children.size(); i-- > 0;) pending.push_back({children[i], indent ? node.depth + 1 : node.depth});
@@ -81,17 +79,17 @@ void listBones(const Model& model) {
 
 }  // namespace
 
-void boneTreeSection() {
-  const Model* model = interaction.currentModel;
+void boneTreeSection(Session& session) {
+  const Model* model = session.interaction.currentModel;
   if (model == nullptr) return;
-  if (interaction.selectedBone != shownSelection) {
-    shownSelection = interaction.selectedBone;
-    scrollPending = true;
+  if (session.interaction.selectedBone != session.panel.shownSelection) {
+    session.panel.shownSelection = session.interaction.selectedBone;
+    session.panel.scrollPending = true;
   }
   // The panel's other rows grow with the text; the tree takes the height they leave.
   const ImGuiIO& io = ImGui::GetIO();
   const float otherRows = (480.0f - treeHeightAt480) * io.FontGlobalScale;
   const float treeHeight = std::max(treeHeightAt480 * io.FontGlobalScale, io.DisplaySize.y - otherRows);
-  if (ImGui::BeginChild("bone tree", ImVec2(0.0f, treeHeight), true)) listBones(*model);
+  if (ImGui::BeginChild("bone tree", ImVec2(0.0f, treeHeight), true)) listBones(session, *model);
   ImGui::EndChild();
 }

@@ -5,36 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "actions/Motion.h"
+#include "actions/PoseFileApply.h"
 #include "actions/PoseLibrary.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
 #include "panel/Panel.h"
 #include "panel/PanelSections.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 #include "render/PoseThumbnail.h"
 #include "state/InteractionState.h"
+#include "state/Session.h"
 
 namespace {
 
-// How the next apply goes, as the section's widgets set it, and what it shows.
-struct Library {
-  bool subtree = false;
-  bool mirror = false;
-  float blendPercent = 100.0f;
-  std::vector<std::string> files;
-  std::vector<uint32_t> thumbnails;  // one per file; 0 until rendered
-  bool listed = false;
-  bool shown = false;  // laid out in the last panel frame
-};
 
-Library library;
-
-void listFiles() {
-  for (const uint32_t texture : library.thumbnails) deletePoseThumbnail(texture);
-  library.files = poseLibraryFiles();
-  library.thumbnails.assign(library.files.size(), 0);
-  library.listed = true;
+void listFiles(Session& session) {
+  for (const uint32_t texture : session.panel.library.thumbnails) deletePoseThumbnail(texture);
+  session.panel.library.files = poseLibraryFiles(session);
+  session.panel.library.thumbnails.assign(session.panel.library.files.size(), 0);
+  session.panel.library.listed = true;
 }
 
 // The pose a file gives the model: its lines applied to the model's pose as it is now.
@@ -53,41 +42,47 @@ std::vector<Quaternion> poseOfFile(Model& model, const std::string& path) {
 
 }  // namespace
 
-void librarySection() {
-  library.shown = true;
-  if (!library.listed || ImGui::Button("Look again")) listFiles();
-  ImGui::Checkbox("Selected bone and below", &library.subtree);
-  ImGui::Checkbox("Mirrored", &library.mirror);
+void librarySection(Session& session) {
+  session.panel.library.shown = true;
+  if (!session.panel.library.listed || ImGui::Button("Look again")) listFiles(session);
+  ImGui::Checkbox("Selected bone and below", &session.panel.library.subtree);
+  ImGui::Checkbox("Mirrored", &session.panel.library.mirror);
   ImGui::SetNextItemWidth(-60.0f);
-  ImGui::SliderFloat("Blend", &library.blendPercent, 0.0f, 100.0f, "%.0f %%");
-  if (library.files.empty()) ImGui::TextUnformatted("No pose files in poses/");
+  ImGui::SliderFloat("Blend", &session.panel.library.blendPercent, 0.0f, 100.0f, "%.0f %%");
+  if (session.panel.library.files.empty()) ImGui::TextUnformatted("No pose files in poses/");
   const float size = static_cast<float>(poseThumbnailSize);
   const float room = ImGui::GetContentRegionAvail().x;
-  for (size_t i = 0; i < library.files.size(); ++i) {
-    const std::string name = std::filesystem::path(library.files[i]).stem().string();
+  for (size_t i = 0; i < session.panel.library.files.size(); ++i) {
+    const std::string name = std::filesystem::path(session.panel.library.files[i]).stem().string();
     ImGui::BeginGroup();
     ImGui::PushID(static_cast<int>(i));
     // The texture's rows run bottom up, as GL copied them.
-    const bool clicked = library.thumbnails[i] != 0
-                             ? ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(library.thumbnails[i])),
+    const bool clicked = session.panel.library.thumbnails[i] != 0
+                             ? ImGui::ImageButton(reinterpret_cast<ImTextureID>(
+                                                      static_cast<intptr_t>(session.panel.library.thumbnails[i])),
                                                   ImVec2(size, size), ImVec2(0, 1), ImVec2(1, 0))
                              : ImGui::Button(name.c_str(), ImVec2(size + 6.0f, size + 6.0f));
-    if (clicked) applyPoseFileEdit(library.files[i], library.subtree, library.mirror, library.blendPercent / 100.0);
+    if (clicked)
+      applyPoseFileEdit(session, session.panel.library.files[i], session.panel.library.subtree,
+                        session.panel.library.mirror, session.panel.library.blendPercent / 100.0);
     ImGui::PopID();
     ImGui::TextUnformatted(name.c_str());
     ImGui::EndGroup();
     const float next = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + size + 6.0f;
-    if (i + 1 < library.files.size() && next < ImGui::GetWindowPos().x + room) ImGui::SameLine();
+    if (i + 1 < session.panel.library.files.size() && next < ImGui::GetWindowPos().x + room) ImGui::SameLine();
   }
 }
 
-void renderLibraryThumbnails() {
-  const bool wanted = library.shown && interaction.panelVisible && interaction.currentModel != nullptr;
-  library.shown = false;
+void renderLibraryThumbnails(Session& session) {
+  const bool wanted = session.panel.library.shown && session.interaction.panelVisible &&
+                      session.interaction.currentModel != nullptr;
+  session.panel.library.shown = false;
   if (!wanted) return;
-  Model& model = *interaction.currentModel;
-  const ModelGl& gl = modelGlAt(sceneGl, static_cast<size_t>(interaction.currentModelIndex));
-  for (size_t i = 0; i < library.files.size(); ++i) {
-    if (library.thumbnails[i] == 0) library.thumbnails[i] = renderPoseThumbnail(model, gl, poseOfFile(model, library.files[i]));
+  Model& model = *session.interaction.currentModel;
+  const ModelGl& gl = modelGlAt(session.sceneGl, static_cast<size_t>(session.interaction.currentModelIndex));
+  for (size_t i = 0; i < session.panel.library.files.size(); ++i) {
+    if (session.panel.library.thumbnails[i] == 0)
+      session.panel.library.thumbnails[i] =
+          renderPoseThumbnail(model, gl, poseOfFile(model, session.panel.library.files[i]));
   }
 }

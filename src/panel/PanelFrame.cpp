@@ -5,7 +5,7 @@
 
 #include "state/SceneViewport.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 #include "panel/Panel.h"
 #include "panel/PanelLogic.h"
 #include "panel/PanelWindow.h"
@@ -17,8 +17,6 @@ using Clock = std::chrono::steady_clock;
 
 // ImGui needs time to pass between frames; frames run at once for messages come closer.
 constexpr float shortestFrameSeconds = 1e-4f;
-
-Clock::time_point lastFrameTime;
 
 void mapKeys(ImGuiIO& io) {
   io.KeyMap[ImGuiKey_Tab] = platform::keyTab;
@@ -43,28 +41,28 @@ void mapKeys(ImGuiIO& io) {
   io.KeyMap[ImGuiKey_Z] = 'Z';
 }
 
-float secondsSinceLastFrame() {
+float secondsSinceLastFrame(Session& session) {
   const Clock::time_point now = Clock::now();
-  const float seconds = std::chrono::duration<float>(now - lastFrameTime).count();
-  lastFrameTime = now;
+  const float seconds = std::chrono::duration<float>(now - session.panel.lastFrameTime).count();
+  session.panel.lastFrameTime = now;
   return std::max(seconds, shortestFrameSeconds);
 }
 
 // Starts an ImGui frame for a client area of width × height and lays the panel out in it.
-void beginPanelFrame(int width, int height) {
-  startPanel();
+void beginPanelFrame(Session& session, int width, int height) {
+  startPanel(session);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(std::max(width, 0)), static_cast<float>(std::max(height, 0)));
-  io.DeltaTime = secondsSinceLastFrame();
+  io.DeltaTime = secondsSinceLastFrame(session);
   // The text follows the window, so the panel reads alike at any size.
   io.FontGlobalScale = panelScaleFor(width, height);
   ImGui::NewFrame();
-  buildPanelWindow();
+  buildPanelWindow(session);
 }
 
 }  // namespace
 
-void startPanel() {
+void startPanel(Session& session) {
   if (ImGui::GetCurrentContext() != nullptr) return;
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -81,20 +79,20 @@ void startPanel() {
   style.IndentSpacing = 10.0f;
   style.ItemSpacing = ImVec2(6.0f, 3.0f);
   style.FramePadding = ImVec2(4.0f, 2.0f);
-  lastFrameTime = Clock::now();
+  session.panel.lastFrameTime = Clock::now();
 }
 
 void shutDownPanel() {
   if (ImGui::GetCurrentContext() != nullptr) ImGui::DestroyContext();
 }
 
-void runPanelLogicFrame() {
-  beginPanelFrame(viewportWidth, viewportHeight);
+void runPanelLogicFrame(Session& session) {
+  beginPanelFrame(session, session.viewportWidth, session.viewportHeight);
   ImGui::EndFrame();
 }
 
-ImDrawData* buildPanelFrame(int width, int height) {
-  beginPanelFrame(width, height);
+ImDrawData* buildPanelFrame(Session& session, int width, int height) {
+  beginPanelFrame(session, width, height);
   ImGui::Render();
   return ImGui::GetDrawData();
 }

@@ -6,12 +6,10 @@
 #include "panel/PanelLogic.h"
 #include "panel/PanelSections.h"
 #include "platform/Window.h"
+#include "state/Session.h"
 
 namespace {
 
-// Which buttons' presses the panel took, by button (left, right), so that each release
-// goes where its press went.
-bool pressTaken[2] = {false, false};
 
 void giveMouse(ImGuiIO& io, const platform::WindowMessage& message) {
   io.MousePos = ImVec2(static_cast<float>(message.x), static_cast<float>(message.y));
@@ -23,10 +21,10 @@ void giveMouse(ImGuiIO& io, const platform::WindowMessage& message) {
 
 // The mouse message as ImGui sees it; true when ImGui wants the mouse (the pointer is over
 // the panel, or a press that began on it is held).
-bool mouseOverPanel(ImGuiIO& io, const platform::WindowMessage& message) {
+bool mouseOverPanel(Session& session, ImGuiIO& io, const platform::WindowMessage& message) {
   giveMouse(io, message);
   if (message.type == platform::MessageType::MouseWheel) io.MouseWheel += static_cast<float>(message.wheelSteps);
-  runPanelLogicFrame();
+  runPanelLogicFrame(session);
   return io.WantCaptureMouse;
 }
 
@@ -41,30 +39,31 @@ bool isFunctionKey(int virtualKey) { return virtualKey >= platform::keyF1 && vir
 
 // A key press for a text field: down for one frame and up for the next, so that the same
 // key pressed again is a new press.
-void pressKey(ImGuiIO& io, const platform::WindowMessage& message) {
+void pressKey(Session& session, ImGuiIO& io, const platform::WindowMessage& message) {
   io.KeyShift = message.keys.shift;
   io.KeyCtrl = message.keys.ctrl;
   io.KeysDown[message.virtualKey] = true;
-  runPanelLogicFrame();
+  runPanelLogicFrame(session);
   io.KeysDown[message.virtualKey] = false;
-  runPanelLogicFrame();
+  runPanelLogicFrame(session);
 }
 
 }  // namespace
 
-bool panelTakesMessage(const platform::WindowMessage& message) {
-  if (!interaction.panelVisible || interaction.currentModel == nullptr) return false;
-  startPanel();
+bool panelTakesMessage(Session& session, const platform::WindowMessage& message) {
+  if (!session.interaction.panelVisible || session.interaction.currentModel == nullptr) return false;
+  startPanel(session);
   ImGuiIO& io = ImGui::GetIO();
   const int button = message.rightButton ? 1 : 0;
   switch (message.type) {
     case platform::MessageType::MouseMove:
-    case platform::MessageType::MouseWheel: return mouseOverPanel(io, message);
-    case platform::MessageType::ButtonDown: return pressTaken[button] = mouseOverPanel(io, message);
+    case platform::MessageType::MouseWheel: return mouseOverPanel(session, io, message);
+    case platform::MessageType::ButtonDown:
+      return session.panel.pressTaken[button] = mouseOverPanel(session, io, message);
     case platform::MessageType::ButtonUp: {
-      mouseOverPanel(io, message);
-      const bool taken = pressTaken[button];
-      pressTaken[button] = false;
+      mouseOverPanel(session, io, message);
+      const bool taken = session.panel.pressTaken[button];
+      session.panel.pressTaken[button] = false;
       return taken;
     }
     case platform::MessageType::Char:
@@ -72,29 +71,29 @@ bool panelTakesMessage(const platform::WindowMessage& message) {
       // No character comes while Ctrl is held, and ImGui types none with Ctrl down.
       io.KeyCtrl = false;
       io.AddInputCharacter(static_cast<unsigned>(message.character));
-      runPanelLogicFrame();
+      runPanelLogicFrame(session);
       return true;
     case platform::MessageType::KeyDown:
       if (!textFieldHasKeyboard() || isFunctionKey(message.virtualKey) || message.virtualKey <= 0 ||
           message.virtualKey >= static_cast<int>(sizeof io.KeysDown / sizeof io.KeysDown[0])) {
         return false;
       }
-      pressKey(io, message);
+      pressKey(session, io, message);
       return true;
     default: return false;
   }
 }
 
-void releasePanel() {
+void releasePanel(Session& session) {
   if (ImGui::GetCurrentContext() == nullptr) return;
   ImGuiIO& io = ImGui::GetIO();
   io.MouseDown[0] = io.MouseDown[1] = false;
-  pressTaken[0] = pressTaken[1] = false;
-  runPanelLogicFrame();
+  session.panel.pressTaken[0] = session.panel.pressTaken[1] = false;
+  runPanelLogicFrame(session);
   // A number being typed keeps its field without the button; ImGui reports no release of
   // a field cleared between frames, so its edit is ended here.
   if (ImGui::GetActiveID() != 0) {
     ImGui::ClearActiveID();
-    endAngleEdit();
+    endAngleEdit(session);
   }
 }

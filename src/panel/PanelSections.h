@@ -1,30 +1,32 @@
 #pragma once
 
+struct Session;
+
 // The sections of the panel, each laid out into the current ImGui window.
 
 // The current model's bones as a tree of names; a click on a name selects that bone, and
 // the selected bone is highlighted and scrolled into view when the selection changes.
-void boneTreeSection();
+void boneTreeSection(Session& session);
 // The selected bone's heading, pitch and roll to read, drag and type, its quaternion, the
 // drag modes to choose from and, in two-bone IK, the IK distance.
-void selectedBoneSection();
+void selectedBoneSection(Session& session);
 // Ends the angle edit a field still holds as one undo step, for a field that lost its hold
 // outside a frame.
-void endAngleEdit();
+void endAngleEdit(Session& session);
 // The view switches, the camera's yaw, pitch and distance, and "Reset view".
-void viewSection();
+void viewSection(Session& session);
 // The field of view of the scene's projection (45 degrees until it is moved), and the button
 // that writes glilvan-render's outputs of the current view beside the pose file.
-void imageGenerationSection();
+void imageGenerationSection(Session& session);
 // Saving and loading the pose, in the model's own pose file or another named one, and the
 // edits of the whole pose.
-void poseSection();
+void poseSection(Session& session);
 // The table of every key, drag and click of the program.
 void helpSection();
 // The current model's pose keys: the time as a slider with the keys marked under it, stepping
 // and jumping between keys, play and pause, setting and deleting a key, saving and loading
 // the motion.
-void animationSection();
+void animationSection(Session& session);
 // The pose library: a button per pose file (see poseLibraryFiles) that applies it to the
 // whole model or the selected bone and those below it, mirrored or not, blended by a slider.
-void librarySection();
+void librarySection(Session& session);

@@ -1,5 +1,7 @@
 #pragma once
 
+struct Session;
+
 // Lays out the panel's window for the current ImGui frame: the frame time, then the
 // sections Bones, Selected bone, View, Pose and Help under headers that open and close.
-void buildPanelWindow();
+void buildPanelWindow(Session& session);

@@ -7,31 +7,25 @@
 #include "actions/PoseDialogs.h"
 #include "actions/ViewportPosing.h"
 #include "panel/PanelSections.h"
+#include "state/Session.h"
 
-namespace {
-
-// The name typed for "Save as" and "Load from".
-std::string poseFileName;
-
-}  // namespace
-
-void poseSection() {
-  if (ImGui::Button("Save (F2)")) savePose();
+void poseSection(Session& session) {
+  if (ImGui::Button("Save (F2)")) savePose(session);
   ImGui::SameLine();
-  if (ImGui::Button("Load (F3)")) loadPoseEdit();
+  if (ImGui::Button("Load (F3)")) loadPoseEdit(session);
   ImGui::SetNextItemWidth(-1.0f);
-  ImGui::InputTextWithHint("##pose file", "pose file, e.g. walk.txt", &poseFileName);
-  if (ImGui::Button("Save as")) savePoseAs(poseFileName);
+  ImGui::InputTextWithHint("##pose file", "pose file, e.g. walk.txt", &session.panel.poseFileName);
+  if (ImGui::Button("Save as")) savePoseAs(session, session.panel.poseFileName);
   ImGui::SameLine();
-  if (ImGui::Button("Load from")) loadPoseFromEdit(poseFileName);
-  if (ImGui::Button("Reset bone")) resetBoneEdit();
+  if (ImGui::Button("Load from")) loadPoseFromEdit(session, session.panel.poseFileName);
+  if (ImGui::Button("Reset bone")) resetBoneEdit(session);
   ImGui::SameLine();
-  if (ImGui::Button("Rest pose")) restPoseEdit();
-  if (ImGui::Button("Undo")) undoPoseEdit();
+  if (ImGui::Button("Rest pose")) restPoseEdit(session);
+  if (ImGui::Button("Undo")) undoPoseEdit(session);
   ImGui::SameLine();
-  if (ImGui::Button("Redo")) redoPoseEdit();
+  if (ImGui::Button("Redo")) redoPoseEdit(session);
   ImGui::SameLine();
-  if (ImGui::Button("Mirror")) mirrorPose();
-  if (ImGui::Button("Copy this side to the other")) copySideToOther();
-  if (ImGui::Button("Selected bone to rest")) restOrientationEdit();
+  if (ImGui::Button("Mirror")) mirrorPose(session);
+  if (ImGui::Button("Copy this side to the other")) copySideToOther(session);
+  if (ImGui::Button("Selected bone to rest")) restOrientationEdit(session);
 }

@@ -9,24 +9,14 @@
 #include "model/Bone.h"
 #include "panel/PanelSections.h"
 #include "posing/EulerAngles.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
+#include "state/Session.h"
 
 namespace {
 
 constexpr float degreesPerPixel = 0.5f;
 constexpr const char* angleEditLabel = "angle edit";
 
-// The angles being edited: while one of the fields is held they are the panel's own, so
-// that a value dragged through the gimbal lock or past 180 degrees does not jump; otherwise
-// they are read from the bone on every frame, following a drag in the scene.
-struct AngleEdit {
-  const Bone* bone = nullptr;
-  EulerAngles angles;
-  double bend = 0.0;  // degrees, for a hinge under the joint limits
-  bool active = false;
-};
-
-AngleEdit edit;
 
 // What the angle fields did in one frame.
 struct FieldEvents {
@@ -58,65 +48,66 @@ void angleField(const char* label, double& degrees, FieldEvents& events) {
 // (Enter) still belongs to the edit it ends, and a click from one field to another ends
 // the first edit before it begins the next.
 // With the joint limits on a hinge shows its one bend instead of the three angles.
-void angleFields(const Bone& bone) {
+void angleFields(Session& session, const Bone& bone) {
   double bend = 0.0;
-  const bool hinge = selectedHingeBend(bend);
-  if (edit.bone != &bone || !edit.active) {
-    edit.bone = &bone;
-    edit.angles = anglesFromQuaternion(bone.orientation);
-    edit.bend = bend;
+  const bool hinge = selectedHingeBend(session, bend);
+  if (session.panel.angleEdit.bone != &bone || !session.panel.angleEdit.active) {
+    session.panel.angleEdit.bone = &bone;
+    session.panel.angleEdit.angles = anglesFromQuaternion(bone.orientation);
+    session.panel.angleEdit.bend = bend;
   }
   FieldEvents events;
   if (hinge) {
-    angleField("Bend", edit.bend, events);
+    angleField("Bend", session.panel.angleEdit.bend, events);
   } else {
-    angleField("Heading", edit.angles.heading, events);
-    angleField("Pitch", edit.angles.pitch, events);
-    angleField("Roll", edit.angles.roll, events);
+    angleField("Heading", session.panel.angleEdit.angles.heading, events);
+    angleField("Pitch", session.panel.angleEdit.angles.pitch, events);
+    angleField("Roll", session.panel.angleEdit.angles.roll, events);
   }
-  if (events.activated && !events.deactivated) beginCurrentPoseEdit();
-  if (events.changed && hinge) setSelectedHingeBend(edit.bend);
+  if (events.activated && !events.deactivated) beginCurrentPoseEdit(session);
+  if (events.changed && hinge) setSelectedHingeBend(session, session.panel.angleEdit.bend);
   if (events.changed && !hinge) {
-    setSelectedBoneAngles(edit.angles);
-    keepSelectedBoneInRange();
+    setSelectedBoneAngles(session, session.panel.angleEdit.angles);
+    keepSelectedBoneInRange(session);
   }
-  if (events.deactivated) endCurrentPoseEdit(angleEditLabel);
-  if (events.activated && events.deactivated) beginCurrentPoseEdit();
-  edit.active = events.active;
+  if (events.deactivated) endCurrentPoseEdit(session, angleEditLabel);
+  if (events.activated && events.deactivated) beginCurrentPoseEdit(session);
+  session.panel.angleEdit.active = events.active;
 }
 
-void dragModeChoice(const Bone& bone) {
+void dragModeChoice(Session& session, const Bone& bone) {
   ImGui::TextUnformatted("Left drag turns the bone by:");
   for (int mode = Heading; mode <= TwoBoneIK; ++mode) {
     // Heading, pitch and roll share a line, screen-aligned and two-bone IK the next.
     if (mode == Pitch || mode == Roll || mode == TwoBoneIK) ImGui::SameLine();
     const bool needsGrandparent = mode == TwoBoneIK && (bone.parent == nullptr || bone.parent->parent == nullptr);
     ImGui::BeginDisabled(needsGrandparent);
-    if (ImGui::RadioButton(dragModeNames[mode], interaction.dragMode == mode) && interaction.dragMode != mode) {
-      chooseDragMode(static_cast<DragMode>(mode));
+    if (ImGui::RadioButton(dragModeNames[mode], session.interaction.dragMode == mode) &&
+        session.interaction.dragMode != mode) {
+      chooseDragMode(session, static_cast<DragMode>(mode));
     }
     ImGui::EndDisabled();
   }
-  if (interaction.dragMode == TwoBoneIK) ImGui::Text("IK distance: %.2f", interaction.ikDistance);
+  if (session.interaction.dragMode == TwoBoneIK) ImGui::Text("IK distance: %.2f", session.interaction.ikDistance);
 }
 
 }  // namespace
 
-void endAngleEdit() {
-  if (!edit.active) return;
-  edit.active = false;
-  endCurrentPoseEdit(angleEditLabel);
+void endAngleEdit(Session& session) {
+  if (!session.panel.angleEdit.active) return;
+  session.panel.angleEdit.active = false;
+  endCurrentPoseEdit(session, angleEditLabel);
 }
 
-void selectedBoneSection() {
-  const Bone* bone = interaction.selectedBone;
+void selectedBoneSection(Session& session) {
+  const Bone* bone = session.interaction.selectedBone;
   if (bone == nullptr) return;
   ImGui::Text("Bone: %s", bone->name.c_str());
   ImGui::PushItemWidth(-60.0f * ImGui::GetIO().FontGlobalScale);
-  angleFields(*bone);
+  angleFields(session, *bone);
   ImGui::PopItemWidth();
   const Quaternion& q = bone->orientation;
   ImGui::Text("x %.4f  y %.4f", q.x, q.y);
   ImGui::Text("z %.4f  w %.4f", q.z, q.w);
-  dragModeChoice(*bone);
+  dragModeChoice(session, *bone);
 }

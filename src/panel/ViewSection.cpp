@@ -4,13 +4,14 @@
 #include "actions/ViewportPosing.h"
 #include "state/InteractionState.h"
 #include "panel/PanelSections.h"
+#include "state/Session.h"
 
 namespace {
 
 // A check box showing one switch; a click turns it over through its toggle.
-void switchBox(const char* label, bool state, void (*toggle)()) {
+void switchBox(Session& session, const char* label, bool state, void (*toggle)(Session&)) {
   bool shown = state;
-  if (ImGui::Checkbox(label, &shown)) toggle();
+  if (ImGui::Checkbox(label, &shown)) toggle(session);
 }
 
 void cameraField(const char* label, double& value, float speed) {
@@ -19,21 +20,21 @@ void cameraField(const char* label, double& value, float speed) {
 
 }  // namespace
 
-void viewSection() {
-  switchBox("Soft shadows (s)", interaction.softShadows, toggleSoftShadows);
-  switchBox("Wireframe (w)", interaction.wireframe, toggleWireframe);
-  switchBox("Clip plane mode (c)", interaction.clipPlaneMode, toggleClipPlaneMode);
-  switchBox("Move-model mode (t)", interaction.moveModelMode, toggleMoveModelMode);
-  switchBox("Supersampling (a)", interaction.supersampling, toggleSupersampling);
+void viewSection(Session& session) {
+  switchBox(session, "Soft shadows (s)", session.interaction.softShadows, toggleSoftShadows);
+  switchBox(session, "Wireframe (w)", session.interaction.wireframe, toggleWireframe);
+  switchBox(session, "Clip plane mode (c)", session.interaction.clipPlaneMode, toggleClipPlaneMode);
+  switchBox(session, "Move-model mode (t)", session.interaction.moveModelMode, toggleMoveModelMode);
+  switchBox(session, "Supersampling (a)", session.interaction.supersampling, toggleSupersampling);
   ImGui::PushItemWidth(-70.0f * ImGui::GetIO().FontGlobalScale);
-  cameraField("Yaw", interaction.cameraYaw, 0.3f);
-  cameraField("Pitch##camera", interaction.cameraPitch, 0.1f);
-  cameraField("Distance", interaction.cameraDistance, 0.3f);
+  cameraField("Yaw", session.interaction.cameraYaw, 0.3f);
+  cameraField("Pitch##camera", session.interaction.cameraPitch, 0.1f);
+  cameraField("Distance", session.interaction.cameraDistance, 0.3f);
   ImGui::PopItemWidth();
-  if (ImGui::Button("Reset view")) resetView();
-  switchBox("Orbit the character (f)", interaction.orbitCharacter, toggleOrbitCharacter);
-  switchBox("Floor grid", interaction.floorGrid, toggleFloorGrid);
-  switchBox("Pinned feet (p)", interaction.feetPinned, toggleFeetPinned);
-  switchBox("Joint limits (l)", interaction.jointLimits, toggleJointLimits);
-  if (ImGui::Button("Drop to floor (g)")) dropToFloorEdit();
+  if (ImGui::Button("Reset view")) resetView(session);
+  switchBox(session, "Orbit the character (f)", session.interaction.orbitCharacter, toggleOrbitCharacter);
+  switchBox(session, "Floor grid", session.interaction.floorGrid, toggleFloorGrid);
+  switchBox(session, "Pinned feet (p)", session.interaction.feetPinned, toggleFeetPinned);
+  switchBox(session, "Joint limits (l)", session.interaction.jointLimits, toggleJointLimits);
+  if (ImGui::Button("Drop to floor (g)")) dropToFloorEdit(session);
 }

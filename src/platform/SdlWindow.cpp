@@ -156,6 +156,7 @@ Window* createWindow(const WindowOptions& options, WindowError& error, std::stri
   window->title = options.title;
   window->shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
   window->ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+  if (options.kind == WindowKind::Offscreen) startFramePacing(window->pacing);
   // The caller sets its viewport from the first message, before it draws a frame.
   WindowMessage size;
   size.type = MessageType::Size;
@@ -165,6 +166,7 @@ Window* createWindow(const WindowOptions& options, WindowError& error, std::stri
 
 void releaseContext(Window& window) {
   if (window.context != nullptr) {
+    stopFramePacing(window.pacing);
     SDL_GL_DeleteContext(window.context);
     window.context = nullptr;
   }
@@ -177,7 +179,10 @@ void destroyWindow(Window* window) {
   delete window;
 }
 
-void swapBuffers(Window& window) { SDL_GL_SwapWindow(window.sdlWindow); }
+void swapBuffers(Window& window) {
+  paceFrame(window.pacing);
+  SDL_GL_SwapWindow(window.sdlWindow);
+}
 
 void clientSize(const Window& window, int& width, int& height) {
   SDL_GL_GetDrawableSize(window.sdlWindow, &width, &height);

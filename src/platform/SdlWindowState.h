@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/FramePacing.h"
 #include "platform/Window.h"
 
 // The SDL side of a Window, shared by the files of this module only.
@@ -23,6 +24,8 @@ struct Window {
   bool terminationDelivered = false;
   bool shift = false;
   bool ctrl = false;
+  // Started for an offscreen window only: a window's own swap waits for the frame it shows.
+  FramePacing pacing;
 };
 
 // Appends the messages one SDL event gives for window to window.pending; events of other

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "state/InteractionState.h"
-#include "state/ShellState.h"
 #include "model/Model.h"
 
 namespace {
@@ -12,17 +10,14 @@ namespace {
 constexpr int poseSlotCount = 2 * poseHistoryCapacity + 1;
 constexpr int editStartSlot = poseSlotCount - 1;
 
-// Held by pointer, so a history stays where it is while others are made.
-std::vector<std::unique_ptr<PoseHistory>> histories;
-
-PoseHistory* findHistory(const Model& model) {
+PoseHistory* findHistory(const PoseHistories& histories, const Model& model) {
   for (const std::unique_ptr<PoseHistory>& history : histories) {
     if (history->model == &model && history->boneCount == model.boneCount()) return history.get();
   }
   return nullptr;
 }
 
-PoseHistory& makeHistory(Model& model) {
+PoseHistory& makeHistory(PoseHistories& histories, Model& model) {
   auto history = std::make_unique<PoseHistory>();
   history->model = &model;
   history->boneCount = model.boneCount();
@@ -85,24 +80,24 @@ void pushStep(PoseHistory& history, const char* label) {
 
 }  // namespace
 
-void resetPoseHistories() {
+void resetPoseHistories(PoseHistories& histories, std::vector<Model>& models) {
   histories.clear();
-  for (Model& model : models) makeHistory(model);
+  for (Model& model : models) makeHistory(histories, model);
 }
 
-PoseHistory& poseHistory(Model& model) {
-  PoseHistory* history = findHistory(model);
-  return history != nullptr ? *history : makeHistory(model);
+PoseHistory& poseHistory(PoseHistories& histories, Model& model) {
+  PoseHistory* history = findHistory(histories, model);
+  return history != nullptr ? *history : makeHistory(histories, model);
 }
 
-void beginPoseEdit(Model& model) {
-  PoseHistory& history = poseHistory(model);
+void beginPoseEdit(PoseHistories& histories, Model& model) {
+  PoseHistory& history = poseHistory(histories, model);
   storePose(history, editStartSlot);
   history.editOpen = true;
 }
 
-bool endPoseEdit(Model& model, const char* label) {
-  PoseHistory& history = poseHistory(model);
+bool endPoseEdit(PoseHistories& histories, Model& model, const char* label) {
+  PoseHistory& history = poseHistory(histories, model);
   if (!history.editOpen) return false;
   history.editOpen = false;
   if (poseEquals(history, editStartSlot)) return false;
@@ -110,10 +105,10 @@ bool endPoseEdit(Model& model, const char* label) {
   return true;
 }
 
-bool poseEditOpen(Model& model) { return poseHistory(model).editOpen; }
+bool poseEditOpen(PoseHistories& histories, Model& model) { return poseHistory(histories, model).editOpen; }
 
-const char* undoPoseStep(Model& model) {
-  PoseHistory& history = poseHistory(model);
+const char* undoPoseStep(PoseHistories& histories, Model& model) {
+  PoseHistory& history = poseHistory(histories, model);
   if (history.done == 0) return nullptr;
   --history.done;
   const int slot = ringSlot(history, history.done);
@@ -121,8 +116,8 @@ const char* undoPoseStep(Model& model) {
   return history.labels[static_cast<size_t>(slot)].data();
 }
 
-const char* redoPoseStep(Model& model) {
-  PoseHistory& history = poseHistory(model);
+const char* redoPoseStep(PoseHistories& histories, Model& model) {
+  PoseHistory& history = poseHistory(histories, model);
   if (history.done == history.steps) return nullptr;
   const int slot = ringSlot(history, history.done);
   ++history.done;
@@ -130,12 +125,12 @@ const char* redoPoseStep(Model& model) {
   return history.labels[static_cast<size_t>(slot)].data();
 }
 
-int undoStepCount(const Model& model) {
-  const PoseHistory* history = findHistory(model);
+int undoStepCount(const PoseHistories& histories, const Model& model) {
+  const PoseHistory* history = findHistory(histories, model);
   return history != nullptr ? history->done : 0;
 }
 
-int redoStepCount(const Model& model) {
-  const PoseHistory* history = findHistory(model);
+int redoStepCount(const PoseHistories& histories, const Model& model) {
+  const PoseHistory* history = findHistory(histories, model);
   return history != nullptr ? history->steps - history->done : 0;
 }

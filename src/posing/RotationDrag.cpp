@@ -4,27 +4,20 @@
 #include <climits>
 #include <cmath>
 
-#include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "model/Model.h"
 #include "posing/EulerAngles.h"
-#include "posing/TwoBoneIk.h"
 #include "posing/UnitQuaternion.h"
 
 namespace {
 
-// a - b in pixels, held within int's range whatever coordinates arrive.
-int pixelDelta(int a, int b) {
-  const long long delta = static_cast<long long>(a) - static_cast<long long>(b);
-  return static_cast<int>(std::clamp<long long>(delta, INT_MIN, INT_MAX));
-}
-
 // The turn by dx degrees about the y axis of the camera frame C, carried into the frame of
 // the bone's parent (whose world orientation is parentWorld) and applied on the left of q.
-Quaternion screenAlignedTurn(const Quaternion& q, const Quaternion& parentWorld, int dx) {
-  const double a = interaction.cameraYaw * degreesToRadians * 0.5;
+Quaternion screenAlignedTurn(const Quaternion& q, const Quaternion& parentWorld, double cameraYaw, double cameraPitch,
+                             int dx) {
+  const double a = cameraYaw * degreesToRadians * 0.5;
   const Quaternion yawTurn(0.0, 0.0, -std::sin(a), std::cos(a));
-  const double b = interaction.cameraPitch * degreesToRadians * 0.5;
+  const double b = cameraPitch * degreesToRadians * 0.5;
   const Quaternion pitchTurn(std::sin(b), 0.0, 0.0, std::cos(b));
   const Quaternion camera = pitchTurn * yawTurn;
   const double h = dx * degreesToRadians * 0.5;
@@ -33,8 +26,9 @@ Quaternion screenAlignedTurn(const Quaternion& q, const Quaternion& parentWorld,
 }
 
 // q turned by one step of the current rotation mode, not yet normalised.
-Quaternion turnedByMode(const Bone& bone, Quaternion q, int dx, int dyUp) {
-  switch (interaction.dragMode) {
+Quaternion turnedByMode(const Bone& bone, Quaternion q, DragMode mode, double cameraYaw, double cameraPitch, int dx,
+                        int dyUp) {
+  switch (mode) {
     case Heading:
       q.rotateY(dx * degreesToRadians);
       break;
@@ -47,7 +41,7 @@ Quaternion turnedByMode(const Bone& bone, Quaternion q, int dx, int dyUp) {
     case ScreenAligned:
       // A unit parent orientation keeps its conjugate the inverse turn, whatever norms
       // a pose file left on the ancestors.
-      q = screenAlignedTurn(q, unitOrIdentity(bone.parentWorldOrientation()), dx);
+      q = screenAlignedTurn(q, unitOrIdentity(bone.parentWorldOrientation()), cameraYaw, cameraPitch, dx);
       break;
     default:
       break;
@@ -55,43 +49,22 @@ Quaternion turnedByMode(const Bone& bone, Quaternion q, int dx, int dyUp) {
   return q;
 }
 
-// Turns the bone by one step of a rotation mode and renormalises its orientation. An
-// orientation of extreme scale is brought to unit norm first so the turn cannot overflow;
-// one with no direction (zero, or not finite) counts as no rotation.
-void turnBone(Bone& bone, int dx, int dyUp) {
-  Quaternion q = bone.orientation;
-  if (!hasOrdinaryScale(q)) q = unitOrIdentity(q);
-  const Quaternion turned = turnedByMode(bone, q, dx, dyUp);
-  bone.orientation = turned.isFinite() ? unitOrIdentity(turned) : q;
-}
-
 }  // namespace
 
-void dragRotateBone(int x, int y) {
-  const int dx = pixelDelta(x, interaction.lastMouseX);
-  const int dyUp = pixelDelta(interaction.lastMouseY, y);
-  if (Bone* bone = interaction.selectedBone) {
-    if (interaction.dragMode == TwoBoneIK) {
-      solveTwoBoneIk(dyUp);
-    } else {
-      turnBone(*bone, dx, dyUp);
-    }
-  }
-  interaction.lastMouseX = x;
-  interaction.lastMouseY = y;
+int pixelDelta(int a, int b) {
+  const long long delta = static_cast<long long>(a) - static_cast<long long>(b);
+  return static_cast<int>(std::clamp<long long>(delta, INT_MIN, INT_MAX));
 }
 
-void resetBoneOrientation() {
-  Bone* bone = interaction.selectedBone;
-  if (!bone) return;
-  bone->orientation = identity;
+Quaternion draggedOrientation(const Bone& bone, DragMode mode, double cameraYaw, double cameraPitch, int dx, int dyUp) {
+  Quaternion q = bone.orientation;
+  if (!hasOrdinaryScale(q)) q = unitOrIdentity(q);
+  const Quaternion turned = turnedByMode(bone, q, mode, cameraYaw, cameraPitch, dx, dyUp);
+  return turned.isFinite() ? unitOrIdentity(turned) : q;
 }
 
-void setSelectedBoneAngles(const EulerAngles& angles) {
-  Bone* bone = interaction.selectedBone;
-  if (!bone) return;
+Quaternion orientationFromAngles(const EulerAngles& angles, const Quaternion& old) {
   Quaternion q = quaternionFromAngles(angles);
-  const Quaternion& old = bone->orientation;
   if (q.x * old.x + q.y * old.y + q.z * old.z + q.w * old.w < 0.0) q = {-q.x, -q.y, -q.z, -q.w};
-  bone->orientation = q;
+  return q;
 }

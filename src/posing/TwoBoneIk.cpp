@@ -1,15 +1,10 @@
 #include "posing/TwoBoneIk.h"
 
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
-#include "state/InteractionState.h"
 #include "model/Bone.h"
 #include "posing/UnitQuaternion.h"
-
-IkChain ikChain;
 
 namespace {
 
@@ -44,13 +39,14 @@ double jointDistance(const Bone& root, const Bone& middle) {
 // The middle bone's turn for a root-to-end distance d: the bend whose cosine the law of
 // cosines gives, about the hinge axis. With a bone of length 0 the distance does not depend
 // on the bend, so the middle bone keeps its saved turn.
-Quaternion middleTurn(double d, double rootLength, double middleLength, const Quaternion& savedMiddle) {
+Quaternion middleTurn(double d, double rootLength, double middleLength, const Quaternion& savedMiddle,
+                      const Vector3& axis) {
   const double denominator = 2.0 * rootLength * middleLength;
   if (!(denominator > 0.0)) return savedMiddle;
   const double c = std::clamp((d * d - rootLength * rootLength - middleLength * middleLength) / denominator, -1.0, 1.0);
   const double s = std::sqrt(std::max(0.0, 0.5 - 0.5 * c));
   const double cw = std::sqrt(std::max(0.0, (c + 1.0) * 0.5));
-  return {ikChain.axis * s, cw};
+  return {axis * s, cw};
 }
 
 // Half of the turn ed, the shorter way round: D with D * D the same rotation as ed.
@@ -83,43 +79,38 @@ Vector3 hingeAxis(const Quaternion& middleOrientation) {
   return v * (sign / length);
 }
 
-void startTwoBoneIk() {
-  Bone* end = interaction.selectedBone;
-  if (!end || !end->parent || !end->parent->parent) return;
-  Bone* middle = end->parent;
+bool twoBoneChainFrom(Bone& end, IkChain& chain, double& distance) {
+  if (!end.parent || !end.parent->parent) return false;
+  Bone* middle = end.parent;
   Bone* root = middle->parent;
-  ikChain.rootBone = root;
-  ikChain.middleBone = middle;
-  ikChain.endBone = end;
-  ikChain.axis = hingeAxis(middle->orientation);
-  ikChain.savedRootOrientation = root->orientation;
-  ikChain.savedMiddleOrientation = middle->orientation;
-  ikChain.savedEndOrientation = end->orientation;
-  // The chain starts from the distance it really has, held in the range the solver allows,
-  // so the first step bends it only by the mouse motion.
+  chain.rootBone = root;
+  chain.middleBone = middle;
+  chain.endBone = &end;
+  chain.axis = hingeAxis(middle->orientation);
+  chain.savedRootOrientation = root->orientation;
+  chain.savedMiddleOrientation = middle->orientation;
+  chain.savedEndOrientation = end.orientation;
   const DistanceRange range = distanceRange(std::fabs(root->length), std::fabs(middle->length));
-  interaction.ikDistance = clampDistance(jointDistance(*root, *middle), range);
-  interaction.dragMode = TwoBoneIK;
+  distance = clampDistance(jointDistance(*root, *middle), range);
+  return true;
 }
 
-void solveTwoBoneIk(int dyUp) {
-  if (!ikChain.rootBone || !ikChain.middleBone || !ikChain.endBone) return;
-  const double rootLength = std::fabs(ikChain.rootBone->length);
-  const double middleLength = std::fabs(ikChain.middleBone->length);
-  const double d = clampDistance(interaction.ikDistance + dyUp, distanceRange(rootLength, middleLength));
-  interaction.ikDistance = d;
+bool twoBoneIkStep(const IkChain& chain, double distance, int dyUp, IkStep& step) {
+  if (!chain.rootBone || !chain.middleBone || !chain.endBone) return false;
+  const double rootLength = std::fabs(chain.rootBone->length);
+  const double middleLength = std::fabs(chain.middleBone->length);
+  step.distance = clampDistance(distance + dyUp, distanceRange(rootLength, middleLength));
 
   // Unit copies of the saved pose keep every square root below defined, whatever norms a
   // pose file gave the bones.
-  const Quaternion savedMiddle = unitOrIdentity(ikChain.savedMiddleOrientation);
-  const Quaternion middle = middleTurn(d, rootLength, middleLength, savedMiddle);
+  const Quaternion savedMiddle = unitOrIdentity(chain.savedMiddleOrientation);
+  step.middle = middleTurn(step.distance, rootLength, middleLength, savedMiddle, chain.axis);
   double cosHalf = 1.0;
-  const Quaternion share = halfTurn(savedMiddle * middle.conjugate(), cosHalf);
-  std::snprintf(interaction.statusMessage, sizeof interaction.statusMessage, "angle: %g\n", std::acos(cosHalf));
-
-  ikChain.endBone->orientation = unitOrIdentity(ikChain.savedEndOrientation) * share;
-  ikChain.middleBone->orientation = middle;
-  ikChain.rootBone->orientation = unitOrIdentity(ikChain.savedRootOrientation) * share;
+  const Quaternion share = halfTurn(savedMiddle * step.middle.conjugate(), cosHalf);
+  step.angle = std::acos(cosHalf);
+  step.end = unitOrIdentity(chain.savedEndOrientation) * share;
+  step.root = unitOrIdentity(chain.savedRootOrientation) * share;
+  return true;
 }
 
 Vector3 ikMarkerTurnAxis(const Vector3& hinge) {

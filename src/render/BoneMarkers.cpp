@@ -21,7 +21,7 @@ constexpr int discRimPoints = 15;
 constexpr double discWedgeAngle = 0.39269908169872414;  // pi/8
 
 // Turns the disc's xy plane into the plane in which the current drag mode turns the bone.
-void turnDiscIntoDragPlane(const Bone& bone) {
+void turnDiscIntoDragPlane(const Bone& bone, const InteractionState& interaction) {
   switch (interaction.dragMode) {
     case Heading:
       glRotated(90.0, 1.0, 0.0, 0.0);
@@ -81,11 +81,11 @@ void drawRotationDisc() {
   glDisable(GL_BLEND);
 }
 
-void drawBoneMarker(const Bone& bone) {
+void drawBoneMarker(const Bone& bone, const InteractionState& interaction) {
   glPushMatrix();
   applyBoneTransform(bone, true);
   drawAxes();
-  turnDiscIntoDragPlane(bone);
+  turnDiscIntoDragPlane(bone, interaction);
   drawRotationDisc();
   glPopMatrix();
 }
@@ -104,9 +104,9 @@ void drawJointMarker(const Bone& bone, const Vector3& turnAxis) {
 
 }  // namespace
 
-void drawIkChainMarkers() {
-  if (!ikChain.middleBone || !ikChain.rootBone) return;
-  const Vector3 turnAxis = ikMarkerTurnAxis(ikChain.axis);
-  drawJointMarker(*ikChain.middleBone, turnAxis);
-  drawJointMarker(*ikChain.rootBone, turnAxis);
+void drawIkChainMarkers(const IkChain& chain) {
+  if (!chain.middleBone || !chain.rootBone) return;
+  const Vector3 turnAxis = ikMarkerTurnAxis(chain.axis);
+  drawJointMarker(*chain.middleBone, turnAxis);
+  drawJointMarker(*chain.rootBone, turnAxis);
 }

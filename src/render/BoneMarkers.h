@@ -1,12 +1,15 @@
 #pragma once
 
 struct Bone;
+struct IkChain;
+struct InteractionState;
 
 // Three 60-unit lines from the origin along +x (red), +y (green) and +z (blue).
 void drawAxes();
 // A translucent yellow disc of radius 60 in the xy plane with a 45-degree gap about +x.
 void drawRotationDisc();
-// The axes and the disc at the bone's joint, the disc turned into the plane of the drag mode.
-void drawBoneMarker(const Bone& bone);
+// The axes and the disc at the bone's joint, the disc turned into the plane of the interaction
+// state's drag mode (the screen-aligned one as its camera sees it).
+void drawBoneMarker(const Bone& bone, const InteractionState& interaction);
 // Draws the two-bone chain's markers at its middle and root joints.
-void drawIkChainMarkers();
+void drawIkChainMarkers(const IkChain& chain);

@@ -13,4 +13,6 @@ void applyBoneTransform(const Bone& bone, bool atJoint) {
   if (!atJoint) glTranslated(0.0, 0.0, bone.length);
 }
 
-void translateToModelPosition(const Model& model) { glTranslated(model.position.x, model.position.y, model.position.z); }
+void translateToModelPosition(const Model& model) {
+  glTranslated(model.position.x, model.position.y, model.position.z);
+}

@@ -6,7 +6,7 @@
 
 #include "model/Bone.h"
 #include "model/Model.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 #include "render/PosedTriangles.h"
 #include "render/FlatPassState.h"
 #include "render/SkinnedDrawing.h"
@@ -216,18 +216,11 @@ void readDrawBuffer(int width, int height, GLenum format, GLenum type, void* pix
   glPopClientAttrib();
 }
 
+// The read-backs, kept between views so that a job allocates them once.
 std::vector<uint8_t> bottomUpPixels;
 std::vector<float> bottomUpDepth;
 
 }  // namespace
-
-CameraMatrices currentCameraMatrices() {
-  CameraMatrices camera;
-  glGetDoublev(GL_MODELVIEW_MATRIX, camera.modelview.m);
-  glGetDoublev(GL_PROJECTION_MATRIX, camera.projection.m);
-  glGetIntegerv(GL_VIEWPORT, camera.viewport);
-  return camera;
-}
 
 void bottomUpRgbaToRgb(const std::vector<uint8_t>& bottomUpRgba, int width, int height, std::vector<uint8_t>& rgb) {
   const size_t w = static_cast<size_t>(width);
@@ -307,17 +300,4 @@ void readEyeDepth(int width, int height, const Matrix4& projection, std::vector<
       target[x] = std::isfinite(distance) && distance > 0.0 ? static_cast<float>(distance) : 0.0f;
     }
   }
-}
-
-void loadOrbitCamera(const Vector3& centre, double eyeDistance, double yaw, double pitch) {
-  // The program's camera scales the scene by 1/128 into eye units.
-  constexpr double sceneToEye = 0.0078125;
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glTranslated(0.0, 0.0, -eyeDistance * sceneToEye);
-  glScaled(sceneToEye, sceneToEye, sceneToEye);
-  glRotatef(static_cast<float>(pitch), 1.0f, 0.0f, 0.0f);
-  glRotatef(static_cast<float>(yaw), 0.0f, 1.0f, 0.0f);
-  glScaled(1.0, -1.0, -1.0);
-  glTranslated(-centre.x, -centre.y, -centre.z);
 }

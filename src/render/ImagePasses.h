@@ -4,20 +4,10 @@
 #include <vector>
 
 #include "math/Matrix4.h"
-#include "math/Vector3.h"
+#include "render/Camera.h"
 
 struct Model;
 struct ModelGl;
-
-// The transforms a view was drawn with: scene to eye, eye to clip, and the viewport.
-struct CameraMatrices {
-  Matrix4 modelview;
-  Matrix4 projection;
-  int viewport[4] = {};  // x, y, width, height
-};
-
-// The modelview, projection and viewport current on the GL context.
-CameraMatrices currentCameraMatrices();
 
 // Reads the buffer drawn into, a viewport of width × height at (0, 0), as red-green-blue bytes,
 // top row first.
@@ -45,8 +35,3 @@ void readEyeDepth(int width, int height, const Matrix4& projection, std::vector<
 // Turns a read-back of width × height pixels of four bytes, bottom row first, into
 // red-green-blue bytes, top row first.
 void bottomUpRgbaToRgb(const std::vector<uint8_t>& bottomUpRgba, int width, int height, std::vector<uint8_t>& rgb);
-
-// Loads onto the modelview matrix the camera that turns about centre (scene coordinates):
-// the program's camera scale, pitch and yaw (degrees) and axis flip, with centre eyeDistance
-// scene units in front of the eye.
-void loadOrbitCamera(const Vector3& centre, double eyeDistance, double yaw, double pitch);

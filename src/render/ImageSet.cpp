@@ -5,53 +5,60 @@
 
 #include <GL/gl.h>
 
-#include "state/InteractionState.h"
-#include "state/ShellState.h"
 #include "model/Model.h"
+#include "render/Camera.h"
 #include "render/ModelBounds.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 #include "render/OrbitFraming.h"
-#include "render/Perspective.h"
 #include "render/PickPass.h"
 #include "render/SceneView.h"
+#include "state/InteractionState.h"
 
 namespace {
 
-void loadViewCamera(const ImageCamera& camera, int width, int height) {
-  interaction.cameraYaw = camera.yaw;
-  interaction.cameraPitch = camera.pitch;
-  if (!camera.orbitCharacter) {
-    interaction.cameraDistance = camera.distance;
-    applyCameraTransform();
-    return;
+// The camera of a view: about the pivot as the window's camera turns (orbiting its centre
+// while the window orbits), or about the model's bounding-box centre, framing the model unless
+// a distance is given.
+Camera viewCamera(const ImageCamera& image, const InteractionState& interaction, int width, int height) {
+  Camera camera = interactionCamera(interaction);
+  camera.yaw = image.yaw;
+  camera.pitch = image.pitch;
+  camera.fieldOfView = image.fieldOfView;
+  if (!image.orbitCharacter) {
+    camera.distance = image.distance;
+    return camera;
   }
   const ModelBounds bounds = drawnBounds(*interaction.currentModel);
   const double aspect = static_cast<double>(width) / static_cast<double>(height);
-  const double distance = camera.distanceGiven
-                              ? camera.distance
-                              : framingDistance(bounds, camera.yaw, camera.pitch, aspect, camera.fieldOfView);
-  loadOrbitCamera(boundsCentre(bounds), distance, camera.yaw, camera.pitch);
+  camera.orbit = true;
+  camera.orbitCentre = boundsCentre(bounds);
+  camera.distance = image.distanceGiven ? image.distance
+                                        : framingDistance(bounds, image.yaw, image.pitch, aspect, image.fieldOfView);
+  return camera;
 }
 
+// The segmentation's read-back, kept between views so that a job allocates it once.
 std::vector<uint8_t> pickPixels;
 
 }  // namespace
 
-void renderImageSet(const ImageCamera& camera, int width, int height, const ImagePasses& passes,
-                    RenderedImages& images) {
-  const InteractionState kept = interaction;
-  const int keptWidth = viewportWidth;
-  const int keptHeight = viewportHeight;
+void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                    const InteractionState& interaction, const ImageCamera& camera, int width, int height,
+                    const ImagePasses& passes, RenderedImages& images) {
+  const Camera view = viewCamera(camera, interaction, width, height);
+  glPushAttrib(GL_VIEWPORT_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glViewport(0, 0, width, height);
-  loadPerspective(width, height, camera.fieldOfView);
-  loadViewCamera(camera, width, height);
+  loadProjection(width, height, view.fieldOfView);
+  loadViewMatrix(view);
   images.width = width;
   images.height = height;
   images.camera = currentCameraMatrices();
   if (passes.color) {
-    drawSceneUnderCamera();
+    drawSceneUnderCamera(models, sceneGl, interaction);
     readColorRgb(width, height, images.color);
   }
   if (passes.normalAndDepth) {
@@ -63,9 +70,9 @@ void renderImageSet(const ImageCamera& camera, int width, int height, const Imag
     readPickImage(models, sceneGl, *interaction.currentModel, width, height, pickPixels);
     bottomUpRgbaToRgb(pickPixels, width, height, images.segmentation);
   }
-  interaction = kept;
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
-  glViewport(0, 0, keptWidth, keptHeight);
-  loadPerspective(keptWidth, keptHeight, interaction.fieldOfView);
+  glPopAttrib();
 }

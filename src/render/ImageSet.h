@@ -6,6 +6,10 @@
 
 #include "render/ImagePasses.h"
 
+struct InteractionState;
+struct Model;
+struct ModelGl;
+
 // Where a rendered view looks from.
 struct ImageCamera {
   double yaw = 0.0;         // degrees, as the right drag turns the camera
@@ -34,9 +38,11 @@ struct RenderedImages {
   CameraMatrices camera;
 };
 
-// Renders the current model, as it is posed now, from camera into a width × height view of the
+// Renders the models (with their caches in sceneGl), as they are posed now, from camera into a width × height view of the
 // open window (which must be at least that large), into the pictures passes asks for, with the
-// frame's own drawing. The window's viewport, projection, modelview and interaction state are
-// as they were afterwards; nothing is presented.
-void renderImageSet(const ImageCamera& camera, int width, int height, const ImagePasses& passes,
-                    RenderedImages& images);
+// frame's own drawing in the interaction state's modes; the segmentation numbers the bones of
+// its current model, which an orbiting camera frames. The window's viewport, projection and
+// modelview are as they were afterwards; nothing is presented.
+void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                    const InteractionState& interaction, const ImageCamera& camera, int width, int height,
+                    const ImagePasses& passes, RenderedImages& images);

@@ -16,7 +16,7 @@
 #include "render/ModelDrawing.h"
 #include "render/DrawLists.h"
 #include "render/HierarchyWalk.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 #include "render/SkinnedDrawing.h"
 
 namespace {
@@ -296,7 +296,8 @@ void emitBoneContent(const Bone& bone, BoneContent content, const ContentTexture
 
 void drawBoneTree(const Model& model, const ModelGl& gl, const Bone& root, BoneContent content) {
   const ContentTextures textures = contentTexturesOf(model, gl);
-  walkHierarchy(root, [&](const Bone& bone) { drawBoneContent(bone, boneListsOf(model, gl, bone), content, textures); });
+  walkHierarchy(root,
+                [&](const Bone& bone) { drawBoneContent(bone, boneListsOf(model, gl, bone), content, textures); });
 }
 
 void drawModelSolid(const Model& model, const ModelGl& gl) {

@@ -5,6 +5,7 @@
 
 namespace {
 
+// Whether the panel's GL renderer exists on the current context (made once, shut down with it).
 bool rendererStarted = false;
 
 }  // namespace

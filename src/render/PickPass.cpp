@@ -14,7 +14,7 @@
 #include "render/DrawLists.h"
 #include "render/HierarchyWalk.h"
 #include "render/FlatPassState.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 #include "render/SkinnedDrawing.h"
 
 namespace {

@@ -8,15 +8,14 @@
 #include <cmath>
 #include <vector>
 
-#include "state/InteractionState.h"
-#include "state/ShellState.h"
 #include "math/Matrix4.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/BoneMarkers.h"
 #include "render/ModelDrawing.h"
-#include "render/ModelGl.h"
 #include "render/ShadowScissor.h"
+#include "state/InteractionState.h"
+#include "state/ModelGl.h"
 
 namespace {
 
@@ -53,15 +52,15 @@ const std::array<Vector3, softShadowPassCount>& softShadowLightDirections() {
   return directions;
 }
 
-void drawAllGeometry() {
+void drawAllGeometry(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
   for (size_t m = 0; m < models.size(); ++m) drawModelGeometry(models[m], modelGlAt(sceneGl, m));
 }
 
-void drawHardShadow() {
+void drawHardShadow(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
   glPushMatrix();
   glColor3f(0.0f, 0.0f, 0.0f);
   applyShadowProjection(shadowPlaneNormal, 0.0, shadowLightDirection);
-  drawAllGeometry();
+  drawAllGeometry(models, sceneGl);
   glPopMatrix();
 }
 
@@ -79,7 +78,7 @@ Matrix4 currentClipFromScene() {
 // and clears the depth again. It must therefore be the first drawing into a cleared depth buffer.
 // The scissor test keeps each pass to the window rectangle its shadow can cover, so the
 // pixels outside it are never touched.
-void drawSoftShadow() {
+void drawSoftShadow(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
   // Kept between frames so that a frame allocates nothing once the first has sized it.
   static std::vector<Vector3> meshCorners;
   collectMeshCorners(models, meshCorners);
@@ -100,7 +99,7 @@ void drawSoftShadow() {
     glMultMatrixd(shadow.m);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthFunc(GL_ALWAYS);
-    drawAllGeometry();
+    drawAllGeometry(models, sceneGl);
     glPopMatrix();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_GREATER);
@@ -116,7 +115,7 @@ void drawSoftShadow() {
 }
 
 // The clip plane's rotation: by clipPlaneAngleX about x, then by -clipPlaneAngleZ about z.
-Quaternion clipPlaneRotation() {
+Quaternion clipPlaneRotation(const InteractionState& interaction) {
   const double halfZ = interaction.clipPlaneAngleZ * 0.5;
   const double halfX = interaction.clipPlaneAngleX * 0.5;
   const Quaternion aboutZ(0.0, 0.0, -std::sin(halfZ), std::cos(halfZ));
@@ -126,8 +125,9 @@ Quaternion clipPlaneRotation() {
 
 // The side the plane's normal points to as fogged wireframe, the other side solid, and,
 // unless the frame is supersampled, the plane's axes with green along the normal.
-void drawClippedModels() {
-  const Quaternion rotation = clipPlaneRotation();
+void drawClippedModels(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                       const InteractionState& interaction) {
+  const Quaternion rotation = clipPlaneRotation(interaction);
   const Vector3 normal = rotation.rotate(Vector3(0.0, 1.0, 0.0));
   const Vector3& position = interaction.clipPlanePosition;
   const double offset = -normal.dot(position);
@@ -135,9 +135,9 @@ void drawClippedModels() {
   const GLdouble solidSide[4] = {-normal.x, -normal.y, -normal.z, -offset};
   glEnable(GL_CLIP_PLANE0);
   glClipPlane(GL_CLIP_PLANE0, wireframeSide);
-  drawWireframePass();
+  drawWireframePass(models, sceneGl);
   glClipPlane(GL_CLIP_PLANE0, solidSide);
-  drawSolidPass();
+  drawSolidPass(models, sceneGl);
   glDisable(GL_CLIP_PLANE0);
   if (!interaction.supersampling) {
     const Matrix4 axes = rotation.toMatrix();
@@ -189,27 +189,29 @@ void applyShadowProjection(const Vector3& normal, double offset, const Vector3& 
   glMultMatrixd(shadowProjectionMatrix(normal, offset, lightDirection).m);
 }
 
-void drawShadowPass() {
+void drawShadowPass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                    const InteractionState& interaction) {
   if (interaction.softShadows) {
-    drawSoftShadow();
+    drawSoftShadow(models, sceneGl);
   } else {
-    drawHardShadow();
+    drawHardShadow(models, sceneGl);
   }
 }
 
-void drawModelPass() {
+void drawModelPass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                   const InteractionState& interaction) {
   glPushMatrix();
   if (interaction.clipPlaneMode) {
-    drawClippedModels();
+    drawClippedModels(models, sceneGl, interaction);
   } else if (interaction.wireframe) {
-    drawWireframePass();
+    drawWireframePass(models, sceneGl);
   } else {
-    drawSolidPass();
+    drawSolidPass(models, sceneGl);
   }
   glPopMatrix();
 }
 
-void drawSolidPass() {
+void drawSolidPass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
   for (size_t m = 0; m < models.size(); ++m) drawModelSolid(models[m], modelGlAt(sceneGl, m));
 }
 
@@ -221,7 +223,7 @@ void enableWireframeFog() {
   glEnable(GL_FOG);
 }
 
-void drawWireframePass() {
+void drawWireframePass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl) {
   enableWireframeFog();
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   for (size_t m = 0; m < models.size(); ++m) drawModelWireframe(models[m], modelGlAt(sceneGl, m));

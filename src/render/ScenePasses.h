@@ -1,7 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
+
+struct InteractionState;
+struct Model;
+struct ModelGl;
 
 // The plane y = 0 that receives the shadows.
 inline constexpr Vector3 shadowPlaneNormal{0.0, 1.0, 0.0};
@@ -10,17 +16,20 @@ inline constexpr Vector3 shadowLightDirection{1.0, -1.0, 2.0};
 // The number of jittered shadows that make up the soft shadow.
 inline constexpr int softShadowPassCount = 128;
 
-// The passes draw the scene's models with their caches in sceneGl (see ModelGl.h).
+// The passes draw the models with their caches in sceneGl, index for index (see ModelGl.h).
 
-// Draws the shadow of every model on the plane y = 0: hard and black, or soft.
-// Expects GL_MODELVIEW with the camera transform; leaves the matrix as found.
-void drawShadowPass();
-// Draws every model solid, as fogged wireframe, or split by the clip plane with its axes.
-void drawModelPass();
+// Draws the shadow of every model on the plane y = 0: hard and black, or soft, as the
+// interaction state says. Expects GL_MODELVIEW with the camera transform; leaves the matrix as found.
+void drawShadowPass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                    const InteractionState& interaction);
+// Draws every model solid, as fogged wireframe, or split by the clip plane with its axes, as
+// the interaction state says.
+void drawModelPass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                   const InteractionState& interaction);
 // drawModelSolid for every model, in list order.
-void drawSolidPass();
+void drawSolidPass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl);
 // Every model as a fogged wireframe.
-void drawWireframePass();
+void drawWireframePass(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl);
 // Sets and enables the wireframe's linear fog; the caller disables GL_FOG again.
 void enableWireframeFog();
 // The soft shadow's darkening: a quad over the whole viewport at normalised device depth

@@ -5,7 +5,7 @@
 #include "model/Model.h"
 #include "model/SkinTexels.h"
 #include "model/SkinnedMesh.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 
 namespace {
 

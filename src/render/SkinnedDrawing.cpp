@@ -14,7 +14,7 @@
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
 #include "model/BoneFrames.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ void drawKind(const Model& model, const ModelGl& gl, const SkinnedMesh& skin, Sk
     if (start.bone >= model.boneCount()) continue;
     if (kind == SkinnedKind::Textured) {
       if (start.texture < 0 || static_cast<size_t>(start.texture) >= gl.skinTextures.size()) continue;
-      if (start.texture != boundTexture) glBindTexture(GL_TEXTURE_2D, gl.skinTextures[static_cast<size_t>(start.texture)]);
+      if (start.texture != boundTexture)
+        glBindTexture(GL_TEXTURE_2D, gl.skinTextures[static_cast<size_t>(start.texture)]);
       boundTexture = start.texture;
     }
     if (boneColor) boneColor(start.bone);

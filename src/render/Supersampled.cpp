@@ -7,11 +7,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "state/InteractionState.h"
-#include "state/SceneViewport.h"
-#include "state/ShellState.h"
 #include "render/Accumulate.h"
 #include "render/ScenePasses.h"
+#include "state/SceneViewport.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -42,14 +40,16 @@ void setPixelStore() {
 }
 
 // One jittered rendering of the scene, with the projection matrix current on entry and exit.
-void renderSample(const GLdouble* savedProjection, double offsetX, double offsetY) {
+void renderSample(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                  const InteractionState& interaction, const GLdouble* savedProjection, double offsetX,
+                  double offsetY) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glLoadIdentity();
   glTranslated(offsetX, offsetY, 0.0);
   glMultMatrixd(savedProjection);
   glMatrixMode(GL_MODELVIEW);
-  drawShadowPass();
-  drawModelPass();
+  drawShadowPass(models, sceneGl, interaction);
+  drawModelPass(models, sceneGl, interaction);
   glMatrixMode(GL_PROJECTION);
 }
 
@@ -64,8 +64,10 @@ using SampleImages = std::array<std::vector<uint8_t>, samplesPerPass>;
 // Renders and reads back all 64 samples of the scene's area, each into the next free image, and adds each full
 // batch into the sums; adds the ticks spent reading to readTicks. Before every sample but the
 // first asks giveWay (when given), and returns false at once when it says to stop.
-bool renderAndAccumulate(const GLdouble* savedProjection, const SceneViewport& scene, std::vector<uint16_t>& sums,
-                         SampleImages& images, GiveWayCheck giveWay, int64_t& readTicks) {
+bool renderAndAccumulate(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                         const InteractionState& interaction, const GLdouble* savedProjection,
+                         const SceneViewport& scene, std::vector<uint16_t>& sums, SampleImages& images,
+                         const GiveWayCheck& giveWay, int64_t& readTicks) {
   const int width = std::max(scene.width, 0);
   const int height = std::max(scene.height, 0);
   // One sixteenth of a pixel in normalised device coordinates is 1 / (8 × size); an empty
@@ -79,7 +81,7 @@ bool renderAndAccumulate(const GLdouble* savedProjection, const SceneViewport& s
     for (int jx = jitterFirst; jx <= jitterLast; jx += jitterStep) {
       const bool first = jy == jitterFirst && jx == jitterFirst;
       if (!first && giveWay != nullptr && giveWay()) return false;
-      renderSample(savedProjection, jx * unitX, jy * unitY);
+      renderSample(models, sceneGl, interaction, savedProjection, jx * unitX, jy * unitY);
       std::vector<uint8_t>& image = images[filled];
       const uint64_t t0 = readCycleCounter();
       if (!image.empty()) {
@@ -197,8 +199,9 @@ std::string timingTitle(int64_t readTicks, int64_t writeTicks) {
   return text;
 }
 
-std::optional<std::string> renderSupersampled(GiveWayCheck giveWay) {
-  const SceneViewport scene = sceneViewport();
+std::optional<std::string> renderSupersampled(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                                              const InteractionState& interaction, const SceneViewport& scene,
+                                              GiveWayCheck giveWay) {
   const int width = std::max(scene.width, 0);
   const int height = std::max(scene.height, 0);
   const size_t bytes = static_cast<size_t>(bytesPerPixel) * static_cast<size_t>(paddedRowWidth(width)) *
@@ -213,7 +216,7 @@ std::optional<std::string> renderSupersampled(GiveWayCheck giveWay) {
   glGetDoublev(GL_PROJECTION_MATRIX, savedProjection);
 
   int64_t readTicks = 0;
-  if (!renderAndAccumulate(savedProjection, scene, sums, images, giveWay, readTicks)) {
+  if (!renderAndAccumulate(models, sceneGl, interaction, savedProjection, scene, sums, images, giveWay, readTicks)) {
     leaveDisplayState(width);
     glLoadMatrixd(savedProjection);
     glMatrixMode(GL_MODELVIEW);

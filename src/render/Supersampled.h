@@ -2,16 +2,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct InteractionState;
+struct Model;
+struct ModelGl;
+struct SceneViewport;
 
 // Ticks of the cycle counter per reported millisecond.
 inline constexpr int64_t cyclesPerMillisecond = 733000;
 // Edge length in pixels of the square texture the averaged image is drawn through.
 inline constexpr int tileSize = 256;
 
-// The texture object of the tiles: 0 until the first supersampled render creates it.
+// The texture object of the tiles: 0 until the first supersampled render creates it. It is
+// the GL context's, made once and kept for every later render on it, not program state.
 extern uint32_t tileTexture;
 
 // One tile of the averaged image: its place in the window and where its first pixel lies
@@ -34,14 +41,17 @@ std::vector<ImageTile> imageTiles(int width, int height);
 std::string timingTitle(int64_t readTicks, int64_t writeTicks);
 
 // Asked between two samples of a supersampled render whether to give the render up (for
-// input that waits); null never gives up.
-using GiveWayCheck = bool (*)();
+// input that waits); an empty one never gives up.
+using GiveWayCheck = std::function<bool()>;
 
-// Renders the scene 64 times with sub-pixel jitter into the scene's area (sceneViewport: the
-// window left of the panel while it is shown), with the GL viewport and projection set to that
-// area, averages the read-back images and draws the average over the area. Returns the window title that reports the read and write times,
+// Renders the models' shadow and model passes (with their caches in sceneGl, in the
+// interaction state's modes) 64 times with
+// sub-pixel jitter into the scene's area (the window left of the panel while it is shown), with
+// the GL viewport and projection set to that area, averages the read-back images and draws the average over the area. Returns the window title that reports the read and write times,
 // or nothing when giveWay said so after a sample: the rest is then left undone, nothing is
 // drawn over the window, and the matrices and GL state are left as a whole render leaves them.
-std::optional<std::string> renderSupersampled(GiveWayCheck giveWay = nullptr);
+std::optional<std::string> renderSupersampled(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
+                                              const InteractionState& interaction, const SceneViewport& scene,
+                                              GiveWayCheck giveWay = nullptr);
 // The processor's time-stamp counter, read after a serialising CPUID.
 uint64_t readCycleCounter();

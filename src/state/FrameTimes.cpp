@@ -1,7 +1,5 @@
 #include "state/FrameTimes.h"
 
-FrameTimes frameTimes;
-
 void FrameTimes::add(double endSeconds, double milliseconds) {
   entries.push_back({endSeconds, milliseconds});
   while (entries.front().endSeconds < endSeconds - 1.0) entries.pop_front();

@@ -16,6 +16,3 @@ struct FrameTimes {
   // The mean drawing time of the frames kept, in milliseconds; 0 when none was drawn.
   double averageMilliseconds() const;
 };
-
-// The program's frames.
-extern FrameTimes frameTimes;

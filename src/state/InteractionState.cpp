@@ -1,7 +1,3 @@
 #include "state/InteractionState.h"
 
 const char* const dragModeNames[5] = {"heading", "pitch", "roll", "screen-aligned", "two-bone IK"};
-
-InteractionState interaction;
-
-void resetInteractionState() { interaction = InteractionState{}; }

@@ -51,9 +51,3 @@ struct InteractionState {
   int wheelNotches = 0;         // notches since then, positive away from the user
   double wheelResult = 0.0;     // the distance the wheel last set; another value starts afresh
 };
-
-// The program-wide interaction state.
-extern InteractionState interaction;
-
-// Puts the interaction state back to its start values (for tests and a fresh replay).
-void resetInteractionState();

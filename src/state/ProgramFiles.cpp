@@ -2,14 +2,12 @@
 
 #include "model/BoneNames.h"
 
-ProgramFiles programFiles;
-
-std::string poseFilePath() {
-  return programFiles.posePath.empty() ? std::string(sceneModelName) + ".txt" : programFiles.posePath;
+std::string poseFilePath(const ProgramFiles& files) {
+  return files.posePath.empty() ? std::string(sceneModelName) + ".txt" : files.posePath;
 }
 
-std::string poseFileSibling(const std::string& extension) {
-  const std::string pose = poseFilePath();
+std::string poseFileSibling(const ProgramFiles& files, const std::string& extension) {
+  const std::string pose = poseFilePath(files);
   const std::string suffix = ".txt";
   const bool replaced = pose.size() > suffix.size() && pose.compare(pose.size() - suffix.size(), suffix.size(), suffix) == 0;
   return (replaced ? pose.substr(0, pose.size() - suffix.size()) : pose) + extension;

@@ -13,14 +13,10 @@ struct ProgramFiles {
   bool printImportReport = true;  // a glTF model's joint mapping goes to stderr at start-up
 };
 
-// The program-wide file names.
-extern ProgramFiles programFiles;
-
-// The pose file: programFiles.posePath, or "Ilvan.txt" (whatever the model's name) when none
-// is set.
-std::string poseFilePath();
+// The pose file: files.posePath, or "Ilvan.txt" (whatever the model's name) when none is set.
+std::string poseFilePath(const ProgramFiles& files);
 // The file beside the pose file named as it is with extension (".glb", ".bvh", or "" for a
 // prefix) in place of .txt (or added, when the name does not end in .txt).
-std::string poseFileSibling(const std::string& extension);
+std::string poseFileSibling(const ProgramFiles& files, const std::string& extension);
 // The last component of path, as the confirmations name a file.
 std::string baseName(const std::string& path);

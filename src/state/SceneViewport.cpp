@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "state/Session.h"
 
 int panelWidthFor(int windowWidth) {
   const int proportional = static_cast<int>(std::lround(windowWidth * (250.0 / 640.0)));
@@ -16,7 +16,7 @@ float panelScaleFor(int windowWidth, int windowHeight) {
   return std::clamp(growth, 1.0f, 1.5f);
 }
 
-SceneViewport sceneViewport() {
-  const int panel = interaction.panelVisible ? panelWidthFor(viewportWidth) : 0;
-  return {0, 0, std::max(viewportWidth - panel, 0), viewportHeight};
+SceneViewport sceneViewport(const Session& session) {
+  const int panel = session.interaction.panelVisible ? panelWidthFor(session.viewportWidth) : 0;
+  return {0, 0, std::max(session.viewportWidth - panel, 0), session.viewportHeight};
 }

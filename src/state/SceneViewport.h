@@ -2,6 +2,8 @@
 
 // Where the scene and the posing panel share the client area.
 
+struct Session;
+
 // The area of the client the scene is drawn in, in GL window coordinates (from the bottom left).
 struct SceneViewport {
   int x = 0;
@@ -18,4 +20,4 @@ int panelWidthFor(int windowWidth);
 // panel's width), at most 1.5.
 float panelScaleFor(int windowWidth, int windowHeight);
 // The scene's area: the client area left of the panel while the panel is shown, else all of it.
-SceneViewport sceneViewport();
+SceneViewport sceneViewport(const Session& session);

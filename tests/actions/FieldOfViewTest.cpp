@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "support/OffscreenGl.h"
 
 namespace {
@@ -22,22 +22,22 @@ double loadedFieldOfView() {
 
 TEST(FieldOfView, SetsTheStateAndTheProjectionWithinItsRange) {
   offscreenGl(320, 200);
-  viewportWidth = 320;
-  viewportHeight = 200;
+  session().viewportWidth = 320;
+  session().viewportHeight = 200;
   const struct {
     double asked;
     double kept;
   } cases[] = {{30.0, 30.0}, {45.0, 45.0}, {1.0, narrowestFieldOfView}, {500.0, widestFieldOfView}};
   for (const auto& c : cases) {
-    setFieldOfView(c.asked);
-    EXPECT_EQ(interaction.fieldOfView, c.kept) << c.asked;
+    setFieldOfView(session(), c.asked);
+    EXPECT_EQ(session().interaction.fieldOfView, c.kept) << c.asked;
     EXPECT_NEAR(loadedFieldOfView(), c.kept, 1e-5) << c.asked;  // GL keeps matrices in single precision
   }
   // No number is no field of view: the last one stays.
-  setFieldOfView(std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(interaction.fieldOfView, widestFieldOfView);
-  resetInteractionState();
-  EXPECT_EQ(interaction.fieldOfView, 45.0);
+  setFieldOfView(session(), std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(session().interaction.fieldOfView, widestFieldOfView);
+  session().interaction = InteractionState{};
+  EXPECT_EQ(session().interaction.fieldOfView, 45.0);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include "model/Model.h"
 #include "state/InteractionState.h"
 #include "state/ProgramFiles.h"
-#include "state/ShellState.h"
 #include "platform/Window.h"
 #include "support/TestFiles.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -30,28 +30,28 @@ TEST(ImageSetSave, WritesAllFiveOutputsOfTheViewBesideThePoseFileAndKeepsTheView
   std::string pattern = (fs::temp_directory_path() / "glilvan-image-set-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
-  ASSERT_TRUE(startImageScene("test_actions", std::string(build) + "/ilvan2.bin", 320, 240));
-  programFiles.posePath = (dir / "hero.txt").string();
-  EXPECT_EQ(imageSetPrefix(), (dir / "hero").string());
-  interaction.cameraYaw = 30.0;
-  interaction.fieldOfView = 35.0;
-  const InteractionState before = interaction;
-  saveImageSet();
+  ASSERT_TRUE(startImageScene(session(), "test_actions", std::string(build) + "/ilvan2.bin", 320, 240));
+  session().files.posePath = (dir / "hero.txt").string();
+  EXPECT_EQ(imageSetPrefix(session()), (dir / "hero").string());
+  session().interaction.cameraYaw = 30.0;
+  session().interaction.fieldOfView = 35.0;
+  const InteractionState before = session().interaction;
+  saveImageSet(session());
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"hero-color.png", "hero-depth.png", "hero-normal.png", "hero-openpose.json",
                                              "hero-openpose.png", "hero-segmentation.json", "hero-segmentation.png"}));
   // The program's own view is as it was: its camera, viewport and projection.
-  EXPECT_EQ(interaction.cameraYaw, before.cameraYaw);
-  EXPECT_EQ(interaction.fieldOfView, 35.0);
-  EXPECT_EQ(viewportWidth, 320);
+  EXPECT_EQ(session().interaction.cameraYaw, before.cameraYaw);
+  EXPECT_EQ(session().interaction.fieldOfView, 35.0);
+  EXPECT_EQ(session().viewportWidth, 320);
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 320);
   EXPECT_EQ(viewport[3], 240);
-  endImageScene();
-  programFiles = ProgramFiles{};
+  endImageScene(session());
+  session().files = ProgramFiles{};
   fs::remove_all(dir);
 }
 
@@ -63,9 +63,9 @@ TEST(ImageSetSave, ASetThatFailsOnOneFileLeavesTheOldSetWhole) {
   std::string pattern = (fs::temp_directory_path() / "glilvan-image-set-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
-  ASSERT_TRUE(startImageScene("test_actions", std::string(build) + "/ilvan2.bin", 160, 120));
-  programFiles.posePath = (dir / "hero.txt").string();
-  saveImageSet();
+  ASSERT_TRUE(startImageScene(session(), "test_actions", std::string(build) + "/ilvan2.bin", 160, 120));
+  session().files.posePath = (dir / "hero.txt").string();
+  saveImageSet(session());
   fs::remove(dir / "hero-segmentation.json");
   fs::create_directory(dir / "hero-segmentation.json");
   std::vector<std::pair<std::string, std::string>> before;
@@ -79,8 +79,8 @@ TEST(ImageSetSave, ASetThatFailsOnOneFileLeavesTheOldSetWhole) {
     shown = text;
     return platform::BoxAnswer::Ok;
   });
-  interaction.cameraYaw += 40.0;
-  saveImageSet();
+  session().interaction.cameraYaw += 40.0;
+  saveImageSet(session());
   platform::setBoxResponder(nullptr);
   EXPECT_NE(shown.find("Could not write the image set: " + (dir / "hero-segmentation.json").string() + ": "),
             std::string::npos)
@@ -91,8 +91,8 @@ TEST(ImageSetSave, ASetThatFailsOnOneFileLeavesTheOldSetWhole) {
   }
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, before);
-  endImageScene();
-  programFiles = ProgramFiles{};
+  endImageScene(session());
+  session().files = ProgramFiles{};
   fs::remove_all(dir);
 }
 

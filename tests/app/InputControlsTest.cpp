@@ -10,7 +10,7 @@
 #include "actions/Selection.h"
 #include "app/InputControls.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "platform/Window.h"
 
 namespace {
@@ -29,63 +29,64 @@ TEST(WrapIndex, BringsEveryRemainderIntoRange) {
 TEST_F(InputControlsTest, SpaceCyclesTheRotationModesAndNeverSelectsIk) {
   const DragMode after[] = {Pitch, Roll, ScreenAligned, Heading, Pitch};
   for (int mode = Heading; mode <= TwoBoneIK; ++mode) {
-    interaction.dragMode = static_cast<DragMode>(mode);
-    handleChar(' ');
-    EXPECT_EQ(interaction.dragMode, after[mode]) << "from " << dragModeNames[mode];
+    session().interaction.dragMode = static_cast<DragMode>(mode);
+    handleChar(session(), ' ');
+    EXPECT_EQ(session().interaction.dragMode, after[mode]) << "from " << dragModeNames[mode];
   }
 }
 
 TEST_F(InputControlsTest, BracketsStepThroughTheBonesAndWrap) {
-  handleChar('[');
-  EXPECT_EQ(interaction.selectedBoneIndex, fixtureBoneCount - 1);
-  EXPECT_EQ(interaction.selectedBone, &model().bone(fixtureBoneCount - 1));
-  handleChar(']');
-  EXPECT_EQ(interaction.selectedBoneIndex, 0);
-  EXPECT_EQ(interaction.selectedBone, &model().bone(0));
-  handleChar(']');
-  handleChar(']');
-  EXPECT_EQ(interaction.selectedBoneIndex, 2);
-  EXPECT_EQ(interaction.selectedBone->name, "torso");
+  handleChar(session(), '[');
+  EXPECT_EQ(session().interaction.selectedBoneIndex, fixtureBoneCount - 1);
+  EXPECT_EQ(session().interaction.selectedBone, &model().bone(fixtureBoneCount - 1));
+  handleChar(session(), ']');
+  EXPECT_EQ(session().interaction.selectedBoneIndex, 0);
+  EXPECT_EQ(session().interaction.selectedBone, &model().bone(0));
+  handleChar(session(), ']');
+  handleChar(session(), ']');
+  EXPECT_EQ(session().interaction.selectedBoneIndex, 2);
+  EXPECT_EQ(session().interaction.selectedBone->name, "torso");
 }
 
 TEST_F(InputControlsTest, SelectingABoneLeavesOnlyTheIkMode) {
   for (char key : {'[', ']'}) {
     for (int mode = Heading; mode <= TwoBoneIK; ++mode) {
-      interaction.dragMode = static_cast<DragMode>(mode);
-      handleChar(key);
-      EXPECT_EQ(interaction.dragMode, mode == TwoBoneIK ? Heading : mode) << key << " in " << dragModeNames[mode];
+      session().interaction.dragMode = static_cast<DragMode>(mode);
+      handleChar(session(), key);
+      EXPECT_EQ(session().interaction.dragMode, mode == TwoBoneIK ? Heading : mode)
+          << key << " in " << dragModeNames[mode];
     }
   }
 }
 
 TEST_F(InputControlsTest, BracesSelectTheNeighbouringModelItsRootAndHeading) {
   makeModels(3);
-  interaction.selectedBoneIndex = 5;
-  interaction.selectedBone = &model().bone(5);
-  interaction.dragMode = Roll;
-  handleChar('{');
-  EXPECT_EQ(interaction.currentModelIndex, 2);
-  EXPECT_EQ(interaction.currentModel, &models[2]);
-  EXPECT_EQ(interaction.selectedBoneIndex, 0);
-  EXPECT_EQ(interaction.selectedBone, &models[2].bone(0));
-  EXPECT_EQ(interaction.dragMode, Heading);
-  handleChar('}');
-  EXPECT_EQ(interaction.currentModel, &models[0]);
-  handleChar('}');
-  EXPECT_EQ(interaction.currentModel, &models[1]);
-  EXPECT_EQ(interaction.selectedBone, &models[1].bone(0));
+  session().interaction.selectedBoneIndex = 5;
+  session().interaction.selectedBone = &model().bone(5);
+  session().interaction.dragMode = Roll;
+  handleChar(session(), '{');
+  EXPECT_EQ(session().interaction.currentModelIndex, 2);
+  EXPECT_EQ(session().interaction.currentModel, &session().models[2]);
+  EXPECT_EQ(session().interaction.selectedBoneIndex, 0);
+  EXPECT_EQ(session().interaction.selectedBone, &session().models[2].bone(0));
+  EXPECT_EQ(session().interaction.dragMode, Heading);
+  handleChar(session(), '}');
+  EXPECT_EQ(session().interaction.currentModel, &session().models[0]);
+  handleChar(session(), '}');
+  EXPECT_EQ(session().interaction.currentModel, &session().models[1]);
+  EXPECT_EQ(session().interaction.selectedBone, &session().models[1].bone(0));
 }
 
 TEST_F(InputControlsTest, BracesWithOneModelKeepItButResetTheSelection) {
   for (char key : {'{', '}'}) {
-    interaction.selectedBoneIndex = 3;
-    interaction.selectedBone = &model().bone(3);
-    interaction.dragMode = TwoBoneIK;
-    handleChar(key);
-    EXPECT_EQ(interaction.currentModel, &model());
-    EXPECT_EQ(interaction.selectedBoneIndex, 0);
-    EXPECT_EQ(interaction.selectedBone, &model().bone(0));
-    EXPECT_EQ(interaction.dragMode, Heading);
+    session().interaction.selectedBoneIndex = 3;
+    session().interaction.selectedBone = &model().bone(3);
+    session().interaction.dragMode = TwoBoneIK;
+    handleChar(session(), key);
+    EXPECT_EQ(session().interaction.currentModel, &model());
+    EXPECT_EQ(session().interaction.selectedBoneIndex, 0);
+    EXPECT_EQ(session().interaction.selectedBone, &model().bone(0));
+    EXPECT_EQ(session().interaction.dragMode, Heading);
   }
 }
 
@@ -101,45 +102,45 @@ TEST_F(InputControlsTest, EachToggleFlipsItsOwnFieldOnly) {
                         {'w', &InteractionState::wireframe}};
   for (const Case& c : cases) {
     const std::string before = snapshot();
-    handleChar(c.key);
-    EXPECT_TRUE(interaction.*c.field) << c.key;
-    interaction.*c.field = false;
+    handleChar(session(), c.key);
+    EXPECT_TRUE(session().interaction.*c.field) << c.key;
+    session().interaction.*c.field = false;
     EXPECT_EQ(snapshot(), before) << c.key << " changed more than its toggle";
-    handleChar(c.key);
-    handleChar(c.key);
-    EXPECT_FALSE(interaction.*c.field) << c.key << " twice";
+    handleChar(session(), c.key);
+    handleChar(session(), c.key);
+    EXPECT_FALSE(session().interaction.*c.field) << c.key << " twice";
   }
 }
 
 TEST_F(InputControlsTest, UpperCaseAndUnboundCharactersChangeNothing) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
   for (const char character : std::string("ACISTWxb()<>0\t\r\x7f")) {
     const std::string before = snapshot();
-    handleChar(character);
+    handleChar(session(), character);
     EXPECT_EQ(snapshot(), before) << "character " << character;
   }
 }
 
 TEST_F(InputControlsTest, IStartsTheChainOnlyForABoneWithAGrandparent) {
   for (int bone : {0, 1}) {
-    interaction.selectedBoneIndex = bone;
-    interaction.selectedBone = &model().bone(bone);
+    session().interaction.selectedBoneIndex = bone;
+    session().interaction.selectedBone = &model().bone(bone);
     const std::string before = snapshot();
-    handleChar('i');
+    handleChar(session(), 'i');
     EXPECT_EQ(snapshot(), before) << "bone " << bone;
   }
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
-  handleChar('i');
-  EXPECT_EQ(interaction.dragMode, TwoBoneIK);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
+  handleChar(session(), 'i');
+  EXPECT_EQ(session().interaction.dragMode, TwoBoneIK);
 }
 
 TEST_F(InputControlsTest, BackspaceResetsTheSelectedBoneOnly) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
   const Quaternion torso = model().bone(2).orientation;
-  handleKeyDown(platform::keyBackspace);
+  handleKeyDown(session(), platform::keyBackspace);
   EXPECT_EQ(model().bone(3).orientation.w, 1.0);
   EXPECT_EQ(model().bone(3).orientation.x, 0.0);
   EXPECT_EQ(model().bone(2).orientation.x, torso.x);
@@ -150,7 +151,7 @@ TEST_F(InputControlsTest, OtherKeysChangeNothingAndShowNoBox) {
   for (int key : {platform::keyF1, platform::keyF1 + 3, platform::keyReturn, platform::keyEscape, platform::keySpace,
                   int{'A'}, int{'I'}, 0}) {
     const std::string before = snapshot();
-    handleKeyDown(key);
+    handleKeyDown(session(), key);
     EXPECT_EQ(snapshot(), before) << "key " << key;
   }
   EXPECT_TRUE(boxes().empty());
@@ -167,10 +168,16 @@ struct DragFields {
 };
 
 DragFields currentDragFields() {
-  return {interaction.cameraYaw,       interaction.cameraPitch,     interaction.cameraDistance,
-          interaction.clipPlanePosition, interaction.clipPlaneAngleX, interaction.clipPlaneAngleZ,
-          interaction.currentModel->position, interaction.selectedBone->orientation, interaction.lastMouseX,
-          interaction.lastMouseY};
+  return {session().interaction.cameraYaw,
+          session().interaction.cameraPitch,
+          session().interaction.cameraDistance,
+          session().interaction.clipPlanePosition,
+          session().interaction.clipPlaneAngleX,
+          session().interaction.clipPlaneAngleZ,
+          session().interaction.currentModel->position,
+          session().interaction.selectedBone->orientation,
+          session().interaction.lastMouseX,
+          session().interaction.lastMouseY};
 }
 
 void expectSameFields(const DragFields& actual, const DragFields& expected, const std::string& row) {
@@ -266,55 +273,55 @@ TEST_F(InputControlsTest, EveryRowOfTheMouseTableActsOnlyWhenItIsTheFirstMatch) 
   };
   for (const Row& row : rows) {
     SetUp();
-    interaction.selectedBoneIndex = 3;
-    interaction.selectedBone = &model().bone(3);
-    interaction.clipPlaneMode = row.clipPlaneMode;
-    interaction.moveModelMode = row.moveModelMode;
+    session().interaction.selectedBoneIndex = 3;
+    session().interaction.selectedBone = &model().bone(3);
+    session().interaction.clipPlaneMode = row.clipPlaneMode;
+    session().interaction.moveModelMode = row.moveModelMode;
     model().position = {1.5, -2.5, 3.5};
-    handleButtonDown(row.startedWithRight, startX, startY);
+    handleButtonDown(session(), row.startedWithRight, startX, startY);
     DragFields expected = currentDragFields();
     row.effect(expected);
     expected.lastMouseX = startX + dx;
     expected.lastMouseY = startY + dy;
-    handleMouseMove(startX + dx, startY + dy, row.keys);
+    handleMouseMove(session(), startX + dx, startY + dy, row.keys);
     expectSameFields(currentDragFields(), expected, row.name);
     TearDown();
   }
 }
 
 TEST_F(InputControlsTest, FactorsAreSinglePrecision) {
-  handleButtonDown(true, 0, 0);
-  handleMouseMove(0, 3, {false, true, false});
-  EXPECT_EQ(interaction.cameraPitch, static_cast<double>(3.0f * 0.1f));
-  EXPECT_NE(interaction.cameraPitch, 3 * 0.1);
-  EXPECT_EQ(interaction.cameraYaw, 0.0);
-  handleMouseMove(0, 6, {true, true, false});
-  EXPECT_EQ(interaction.cameraDistance, 500.0 + static_cast<double>(3.0f * 0.3f));
-  EXPECT_NE(interaction.cameraDistance, 500.0 + 3 * 0.3);
-  EXPECT_EQ(interaction.cameraPitch, static_cast<double>(3.0f * 0.1f));
+  handleButtonDown(session(), true, 0, 0);
+  handleMouseMove(session(), 0, 3, {false, true, false});
+  EXPECT_EQ(session().interaction.cameraPitch, static_cast<double>(3.0f * 0.1f));
+  EXPECT_NE(session().interaction.cameraPitch, 3 * 0.1);
+  EXPECT_EQ(session().interaction.cameraYaw, 0.0);
+  handleMouseMove(session(), 0, 6, {true, true, false});
+  EXPECT_EQ(session().interaction.cameraDistance, 500.0 + static_cast<double>(3.0f * 0.3f));
+  EXPECT_NE(session().interaction.cameraDistance, 500.0 + 3 * 0.3);
+  EXPECT_EQ(session().interaction.cameraPitch, static_cast<double>(3.0f * 0.1f));
 }
 
 TEST_F(InputControlsTest, EachMoveAppliesOnlyTheDifferenceToThePreviousOne) {
-  interaction.clipPlaneMode = true;
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(110, 10, {true, false, true});
-  EXPECT_DOUBLE_EQ(interaction.clipPlaneAngleZ, product(100, 0.03f));
-  EXPECT_EQ(interaction.clipPlanePosition.x, 0.0);
-  EXPECT_EQ(interaction.clipPlanePosition.z, -400.0);
-  handleMouseMove(110, 10, {true, false, true});
-  EXPECT_DOUBLE_EQ(interaction.clipPlaneAngleZ, product(100, 0.03f));
-  handleMouseMove(100, 5, {true, false, false});
-  EXPECT_EQ(interaction.clipPlanePosition.x, -10.0);
-  EXPECT_EQ(interaction.clipPlanePosition.y, -5.0);
+  session().interaction.clipPlaneMode = true;
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), 110, 10, {true, false, true});
+  EXPECT_DOUBLE_EQ(session().interaction.clipPlaneAngleZ, product(100, 0.03f));
+  EXPECT_EQ(session().interaction.clipPlanePosition.x, 0.0);
+  EXPECT_EQ(session().interaction.clipPlanePosition.z, -400.0);
+  handleMouseMove(session(), 110, 10, {true, false, true});
+  EXPECT_DOUBLE_EQ(session().interaction.clipPlaneAngleZ, product(100, 0.03f));
+  handleMouseMove(session(), 100, 5, {true, false, false});
+  EXPECT_EQ(session().interaction.clipPlanePosition.x, -10.0);
+  EXPECT_EQ(session().interaction.clipPlanePosition.y, -5.0);
 }
 
 TEST_F(InputControlsTest, ABoneDragOutsideTheWindowTurnsByTheFullDistance) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
   Quaternion expected = model().bone(3).orientation;
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(-20, 10, {true, false, false});
-  handleMouseMove(15, -40, {true, false, false});
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), -20, 10, {true, false, false});
+  handleMouseMove(session(), 15, -40, {true, false, false});
   expected.rotateY(-30 * std::numbers::pi / 180.0);
   expected.normalize();
   expected.rotateY(35 * std::numbers::pi / 180.0);
@@ -323,42 +330,42 @@ TEST_F(InputControlsTest, ABoneDragOutsideTheWindowTurnsByTheFullDistance) {
   EXPECT_NEAR(actual.x, expected.x, 1e-15);
   EXPECT_NEAR(actual.y, expected.y, 1e-15);
   EXPECT_NEAR(actual.w, expected.w, 1e-15);
-  EXPECT_EQ(interaction.lastMouseX, 15);
-  EXPECT_EQ(interaction.lastMouseY, -40);
+  EXPECT_EQ(session().interaction.lastMouseX, 15);
+  EXPECT_EQ(session().interaction.lastMouseY, -40);
 }
 
 TEST_F(InputControlsTest, ASecondButtonNeitherRestartsNorMovesTheDrag) {
-  handleButtonDown(false, 10, 20);
-  handleButtonDown(true, 50, 60);
-  EXPECT_TRUE(interaction.dragging);
-  EXPECT_FALSE(interaction.dragStartedWithRight);
-  EXPECT_EQ(interaction.lastMouseX, 10);
-  EXPECT_EQ(interaction.lastMouseY, 20);
+  handleButtonDown(session(), false, 10, 20);
+  handleButtonDown(session(), true, 50, 60);
+  EXPECT_TRUE(session().interaction.dragging);
+  EXPECT_FALSE(session().interaction.dragStartedWithRight);
+  EXPECT_EQ(session().interaction.lastMouseX, 10);
+  EXPECT_EQ(session().interaction.lastMouseY, 20);
   // Releasing the second button ends the drag all the same.
-  handleButtonUp(true, 50, 60);
-  EXPECT_FALSE(interaction.dragging);
-  handleButtonDown(true, 5, 6);
-  EXPECT_TRUE(interaction.dragStartedWithRight);
-  EXPECT_EQ(interaction.lastMouseX, 5);
-  EXPECT_EQ(interaction.lastMouseY, 6);
+  handleButtonUp(session(), true, 50, 60);
+  EXPECT_FALSE(session().interaction.dragging);
+  handleButtonDown(session(), true, 5, 6);
+  EXPECT_TRUE(session().interaction.dragStartedWithRight);
+  EXPECT_EQ(session().interaction.lastMouseX, 5);
+  EXPECT_EQ(session().interaction.lastMouseY, 6);
 }
 
 TEST_F(InputControlsTest, MovesAndReleasesWithoutADragChangeNothing) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
   const std::string before = snapshot();
-  handleButtonUp(false, 0, 0);
+  handleButtonUp(session(), false, 0, 0);
   for (const platform::KeyStates keys :
        {platform::KeyStates{true, false, false}, platform::KeyStates{false, true, false}, platform::KeyStates{true, true, true}}) {
-    handleMouseMove(300, -40, keys);
+    handleMouseMove(session(), 300, -40, keys);
   }
   EXPECT_EQ(snapshot(), before);
-  handleButtonDown(false, 1, 2);
-  handleButtonUp(false, 1, 2);
-  handleMouseMove(400, 400, {true, false, false});
-  EXPECT_EQ(interaction.lastMouseX, 1);
-  EXPECT_EQ(interaction.lastMouseY, 2);
-  EXPECT_EQ(interaction.selectedBone->orientation.y, 0.0);
+  handleButtonDown(session(), false, 1, 2);
+  handleButtonUp(session(), false, 1, 2);
+  handleMouseMove(session(), 400, 400, {true, false, false});
+  EXPECT_EQ(session().interaction.lastMouseX, 1);
+  EXPECT_EQ(session().interaction.lastMouseY, 2);
+  EXPECT_EQ(session().interaction.selectedBone->orientation.y, 0.0);
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 
 #include "ShellFixture.h"
 #include "actions/Motion.h"
+#include "actions/MotionTime.h"
+#include "actions/PoseFileApply.h"
 #include "actions/PoseEdits.h"
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"
 #include "motion/Slerp.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -21,10 +24,12 @@ class MotionKeys : public ShellTest {
   void press(int key, bool ctrl = false) {
     platform::KeyStates keys;
     keys.ctrl = ctrl;
-    if (!handleShortcut(key, keys)) handleKeyDown(key);
+    if (!handleShortcut(session(), key, keys)) handleKeyDown(session(), key);
   }
   void turnBone(int bone, double radians) {
-    editCurrentPose("test turn", [&] { model().bone(bone).orientation = Quaternion::axisAngle({0, 0, 1}, radians); });
+    editCurrentPose(session(), "test turn", [&] {
+      model().bone(bone).orientation = Quaternion::axisAngle({0, 0, 1}, radians);
+    });
   }
   double zTurn(int bone) { return 2.0 * std::atan2(model().bone(bone).orientation.z, model().bone(bone).orientation.w); }
 };
@@ -33,86 +38,86 @@ class MotionKeys : public ShellTest {
 // keys, one at a time and in the order they were made; redo puts them back in that order.
 TEST_F(MotionKeys, KeyChangesAreUndoStepsInOrderWithPoseEdits) {
   turnBone(5, 0.2);
-  handleChar('k');  // key at 0 s
+  handleChar(session(), 'k');  // key at 0 s
   for (int i = 0; i < 30; ++i) press(platform::keyRight);
-  EXPECT_NEAR(motion.time, 1.0, 1e-12);
+  EXPECT_NEAR(session().motion.time, 1.0, 1e-12);
   turnBone(5, 0.8);
-  handleChar('k');  // key at 1 s
+  handleChar(session(), 'k');  // key at 1 s
   press(platform::keyLeft, true);
-  EXPECT_EQ(motion.time, 0.0);
-  setMotionTime(0.5);
+  EXPECT_EQ(session().motion.time, 0.0);
+  setMotionTime(session(), 0.5);
   EXPECT_NEAR(zTurn(5), 0.5, 1e-6);  // the slerp half way
   turnBone(6, 0.3);                  // an edit of the pose at 0.5 s
-  EXPECT_EQ(currentKeys().times, (std::vector<double>{0.0, 1.0}));
+  EXPECT_EQ(currentKeys(session()).times, (std::vector<double>{0.0, 1.0}));
 
-  undoPoseEdit();  // the edit of bone 6
+  undoPoseEdit(session());  // the edit of bone 6
   EXPECT_EQ(model().bone(6).orientation.z, 0.0);
-  EXPECT_EQ(currentKeys().times.size(), 2u);
-  undoPoseEdit();  // the key at 1 s
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
+  EXPECT_EQ(currentKeys(session()).times.size(), 2u);
+  undoPoseEdit(session());  // the key at 1 s
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
   EXPECT_NEAR(zTurn(5), 0.2, 1e-6);  // the one key holds
-  undoPoseEdit();  // the turn to 0.8
-  undoPoseEdit();  // the key at 0 s
-  EXPECT_TRUE(currentKeys().times.empty());
-  redoPoseEdit();
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
-  redoPoseEdit();
-  redoPoseEdit();
-  EXPECT_EQ(currentKeys().times, (std::vector<double>{0.0, 1.0}));
+  undoPoseEdit(session());           // the turn to 0.8
+  undoPoseEdit(session());           // the key at 0 s
+  EXPECT_TRUE(currentKeys(session()).times.empty());
+  redoPoseEdit(session());
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
+  redoPoseEdit(session());
+  redoPoseEdit(session());
+  EXPECT_EQ(currentKeys(session()).times, (std::vector<double>{0.0, 1.0}));
   EXPECT_NEAR(zTurn(5), 0.5, 1e-6);
 
   // A new edit drops the key change left to redo.
-  undoPoseEdit();
+  undoPoseEdit(session());
   turnBone(7, 0.1);
-  redoPoseEdit();
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
+  redoPoseEdit(session());
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
 }
 
 TEST_F(MotionKeys, DeleteRemovesTheKeyAtTheTimeAndPlayingLoops) {
   turnBone(5, 0.0);
-  handleChar('k');
-  setMotionTime(2.0);
+  handleChar(session(), 'k');
+  setMotionTime(session(), 2.0);
   turnBone(5, 1.0);
-  handleChar('k');
+  handleChar(session(), 'k');
   press(platform::keyDelete);
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
   press(platform::keyDelete);  // none left at 2 s
-  EXPECT_EQ(currentKeys().times, std::vector<double>{0.0});
-  undoPoseEdit();
-  EXPECT_EQ(currentKeys().times, (std::vector<double>{0.0, 2.0}));
+  EXPECT_EQ(currentKeys(session()).times, std::vector<double>{0.0});
+  undoPoseEdit(session());
+  EXPECT_EQ(currentKeys(session()).times, (std::vector<double>{0.0, 2.0}));
   press(platform::keySpace, true);
-  EXPECT_TRUE(motion.playing);
-  setMotionTime(1.5);
-  advancePlayback(1.0);  // past the last key: round to the first again
-  EXPECT_NEAR(motion.time, 0.5, 1e-12);
+  EXPECT_TRUE(session().motion.playing);
+  setMotionTime(session(), 1.5);
+  advancePlayback(session(), 1.0);  // past the last key: round to the first again
+  EXPECT_NEAR(session().motion.time, 0.5, 1e-12);
   EXPECT_NEAR(zTurn(5), 0.25, 1e-6);
   press(platform::keySpace, true);
-  EXPECT_FALSE(motion.playing);
+  EXPECT_FALSE(session().motion.playing);
 }
 
 // Without the loop playing stops on the last key; the frame rate sets the step of Left and Right.
 TEST_F(MotionKeys, PlayingWithoutTheLoopStopsOnTheLastKeyAndTheFrameRateSetsTheStep) {
   turnBone(5, 0.0);
-  handleChar('k');
-  setMotionTime(2.0);
+  handleChar(session(), 'k');
+  setMotionTime(session(), 2.0);
   turnBone(5, 1.0);
-  handleChar('k');
-  motion.loop = false;
-  setMotionTime(1.5);
+  handleChar(session(), 'k');
+  session().motion.loop = false;
+  setMotionTime(session(), 1.5);
   press(platform::keySpace, true);
-  advancePlayback(1.0);
-  EXPECT_FALSE(motion.playing);
-  EXPECT_EQ(motion.time, 2.0);
+  advancePlayback(session(), 1.0);
+  EXPECT_FALSE(session().motion.playing);
+  EXPECT_EQ(session().motion.time, 2.0);
   EXPECT_NEAR(zTurn(5), 1.0, 1e-6);
 
-  setFramesPerSecond(24.0);
-  setMotionTime(0.0);
+  setFramesPerSecond(session(), 24.0);
+  setMotionTime(session(), 0.0);
   press(platform::keyRight);
-  EXPECT_NEAR(motion.time, 1.0 / 24.0, 1e-12);
-  setFramesPerSecond(1e9);
-  EXPECT_EQ(motion.framesPerSecond, fastestFrameRate);
-  setFramesPerSecond(std::nan(""));
-  EXPECT_EQ(motion.framesPerSecond, fastestFrameRate);
+  EXPECT_NEAR(session().motion.time, 1.0 / 24.0, 1e-12);
+  setFramesPerSecond(session(), 1e9);
+  EXPECT_EQ(session().motion.framesPerSecond, fastestFrameRate);
+  setFramesPerSecond(session(), std::nan(""));
+  EXPECT_EQ(session().motion.framesPerSecond, fastestFrameRate);
 }
 
 // apply: the whole pose, only the selected bone's subtree, mirrored, blended by slerp.
@@ -123,8 +128,8 @@ TEST_F(MotionKeys, ApplyBlendsMirrorsAndKeepsToTheSubtree) {
                       << fileTurn.x << " " << fileTurn.y << " " << fileTurn.z << " " << fileTurn.w << " head\n";
   const Quaternion hipBefore = model().bone(1).orientation;
   const Quaternion headBefore = model().bone(3).orientation;
-  interaction.selectedBone = &model().bone(3);  // the head
-  applyPoseFileEdit(path, true, false, 0.25);
+  session().interaction.selectedBone = &model().bone(3);  // the head
+  applyPoseFileEdit(session(), path, true, false, 0.25);
   const Quaternion head = model().bone(3).orientation;
   Quaternion from = headBefore;
   from.normalize();
@@ -132,9 +137,9 @@ TEST_F(MotionKeys, ApplyBlendsMirrorsAndKeepsToTheSubtree) {
   EXPECT_NEAR(head.y, want.y, 1e-5);
   EXPECT_NEAR(head.w, want.w, 1e-5);
   EXPECT_EQ(model().bone(1).orientation.y, hipBefore.y);  // outside the subtree
-  EXPECT_EQ(undoStepCount(model()), 1);
-  undoPoseEdit();
-  applyPoseFileEdit(path, false, true, 1.0);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
+  undoPoseEdit(session());
+  applyPoseFileEdit(session(), path, false, true, 1.0);
   // Mirrored: (x, -y, -z, w); the hip and head are middle bones, their own partners.
   EXPECT_NEAR(model().bone(1).orientation.y, -fileTurn.y, 1e-5);
   EXPECT_NEAR(model().bone(3).orientation.y, -fileTurn.y, 1e-5);

@@ -22,6 +22,7 @@
 #include "state/ProgramFiles.h"
 #include "posing/PoseHistory.h"
 #include "platform/Window.h"
+#include "support/TestSession.h"
 #include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ class PoseDialogsTest : public ShellTest {
     fs::current_path(directory);
   }
   void TearDown() override {
-    programFiles = ProgramFiles{};
+    session().files = ProgramFiles{};
     fs::current_path(previous);
     fs::remove_all(directory);
     ShellTest::TearDown();
@@ -96,11 +97,11 @@ void expectBoxes(const std::vector<AnsweredBox>& actual, const std::vector<Answe
 
 TEST_F(PoseDialogsTest, CancelWritesAndReadsNothing) {
   answerBoxes(false);
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   EXPECT_TRUE(directoryEntries().empty());
   writeWhole("Ilvan.txt", "0 0 0 -1 root\n");
   const Quaternion before = model().bone(0).orientation;
-  handleKeyDown(platform::keyF3);
+  handleKeyDown(session(), platform::keyF3);
   EXPECT_EQ(model().bone(0).orientation.w, before.w);
   expectBoxes(boxes(), {{"GLIlvan", "Save to Ilvan.txt?", "cancel"}, {"GLIlvan", "Load from Ilvan.txt?", "cancel"}});
 }
@@ -108,7 +109,7 @@ TEST_F(PoseDialogsTest, CancelWritesAndReadsNothing) {
 TEST_F(PoseDialogsTest, SavedPoseLoadsBackToSixDecimals) {
   poseModel(0.0123456789);
   const std::vector<Quaternion> saved = orientations();
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   // Only the pose file remains: the temporary file was renamed over it.
   EXPECT_EQ(directoryEntries(), std::vector<std::string>{"Ilvan.txt"});
   const std::string text = readWhole("Ilvan.txt");
@@ -116,7 +117,7 @@ TEST_F(PoseDialogsTest, SavedPoseLoadsBackToSixDecimals) {
   EXPECT_EQ(text.substr(0, text.find('\n')), "0.000000 0.230769 0.307692 0.923077 root");
 
   poseModel(0.5);
-  handleKeyDown(platform::keyF3);
+  handleKeyDown(session(), platform::keyF3);
   const std::vector<Quaternion> loaded = orientations();
   for (size_t i = 0; i < saved.size(); ++i) {
     EXPECT_NEAR(loaded[i].x, saved[i].x, 5e-7) << i;
@@ -129,40 +130,40 @@ TEST_F(PoseDialogsTest, SavedPoseLoadsBackToSixDecimals) {
 
 TEST_F(PoseDialogsTest, ANamedPoseFileIsUsedAndAskedForByItsBaseName) {
   fs::create_directories("poses");
-  programFiles.posePath = "poses/hero.txt";
+  session().files.posePath = "poses/hero.txt";
   poseModel(0.125);
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   EXPECT_EQ(directoryEntries(), std::vector<std::string>{"poses"});
   ASSERT_TRUE(fs::is_regular_file("poses/hero.txt"));
   writeWhole("poses/hero.txt", "0 0 0 -1 root\n");
-  handleKeyDown(platform::keyF3);
+  handleKeyDown(session(), platform::keyF3);
   EXPECT_EQ(model().bone(0).orientation.w, -1.0);
   expectBoxes(boxes(), {{"GLIlvan", "Save to hero.txt?", "ok"}, {"GLIlvan", "Load from hero.txt?", "ok"}});
 }
 
 TEST_F(PoseDialogsTest, SaveReplacesALongerOldFileWhole) {
   writeWhole("Ilvan.txt", std::string(20000, 'x'));
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   const std::string text = readWhole("Ilvan.txt");
   EXPECT_EQ(text.find('x'), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), fixtureBoneCount);
 }
 
 TEST_F(PoseDialogsTest, SavedFileGetsTheUsualPermissions) {
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   std::FILE* reference = std::fopen("reference", "w");
   ASSERT_NE(reference, nullptr);
   std::fclose(reference);
   EXPECT_EQ(fs::status("Ilvan.txt").permissions(), fs::status("reference").permissions());
   fs::permissions("Ilvan.txt", fs::perms::owner_read | fs::perms::owner_write);
-  handleKeyDown(platform::keyF2);
+  handleKeyDown(session(), platform::keyF2);
   EXPECT_EQ(fs::status("Ilvan.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(PoseDialogsTest, LoadWithoutAFileChangesNothingAndSaysNothing) {
   poseModel(0.25);
   const std::vector<Quaternion> before = orientations();
-  handleKeyDown(platform::keyF3);
+  handleKeyDown(session(), platform::keyF3);
   const std::vector<Quaternion> after = orientations();
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].x, before[i].x) << i;
   expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"}});
@@ -170,8 +171,8 @@ TEST_F(PoseDialogsTest, LoadWithoutAFileChangesNothingAndSaysNothing) {
 
 TEST_F(PoseDialogsTest, LoadThatCannotOpenAnExistingPathSaysWhy) {
   writeWhole("plain", "a file, not a directory");
-  programFiles.posePath = "plain/Ilvan.txt";
-  handleKeyDown(platform::keyF3);
+  session().files.posePath = "plain/Ilvan.txt";
+  handleKeyDown(session(), platform::keyF3);
   expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"},
                         {"Error", "Could not load plain/Ilvan.txt: cannot open plain/Ilvan.txt: Not a directory", "ok"}});
 }
@@ -202,7 +203,7 @@ TEST_F(PoseDialogsTest, LoadRefusesWhatIsNoPoseFileAtOnceAndKeepsThePose) {
     c.make();
     poseModel(0.25);
     const std::vector<Quaternion> before = orientations();
-    handleKeyDown(platform::keyF3);
+    handleKeyDown(session(), platform::keyF3);
     const std::vector<Quaternion> after = orientations();
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].w, before[i].w) << i;
     expectBoxes(boxes(),
@@ -233,12 +234,12 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
     for (const std::string& name : directoryEntries()) fs::remove_all(directory / name);
     clearBoxes();
     c.prepare();
-    programFiles.posePath = c.posePath;
+    session().files.posePath = c.posePath;
     const std::string before = fs::is_regular_file("Ilvan.txt") ? readWhole("Ilvan.txt") : "";
     {
       std::optional<FileSizeLimit> limit;
       if (c.error.find("too large") != std::string::npos) limit.emplace(64);
-      savePose();
+      savePose(session());
     }
     EXPECT_EQ(directoryEntries(), c.entriesAfter);
     if (!before.empty()) {
@@ -254,17 +255,17 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
 TEST_F(PoseDialogsTest, OtherPoseFilesOfTheDirectorySaveAndLoadLikeTheModelsOwn) {
   poseModel(0.125);
   const std::vector<Quaternion> saved = orientations();
-  savePoseAs("walk.txt");
+  savePoseAs(session(), "walk.txt");
   EXPECT_EQ(directoryEntries(), std::vector<std::string>{"walk.txt"});
   poseModel(0.5);
-  loadPoseFromEdit("walk.txt");
+  loadPoseFromEdit(session(), "walk.txt");
   const std::vector<Quaternion> loaded = orientations();
   for (size_t i = 0; i < saved.size(); ++i) EXPECT_NEAR(loaded[i].x, saved[i].x, 5e-7) << i;
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
   // A file that is no pose file is refused on the same path as F3's.
   ASSERT_EQ(mkfifo("run.txt", 0644), 0);
-  loadPoseFromEdit("run.txt");
-  EXPECT_EQ(undoStepCount(model()), 1);
+  loadPoseFromEdit(session(), "run.txt");
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
   expectBoxes(boxes(), {{"GLIlvan", "Save to walk.txt?", "ok"},
                         {"GLIlvan", "Load from walk.txt?", "ok"},
                         {"GLIlvan", "Load from run.txt?", "ok"},
@@ -292,8 +293,8 @@ TEST_F(PoseDialogsTest, NamesThatCouldLeaveTheDirectoryAreRefusedBeforeAnythingI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clearBoxes();
-    savePoseAs(c.name);
-    loadPoseFromEdit(c.name);
+    savePoseAs(session(), c.name);
+    loadPoseFromEdit(session(), c.name);
     expectBoxes(boxes(), {{"Error", "Could not save " + c.name + ": " + c.reason, "ok"},
                           {"Error", "Could not load " + c.name + ": " + c.reason, "ok"}});
   }
@@ -301,7 +302,7 @@ TEST_F(PoseDialogsTest, NamesThatCouldLeaveTheDirectoryAreRefusedBeforeAnythingI
   EXPECT_TRUE(fs::is_empty("sub"));
   const std::vector<Quaternion> after = orientations();
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].w, before[i].w) << i;
-  EXPECT_EQ(undoStepCount(model()), 0);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 0);
 }
 
 }  // namespace

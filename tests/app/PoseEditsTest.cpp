@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "actions/BoneDrag.h"
 #include "ShellFixture.h"
 #include "app/InputControls.h"
 #include "actions/PoseEdits.h"
@@ -13,6 +14,7 @@
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -90,81 +92,81 @@ const DragCase dragCases[] = {
 class DragAllocations : public ShellTest, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(DragAllocations, NothingIsAllocatedFromPressToRelease) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
-  if (GetParam().mode == TwoBoneIK) startTwoBoneIk();
-  interaction.dragMode = GetParam().mode;
-  interaction.moveModelMode = GetParam().moveModel;
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
+  if (GetParam().mode == TwoBoneIK) startTwoBoneIk(session());
+  session().interaction.dragMode = GetParam().mode;
+  session().interaction.moveModelMode = GetParam().moveModel;
   allocationCount = 0;
   countingAllocations = true;
-  handleButtonDown(false, 100, 100);
-  for (int step = 1; step <= 20; ++step) handleMouseMove(100 + 3 * step, 100 - 2 * step, leftHeld);
-  handleButtonUp(false, 160, 60);
+  handleButtonDown(session(), false, 100, 100);
+  for (int step = 1; step <= 20; ++step) handleMouseMove(session(), 100 + 3 * step, 100 - 2 * step, leftHeld);
+  handleButtonUp(session(), false, 160, 60);
   countingAllocations = false;
   EXPECT_EQ(allocationCount, 0);
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DragAllocations, ::testing::ValuesIn(dragCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PoseEditsTest, DragStepsAreLabelledWithTheBoneTheDragBeganOn) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(30, 10, leftHeld);
-  handleChar(']');  // a selection change during the drag keeps the drag's label
-  handleMouseMove(40, 10, leftHeld);
-  handleButtonUp(false, 40, 10);
-  interaction.moveModelMode = true;
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(30, 15, leftHeld);
-  handleButtonUp(false, 30, 15);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), 30, 10, leftHeld);
+  handleChar(session(), ']');  // a selection change during the drag keeps the drag's label
+  handleMouseMove(session(), 40, 10, leftHeld);
+  handleButtonUp(session(), false, 40, 10);
+  session().interaction.moveModelMode = true;
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), 30, 15, leftHeld);
+  handleButtonUp(session(), false, 30, 15);
   // A drag that turns nothing (the right button's camera drag) leaves no step.
-  handleButtonDown(true, 10, 10);
-  handleMouseMove(30, 15, {false, true, false, false});
-  handleButtonUp(true, 30, 15);
-  EXPECT_EQ(undoStepCount(model()), 2);
-  EXPECT_EQ(std::string(undoPoseStep(model())), "model move");
-  EXPECT_EQ(std::string(undoPoseStep(model())), "drag of head");
+  handleButtonDown(session(), true, 10, 10);
+  handleMouseMove(session(), 30, 15, {false, true, false, false});
+  handleButtonUp(session(), true, 30, 15);
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 2);
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "model move");
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "drag of head");
 }
 
 // A key that edits the pose while a drag runs is a step of its own between the two parts of
 // the drag, and undoing all three gives back the pose from before the drag exactly.
 TEST_F(PoseEditsTest, KeyEditDuringADragSplitsTheDragAroundItsOwnStep) {
-  interaction.selectedBoneIndex = 2;
-  interaction.selectedBone = &model().bone(2);
+  session().interaction.selectedBoneIndex = 2;
+  session().interaction.selectedBone = &model().bone(2);
   const Quaternion start = model().bone(2).orientation;
-  handleButtonDown(false, 10, 10);
-  handleMouseMove(40, 10, leftHeld);
-  handleKeyDown(platform::keyBackspace);
-  handleMouseMove(55, 10, leftHeld);
-  handleButtonUp(false, 55, 10);
-  ASSERT_EQ(undoStepCount(model()), 3);
-  EXPECT_EQ(std::string(undoPoseStep(model())), "drag of torso");
-  EXPECT_EQ(std::string(undoPoseStep(model())), "bone reset");
-  EXPECT_EQ(std::string(undoPoseStep(model())), "drag of torso");
+  handleButtonDown(session(), false, 10, 10);
+  handleMouseMove(session(), 40, 10, leftHeld);
+  handleKeyDown(session(), platform::keyBackspace);
+  handleMouseMove(session(), 55, 10, leftHeld);
+  handleButtonUp(session(), false, 55, 10);
+  ASSERT_EQ(undoStepCount(session().poseHistories, model()), 3);
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "drag of torso");
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "bone reset");
+  EXPECT_EQ(std::string(undoPoseStep(session().poseHistories, model())), "drag of torso");
   EXPECT_EQ(model().bone(2).orientation.x, start.x);
   EXPECT_EQ(model().bone(2).orientation.w, start.w);
 }
 
 TEST_F(PoseEditsTest, CtrlKeysUndoRedoAndMirrorAndOtherKeysAreLeftAlone) {
-  interaction.selectedBoneIndex = 3;
-  interaction.selectedBone = &model().bone(3);
-  handleKeyDown(platform::keyBackspace);  // bone 3 of the fixture is turned: a step
-  ASSERT_EQ(undoStepCount(model()), 1);
+  session().interaction.selectedBoneIndex = 3;
+  session().interaction.selectedBone = &model().bone(3);
+  handleKeyDown(session(), platform::keyBackspace);  // bone 3 of the fixture is turned: a step
+  ASSERT_EQ(undoStepCount(session().poseHistories, model()), 1);
   const platform::KeyStates ctrl{false, false, false, true};
   const platform::KeyStates ctrlShift{false, false, true, true};
-  EXPECT_TRUE(handleShortcut('Z', ctrl));
-  EXPECT_EQ(redoStepCount(model()), 1);
-  EXPECT_TRUE(handleShortcut('Z', ctrlShift));
-  EXPECT_EQ(undoStepCount(model()), 1);
-  EXPECT_TRUE(handleShortcut('Z', ctrl));
-  EXPECT_TRUE(handleShortcut('Y', ctrl));
-  EXPECT_EQ(undoStepCount(model()), 1);
-  EXPECT_FALSE(handleShortcut('Z', {}));
-  EXPECT_FALSE(handleShortcut('Q', ctrl));
-  EXPECT_EQ(undoStepCount(model()), 1);
+  EXPECT_TRUE(handleShortcut(session(), 'Z', ctrl));
+  EXPECT_EQ(redoStepCount(session().poseHistories, model()), 1);
+  EXPECT_TRUE(handleShortcut(session(), 'Z', ctrlShift));
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
+  EXPECT_TRUE(handleShortcut(session(), 'Z', ctrl));
+  EXPECT_TRUE(handleShortcut(session(), 'Y', ctrl));
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
+  EXPECT_FALSE(handleShortcut(session(), 'Z', {}));
+  EXPECT_FALSE(handleShortcut(session(), 'Q', ctrl));
+  EXPECT_EQ(undoStepCount(session().poseHistories, model()), 1);
 }
 
 }  // namespace

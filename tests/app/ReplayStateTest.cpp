@@ -10,13 +10,14 @@
 #include "ShellFixture.h"
 #include "app/ReplayState.h"
 #include "state/InteractionState.h"
+#include "support/TestSession.h"
 
 namespace {
 
 using ReplayStateTest = ShellTest;
 
 TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
-  const nlohmann::ordered_json state = nlohmann::ordered_json::parse(replayStateJson({}));
+  const nlohmann::ordered_json state = nlohmann::ordered_json::parse(replayStateJson(session(), {}));
   std::vector<std::string> keys;
   for (const auto& item : state.items()) keys.push_back(item.key());
   const std::vector<std::string> expected = {
@@ -41,14 +42,14 @@ TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
 }
 
 TEST_F(ReplayStateTest, NumbersReadBackExactlyAndNonFiniteOnesAreNull) {
-  interaction.cameraYaw = 0.1 + 0.2;
-  interaction.cameraPitch = -1.0 / 3.0;
-  interaction.ikDistance = 5e-324;
-  interaction.clipPlaneAngleX = std::numeric_limits<double>::quiet_NaN();
-  interaction.clipPlaneAngleZ = -std::numeric_limits<double>::infinity();
+  session().interaction.cameraYaw = 0.1 + 0.2;
+  session().interaction.cameraPitch = -1.0 / 3.0;
+  session().interaction.ikDistance = 5e-324;
+  session().interaction.clipPlaneAngleX = std::numeric_limits<double>::quiet_NaN();
+  session().interaction.clipPlaneAngleZ = -std::numeric_limits<double>::infinity();
   model().bone(1).orientation = {std::nextafter(1.0, 2.0), std::numeric_limits<double>::infinity(), 1e300, -0.0};
-  interaction.lastMouseX = -32768;
-  const nlohmann::json state = nlohmann::json::parse(replayStateJson({}));
+  session().interaction.lastMouseX = -32768;
+  const nlohmann::json state = nlohmann::json::parse(replayStateJson(session(), {}));
   EXPECT_EQ(state["cameraYaw"].get<double>(), 0.1 + 0.2);
   EXPECT_EQ(state["cameraPitch"].get<double>(), -1.0 / 3.0);
   EXPECT_EQ(state["ikDistance"].get<double>(), 5e-324);
@@ -64,10 +65,10 @@ TEST_F(ReplayStateTest, NumbersReadBackExactlyAndNonFiniteOnesAreNull) {
 
 TEST_F(ReplayStateTest, TextsAreEscapedAndBoxesListed) {
   model().name = "Quote\"Back\\slash";
-  std::snprintf(interaction.statusMessage, sizeof interaction.statusMessage, "angle: %g\n", 0.5);
+  std::snprintf(session().interaction.statusMessage, sizeof session().interaction.statusMessage, "angle: %g\n", 0.5);
   model().bone(2).name = "bad\xff byte";
   const nlohmann::json state = nlohmann::json::parse(
-      replayStateJson({{"GLIlvan", "Save to Ilvan.txt?", "cancel"}, {"Error", "Could not save", "ok"}}));
+      replayStateJson(session(), {{"GLIlvan", "Save to Ilvan.txt?", "cancel"}, {"Error", "Could not save", "ok"}}));
   EXPECT_EQ(state["currentModel"], "Quote\"Back\\slash");
   EXPECT_EQ(state["statusMessage"], "angle: 0.5\n");
   EXPECT_EQ(state["bones"][2]["name"], "bad\xef\xbf\xbd byte");

@@ -2,9 +2,9 @@
 
 #include "actions/Motion.h"
 
-#include "app/ProgramReset.h"
+#include "panel/Panel.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "platform/Window.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
@@ -40,8 +40,9 @@ void buildFixtureModel(Model& model, int index) {
 }  // namespace
 
 void ShellTest::SetUp() {
-  resetProgramState();
-  mainWindow = nullptr;
+  releasePanel(session());
+  resetSession();
+  session().window = nullptr;
   shownBoxes.clear();
   nextAnswer = platform::BoxAnswer::Ok;
   platform::setBoxResponder(recordBox);
@@ -50,20 +51,21 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   platform::setBoxResponder(nullptr);
-  resetProgramState();
+  releasePanel(session());
+  resetSession();
 }
 
 void ShellTest::makeModels(int count) {
-  models.clear();
+  session().models.clear();
   // Models are never moved once their bones are linked: size the list before building.
-  models.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) buildFixtureModel(models[static_cast<size_t>(i)], i);
-  resetPoseHistories();
-  resetMotion();
-  interaction.currentModel = &models.front();
-  interaction.currentModelIndex = 0;
-  interaction.selectedBone = &models.front().bone(0);
-  interaction.selectedBoneIndex = 0;
+  session().models.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) buildFixtureModel(session().models[static_cast<size_t>(i)], i);
+  resetPoseHistories(session().poseHistories, session().models);
+  resetMotion(session());
+  session().interaction.currentModel = &session().models.front();
+  session().interaction.currentModelIndex = 0;
+  session().interaction.selectedBone = &session().models.front().bone(0);
+  session().interaction.selectedBoneIndex = 0;
 }
 
 void ShellTest::answerBoxes(bool ok) { nextAnswer = ok ? platform::BoxAnswer::Ok : platform::BoxAnswer::Cancel; }
@@ -72,4 +74,4 @@ void ShellTest::clearBoxes() { shownBoxes.clear(); }
 
 const std::vector<AnsweredBox>& ShellTest::boxes() const { return shownBoxes; }
 
-std::string ShellTest::snapshot() const { return replayStateJson({}); }
+std::string ShellTest::snapshot() const { return replayStateJson(session(), {}); }

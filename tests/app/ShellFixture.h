@@ -7,10 +7,10 @@
 
 #include "app/ReplayState.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 
-// Each test starts from the start state with `modelCount` hand-built models in `models`
+// Each test starts from a fresh session with `modelCount` hand-built models in its models
 // (each a chain root -> hip -> torso -> head plus arm bones, 32 bones named "root",
 // "bone1", ... in all, the first four named as the character's), model 0 and its bone 0
 // selected, no window, and every message box answered by the fixture and recorded.
@@ -30,7 +30,7 @@ class ShellTest : public ::testing::Test {
   // Everything the replay's state line shows, as a comparable snapshot.
   std::string snapshot() const;
 
-  Model& model() { return models.front(); }
+  Model& model() { return session().models.front(); }
 };
 
 // The bone count of the fixture's models.

@@ -10,6 +10,7 @@
 #include "ShellFixture.h"
 #include "app/ViewSettings.h"
 #include "state/InteractionState.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -42,39 +43,39 @@ class ViewSettingsTest : public ShellTest {
 
 TEST_F(ViewSettingsTest, SwitchesComeBackInTheNextRun) {
   EXPECT_EQ(viewSettingsPath(), (folder / "glilvan" / "view.txt").string());
-  interaction.softShadows = true;
-  interaction.floorGrid = true;
-  interaction.jointLimits = true;
-  saveViewSettings();
-  resetInteractionState();
-  loadViewSettings();
-  EXPECT_TRUE(interaction.softShadows);
-  EXPECT_TRUE(interaction.floorGrid);
-  EXPECT_TRUE(interaction.jointLimits);
-  EXPECT_FALSE(interaction.wireframe);
-  EXPECT_FALSE(interaction.feetPinned);
+  session().interaction.softShadows = true;
+  session().interaction.floorGrid = true;
+  session().interaction.jointLimits = true;
+  saveViewSettings(session());
+  session().interaction = InteractionState{};
+  loadViewSettings(session());
+  EXPECT_TRUE(session().interaction.softShadows);
+  EXPECT_TRUE(session().interaction.floorGrid);
+  EXPECT_TRUE(session().interaction.jointLimits);
+  EXPECT_FALSE(session().interaction.wireframe);
+  EXPECT_FALSE(session().interaction.feetPinned);
 }
 
 TEST_F(ViewSettingsTest, WithoutAFileTheProgramStartsAsItAlwaysHas) {
-  loadViewSettings();
-  const std::string startState = formatViewSettings();
-  resetInteractionState();
-  EXPECT_EQ(formatViewSettings(), startState);
+  loadViewSettings(session());
+  const std::string startState = formatViewSettings(session());
+  session().interaction = InteractionState{};
+  EXPECT_EQ(formatViewSettings(session()), startState);
   EXPECT_FALSE(std::filesystem::exists(folder / "glilvan"));
 }
 
 TEST_F(ViewSettingsTest, ABadLineIsNamedAndTheOthersStillApply) {
-  EXPECT_EQ(applyViewSettings("wireframe 1\nsparkles 1\nfeetPinned yes\nfloorGrid 1\n"),
+  EXPECT_EQ(applyViewSettings(session(), "wireframe 1\nsparkles 1\nfeetPinned yes\nfloorGrid 1\n"),
             "line 2 is not \"switch 0\" or \"switch 1\": sparkles 1");
-  EXPECT_TRUE(interaction.wireframe);
-  EXPECT_TRUE(interaction.floorGrid);
-  EXPECT_FALSE(interaction.feetPinned);
-  EXPECT_EQ(applyViewSettings(formatViewSettings()), "");
+  EXPECT_TRUE(session().interaction.wireframe);
+  EXPECT_TRUE(session().interaction.floorGrid);
+  EXPECT_FALSE(session().interaction.feetPinned);
+  EXPECT_EQ(applyViewSettings(session(), formatViewSettings(session())), "");
 }
 
 TEST_F(ViewSettingsTest, ABadLineIsEchoedWithItsControlCharactersEscaped) {
-  EXPECT_EQ(applyViewSettings("floorGrid 1\r\n\x1b]0;owned\x07\x1b[2J 1\r\nwireframe 1\n"),
+  EXPECT_EQ(applyViewSettings(session(), "floorGrid 1\r\n\x1b]0;owned\x07\x1b[2J 1\r\nwireframe 1\n"),
             "line 2 is not \"switch 0\" or \"switch 1\": \\x1B]0;owned\\x07\\x1B[2J 1\\x0D");
-  EXPECT_TRUE(interaction.floorGrid);
-  EXPECT_TRUE(interaction.wireframe);
+  EXPECT_TRUE(session().interaction.floorGrid);
+  EXPECT_TRUE(session().interaction.wireframe);
 }

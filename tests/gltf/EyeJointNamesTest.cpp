@@ -11,10 +11,18 @@ TEST(EyeJointNames, GiveTheEyesSideAndPassOverEverythingElse) {
     const char* name;
     BodySide side;
   } cases[] = {
-      {"mixamorig:LeftEye", BodySide::Left}, {"RightEye", BodySide::Right},     {"eye.L", BodySide::Left},
-      {"eye_r", BodySide::Right},            {"lEye", BodySide::Left},          {"J_Adj_R_FaceEye", BodySide::Right},
-      {"Eyeball_L", BodySide::Left},         {"LeftEyeTarget", BodySide::Middle}, {"eye_L_end", BodySide::Middle},
-      {"EyeLid.L", BodySide::Middle},        {"Eye", BodySide::Middle},         {"LeftHand", BodySide::Middle},
+      {"mixamorig:LeftEye", BodySide::Left},
+      {"RightEye", BodySide::Right},
+      {"eye.L", BodySide::Left},
+      {"eye_r", BodySide::Right},
+      {"lEye", BodySide::Left},
+      {"J_Adj_R_FaceEye", BodySide::Right},
+      {"Eyeball_L", BodySide::Left},
+      {"LeftEyeTarget", BodySide::Middle},
+      {"eye_L_end", BodySide::Middle},
+      {"EyeLid.L", BodySide::Middle},
+      {"Eye", BodySide::Middle},
+      {"LeftHand", BodySide::Middle},
   };
   for (const auto& c : cases) EXPECT_EQ(eyeSideOf(c.name), c.side) << c.name;
 }

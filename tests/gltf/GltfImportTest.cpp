@@ -10,6 +10,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "actions/BoneDrag.h"
 #include "archive/ArchiveWriter.h"
 #include "gltf/GltfImport.h"
 #include "gltf/GltfRead.h"
@@ -20,6 +21,7 @@
 #include "os/PngFile.h"
 #include "posing/TwoBoneIk.h"
 #include "state/InteractionState.h"
+#include "support/TestSession.h"
 #include "support/GltfTestModels.h"
 
 namespace {
@@ -273,13 +275,13 @@ void expectLimbsBendTheHumanWay(Model& model) {
     EXPECT_GT(axis.length(), std::sin(0.5 * 2.0 * 3.14159 / 180.0)) << "a rest bend of at least 2 degrees";
     EXPECT_LT(std::fabs(axis.dot(rest.rotate({0.0, 0.0, 1.0}))), 0.25 * axis.length()) << "a turn about the bone";
     EXPECT_GT(foldOf(end, way), std::sin(2.0 * 3.14159 / 180.0));
-    interaction.currentModel = &model;
-    interaction.selectedBone = &end;
-    startTwoBoneIk();
-    solveTwoBoneIk(-80);
+    session().interaction.currentModel = &model;
+    session().interaction.selectedBone = &end;
+    startTwoBoneIk(session());
+    solveTwoBoneIk(session(), -80);
     EXPECT_GT(foldOf(end, way), std::sin(10.0 * 3.14159 / 180.0));
-    interaction.selectedBone = nullptr;
-    interaction.currentModel = nullptr;
+    session().interaction.selectedBone = nullptr;
+    session().interaction.currentModel = nullptr;
   }
 }
 

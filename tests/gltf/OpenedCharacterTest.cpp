@@ -37,7 +37,8 @@ namespace {
 constexpr int leftForearm = 12;
 
 void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The tests' humanoid with those options, as a .glb at path.
@@ -86,7 +87,9 @@ void buildCharacter(Opened& opened) {
   attachSkin(model, opened.skin);
 }
 
-int indexOf(const Model& model, const Bone* bone) { return bone == nullptr ? -1 : static_cast<int>(bone - model.bones.data()); }
+int indexOf(const Model& model, const Bone* bone) {
+  return bone == nullptr ? -1 : static_cast<int>(bone - model.bones.data());
+}
 
 void expectSameQuaternion(const Quaternion& a, const Quaternion& b, const std::string& what) {
   EXPECT_EQ(a.x, b.x) << what;
@@ -124,8 +127,8 @@ void expectSameCharacter(const Model& a, const Model& b) {
   for (size_t r = 0; r < s.ranges.size(); ++r) {
     const SkinnedRange& p = s.ranges[r];
     const SkinnedRange& q = t.ranges[r];
-    EXPECT_TRUE(p.kind == q.kind && p.texture == q.texture && p.bone == q.bone && p.first == q.first && p.count == q.count &&
-                p.lowest == q.lowest && p.highest == q.highest)
+    EXPECT_TRUE(p.kind == q.kind && p.texture == q.texture && p.bone == q.bone && p.first == q.first &&
+                p.count == q.count && p.lowest == q.lowest && p.highest == q.highest)
         << "range " << r;
   }
   ASSERT_EQ(s.textures.size(), t.textures.size());
@@ -209,27 +212,29 @@ const char* sourceDir() {
 
 INSTANTIATE_TEST_SUITE_P(
     Models, OpenedCharacter,
-    testing::Values(
-        OpenCase{"SuiteHumanoid", "suite_humanoid.glb",
-                 [](const fs::path& path) { fs::copy_file(fs::path(sourceDir()) / "tests/gltf/data/suite_humanoid.glb", path); }},
-        OpenCase{"SkinnedPaintedCutOuts", "painted.glb",
-                 [](const fs::path& path) {
-                   gltftest::ModelOptions options;
-                   options.textured = true;
-                   options.painted = true;
-                   options.blendedLeftArm = true;
-                   writeHumanoid(path, gltftest::mixamoNames, options);
-                 }},
-        OpenCase{"MeshesParentedToBones", "parented.glb",
-                 [](const fs::path& path) {
-                   gltftest::ModelOptions options;
-                   options.skinned = false;
-                   options.meshNodes = true;
-                   options.textured = true;
-                   writeHumanoid(path, gltftest::blenderNames, options);
-                 }},
-        OpenCase{"OwnExport", "own.glb", [](const fs::path& path) { writeSampleExport(path, false); }},
-        OpenCase{"OwnPosedExportAsJson", "posed.gltf", [](const fs::path& path) { writeSampleExport(path, true); }}),
+    testing::Values(OpenCase{"SuiteHumanoid", "suite_humanoid.glb",
+                             [](const fs::path& path) {
+                               fs::copy_file(fs::path(sourceDir()) / "tests/gltf/data/suite_humanoid.glb", path);
+                             }},
+                    OpenCase{"SkinnedPaintedCutOuts", "painted.glb",
+                             [](const fs::path& path) {
+                               gltftest::ModelOptions options;
+                               options.textured = true;
+                               options.painted = true;
+                               options.blendedLeftArm = true;
+                               writeHumanoid(path, gltftest::mixamoNames, options);
+                             }},
+                    OpenCase{"MeshesParentedToBones", "parented.glb",
+                             [](const fs::path& path) {
+                               gltftest::ModelOptions options;
+                               options.skinned = false;
+                               options.meshNodes = true;
+                               options.textured = true;
+                               writeHumanoid(path, gltftest::blenderNames, options);
+                             }},
+                    OpenCase{"OwnExport", "own.glb", [](const fs::path& path) { writeSampleExport(path, false); }},
+                    OpenCase{"OwnPosedExportAsJson", "posed.gltf",
+                             [](const fs::path& path) { writeSampleExport(path, true); }}),
     [](const testing::TestParamInfo<OpenCase>& openCase) { return std::string(openCase.param.name); });
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "app/ImageScene.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "imagegen/RenderFiles.h"
 #include "app/RenderJobRun.h"
 #include "math/Quaternion.h"
@@ -42,10 +42,10 @@ class ImageSet : public testing::Test {
   static void SetUpTestSuite() {
     archive = fromEnvironment("GLILVAN_BUILD_DIR", "ilvan2.bin");
     pose = fromEnvironment("GLILVAN_SOURCE_DIR", "tests/imagegen/data/pose.txt");
-    started = !archive.empty() && startImageScene("test_imagegen", archive, 640, 640);
+    started = !archive.empty() && startImageScene(session(), "test_imagegen", archive, 640, 640);
   }
   static void TearDownTestSuite() {
-    if (started) endImageScene();
+    if (started) endImageScene(session());
   }
   void SetUp() override {
     if (!started) GTEST_SKIP() << "GLILVAN_BUILD_DIR must name the build with ilvan2.bin";
@@ -60,7 +60,7 @@ class ImageSet : public testing::Test {
     request.height = height;
     RenderResult result;
     std::string error;
-    EXPECT_TRUE(renderRequest(request, faces, motions, result, error)) << error;
+    EXPECT_TRUE(renderRequest(session(), request, faces, motions, result, error)) << error;
     return result;
   }
 
@@ -120,7 +120,7 @@ TEST_F(ImageSet, KeypointsAreTheJointsAsTheCameraProjectsThem) {
   camera.fieldOfView = 40.0;
   for (const int width : {512, 150}) {
     const RenderResult result = render(camera, width, 512);
-    const std::vector<Vector3> joints = jointsOf(*interaction.currentModel);
+    const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
     int outside = 0;
     for (const JointPoint& joint : openPoseJoints) {
       const Keypoint& k = result.keypoints[static_cast<size_t>(joint.point)];
@@ -166,7 +166,7 @@ TEST_F(ImageSet, SegmentationColoursNameTheBonesDrawnThere) {
   const RenderResult result = render(frontView(), 400, 600, false);
   ASSERT_EQ(result.boneNames.size(), 32u);
   EXPECT_EQ(result.boneNames[3], "head");
-  const std::vector<Vector3> joints = jointsOf(*interaction.currentModel);
+  const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
   for (const char* name : {"torso", "l_leg_upper", "r_leg_lower", "l_arm_upper"}) {
     const auto bone = static_cast<size_t>(
         std::find(result.boneNames.begin(), result.boneNames.end(), name) - result.boneNames.begin());
@@ -230,7 +230,7 @@ TEST_F(ImageSet, DepthIsWhiteAtTheNearestPointAndFallsAwayAcrossTheFigure) {
 
 TEST_F(ImageSet, NormalsOfSurfacesFacingTheCameraAreBlue) {
   const RenderResult result = render(frontView(), 400, 600, false);
-  const std::vector<Vector3> joints = jointsOf(*interaction.currentModel);
+  const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
   // The chest, between the torso's joint and the head's, faces the camera head on.
   double x = 0.0;
   double y = 0.0;
@@ -280,7 +280,7 @@ Vector3 meanNormalColour(const RenderResult& result, double x, double y) {
 // facing gives.
 TEST_F(ImageSet, TheChestTurnedEitherWayShowsTheRedAndGreenItsFacingGives) {
   const RenderResult ahead = render(frontView(), 400, 600, false);
-  const std::vector<Vector3> joints = jointsOf(*interaction.currentModel);
+  const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
   const Vector3 chest = joints[2] * 0.3 + joints[3] * 0.7;
   // Seen head on, the chest faces the eye: its scene direction is the eye's z axis.
   const double* m = ahead.images.camera.modelview.m;
@@ -326,8 +326,8 @@ TEST_F(ImageSet, FacePointsComeFromTheEyeJointsOfARigThatHasThem) {
   RenderResult result;
   std::string error;
   FaceCache eyeFaces;
-  ASSERT_TRUE(renderRequest(request, eyeFaces, motions, result, error)) << error;
-  const Model& model = *interaction.currentModel;
+  ASSERT_TRUE(renderRequest(session(), request, eyeFaces, motions, result, error)) << error;
+  const Model& model = *session().interaction.currentModel;
   ASSERT_NE(model.skin, nullptr);
   ASSERT_TRUE(model.skin->rightEye && model.skin->leftEye);
   const auto point = [&](OpenPosePoint p) { return result.keypoints[static_cast<size_t>(p)]; };
@@ -383,7 +383,7 @@ TEST_F(ImageSet, TheFieldOfViewScalesTheFigureAsItsTangentSays) {
 // program's own capture of two keys, the left upper arm raised from the rest pose between them.
 TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
   render({}, 64, 64, false);
-  const Model& model = *interaction.currentModel;
+  const Model& model = *session().interaction.currentModel;
   std::vector<Quaternion> rest(model.bones.size());
   for (size_t b = 0; b < rest.size(); ++b) rest[b] = model.bones[b].restOrientation;
   std::vector<Quaternion> raised = rest;
@@ -402,12 +402,23 @@ TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
   request.width = request.height = 64;
   RenderResult result;
   std::string error;
-  ASSERT_TRUE(renderRequest(request, faces, motions, result, error)) << error;
+  ASSERT_TRUE(renderRequest(session(), request, faces, motions, result, error)) << error;
   const Quaternion expected = slerpShortest(rest[arm], raised[arm], 0.5);
-  const Quaternion& shown = interaction.currentModel->bones[arm].orientation;
+  const Quaternion& shown = session().interaction.currentModel->bones[arm].orientation;
   const double dot = std::fabs(shown.x * expected.x + shown.y * expected.y + shown.z * expected.z + shown.w * expected.w);
   EXPECT_NEAR(dot, 1.0, 1e-6);
   std::remove(path.c_str());
+}
+
+// A reset forgets the models, so the scene must open its model again rather than take the
+// first of none.
+TEST_F(ImageSet, AModelUsedAfterAResetIsOpenedAgain) {
+  resetSession();
+  std::string error;
+  ASSERT_TRUE(useImageModel(session(), archive, error)) << error;
+  ASSERT_FALSE(session().models.empty());
+  EXPECT_EQ(session().interaction.currentModel, &session().models.front());
+  EXPECT_FALSE(render({}, 32, 32).images.color.empty());
 }
 
 }  // namespace

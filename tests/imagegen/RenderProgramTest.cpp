@@ -254,9 +254,10 @@ TEST_F(RenderProgram, AMotionOrModelThatCannotBeUsedStopsTheJobBeforeItWritesAny
                                       "    End Site\n    {\n      OFFSET 0 0 -10\n    }\n  }\n}\n"
                                       "MOTION\nFrames: 1\nFrame Time: 0.033333\n0 0 0 0 0 0 0 0 0\n";
   // A header claiming more frames than a motion may hold is refused before its frames are read.
-  std::ofstream(dir / "endless.bvh") << "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n"
-                                        "  End Site\n  {\n    OFFSET 0 1 0\n  }\n}\n"
-                                        "MOTION\nFrames: 25000000\nFrame Time: 0.033333\n0 0 0\n";
+  std::ofstream(dir / "endless.bvh")
+      << "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+         "  End Site\n  {\n    OFFSET 0 1 0\n  }\n}\n"
+         "MOTION\nFrames: 25000000\nFrame Time: 0.033333\n0 0 0\n";
   std::ofstream(dir / "broken.bin") << "not an archive";
   const struct {
     const char* secondRender;

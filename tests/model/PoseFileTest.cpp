@@ -106,13 +106,13 @@ TEST(ModelPoseFile, NumbersInEveryFormACScanAccepts) {
 
 TEST(ModelPoseFile, UnusableLinesChangeNothing) {
   const std::vector<std::string> lines = {
-      "0 0 0 1\n",                 // four numbers and no name
-      "0 0 0 1 \n",                // what a bone without a name writes
-      "0 0 0 1 nobody\n",          // no such bone
-      "\n",                        // empty
-      "some words hip here\n",     // not numbers
-      "0 0 1 hip\n",               // too few numbers
-      "inf 0 0 1 hip\n",           // not finite
+      "0 0 0 1\n",              // four numbers and no name
+      "0 0 0 1 \n",             // what a bone without a name writes
+      "0 0 0 1 nobody\n",       // no such bone
+      "\n",                     // empty
+      "some words hip here\n",  // not numbers
+      "0 0 1 hip\n",            // too few numbers
+      "inf 0 0 1 hip\n",        // not finite
       "0 nan 0 1 hip\n",
       "0 0 -infinity 1 hip\n",
       "0 0 0 1e999 hip\n",         // overflows
@@ -142,10 +142,10 @@ TEST(ModelPoseFile, QuaternionsNotOfUnitNormAreScaledToItAndSixDecimalRoundingIs
   const Case cases[] = {
       {"0 0 0 2 hip\n", {0, 0, 0, 1}},
       {"0 0 3 -4 hip\n", {0, 0, 0.6, -0.8}},
-      {"1e300 0 0 1e300 hip\n", {half, 0, 0, half}},        // its squared norm overflows
-      {"4e-320 0 0 0 hip\n", {1, 0, 0, 0}},                 // subnormal
+      {"1e300 0 0 1e300 hip\n", {half, 0, 0, half}},                              // its squared norm overflows
+      {"4e-320 0 0 0 hip\n", {1, 0, 0, 0}},                                       // subnormal
       {"0.000000 0.707107 0.000000 0.707107 hip\n", {0, 0.707107, 0, 0.707107}},  // as saved: kept
-      {"0.5 0.5 0.5 0.500002 hip\n", {0.5, 0.5, 0.5, 0.500002}},  // 2e-6 off: kept
+      {"0.5 0.5 0.5 0.500002 hip\n", {0.5, 0.5, 0.5, 0.500002}},                  // 2e-6 off: kept
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -106,9 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 18: frame 1 has more values than the hierarchy's 9 channels"},
         BadCase{"FewerFrames", replaced(good, "Frames: 2", "Frames: 3"),
                 "line 20: the file ends after 2 of the 3 frames it declares"},
-        BadCase{"NotANumber", replaced(good, "-1 -2", "-1 nan"), "line 20: a channel value \"nan\" is not a finite number"},
+        BadCase{"NotANumber", replaced(good, "-1 -2", "-1 nan"),
+                "line 20: a channel value \"nan\" is not a finite number"},
         BadCase{"Infinite", replaced(good, "-1 -2", "-1 1e999"), "line 20: a channel value \"1e999\" is out of range"},
-        BadCase{"Huge", replaced(good, "OFFSET 1 -2 0", "OFFSET 1 -2e10 0"), "line 7: an offset \"-2e10\" is out of range"},
+        BadCase{"Huge", replaced(good, "OFFSET 1 -2 0", "OFFSET 1 -2e10 0"),
+                "line 7: an offset \"-2e10\" is out of range"},
         BadCase{"Word", replaced(good, "-1 -2", "-1 x2"), "line 20: expected a channel value, found \"x2\""},
         BadCase{"FrameTimeZero", replaced(good, "0.25", "0"), "line 17: the frame time must be more than 0 seconds"},
         BadCase{"NoFrames", replaced(good, "Frames: 2", "Frames: 0"),
@@ -122,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 8: CHANNELS declares 3 channels but \"Wrotation\" is not a channel name"},
         BadCase{"ChannelsShort", replaced(good, "Xrotation Yrotation Zrotation", "Xrotation Yrotation"),
                 "line 8: CHANNELS declares 3 channels but the line ends after 2"},
-        BadCase{"Unclosed", replaced(good, "  }\n}\n", "  }\n"),
-                "line 14: unexpected \"MOTION\" in a joint's block"},
+        BadCase{"Unclosed", replaced(good, "  }\n}\n", "  }\n"), "line 14: unexpected \"MOTION\" in a joint's block"},
         BadCase{"NoOffset", replaced(good, "OFFSET 1 -2 0", "OFSET 1 -2 0"),
                 "line 7: expected \"OFFSET\" at the start of the joint's block, found \"OFSET\""}),
     [](const testing::TestParamInfo<BadCase>& param) { return param.param.name; });
@@ -144,8 +145,9 @@ TEST(BvhRead, ACaptureOfAsManyFramesAsAMotionMayHoldReadsAndOneMoreIsRefusedBefo
   EXPECT_EQ(capture.frameCount, limit);
   EXPECT_EQ(capture.rotations.size(), limit * 6);
   EXPECT_FALSE(parseBvh(stillFrames(limit + 1), capture, error));
-  EXPECT_EQ(error, "line 16: " + std::to_string(limit + 1) + " frames are more than a motion of 2 joints may hold: at most " +
-                       std::to_string(limit) + " (8388608 bone keys, frames times joints)");
+  EXPECT_EQ(error, "line 16: " + std::to_string(limit + 1) +
+                       " frames are more than a motion of 2 joints may hold: at most " + std::to_string(limit) +
+                       " (8388608 bone keys, frames times joints)");
   // More joints than the 32 human bones leave fewer frames.
   EXPECT_EQ(motionFrameLimit(64), motionKeyLimit / 64);
 }

@@ -48,9 +48,13 @@ TEST(BvhRoundTrip, AMotionTheReaderWouldRefuseIsRefusedAtSavingAndNothingIsWritt
     std::string reason;
   };
   const Case cases[] = {
-      {"one frame too many", static_cast<double>(limit) / bvhFramesPerSecond, {},
-       "the motion's " + std::to_string(limit + 1) + " frames (one every 1/30 s up to its last key) are more than a motion "
-       "of 32 bones may hold: at most " + std::to_string(limit)},
+      {"one frame too many",
+       static_cast<double>(limit) / bvhFramesPerSecond,
+       {},
+       "the motion's " + std::to_string(limit + 1) +
+           " frames (one every 1/30 s up to its last key) are more than a motion "
+           "of 32 bones may hold: at most " +
+           std::to_string(limit)},
       {"a key far beyond any", 1e300, {}, "the motion's 3e+301 frames"},
       {"placed too far", 1.0, {0, 2e9, 0}, "the model is placed farther than 1000000000 units from the origin"},
   };
@@ -70,7 +74,8 @@ TEST(BvhRoundTrip, AMotionTheReaderWouldRefuseIsRefusedAtSavingAndNothingIsWritt
   wide.bones.resize(2049);
   std::string reason;
   EXPECT_FALSE(writeBvhFile(path, wide, PoseKeys{}, reason));
-  EXPECT_EQ(reason, "the model's 2049 bones and their 2049 end sites are more joints than a BVH file may declare (4096)");
+  EXPECT_EQ(reason,
+            "the model's 2049 bones and their 2049 end sites are more joints than a BVH file may declare (4096)");
   EXPECT_FALSE(std::filesystem::exists(path));
   // Within the limits, the file is written as bvhText makes it.
   PoseKeys keys = randomKeys();

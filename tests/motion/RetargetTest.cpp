@@ -52,9 +52,10 @@ constexpr Names figureNames{"hip", "abdomen", "chest", "neck", "head", "lCollar"
                             "rThigh", "rShin", "rFoot", "rToe"};
 // A collar, then a "shoulder" that is the upper arm, an elbow and a wrist; the legs named by
 // their joints (hip, knee, ankle).
-constexpr Names collarNames{"Hips", "Chest", "Chest2", "Neck", "Head", "LeftCollar", "LeftShoulder", "LeftElbow",
-                            "LeftWrist", "RightCollar", "RightShoulder", "RightElbow", "RightWrist", "LeftHip",
-                            "LeftKnee", "LeftAnkle", "LeftToe", "RightHip", "RightKnee", "RightAnkle", "RightToe"};
+constexpr Names collarNames{"Hips",         "Chest",      "Chest2",    "Neck",        "Head",          "LeftCollar",
+                            "LeftShoulder", "LeftElbow",  "LeftWrist", "RightCollar", "RightShoulder", "RightElbow",
+                            "RightWrist",   "LeftHip",    "LeftKnee",  "LeftAnkle",   "LeftToe",       "RightHip",
+                            "RightKnee",    "RightAnkle", "RightToe"};
 constexpr Names noNames{"j0", "j1", "j2", "j3", "j4", "j5", "j6", "j7", "j8", "j9", "j10", "j11", "j12", "j13",
                         "j14", "j15", "j16", "j17", "j18", "j19", "j20"};
 
@@ -137,8 +138,9 @@ void appendValues(std::string& text, const Vector3& v) {
 void appendJoint(std::string& text, const CaptureCase& c, const std::array<Vector3, partCount>& offsets, int part) {
   text += std::string(part == Hips ? "ROOT " : "JOINT ") + (*c.names)[static_cast<size_t>(part)] + "\n{\nOFFSET";
   appendValues(text, writtenOffset(c, offsets[static_cast<size_t>(part)]));
-  text += part == Hips || c.shapeInPositions ? "\nCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-                                             : "\nCHANNELS 3 Zrotation Xrotation Yrotation\n";
+  text += part == Hips || c.shapeInPositions
+              ? "\nCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+              : "\nCHANNELS 3 Zrotation Xrotation Yrotation\n";
   for (int child = 0; child < partCount; ++child) {
     if (body[static_cast<size_t>(child)].parent == part) appendJoint(text, c, offsets, child);
   }
@@ -274,7 +276,8 @@ TEST(RetargetCapture, ACaptureWithoutLegsIsRefusedAndSaysWhatIsMissingAndWhatItF
   EXPECT_FALSE(retargetCapture(capture, sampleModel(), sampleRest(), {}, keys, error));
   EXPECT_NE(error.find("the capture's hierarchy: no joints found for"), std::string::npos) << error;
   EXPECT_NE(error.find("the left leg (l_leg_upper, l_leg_lower)"), std::string::npos) << error;
-  EXPECT_NE(error.find("the left arm (l_arm_upper, l_arm_lower; found l_arm1 at \"LeftCollar\")"), std::string::npos) << error;
+  EXPECT_NE(error.find("the left arm (l_arm_upper, l_arm_lower; found l_arm1 at \"LeftCollar\")"), std::string::npos)
+      << error;
   EXPECT_EQ(keys.boneCount, 7);
 }
 

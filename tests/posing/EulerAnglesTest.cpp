@@ -7,7 +7,8 @@
 
 #include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -60,23 +61,23 @@ TEST(EulerAngles, TheAnglesAreTheTurnsOfTheHeadingPitchAndRollDrags) {
   // 30 pixels across in heading, 20 up in pitch, 10 across in roll, one degree a pixel.
   Model model;
   buildModel(model, {{-1, 0.0, identity}});
-  resetInteractionState();
-  interaction.currentModel = &model;
-  interaction.selectedBone = &model.bone(0);
+  session().interaction = InteractionState{};
+  session().interaction.currentModel = &model;
+  session().interaction.selectedBone = &model.bone(0);
   const struct {
     DragMode mode;
     int dx;
     int dyUp;
   } drags[] = {{Heading, 30, 0}, {Pitch, 0, 20}, {Roll, 10, 0}};
   for (const auto& drag : drags) {
-    interaction.dragMode = drag.mode;
-    dragRotateBone(interaction.lastMouseX + drag.dx, interaction.lastMouseY - drag.dyUp);
+    session().interaction.dragMode = drag.mode;
+    dragRotateBone(session(), session().interaction.lastMouseX + drag.dx, session().interaction.lastMouseY - drag.dyUp);
   }
   const EulerAngles shown = anglesFromQuaternion(model.bone(0).orientation);
   EXPECT_NEAR(shown.heading, 30.0, 1e-9);
   EXPECT_NEAR(shown.pitch, 20.0, 1e-9);
   EXPECT_NEAR(shown.roll, 10.0, 1e-9);
-  resetInteractionState();
+  session().interaction = InteractionState{};
 }
 
 TEST(EulerAngles, AnyQuaternionReadsAsFiniteAngles) {
@@ -104,11 +105,11 @@ TEST(EulerAngles, SettingTheShownAnglesKeepsTheBonesQuaternionSign) {
   Model model;
   const Quaternion negated = unit(Quaternion(-0.1, -0.2, -0.3, -0.9));
   buildModel(model, {{-1, 0.0, negated}});
-  resetInteractionState();
-  interaction.selectedBone = &model.bone(0);
-  setSelectedBoneAngles(anglesFromQuaternion(negated));
+  session().interaction = InteractionState{};
+  session().interaction.selectedBone = &model.bone(0);
+  setSelectedBoneAngles(session(), anglesFromQuaternion(negated));
   EXPECT_TRUE(nearQuaternion(model.bone(0).orientation, negated, 1e-12));
-  resetInteractionState();
+  session().interaction = InteractionState{};
 }
 
 }  // namespace

@@ -45,10 +45,12 @@ class PoseHistoryTest : public PosingTest {
 
   // One edit that turns bone 1 a little further about z.
   void turnEdit(const char* label) {
-    beginPoseEdit(model);
+    beginPoseEdit(histories, model);
     model.bone(1).orientation = unit(model.bone(1).orientation * turnDegrees(zAxis, 7.0));
-    endPoseEdit(model, label);
+    endPoseEdit(histories, model, label);
   }
+
+  PoseHistories histories;
 };
 
 // An edit leaves a step only when something differs bit for bit from its start.
@@ -69,11 +71,11 @@ const ChangeCase changeCases[] = {
 class PoseHistoryChange : public PoseHistoryTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(PoseHistoryChange, StepOnlyWhenThePoseChangedBitForBit) {
-  beginPoseEdit(model);
+  beginPoseEdit(histories, model);
   GetParam().change(model);
-  EXPECT_EQ(endPoseEdit(model, "edit"), GetParam().leavesStep);
-  EXPECT_EQ(undoStepCount(model), GetParam().leavesStep ? 1 : 0);
-  EXPECT_EQ(redoStepCount(model), 0);
+  EXPECT_EQ(endPoseEdit(histories, model, "edit"), GetParam().leavesStep);
+  EXPECT_EQ(undoStepCount(histories, model), GetParam().leavesStep ? 1 : 0);
+  EXPECT_EQ(redoStepCount(histories, model), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PoseHistoryChange, ::testing::ValuesIn(changeCases), caseName<ChangeCase>);
@@ -82,29 +84,29 @@ TEST_F(PoseHistoryTest, UndoAndRedoWalkThePosesBitForBitAndANewEditDropsTheRedoS
   model.bone(2).orientation = Quaternion(-0.0, 0.1, 0.0, 0.9);  // not unit, with a negative zero
   std::vector<Pose> poses{poseOf(model)};
   for (int step = 0; step < 4; ++step) {
-    beginPoseEdit(model);
+    beginPoseEdit(histories, model);
     model.bone(step % 3).orientation = unit(model.bone(step % 3).orientation * turnDegrees(yAxis, 3.0 + step));
     model.position.x += 0.1 * step;
-    ASSERT_TRUE(endPoseEdit(model, ("step " + std::to_string(step)).c_str()));
+    ASSERT_TRUE(endPoseEdit(histories, model, ("step " + std::to_string(step)).c_str()));
     poses.push_back(poseOf(model));
   }
   for (int step = 3; step >= 0; --step) {
-    EXPECT_EQ(std::string(undoPoseStep(model)), "step " + std::to_string(step));
+    EXPECT_EQ(std::string(undoPoseStep(histories, model)), "step " + std::to_string(step));
     EXPECT_TRUE(samePoseBits(poseOf(model), poses[static_cast<size_t>(step)])) << "after undoing step " << step;
   }
-  EXPECT_EQ(undoPoseStep(model), nullptr);
+  EXPECT_EQ(undoPoseStep(histories, model), nullptr);
   EXPECT_TRUE(samePoseBits(poseOf(model), poses[0]));
-  EXPECT_EQ(std::string(redoPoseStep(model)), "step 0");
-  EXPECT_EQ(std::string(redoPoseStep(model)), "step 1");
+  EXPECT_EQ(std::string(redoPoseStep(histories, model)), "step 0");
+  EXPECT_EQ(std::string(redoPoseStep(histories, model)), "step 1");
   EXPECT_TRUE(samePoseBits(poseOf(model), poses[2]));
-  EXPECT_EQ(undoStepCount(model), 2);
-  EXPECT_EQ(redoStepCount(model), 2);
+  EXPECT_EQ(undoStepCount(histories, model), 2);
+  EXPECT_EQ(redoStepCount(histories, model), 2);
 
   turnEdit("new");
-  EXPECT_EQ(undoStepCount(model), 3);
-  EXPECT_EQ(redoStepCount(model), 0);
-  EXPECT_EQ(redoPoseStep(model), nullptr);
-  EXPECT_EQ(std::string(undoPoseStep(model)), "new");
+  EXPECT_EQ(undoStepCount(histories, model), 3);
+  EXPECT_EQ(redoStepCount(histories, model), 0);
+  EXPECT_EQ(redoPoseStep(histories, model), nullptr);
+  EXPECT_EQ(std::string(undoPoseStep(histories, model)), "new");
   EXPECT_TRUE(samePoseBits(poseOf(model), poses[2]));
 }
 
@@ -116,13 +118,13 @@ TEST_F(PoseHistoryTest, AFullHistoryDropsItsOldestStep) {
     poses.push_back(poseOf(model));
   }
   ASSERT_GE(poseHistoryCapacity, 1000);
-  EXPECT_EQ(undoStepCount(model), poseHistoryCapacity);
+  EXPECT_EQ(undoStepCount(histories, model), poseHistoryCapacity);
   const char* last = nullptr;
-  while (const char* label = undoPoseStep(model)) last = label;
+  while (const char* label = undoPoseStep(histories, model)) last = label;
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(std::string(last), "turn 76");
   EXPECT_TRUE(samePoseBits(poseOf(model), poses[76]));
-  while (redoPoseStep(model) != nullptr) {
+  while (redoPoseStep(histories, model) != nullptr) {
   }
   EXPECT_TRUE(samePoseBits(poseOf(model), poses.back()));
 }
@@ -130,20 +132,20 @@ TEST_F(PoseHistoryTest, AFullHistoryDropsItsOldestStep) {
 TEST_F(PoseHistoryTest, EndWithoutBeginAndUndoOnAFreshHistoryChangeNothing) {
   model.bone(1).orientation = turnDegrees(xAxis, 30.0);
   const Pose before = poseOf(model);
-  EXPECT_FALSE(endPoseEdit(model, "stray"));
-  EXPECT_EQ(undoPoseStep(model), nullptr);
-  EXPECT_EQ(redoPoseStep(model), nullptr);
+  EXPECT_FALSE(endPoseEdit(histories, model, "stray"));
+  EXPECT_EQ(undoPoseStep(histories, model), nullptr);
+  EXPECT_EQ(redoPoseStep(histories, model), nullptr);
   EXPECT_TRUE(samePoseBits(poseOf(model), before));
   // The edit is closed by its end: a second end pushes nothing more.
   turnEdit("once");
-  EXPECT_FALSE(endPoseEdit(model, "twice"));
-  EXPECT_EQ(undoStepCount(model), 1);
+  EXPECT_FALSE(endPoseEdit(histories, model, "twice"));
+  EXPECT_EQ(undoStepCount(histories, model), 1);
 }
 
 TEST_F(PoseHistoryTest, ALongLabelIsCutNotOverrun) {
   const std::string longName(500, 'n');
   turnEdit(longName.c_str());
-  const std::string label = undoPoseStep(model);
+  const std::string label = undoPoseStep(histories, model);
   EXPECT_EQ(label, longName.substr(0, poseLabelCapacity - 1));
 }
 

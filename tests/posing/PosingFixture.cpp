@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "app/ProgramReset.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "posing/PoseHistory.h"
 #include "posing/TwoBoneIk.h"
 
@@ -70,12 +69,12 @@ Quaternion unit(Quaternion q) {
 }
 
 void PosingTest::SetUp() {
-  resetProgramState();
-  mainWindow = nullptr;
+  resetSession();
+  session().window = nullptr;
 }
 
 void PosingTest::TearDown() {
   // The model dies with the test; nothing may keep pointing into it.
-  resetProgramState();
-  mainWindow = nullptr;
+  resetSession();
+  session().window = nullptr;
 }

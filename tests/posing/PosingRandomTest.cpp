@@ -5,8 +5,9 @@
 
 #include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 #include "posing/TwoBoneIk.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ class RandomPosing : public PosingTest {
                        {6, -25.0},
                        {7, 6.0},
                        {8, 0.25}});
-    interaction.currentModel = &model;
-    interaction.selectedBone = &model.bone(0);
+    session().interaction.currentModel = &model;
+    session().interaction.selectedBone = &model.bone(0);
   }
 
   // A quaternion a pose file could hold: finite components of any size, zero included.
@@ -52,9 +53,9 @@ class RandomPosing : public PosingTest {
   }
 
   void selectBone(int index) {
-    interaction.selectedBoneIndex = index;
-    interaction.selectedBone = &model.bone(index);
-    interaction.dragMode = static_cast<DragMode>(interaction.dragMode % 4);
+    session().interaction.selectedBoneIndex = index;
+    session().interaction.selectedBone = &model.bone(index);
+    session().interaction.dragMode = static_cast<DragMode>(session().interaction.dragMode % 4);
   }
 
   // One thing a user (or a pose file) can do to the pose.
@@ -63,26 +64,18 @@ class RandomPosing : public PosingTest {
       case 0:
         selectBone(std::uniform_int_distribution<int>(0, model.boneCount() - 1)(random));
         break;
-      case 1:
-        interaction.dragMode = static_cast<DragMode>((interaction.dragMode + 1) % 4);
-        break;
-      case 2:
-        startTwoBoneIk();
-        break;
-      case 3:
-        resetBoneOrientation();
-        break;
+      case 1: session().interaction.dragMode = static_cast<DragMode>((session().interaction.dragMode + 1) % 4); break;
+      case 2: startTwoBoneIk(session()); break;
+      case 3: resetBoneOrientation(session()); break;
       case 4:
         model.bone(std::uniform_int_distribution<int>(0, model.boneCount() - 1)(random)).orientation =
             anyFiniteQuaternion();
         break;
       case 5:
-        interaction.cameraYaw += std::uniform_real_distribution<double>(-200.0, 200.0)(random);
-        interaction.cameraPitch += std::uniform_real_distribution<double>(-60.0, 60.0)(random);
+        session().interaction.cameraYaw += std::uniform_real_distribution<double>(-200.0, 200.0)(random);
+        session().interaction.cameraPitch += std::uniform_real_distribution<double>(-60.0, 60.0)(random);
         break;
-      default:
-        dragRotateBone(anyCoordinate(), anyCoordinate());
-        break;
+      default: dragRotateBone(session(), anyCoordinate(), anyCoordinate()); break;
     }
   }
 
@@ -95,7 +88,7 @@ TEST_F(RandomPosing, NoSequenceOfStepsGivesABoneANonFiniteOrientation) {
     for (int i = 0; i < model.boneCount(); ++i) {
       ASSERT_TRUE(model.bone(i).orientation.isFinite()) << "bone " << i << " after step " << step;
     }
-    ASSERT_TRUE(std::isfinite(interaction.ikDistance)) << "after step " << step;
+    ASSERT_TRUE(std::isfinite(session().interaction.ikDistance)) << "after step " << step;
   }
 }
 
@@ -105,11 +98,11 @@ TEST_F(RandomPosing, EveryChainStaysUsableWhateverPoseItStartsFrom) {
   for (int trial = 0; trial < 5000; ++trial) {
     for (Bone& bone : model.bones) bone.orientation = anyFiniteQuaternion();
     selectBone(std::uniform_int_distribution<int>(2, model.boneCount() - 1)(random));
-    startTwoBoneIk();
-    ASSERT_EQ(interaction.dragMode, TwoBoneIK);
+    startTwoBoneIk(session());
+    ASSERT_EQ(session().interaction.dragMode, TwoBoneIK);
     for (int drag = 0; drag < 4; ++drag) {
-      dragRotateBone(anyCoordinate(), anyCoordinate());
-      for (const Bone* bone : {ikChain.rootBone, ikChain.middleBone, ikChain.endBone}) {
+      dragRotateBone(session(), anyCoordinate(), anyCoordinate());
+      for (const Bone* bone : {session().ikChain.rootBone, session().ikChain.middleBone, session().ikChain.endBone}) {
         ASSERT_TRUE(finiteUnit(bone->orientation, 1e-9)) << "trial " << trial;
       }
     }

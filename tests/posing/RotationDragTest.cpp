@@ -1,4 +1,4 @@
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 
 #include "actions/PoseEdits.h"
 
@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "platform/Window.h"
 #include "posing/PosingFixture.h"
 #include "posing/TwoBoneIk.h"
@@ -34,19 +34,21 @@ class RotationDragTest : public PosingTest {
                        {0, 30.0, turnDegrees({1.0, -1.0, 0.5}, 70.0)},
                        {1, 20.0, tilted},
                        {2, 10.0, turnDegrees({0.0, 0.0, 1.0}, 15.0)}});
-    interaction.currentModel = &model;
+    session().interaction.currentModel = &model;
     select(2);
-    interaction.lastMouseX = 100;
-    interaction.lastMouseY = 100;
+    session().interaction.lastMouseX = 100;
+    session().interaction.lastMouseY = 100;
   }
 
   void select(int index) {
-    interaction.selectedBoneIndex = index;
-    interaction.selectedBone = &model.bone(index);
+    session().interaction.selectedBoneIndex = index;
+    session().interaction.selectedBone = &model.bone(index);
   }
 
   // Moves the mouse by dx to the right and dyUp upwards from the last position.
-  void dragBy(int dx, int dyUp) { dragRotateBone(interaction.lastMouseX + dx, interaction.lastMouseY - dyUp); }
+  void dragBy(int dx, int dyUp) {
+    dragRotateBone(session(), session().interaction.lastMouseX + dx, session().interaction.lastMouseY - dyUp);
+  }
 };
 
 struct LocalTurnCase {
@@ -62,13 +64,13 @@ class LocalTurn : public RotationDragTest, public ::testing::WithParamInterface<
 
 TEST_P(LocalTurn, TurnsAboutTheBonesOwnAxisByOneDegreePerPixel) {
   const LocalTurnCase& c = GetParam();
-  interaction.dragMode = c.mode;
+  session().interaction.dragMode = c.mode;
   std::vector<Quaternion> before;
   for (const Bone& bone : model.bones) before.push_back(bone.orientation);
   dragBy(c.dx, c.dyUp);
   EXPECT_TRUE(nearQuaternion(model.bone(2).orientation, unit(before[2] * turnDegrees(c.axis, c.degrees)), 1e-15));
-  EXPECT_EQ(interaction.lastMouseX, 100 + c.dx);
-  EXPECT_EQ(interaction.lastMouseY, 100 - c.dyUp);
+  EXPECT_EQ(session().interaction.lastMouseX, 100 + c.dx);
+  EXPECT_EQ(session().interaction.lastMouseY, 100 - c.dyUp);
   for (int other : {0, 1, 3}) EXPECT_TRUE(nearQuaternion(model.bone(other).orientation, before[other], 0.0)) << other;
 }
 
@@ -101,9 +103,9 @@ class ScreenAlignedTurn : public RotationDragTest, public ::testing::WithParamIn
 
 TEST_P(ScreenAlignedTurn, RootTurnsOnTheLeftAboutTheCameraAxis) {
   const ScreenAxisCase& c = GetParam();
-  interaction.dragMode = ScreenAligned;
-  interaction.cameraYaw = c.yaw;
-  interaction.cameraPitch = c.pitch;
+  session().interaction.dragMode = ScreenAligned;
+  session().interaction.cameraYaw = c.yaw;
+  session().interaction.cameraPitch = c.pitch;
   select(0);
   for (int dx : {10, -10}) {
     const Quaternion before = model.bone(0).orientation;
@@ -114,9 +116,9 @@ TEST_P(ScreenAlignedTurn, RootTurnsOnTheLeftAboutTheCameraAxis) {
 
 TEST_P(ScreenAlignedTurn, ChildTurnsAboutTheSameModelAxisWhateverItsParentsPose) {
   const ScreenAxisCase& c = GetParam();
-  interaction.dragMode = ScreenAligned;
-  interaction.cameraYaw = c.yaw;
-  interaction.cameraPitch = c.pitch;
+  session().interaction.dragMode = ScreenAligned;
+  session().interaction.cameraYaw = c.yaw;
+  session().interaction.cameraPitch = c.pitch;
   const Quaternion worldBefore = model.bone(2).worldOrientation();
   const Quaternion parentWorld = model.bone(1).worldOrientation();
   dragBy(25, 0);
@@ -126,9 +128,9 @@ TEST_P(ScreenAlignedTurn, ChildTurnsAboutTheSameModelAxisWhateverItsParentsPose)
 
 TEST_P(ScreenAlignedTurn, VerticalMotionLeavesTheBoneUnturned) {
   const ScreenAxisCase& c = GetParam();
-  interaction.dragMode = ScreenAligned;
-  interaction.cameraYaw = c.yaw;
-  interaction.cameraPitch = c.pitch;
+  session().interaction.dragMode = ScreenAligned;
+  session().interaction.cameraYaw = c.yaw;
+  session().interaction.cameraPitch = c.pitch;
   const Quaternion before = model.bone(2).orientation;
   dragBy(0, 30);
   EXPECT_TRUE(nearQuaternion(model.bone(2).orientation, before, 1e-15));
@@ -143,36 +145,36 @@ INSTANTIATE_TEST_SUITE_P(CameraAngles, ScreenAlignedTurn,
                          caseName<ScreenAxisCase>);
 
 TEST_F(RotationDragTest, DragOutsideTheWindowAndBackTurnsByTheFullDistance) {
-  interaction.dragMode = Heading;
+  session().interaction.dragMode = Heading;
   const Quaternion before = model.bone(2).orientation;
-  dragRotateBone(-25, 100);  // 125 pixels left, past the window's edge
-  EXPECT_EQ(interaction.lastMouseX, -25);
-  dragRotateBone(400, -40);  // 425 pixels right, above the window
-  EXPECT_EQ(interaction.lastMouseX, 400);
-  EXPECT_EQ(interaction.lastMouseY, -40);
+  dragRotateBone(session(), -25, 100);  // 125 pixels left, past the window's edge
+  EXPECT_EQ(session().interaction.lastMouseX, -25);
+  dragRotateBone(session(), 400, -40);  // 425 pixels right, above the window
+  EXPECT_EQ(session().interaction.lastMouseX, 400);
+  EXPECT_EQ(session().interaction.lastMouseY, -40);
   EXPECT_TRUE(sameRotation(model.bone(2).orientation, before * turnDegrees(yAxis, 300.0)));
 }
 
 TEST_F(RotationDragTest, WithNoSelectedBoneOnlyTheMousePositionMoves) {
-  interaction.selectedBone = nullptr;
+  session().interaction.selectedBone = nullptr;
   const Model& m = model;
   std::vector<Quaternion> before;
   for (const Bone& bone : m.bones) before.push_back(bone.orientation);
   for (DragMode mode : {Heading, Pitch, Roll, ScreenAligned, TwoBoneIK}) {
-    interaction.dragMode = mode;
+    session().interaction.dragMode = mode;
     dragBy(13, -4);
   }
-  EXPECT_EQ(interaction.lastMouseX, 100 + 5 * 13);
-  EXPECT_EQ(interaction.lastMouseY, 100 + 5 * 4);
+  EXPECT_EQ(session().interaction.lastMouseX, 100 + 5 * 13);
+  EXPECT_EQ(session().interaction.lastMouseY, 100 + 5 * 4);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(nearQuaternion(m.bones[i].orientation, before[i], 0.0));
 }
 
 TEST_F(RotationDragTest, ExtremeMouseCoordinatesGiveFiniteTurns) {
-  interaction.dragMode = Heading;
-  interaction.lastMouseX = std::numeric_limits<int>::min();
-  dragRotateBone(std::numeric_limits<int>::max(), 0);
+  session().interaction.dragMode = Heading;
+  session().interaction.lastMouseX = std::numeric_limits<int>::min();
+  dragRotateBone(session(), std::numeric_limits<int>::max(), 0);
   EXPECT_TRUE(finiteUnit(model.bone(2).orientation));
-  EXPECT_EQ(interaction.lastMouseX, std::numeric_limits<int>::max());
+  EXPECT_EQ(session().interaction.lastMouseX, std::numeric_limits<int>::max());
 }
 
 struct BadOrientationCase {
@@ -193,14 +195,14 @@ TEST_P(BadOrientation, EveryModeTurnsItIntoAFiniteUnitOrientation) {
     double degrees;
   };
   for (const ModeTurn& turn : {ModeTurn{Heading, yAxis, 15.0}, ModeTurn{Pitch, xAxis, -8.0}, ModeTurn{Roll, zAxis, 15.0}}) {
-    interaction.dragMode = turn.mode;
+    session().interaction.dragMode = turn.mode;
     model.bone(2).orientation = c.orientation;
     dragBy(15, -8);
     EXPECT_TRUE(finiteUnit(model.bone(2).orientation)) << dragModeNames[turn.mode];
     EXPECT_TRUE(sameRotation(model.bone(2).orientation, c.rotation * turnDegrees(turn.axis, turn.degrees)))
         << dragModeNames[turn.mode];
   }
-  interaction.dragMode = ScreenAligned;
+  session().interaction.dragMode = ScreenAligned;
   model.bone(2).orientation = c.orientation;
   dragBy(15, -8);
   EXPECT_TRUE(finiteUnit(model.bone(2).orientation));
@@ -218,9 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<BadOrientationCase>);
 
 TEST_F(RotationDragTest, ScreenAlignedTurnStaysFiniteUnderAncestorsOfAnyNorm) {
-  interaction.dragMode = ScreenAligned;
-  interaction.cameraYaw = 33.0;
-  interaction.cameraPitch = -12.0;
+  session().interaction.dragMode = ScreenAligned;
+  session().interaction.cameraYaw = 33.0;
+  session().interaction.cameraPitch = -12.0;
   model.bone(0).orientation = {1e200, 0.0, 1e200, 1e200};
   model.bone(1).orientation = {0.0, 0.0, 0.0, 0.0};
   select(2);
@@ -237,44 +239,44 @@ TEST_F(RotationDragTest, ResetTurnsOnlyTheSelectedBoneBack) {
   const Quaternion root = model.bone(0).orientation;
   const Quaternion child = model.bone(2).orientation;
   const Quaternion grandchild = model.bone(3).orientation;
-  resetBoneOrientation();
+  resetBoneOrientation(session());
   EXPECT_TRUE(nearQuaternion(model.bone(1).orientation, identity, 0.0));
   EXPECT_TRUE(nearQuaternion(model.bone(0).orientation, root, 0.0));
   EXPECT_TRUE(nearQuaternion(model.bone(2).orientation, child, 0.0));
   EXPECT_TRUE(nearQuaternion(model.bone(3).orientation, grandchild, 0.0));
   // The children move with it: their world orientation now skips the reset turn.
   EXPECT_TRUE(sameRotation(model.bone(3).worldOrientation(), root * child * grandchild));
-  EXPECT_EQ(interaction.selectedBone, &model.bone(1));
+  EXPECT_EQ(session().interaction.selectedBone, &model.bone(1));
 }
 
 TEST_F(RotationDragTest, ResetSaysSoInTheWindowTitle) {
-  mainWindow = &offscreenGl();
-  platform::setTitle(*mainWindow, "GLIlvan");
-  resetBoneEdit();
-  EXPECT_EQ(platform::title(*mainWindow), boneResetTitle);
+  session().window = &offscreenGl();
+  platform::setTitle(*session().window, "GLIlvan");
+  resetBoneEdit(session());
+  EXPECT_EQ(platform::title(*session().window), boneResetTitle);
   EXPECT_STREQ(boneResetTitle, "Bone orientation reset.");
 }
 
 TEST_F(RotationDragTest, ResetWithNoBoneSelectedChangesNothing) {
-  mainWindow = &offscreenGl();
-  platform::setTitle(*mainWindow, "GLIlvan");
-  interaction.selectedBone = nullptr;
-  resetBoneEdit();
-  EXPECT_EQ(platform::title(*mainWindow), "GLIlvan");
+  session().window = &offscreenGl();
+  platform::setTitle(*session().window, "GLIlvan");
+  session().interaction.selectedBone = nullptr;
+  resetBoneEdit(session());
+  EXPECT_EQ(platform::title(*session().window), "GLIlvan");
 }
 
 TEST_F(RotationDragTest, ResetKeepsTheModeAndTheChainAndTheNextStepRestoresTheChain) {
   select(3);
-  startTwoBoneIk();
-  ASSERT_EQ(interaction.dragMode, TwoBoneIK);
+  startTwoBoneIk(session());
+  ASSERT_EQ(session().interaction.dragMode, TwoBoneIK);
   dragBy(0, -4);
   const Quaternion endPose = model.bone(3).orientation;
-  const IkChain chain = ikChain;
-  resetBoneOrientation();
+  const IkChain chain = session().ikChain;
+  resetBoneOrientation(session());
   EXPECT_TRUE(nearQuaternion(model.bone(3).orientation, identity, 0.0));
-  EXPECT_EQ(interaction.dragMode, TwoBoneIK);
-  EXPECT_EQ(ikChain.endBone, chain.endBone);
-  EXPECT_TRUE(nearQuaternion(ikChain.savedEndOrientation, chain.savedEndOrientation, 0.0));
+  EXPECT_EQ(session().interaction.dragMode, TwoBoneIK);
+  EXPECT_EQ(session().ikChain.endBone, chain.endBone);
+  EXPECT_TRUE(nearQuaternion(session().ikChain.savedEndOrientation, chain.savedEndOrientation, 0.0));
   dragBy(9, 0);
   EXPECT_TRUE(nearQuaternion(model.bone(3).orientation, endPose, 0.0));
 }

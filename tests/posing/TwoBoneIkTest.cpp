@@ -14,8 +14,9 @@
 
 #include "state/InteractionState.h"
 #include "posing/PosingFixture.h"
-#include "posing/RotationDrag.h"
+#include "actions/BoneDrag.h"
 #include "render/BoneMarkers.h"
+#include "support/TestSession.h"
 #include "support/OffscreenGl.h"
 
 namespace {
@@ -42,19 +43,21 @@ class TwoBoneIkTest : public PosingTest {
   void makeChain(double rootLength, double middleLength, const Quaternion& root, const Quaternion& middle,
                  const Quaternion& end) {
     buildModel(model, {{-1, 10.0, tiltedModel}, {0, rootLength, root}, {1, middleLength, middle}, {2, 8.0, end}});
-    interaction.currentModel = &model;
+    session().interaction.currentModel = &model;
     select(3);
-    interaction.lastMouseX = 300;
-    interaction.lastMouseY = 200;
+    session().interaction.lastMouseX = 300;
+    session().interaction.lastMouseY = 200;
   }
 
   void select(int index) {
-    interaction.selectedBoneIndex = index;
-    interaction.selectedBone = &model.bone(index);
+    session().interaction.selectedBoneIndex = index;
+    session().interaction.selectedBone = &model.bone(index);
   }
 
   // One drag step of dyUp pixels upwards, through the drag handler as the mouse gives it.
-  void dragUp(int dyUp) { dragRotateBone(interaction.lastMouseX, interaction.lastMouseY - dyUp); }
+  void dragUp(int dyUp) {
+    dragRotateBone(session(), session().interaction.lastMouseX, session().interaction.lastMouseY - dyUp);
+  }
 
   Bone& chainRoot() { return model.bone(1); }
   Bone& chainMiddle() { return model.bone(2); }
@@ -76,8 +79,8 @@ class TwoBoneIkTest : public PosingTest {
 
   void expectChainFinite() {
     for (Bone* bone : {&chainRoot(), &chainMiddle(), &chainEnd()}) EXPECT_TRUE(finiteUnit(bone->orientation, 1e-9));
-    EXPECT_TRUE(std::isfinite(interaction.ikDistance));
-    const std::string status = interaction.statusMessage;
+    EXPECT_TRUE(std::isfinite(session().interaction.ikDistance));
+    const std::string status = session().interaction.statusMessage;
     ASSERT_EQ(status.rfind("angle: ", 0), 0u) << status;
     EXPECT_TRUE(std::isfinite(std::strtod(status.c_str() + 7, nullptr))) << status;
   }
@@ -88,10 +91,10 @@ TEST_F(TwoBoneIkTest, StartWithoutAGrandparentChangesNothing) {
   const std::vector<Quaternion> before = orientations();
   for (int index : {0, 1}) {
     select(index);
-    startTwoBoneIk();
-    EXPECT_EQ(ikChain.rootBone, nullptr) << index;
-    EXPECT_EQ(interaction.dragMode, Heading) << index;
-    EXPECT_EQ(interaction.ikDistance, 0.0) << index;
+    startTwoBoneIk(session());
+    EXPECT_EQ(session().ikChain.rootBone, nullptr) << index;
+    EXPECT_EQ(session().interaction.dragMode, Heading) << index;
+    EXPECT_EQ(session().interaction.ikDistance, 0.0) << index;
   }
   expectOrientations(before);
 }
@@ -99,15 +102,15 @@ TEST_F(TwoBoneIkTest, StartWithoutAGrandparentChangesNothing) {
 TEST_F(TwoBoneIkTest, StartCapturesTheChainAsStoredAndTheAxisWithItsTurnUnder180Degrees) {
   const Quaternion negated = turnDegrees(flatAxis, 50.0) * Quaternion(0.0, 0.0, 0.0, -1.0);
   makeChain(30.0, 20.0, tiltedRoot, negated, tiltedEnd);
-  startTwoBoneIk();
-  EXPECT_EQ(interaction.dragMode, TwoBoneIK);
-  EXPECT_EQ(ikChain.rootBone, &chainRoot());
-  EXPECT_EQ(ikChain.middleBone, &chainMiddle());
-  EXPECT_EQ(ikChain.endBone, &chainEnd());
-  EXPECT_TRUE(nearVector(ikChain.axis, flatAxis));
-  EXPECT_TRUE(nearQuaternion(ikChain.savedRootOrientation, tiltedRoot, 0.0));
-  EXPECT_TRUE(nearQuaternion(ikChain.savedMiddleOrientation, negated, 0.0));
-  EXPECT_TRUE(nearQuaternion(ikChain.savedEndOrientation, tiltedEnd, 0.0));
+  startTwoBoneIk(session());
+  EXPECT_EQ(session().interaction.dragMode, TwoBoneIK);
+  EXPECT_EQ(session().ikChain.rootBone, &chainRoot());
+  EXPECT_EQ(session().ikChain.middleBone, &chainMiddle());
+  EXPECT_EQ(session().ikChain.endBone, &chainEnd());
+  EXPECT_TRUE(nearVector(session().ikChain.axis, flatAxis));
+  EXPECT_TRUE(nearQuaternion(session().ikChain.savedRootOrientation, tiltedRoot, 0.0));
+  EXPECT_TRUE(nearQuaternion(session().ikChain.savedMiddleOrientation, negated, 0.0));
+  EXPECT_TRUE(nearQuaternion(session().ikChain.savedEndOrientation, tiltedEnd, 0.0));
   EXPECT_TRUE(nearQuaternion(chainMiddle().orientation, negated, 0.0));
 }
 
@@ -154,8 +157,8 @@ class StartDistance : public TwoBoneIkTest, public ::testing::WithParamInterface
 TEST_P(StartDistance, IsTheRootToEndDistanceTheChainHasHeldInItsRange) {
   makeChain(30.0, 20.0, tiltedRoot, GetParam().middle, tiltedEnd);
   const double actual = rootToEndDistance();
-  startTwoBoneIk();
-  EXPECT_NEAR(interaction.ikDistance, std::min(std::max(actual, 11.0), 49.0), 1e-12);
+  startTwoBoneIk(session());
+  EXPECT_NEAR(session().interaction.ikDistance, std::min(std::max(actual, 11.0), 49.0), 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,18 +187,18 @@ class DistanceRange : public TwoBoneIkTest, public ::testing::WithParamInterface
 TEST_P(DistanceRange, HoldsTheWantedDistanceOneUnitShortOfFoldedAndStraight) {
   const RangeCase& c = GetParam();
   makeChain(c.rootLength, c.middleLength, tiltedRoot, turnDegrees(xAxis, 60.0), tiltedEnd);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(1000);
-  EXPECT_EQ(interaction.ikDistance, c.top);
+  EXPECT_EQ(session().interaction.ikDistance, c.top);
   expectChainFinite();
   const std::vector<Quaternion> straightest = orientations();
   dragUp(5);
-  EXPECT_EQ(interaction.ikDistance, c.top);
+  EXPECT_EQ(session().interaction.ikDistance, c.top);
   expectOrientations(straightest);
   dragUp(-1);
-  EXPECT_EQ(interaction.ikDistance, c.oneBelowTop);
+  EXPECT_EQ(session().interaction.ikDistance, c.oneBelowTop);
   dragUp(-1000);
-  EXPECT_EQ(interaction.ikDistance, c.bottom);
+  EXPECT_EQ(session().interaction.ikDistance, c.bottom);
   expectChainFinite();
 }
 
@@ -210,13 +213,13 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DistanceRange,
 
 TEST_F(TwoBoneIkTest, HorizontalDragKeepsTheDistanceAndRewritesThePoseFromTheSavedOne) {
   makeChain(30.0, 20.0, tiltedRoot, turnDegrees(xAxis, 60.0), tiltedEnd);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(-12);
-  const double distance = interaction.ikDistance;
+  const double distance = session().interaction.ikDistance;
   const std::vector<Quaternion> pose = orientations();
   for (Bone* bone : {&chainRoot(), &chainMiddle(), &chainEnd()}) bone->orientation = turnDegrees(zAxis, 5.0);
-  dragRotateBone(interaction.lastMouseX + 40, interaction.lastMouseY);
-  EXPECT_EQ(interaction.ikDistance, distance);
+  dragRotateBone(session(), session().interaction.lastMouseX + 40, session().interaction.lastMouseY);
+  EXPECT_EQ(session().interaction.ikDistance, distance);
   expectOrientations(pose);
 }
 
@@ -224,16 +227,16 @@ TEST_F(TwoBoneIkTest, HorizontalDragKeepsTheDistanceAndRewritesThePoseFromTheSav
 // middle bone takes the whole bend, the root and end bones half of it back.
 TEST_F(TwoBoneIkTest, StraightArmBendsAboutTheRootBonesX) {
   makeChain(30.0, 20.0, tiltedRoot, identity, tiltedEnd);
-  startTwoBoneIk();
-  EXPECT_EQ(interaction.ikDistance, 49.0);
+  startTwoBoneIk(session());
+  EXPECT_EQ(session().interaction.ikDistance, 49.0);
   dragUp(-9);
-  ASSERT_EQ(interaction.ikDistance, 40.0);
+  ASSERT_EQ(session().interaction.ikDistance, 40.0);
   const double bend = std::acos((40.0 * 40.0 - 30.0 * 30.0 - 20.0 * 20.0) / (2.0 * 30.0 * 20.0));
   const Quaternion share = Quaternion::axisAngle(xAxis, -bend / 2.0);
   EXPECT_TRUE(nearQuaternion(chainMiddle().orientation, Quaternion::axisAngle(xAxis, bend)));
   EXPECT_TRUE(nearQuaternion(chainRoot().orientation, tiltedRoot * share));
   EXPECT_TRUE(nearQuaternion(chainEnd().orientation, tiltedEnd * share));
-  EXPECT_EQ(std::string(interaction.statusMessage), angleText(bend / 4.0));
+  EXPECT_EQ(std::string(session().interaction.statusMessage), angleText(bend / 4.0));
   EXPECT_NEAR(rootToEndDistance(), 40.0, 1e-9);
 }
 
@@ -270,29 +273,29 @@ class HingeChain : public TwoBoneIkTest, public ::testing::WithParamInterface<Hi
 };
 
 TEST_P(HingeChain, RootToEndDistanceFollowsTheWantedDistance) {
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   for (int step : dragSteps) {
     dragUp(step);
-    EXPECT_NEAR(rootToEndDistance(), interaction.ikDistance, 1e-9) << "after " << step;
+    EXPECT_NEAR(rootToEndDistance(), session().interaction.ikDistance, 1e-9) << "after " << step;
   }
 }
 
 TEST_P(HingeChain, AStepWithNoMotionKeepsThePoseItWasSetUpFrom) {
   const std::vector<Quaternion> before = orientations();
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(0);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(sameRotation(model.bones[i].orientation, before[i])) << i;
 }
 
 TEST_P(HingeChain, ThePoseDependsOnlyOnTheDistanceNotOnThePath) {
   const HingeChainCase& c = GetParam();
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(-6);
   dragUp(2);
   dragUp(-1);
   const std::vector<Quaternion> stepwise = orientations();
   makeChain(c.rootLength, c.middleLength, c.root, c.middle, c.end);
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   dragUp(-5);
   for (size_t i = 0; i < stepwise.size(); ++i) EXPECT_TRUE(nearQuaternion(model.bones[i].orientation, stepwise[i])) << i;
 }
@@ -306,7 +309,7 @@ TEST_F(TwoBoneIkTest, EqualLengthsKeepTheDirectionFromRootToEnd) {
     makeChain(25.0, 25.0, tiltedRoot, middle, tiltedEnd);
     const Vector3 start = jointPosition(chainEnd()) - jointPosition(chainRoot());
     const Vector3 direction = start * (1.0 / start.length());
-    startTwoBoneIk();
+    startTwoBoneIk(session());
     for (int step : dragSteps) {
       dragUp(step);
       const Vector3 now = jointPosition(chainEnd()) - jointPosition(chainRoot());
@@ -319,11 +322,11 @@ TEST_F(TwoBoneIkTest, ChainTurnedAboutXKeepsTheEndBonesModelFrameOrientation) {
   for (const Quaternion& middle : {turnDegrees(xAxis, 70.0), turnDegrees(xAxis, 250.0), turnDegrees(xAxis, -40.0)}) {
     makeChain(30.0, 20.0, turnDegrees(xAxis, 20.0), middle, turnDegrees(xAxis, -35.0));
     const Quaternion endWorld = chainEnd().worldOrientation();
-    startTwoBoneIk();
+    startTwoBoneIk(session());
     for (int step : dragSteps) {
       dragUp(step);
       EXPECT_TRUE(sameRotation(chainEnd().worldOrientation(), endWorld)) << "after " << step;
-      EXPECT_NEAR(rootToEndDistance(), interaction.ikDistance, 1e-9) << "after " << step;
+      EXPECT_NEAR(rootToEndDistance(), session().interaction.ikDistance, 1e-9) << "after " << step;
     }
   }
 }
@@ -343,9 +346,9 @@ class DegenerateChain : public TwoBoneIkTest, public ::testing::WithParamInterfa
 TEST_P(DegenerateChain, EveryStepGivesFiniteUnitOrientations) {
   const DegenerateCase& c = GetParam();
   makeChain(c.rootLength, c.middleLength, c.root, c.middle, c.end);
-  startTwoBoneIk();
-  ASSERT_EQ(interaction.dragMode, TwoBoneIK);
-  EXPECT_TRUE(std::isfinite(interaction.ikDistance));
+  startTwoBoneIk(session());
+  ASSERT_EQ(session().interaction.dragMode, TwoBoneIK);
+  EXPECT_TRUE(std::isfinite(session().interaction.ikDistance));
   for (int step : dragSteps) {
     dragUp(step);
     expectChainFinite();
@@ -387,21 +390,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TwoBoneIkTest, SavedOrientationsOfAnyNormStillBendTheChainToTheWantedDistance) {
   makeChain(30.0, 20.0, Quaternion(0.0, 0.0, 0.0, 5.0), Quaternion(3.0, 0.0, 0.0, 4.0), Quaternion(0.0, 0.0, 0.0, 0.1));
-  startTwoBoneIk();
+  startTwoBoneIk(session());
   for (int step : dragSteps) {
     dragUp(step);
-    EXPECT_NEAR(rootToEndDistance(), interaction.ikDistance, 1e-9) << "after " << step;
+    EXPECT_NEAR(rootToEndDistance(), session().interaction.ikDistance, 1e-9) << "after " << step;
   }
 }
 
 TEST_F(TwoBoneIkTest, ADragStepWithNoChainSetUpChangesNothing) {
   makeChain(30.0, 20.0, tiltedRoot, bent, tiltedEnd);
-  interaction.dragMode = TwoBoneIK;
+  session().interaction.dragMode = TwoBoneIK;
   const std::vector<Quaternion> before = orientations();
   dragUp(10);
   expectOrientations(before);
-  EXPECT_EQ(interaction.ikDistance, 0.0);
-  EXPECT_EQ(interaction.lastMouseY, 190);
+  EXPECT_EQ(session().interaction.ikDistance, 0.0);
+  EXPECT_EQ(session().interaction.lastMouseY, 190);
 }
 
 struct MarkerAxisCase {
@@ -441,8 +444,8 @@ TEST_F(TwoBoneIkTest, MarkersLeaveTheMatrixStackAsTheyFoundItForAnyHinge) {
   glGetDoublev(GL_MODELVIEW_MATRIX, before);
   for (const Quaternion& middle : {bent, turnDegrees(zAxis, 40.0), identity}) {
     makeChain(30.0, 20.0, tiltedRoot, middle, tiltedEnd);
-    startTwoBoneIk();
-    drawIkChainMarkers();
+    startTwoBoneIk(session());
+    drawIkChainMarkers(session().ikChain);
     GLdouble after[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;

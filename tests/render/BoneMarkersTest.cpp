@@ -12,6 +12,7 @@
 #include "render/BoneMarkers.h"
 #include "render/ModelDrawing.h"
 #include "render/RenderFixture.h"
+#include "support/TestSession.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ TEST_F(BoneMarkersTest, DiscIsHiddenBehindNearerGeometryAndWritesNoDepth) {
   root.primitives = {coloredPrimitive('0', {0, 1, 2}, {{0, 0, 255}, {0, 0, 255}, {0, 0, 255}})};
   const Model& model = makeSceneModel({root});
   drawModelSolid(model, glOf(model));
-  interaction.dragMode = Roll;
-  drawBoneMarker(model.bones[0]);
+  session().interaction.dragMode = Roll;
+  drawBoneMarker(model.bones[0], session().interaction);
   EXPECT_TRUE(colorNear(pixelAtPolar(centreX, centreY, 25.0, 135.0), {0, 0, 255}, 0)) << "hidden by the triangle";
   EXPECT_TRUE(isDisc(pixelAtPolar(centreX, centreY, 40.0, 250.0)));
   EXPECT_EQ(depthAt(centreX + static_cast<int>(40.0 * std::cos(250.0 * degreesToRadians)),
@@ -146,10 +147,10 @@ TEST_F(BoneMarkersTest, DiscLiesInThePlaneOfTheDragMode) {
     child.parent = 0;
     child.orientation = rootTurn.conjugate() * c.world;
     const Model& model = makeSceneModel({root, child});
-    interaction.dragMode = c.mode;
-    interaction.cameraYaw = c.cameraYaw;
-    interaction.cameraPitch = c.cameraPitch;
-    drawBoneMarker(model.bones[1]);
+    session().interaction.dragMode = c.mode;
+    session().interaction.cameraYaw = c.cameraYaw;
+    session().interaction.cameraPitch = c.cameraPitch;
+    drawBoneMarker(model.bones[1], session().interaction);
 
     const int jointX = centreX + 100;
     if (c.gapDegrees == noGap) {
@@ -175,8 +176,8 @@ TEST_F(BoneMarkersTest, AxesShowTheBonesOwnFrameBeforeTheModeTurn) {
   FixtureBone root;
   root.orientation = turn(0, 0, 1, 90) * turn(1, 0, 0, 90);
   const Model& model = makeSceneModel({root});
-  interaction.dragMode = Heading;
-  drawBoneMarker(model.bones[0]);
+  session().interaction.dragMode = Heading;
+  drawBoneMarker(model.bones[0], session().interaction);
   EXPECT_TRUE(colorNear(strongestAround(centreX, centreY + 45, 1), {255, 0, 0}, 0));
   const Rgb right = pixelAt(centreX + 45, centreY);
   EXPECT_TRUE(right.g < 150 && right.b > 100) << "blue under the disc, not green: " << right.r << ", " << right.g

@@ -10,7 +10,7 @@
 
 #include "app/Frame.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "render/BoneContent.h"
@@ -58,16 +58,16 @@ struct View {
 // The frame of the scene, by default seen from 20 degrees above so that the shadow on the
 // plane shows.
 std::vector<uint8_t> renderScene(const Scene& scene, const View& view = {}) {
-  interaction.cameraPitch = view.pitch;
-  interaction.cameraYaw = view.yaw;
-  interaction.cameraDistance = view.distance;
-  interaction.softShadows = scene.softShadows;
-  interaction.wireframe = scene.wireframe;
-  interaction.clipPlaneMode = scene.clipPlaneMode;
-  interaction.supersampling = scene.supersampling;
-  interaction.clipPlanePosition = Vector3(0.0, -180.0, -400.0);
+  session().interaction.cameraPitch = view.pitch;
+  session().interaction.cameraYaw = view.yaw;
+  session().interaction.cameraDistance = view.distance;
+  session().interaction.softShadows = scene.softShadows;
+  session().interaction.wireframe = scene.wireframe;
+  session().interaction.clipPlaneMode = scene.clipPlaneMode;
+  session().interaction.supersampling = scene.supersampling;
+  session().interaction.clipPlanePosition = Vector3(0.0, -180.0, -400.0);
   useFrameCamera(width, height);
-  renderFrame();
+  renderFrame(session());
   return readPixels(width, height);
 }
 
@@ -129,7 +129,7 @@ class DrawListsTest : public RenderTest {
     resetGlState(width, height);
   }
   void TearDown() override {
-    for (Model& model : models) releaseDrawLists(glOf(model));
+    for (Model& model : session().models) releaseDrawLists(glOf(model));
     RenderTest::TearDown();
   }
 
@@ -153,17 +153,18 @@ class DrawListsTest : public RenderTest {
   // lists are placed by the walk and not by the bind pose alone.
   void loadPosedSample() {
     std::string error;
-    ASSERT_TRUE(buildSceneModelWithTextures(models, sceneGl, writeArchive(sampleCharacter()), error)) << error;
-    Model& model = models.front();
-    interaction.currentModel = &model;
-    interaction.selectedBone = &model.bone(0);
+    ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(sampleCharacter()), error))
+        << error;
+    Model& model = session().models.front();
+    session().interaction.currentModel = &model;
+    session().interaction.selectedBone = &model.bone(0);
     model.bone(model.boneCount() / 2).orientation = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), 0.7);
   }
 };
 
 TEST_F(DrawListsTest, SampleCharacterLooksTheSameThroughTheListsInEveryScene) {
   ASSERT_NO_FATAL_FAILURE(loadPosedSample());
-  Model& model = models.front();
+  Model& model = session().models.front();
   expectEveryScene(model);
   for (GLuint texture : glOf(model).textures) glDeleteTextures(1, &texture);
 }
@@ -173,7 +174,7 @@ TEST_F(DrawListsTest, SampleCharacterLooksTheSameThroughTheListsInEveryScene) {
 // up and from behind below.
 TEST_F(DrawListsTest, SampleOutlinesLookTheSameThroughTheListsFromEveryView) {
   ASSERT_NO_FATAL_FAILURE(loadPosedSample());
-  Model& model = models.front();
+  Model& model = session().models.front();
   const View views[] = {{0.0, 0.0, 500.0}, {-60.0, 35.0, 350.0}, {150.0, -10.0, 250.0}, {200.0, 45.0, 300.0}};
   const Scene outlineScenes[] = {scenes[2], scenes[3]};
   for (const View& view : views) {
@@ -242,9 +243,10 @@ TEST_F(DrawListsTest, EveryKindOfRecordInRunsLooksTheSameThroughTheLists) {
 // bone it names without them.
 TEST_F(DrawListsTest, PickPassNamesTheSameBonesThroughTheLists) {
   std::string error;
-  ASSERT_TRUE(buildSceneModelWithTextures(models, sceneGl, writeArchive(sampleCharacter()), error)) << error;
-  Model& model = models.front();
-  interaction.cameraPitch = 10.0;
+  ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(sampleCharacter()), error))
+      << error;
+  Model& model = session().models.front();
+  session().interaction.cameraPitch = 10.0;
   useFrameCamera(width, height);
   std::vector<int> immediate;
   std::vector<int> listed;
@@ -254,7 +256,7 @@ TEST_F(DrawListsTest, PickPassNamesTheSameBonesThroughTheLists) {
     }
     std::vector<int>& picked = lists ? listed : immediate;
     for (int y = 2; y < height; y += 9) {
-      for (int x = 100; x < 220; x += 5) picked.push_back(pickBone(models, sceneGl, model, x, y));
+      for (int x = 100; x < 220; x += 5) picked.push_back(pickBone(session().models, session().sceneGl, model, x, y));
     }
   }
   EXPECT_EQ(listed, immediate);
@@ -273,14 +275,16 @@ TEST_F(DrawListsTest, ListsAreMadeAndDeletedWithTheModel) {
   std::vector<GLuint> lists;
   for (const Bone& bone : model.bones) {
     ASSERT_NE(boneListsOf(model, glOf(model), bone), 0u);
-    for (int content = 0; content < boneContentCount; ++content) lists.push_back(boneListsOf(model, glOf(model), bone) + content);
+    for (int content = 0; content < boneContentCount; ++content)
+      lists.push_back(boneListsOf(model, glOf(model), bone) + content);
   }
   for (GLuint list : lists) EXPECT_TRUE(glIsList(list)) << list;
   // Building again replaces the lists instead of adding to them.
   ASSERT_TRUE(buildDrawLists(model, glOf(model)));
   std::set<GLuint> rebuilt;
   for (const Bone& bone : model.bones) {
-    for (int content = 0; content < boneContentCount; ++content) rebuilt.insert(boneListsOf(model, glOf(model), bone) + content);
+    for (int content = 0; content < boneContentCount; ++content)
+      rebuilt.insert(boneListsOf(model, glOf(model), bone) + content);
   }
   for (GLuint list : rebuilt) EXPECT_TRUE(glIsList(list)) << list;
   for (GLuint list : lists) EXPECT_EQ(glIsList(list) == GL_TRUE, rebuilt.contains(list)) << list;

@@ -10,12 +10,13 @@
 #include "app/Frame.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "archive/ArchiveWriter.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "platform/GuiFont.h"
 #include "posing/TwoBoneIk.h"
+#include "render/Camera.h"
 #include "render/SceneView.h"
 #include "render/DrawLists.h"
 #include "render/RenderFixture.h"
@@ -51,12 +52,12 @@ Model& makeChainModel() {
   model.bones[0].name = "root";
   model.bones[1].name = "middle";
   model.bones[2].name = "end";
-  interaction.selectedBone = &model.bones[2];
-  interaction.selectedBoneIndex = 2;
-  ikChain.rootBone = &model.bones[0];
-  ikChain.middleBone = &model.bones[1];
-  ikChain.endBone = &model.bones[2];
-  ikChain.axis = Vector3(1.0, 0.0, 0.0);
+  session().interaction.selectedBone = &model.bones[2];
+  session().interaction.selectedBoneIndex = 2;
+  session().ikChain.rootBone = &model.bones[0];
+  session().ikChain.middleBone = &model.bones[1];
+  session().ikChain.endBone = &model.bones[2];
+  session().ikChain.axis = Vector3(1.0, 0.0, 0.0);
   return model;
 }
 
@@ -78,15 +79,15 @@ class FrameTest : public RenderTest {
   // The window position of a point of the current model's frame under the frame's camera.
   Vector3 onScreen(const Vector3& point) {
     glPushMatrix();
-    applyCameraTransform();
-    const Vector3 window = windowPosition(point + interaction.currentModel->position);
+    loadViewMatrix(interactionCamera(session().interaction));
+    const Vector3 window = windowPosition(point + session().interaction.currentModel->position);
     glPopMatrix();
     return window;
   }
 };
 
 TEST_F(FrameTest, CameraPutsTheSceneOriginThirteenPointNineUnitsAhead) {
-  applyCameraTransform();
+  loadViewMatrix(interactionCamera(session().interaction));
   GLdouble m[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, m);
   EXPECT_NEAR(m[12], 0.0, 1e-6);
@@ -95,8 +96,8 @@ TEST_F(FrameTest, CameraPutsTheSceneOriginThirteenPointNineUnitsAhead) {
   // Model +y points down the screen, +z away from the viewer.
   EXPECT_NEAR(m[5], -0.0078125, 1e-9);
   EXPECT_NEAR(m[10], -0.0078125, 1e-9);
-  interaction.cameraDistance = 628.0;
-  applyCameraTransform();
+  session().interaction.cameraDistance = 628.0;
+  loadViewMatrix(interactionCamera(session().interaction));
   glGetDoublev(GL_MODELVIEW_MATRIX, m);
   EXPECT_NEAR(m[14], -14.90625, 1e-5) << "a larger distance moves the scene away";
 }
@@ -104,9 +105,9 @@ TEST_F(FrameTest, CameraPutsTheSceneOriginThirteenPointNineUnitsAhead) {
 TEST_F(FrameTest, FrameDrawsTheModelAndTheSelectedBonesDiscAtItsJoint) {
   Model& model = makeChainModel();
   model.position = Vector3(-50.0, 0.0, 0.0);
-  interaction.dragMode = Heading;
-  interaction.selectedBone = &model.bones[1];
-  renderFrame();
+  session().interaction.dragMode = Heading;
+  session().interaction.selectedBone = &model.bones[1];
+  renderFrame(session());
   const Vector3 square = onScreen({10.0, 10.0, 0.0});
   EXPECT_TRUE(colorNear(pixelAt(static_cast<int>(square.x), static_cast<int>(square.y)), red, 1));
   // The middle bone's joint is at (0, -100, 0); its heading disc, in the bone's xz plane,
@@ -120,16 +121,16 @@ TEST_F(FrameTest, FrameDrawsTheModelAndTheSelectedBonesDiscAtItsJoint) {
 
 TEST_F(FrameTest, TwoBoneModeMarksTheChainsJointsInsteadOfTheSelectedBone) {
   makeChainModel();
-  interaction.dragMode = TwoBoneIK;
-  renderFrame();
+  session().interaction.dragMode = TwoBoneIK;
+  renderFrame(session());
   // With the hinge axis +x the chain's discs lie in the model's yz plane, edge-on to the
   // start camera: nothing yellow shows, and the end bone, selected, has no disc of its own.
   const Vector3 endJoint = onScreen({0.0, -230.0, 0.0});
   EXPECT_FALSE(isDisc(pixelAt(static_cast<int>(endJoint.x), static_cast<int>(endJoint.y))));
   // Under a camera from the side (yaw 90) they show at the middle and root joints, their gaps
   // along the chain; sampled off the axes' lines.
-  interaction.cameraYaw = 90.0;
-  renderFrame();
+  session().interaction.cameraYaw = 90.0;
+  renderFrame(session());
   for (double jointY : {0.0, -100.0}) {
     const Vector3 disc = onScreen({0.0, jointY + 20.0, 20.0});
     EXPECT_TRUE(isDisc(pixelAt(static_cast<int>(disc.x), static_cast<int>(disc.y)))) << jointY;
@@ -159,9 +160,9 @@ TEST_F(FrameTest, OrientationMarkerShowsTheModelAxesAsTheCameraSeesThem) {
   makeChainModel();
   for (const MarkerLineCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "yaw " << c.yaw << ", pitch " << c.pitch << " at " << c.x << ", " << c.y);
-    interaction.cameraYaw = c.yaw;
-    interaction.cameraPitch = c.pitch;
-    renderFrame();
+    session().interaction.cameraYaw = c.yaw;
+    session().interaction.cameraPitch = c.pitch;
+    renderFrame(session());
     // A line on a pixel boundary may light the pixel on either side.
     EXPECT_TRUE(colorNear(strongestAround(c.x, c.y, 1), c.color, 1));
   }
@@ -217,14 +218,14 @@ TEST_F(FrameTest, StatusLinesFollowTheTogglesAndTheMode) {
     SCOPED_TRACE(c.name);
     Model& model = makeChainModel();
     model.position = Vector3(1.5, -2.25, 3.0);
-    interaction.moveModelMode = c.moveModelMode;
-    interaction.clipPlaneMode = c.clipPlaneMode;
-    interaction.dragMode = c.dragMode;
-    interaction.ikDistance = 12.5;
-    std::strcpy(interaction.statusMessage, c.statusMessage);
-    renderFrame();
+    session().interaction.moveModelMode = c.moveModelMode;
+    session().interaction.clipPlaneMode = c.clipPlaneMode;
+    session().interaction.dragMode = c.dragMode;
+    session().interaction.ikDistance = 12.5;
+    std::strcpy(session().interaction.statusMessage, c.statusMessage);
+    renderFrame(session());
     expectLines(lastStatusLines(), c.expected);
-    resetInteractionState();
+    session().interaction = InteractionState{};
   }
 }
 
@@ -234,7 +235,7 @@ void drawTextPerGlyph(const BitmapFont& font, int y, const std::string& text) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0.0, viewportWidth, 0.0, viewportHeight, 0.0, 1.0);
+  glOrtho(0.0, session().viewportWidth, 0.0, session().viewportHeight, 0.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glColor3f(0.0f, 0.0f, 0.0f);
@@ -282,51 +283,51 @@ TEST_F(FrameTest, StatusLinesSetThePixelsTheirGlyphsSetOneByOne) {
     model.name = c.modelName;
     model.bones[2].name = std::string(c.modelName.size(), '@');
     model.position = Vector3(-12345.675, 0.5, 99999.995);
-    interaction.moveModelMode = c.moveModelMode;
-    interaction.clipPlaneMode = c.clipPlaneMode;
-    interaction.dragMode = c.dragMode;
-    interaction.ikDistance = -1234567.5;
-    std::memcpy(interaction.statusMessage, c.message.c_str(), c.message.size() + 1);
+    session().interaction.moveModelMode = c.moveModelMode;
+    session().interaction.clipPlaneMode = c.clipPlaneMode;
+    session().interaction.dragMode = c.dragMode;
+    session().interaction.ikDistance = -1234567.5;
+    std::memcpy(session().interaction.statusMessage, c.message.c_str(), c.message.size() + 1);
 
     setStatusFont(font);
-    renderFrame();
+    renderFrame(session());
     const std::vector<uint8_t> composed = readPixels(640, 480);
     const std::vector<StatusLine> lines = lastStatusLines();
     setStatusFont({});
-    renderFrame();
+    renderFrame(session());
     const std::vector<uint8_t> textless = readPixels(640, 480);
     for (const StatusLine& line : lines) drawTextPerGlyph(font, line.y, line.text);
     const std::vector<uint8_t> perGlyph = readPixels(640, 480);
 
     EXPECT_NE(perGlyph, textless) << "the text shows";
     EXPECT_TRUE(composed == perGlyph) << "the text differs from the glyphs drawn one by one";
-    resetInteractionState();
+    session().interaction = InteractionState{};
   }
 }
 
 // The scene's start-up gives the status text its font: the top line shows dark pixels.
 TEST_F(FrameTest, SceneStartUpGivesTheStatusTextItsFont) {
-  archiveBytes = writeArchive(sampleCharacter());
+  session().archiveBytes = writeArchive(sampleCharacter());
   std::string error;
-  ASSERT_TRUE(initScene(640, 480, error)) << error;
-  resizeViewport(640, 480);
-  renderFrame();
+  ASSERT_TRUE(initScene(session(), 640, 480, error)) << error;
+  resizeViewport(session(), 640, 480);
+  renderFrame(session());
   int dark = 0;
   for (int x = 16; x < 200; ++x) {
     for (int y = 200; y < 222; ++y) dark += pixelAt(x, y).r < 64 ? 1 : 0;
   }
   EXPECT_GT(dark, 20);
-  releaseDrawLists(glOf(models.front()));
-  for (GLuint texture : glOf(models.front()).textures) glDeleteTextures(1, &texture);
+  releaseDrawLists(glOf(session().models.front()));
+  for (GLuint texture : glOf(session().models.front()).textures) glDeleteTextures(1, &texture);
   setStatusFont({});
-  archiveBytes.clear();
+  session().archiveBytes.clear();
 }
 
 TEST_F(FrameTest, LongNamesAreCutToTheLineBuffer) {
   Model& model = makeChainModel();
   model.name = std::string(1000, 'n');
   model.bones[2].name = std::string(600, 'b');
-  renderFrame();
+  renderFrame(session());
   const std::vector<StatusLine>& lines = lastStatusLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "Current model: " + std::string(255 - 15, 'n'));
@@ -338,15 +339,15 @@ TEST_F(FrameTest, LinesAboveASmallViewportAreNotDrawn) {
   resetGlState(640, 150);
   setFrameProjection(640, 150);
   makeChainModel();
-  std::strcpy(interaction.statusMessage, "angle: 1\n");
-  renderFrame();
+  std::strcpy(session().interaction.statusMessage, "angle: 1\n");
+  renderFrame(session());
   expectLines(lastStatusLines(), {{144, "angle: 1\n"}});
 }
 
 TEST_F(FrameTest, WithoutAModelOnlyTheBackgroundIsDrawn) {
-  interaction.currentModel = nullptr;
-  interaction.selectedBone = nullptr;
-  renderFrame();
+  session().interaction.currentModel = nullptr;
+  session().interaction.selectedBone = nullptr;
+  renderFrame(session());
   for (int y : {5, 64, 240, 470}) {
     for (int x : {5, 64, 88, 320, 630}) EXPECT_TRUE(colorNear(pixelAt(x, y), backgroundGrey, 0)) << x << ", " << y;
   }
@@ -356,8 +357,8 @@ TEST_F(FrameTest, WithoutAModelOnlyTheBackgroundIsDrawn) {
 
 TEST_F(FrameTest, WithoutASelectedBoneTheMarkerIsLeftOut) {
   makeChainModel();
-  interaction.selectedBone = nullptr;
-  renderFrame();
+  session().interaction.selectedBone = nullptr;
+  renderFrame(session());
   expectLines(lastStatusLines(), {{208, "Current model: Chain"}, {192, "Current bone: "}, {176, "Current mode: heading"}});
 }
 
@@ -366,9 +367,9 @@ TEST_F(FrameTest, FrameLeavesTheProjectionAndTheMatrixModeAsFound) {
   GLdouble before[16];
   glGetDoublev(GL_PROJECTION_MATRIX, before);
   for (bool clipPlane : {false, true}) {
-    interaction.clipPlaneMode = clipPlane;
-    interaction.softShadows = clipPlane;
-    renderFrame();
+    session().interaction.clipPlaneMode = clipPlane;
+    session().interaction.softShadows = clipPlane;
+    renderFrame(session());
   }
   GLdouble after[16];
   glGetDoublev(GL_PROJECTION_MATRIX, after);
@@ -384,10 +385,10 @@ TEST_F(FrameTest, FrameLeavesTheProjectionAndTheMatrixModeAsFound) {
 
 TEST_F(FrameTest, SupersampledFrameDrawsNoOverlay) {
   makeChainModel();
-  renderFrame();
+  renderFrame(session());
   ASSERT_FALSE(lastStatusLines().empty());
-  interaction.supersampling = true;
-  renderFrame();
+  session().interaction.supersampling = true;
+  renderFrame(session());
   EXPECT_TRUE(lastStatusLines().empty());
   EXPECT_TRUE(colorNear(strongestAround(88, 64, 1), backgroundGrey, 0)) << "no orientation marker";
   GLint mode = 0;

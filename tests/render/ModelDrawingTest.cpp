@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "archive/ArchiveWriter.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
@@ -183,9 +183,10 @@ TEST_F(ModelDrawingTest, TexturedCutOutFromAnArchiveDiscardsPaletteIndexZero) {
   description.imageRows = 1;
   description.image = {0x00, 0x00, 0x11, 0x11};
   std::string error;
-  ASSERT_TRUE(buildSceneModelWithTextures(models, sceneGl, writeArchive(description), error)) << error;
+  ASSERT_TRUE(buildSceneModelWithTextures(session().models, session().sceneGl, writeArchive(description), error))
+      << error;
   usePixelOrtho();
-  drawModelSolid(models[0], glOf(models[0]));
+  drawModelSolid(session().models[0], glOf(session().models[0]));
 
   EXPECT_TRUE(colorNear(pixelAt(130, 120), red, 1)) << "index 0 is discarded";
   EXPECT_TRUE(colorNear(pixelAt(260, 120), {0, 248, 0}, 1)) << "index 1 wins over the coplanar square";

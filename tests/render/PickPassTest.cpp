@@ -9,7 +9,7 @@
 
 #include "app/InputControls.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/PickPass.h"
@@ -106,13 +106,14 @@ class PickPass : public RenderTest, public ::testing::WithParamInterface<PickCas
 TEST_P(PickPass, PicksTheBoneDrawnUnderThePixel) {
   const PickCase& row = GetParam();
   Model& model = makePickModel();
-  interaction.cameraYaw = row.yaw;
-  interaction.cameraPitch = row.pitch;
-  interaction.cameraDistance = row.distance;
+  session().interaction.cameraYaw = row.yaw;
+  session().interaction.cameraPitch = row.pitch;
+  session().interaction.cameraDistance = row.distance;
   model.position = row.position;
   if (row.posed) model.bone(turnedBone).orientation = Quaternion::axisAngle({0.0, 0.0, 1.0}, 90.0 * degreesToRadians);
   const Pixel pixel = pixelOf(model, row.point);
-  EXPECT_EQ(pickBone(models, sceneGl, model, pixel.x, pixel.y), row.expected) << "at pixel " << pixel.x << ", " << pixel.y;
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, model, pixel.x, pixel.y), row.expected)
+      << "at pixel " << pixel.x << ", " << pixel.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickPass, ::testing::ValuesIn(pickCases), caseName<PickCase>);
@@ -121,23 +122,23 @@ TEST_F(RenderTest, PickOutsideTheViewportIsNothing) {
   Model& model = makePickModel();
   useFrameCamera();
   for (const Pixel pixel : {Pixel{-1, 240}, Pixel{640, 240}, Pixel{320, -1}, Pixel{320, 480}}) {
-    EXPECT_EQ(pickBone(models, sceneGl, model, pixel.x, pixel.y), -1) << pixel.x << ", " << pixel.y;
+    EXPECT_EQ(pickBone(session().models, session().sceneGl, model, pixel.x, pixel.y), -1) << pixel.x << ", " << pixel.y;
   }
 }
 
 // Another model in front hides the picked model's bone, as it does in the frame.
 TEST_F(RenderTest, PickSeesOnlyThePickedModelsBonesButEveryModelHidesWhatIsBehind) {
   makePickModel();
-  models.reserve(2);
-  Model& hidden = models.front();
-  Model& front = models.emplace_back();
+  session().models.reserve(2);
+  Model& hidden = session().models.front();
+  Model& front = session().models.emplace_back();
   front.bones.resize(2);
   front.bones[1].setParent(front.bones[0], 0.0);
   front.bones[1].vertices = squareBone(-150, -100, 40, -80).vertices;
   front.bones[1].primitives = squareBone(0, 0, 0).primitives;
   const Pixel pixel = pixelOf(hidden, {-150, -100, 0});
-  EXPECT_EQ(pickBone(models, sceneGl, hidden, pixel.x, pixel.y), -1);
-  EXPECT_EQ(pickBone(models, sceneGl, front, pixel.x, pixel.y), 1);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, hidden, pixel.x, pixel.y), -1);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, front, pixel.x, pixel.y), 1);
 }
 
 // One value the GL holds: an enable flag, numbers from glGetFloatv, or texture environment.
@@ -213,7 +214,7 @@ TEST_F(RenderTest, PickRestoresEveryStateItTouchesAndChangesOnlyItsPixel) {
   const std::vector<float> before = queryAll(queries);
   const Pixel pixel = pixelOf(model, {-150, -100, 0});
   glMatrixMode(GL_TEXTURE);
-  EXPECT_EQ(pickBone(models, sceneGl, model, pixel.x, pixel.y), 1);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, model, pixel.x, pixel.y), 1);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_EQ(queryAll(queries), before);
 
@@ -261,27 +262,27 @@ void perform(Gesture gesture, int x, int y) {
   const platform::KeyStates left{true, false, false, false};
   switch (gesture) {
     case Gesture::Click:
-      handleButtonDown(false, x, y);
-      handleButtonUp(false, x, y);
+      handleButtonDown(session(), false, x, y);
+      handleButtonUp(session(), false, x, y);
       break;
     case Gesture::MoveBetween:
-      handleButtonDown(false, x, y);
-      handleMouseMove(x, y, left);
-      handleButtonUp(false, x, y);
+      handleButtonDown(session(), false, x, y);
+      handleMouseMove(session(), x, y, left);
+      handleButtonUp(session(), false, x, y);
       break;
     case Gesture::ReleaseOnePixelOff:
-      handleButtonDown(false, x, y);
-      handleButtonUp(false, x + 1, y);
+      handleButtonDown(session(), false, x, y);
+      handleButtonUp(session(), false, x + 1, y);
       break;
     case Gesture::RightClick:
-      handleButtonDown(true, x, y);
-      handleButtonUp(true, x, y);
+      handleButtonDown(session(), true, x, y);
+      handleButtonUp(session(), true, x, y);
       break;
     case Gesture::SecondButtonBetween:
-      handleButtonDown(false, x, y);
-      handleButtonDown(true, x, y);
-      handleButtonUp(true, x, y);
-      handleButtonUp(false, x, y);
+      handleButtonDown(session(), false, x, y);
+      handleButtonDown(session(), true, x, y);
+      handleButtonUp(session(), true, x, y);
+      handleButtonUp(session(), false, x, y);
       break;
   }
 }
@@ -289,7 +290,7 @@ void perform(Gesture gesture, int x, int y) {
 class PickClick : public RenderTest, public ::testing::WithParamInterface<ClickCase> {
  protected:
   void TearDown() override {
-    mainWindow = nullptr;
+    session().window = nullptr;
     RenderTest::TearDown();
   }
 };
@@ -297,20 +298,20 @@ class PickClick : public RenderTest, public ::testing::WithParamInterface<ClickC
 TEST_P(PickClick, SelectsByTheRuleOfTheBoneKeys) {
   const ClickCase& row = GetParam();
   Model& model = makePickModel();
-  mainWindow = &offscreenGl();
+  session().window = &offscreenGl();
   useFrameCamera();  // the projection the window's size message sets
-  interaction.selectedBoneIndex = 2;
-  interaction.selectedBone = &model.bone(2);
-  interaction.dragMode = row.modeBefore;
-  interaction.clipPlaneMode = row.clipPlaneMode;
-  interaction.moveModelMode = row.moveModelMode;
-  interaction.cameraYaw = 15.0;
+  session().interaction.selectedBoneIndex = 2;
+  session().interaction.selectedBone = &model.bone(2);
+  session().interaction.dragMode = row.modeBefore;
+  session().interaction.clipPlaneMode = row.clipPlaneMode;
+  session().interaction.moveModelMode = row.moveModelMode;
+  session().interaction.cameraYaw = 15.0;
   const Pixel pixel = pixelOf(model, row.point);
-  perform(row.gesture, pixel.x, viewportHeight - 1 - pixel.y);
-  EXPECT_EQ(interaction.selectedBoneIndex, row.expectedBone);
-  EXPECT_EQ(interaction.selectedBone, &model.bone(row.expectedBone));
-  EXPECT_EQ(interaction.dragMode, row.expectedMode);
-  EXPECT_FALSE(interaction.dragging);
+  perform(row.gesture, pixel.x, session().viewportHeight - 1 - pixel.y);
+  EXPECT_EQ(session().interaction.selectedBoneIndex, row.expectedBone);
+  EXPECT_EQ(session().interaction.selectedBone, &model.bone(row.expectedBone));
+  EXPECT_EQ(session().interaction.dragMode, row.expectedMode);
+  EXPECT_FALSE(session().interaction.dragging);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickClick, ::testing::ValuesIn(clickCases), caseName<ClickCase>);

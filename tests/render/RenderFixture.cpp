@@ -1,3 +1,4 @@
+#include "render/Camera.h"
 #include "render/RenderFixture.h"
 
 #include <GL/glu.h>
@@ -10,9 +11,8 @@
 #include "model/SceneBuild.h"
 #include "render/SceneView.h"
 #include "render/TextureUpload.h"
-#include "app/ProgramReset.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "posing/TwoBoneIk.h"
 #include "support/OffscreenGl.h"
 
@@ -56,16 +56,16 @@ MeshVertex vertexAt(int x, int y, int z) {
 }
 
 ModelGl& glOf(const Model& model) {
-  const auto index = static_cast<size_t>(&model - models.data());
-  EXPECT_LT(index, models.size()) << "a model of the scene";
-  if (sceneGl.size() < models.size()) sceneGl.resize(models.size());
-  return sceneGl[index];
+  const auto index = static_cast<size_t>(&model - session().models.data());
+  EXPECT_LT(index, session().models.size()) << "a model of the scene";
+  if (session().sceneGl.size() < session().models.size()) session().sceneGl.resize(session().models.size());
+  return session().sceneGl[index];
 }
 
 Model& makeSceneModel(const std::vector<FixtureBone>& bones, const std::string& name) {
-  models.clear();
-  sceneGl.clear();
-  Model& model = models.emplace_back();
+  session().models.clear();
+  session().sceneGl.clear();
+  Model& model = session().models.emplace_back();
   model.name = name;
   model.bones.resize(bones.size());
   for (size_t i = 0; i < bones.size(); ++i) {
@@ -81,8 +81,8 @@ Model& makeSceneModel(const std::vector<FixtureBone>& bones, const std::string& 
     bone.vertices = wanted.vertices;
     bone.primitives = wanted.primitives;
   }
-  interaction.currentModel = &model;
-  interaction.selectedBone = model.bones.empty() ? nullptr : &model.bones[0];
+  session().interaction.currentModel = &model;
+  session().interaction.selectedBone = model.bones.empty() ? nullptr : &model.bones[0];
   return model;
 }
 
@@ -101,8 +101,8 @@ GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba) {
 
 void resetGlState(int width, int height) {
   offscreenGl(width, height);
-  viewportWidth = width;
-  viewportHeight = height;
+  session().viewportWidth = width;
+  session().viewportHeight = height;
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -145,7 +145,7 @@ void useFrameCamera(int width, int height) {
   glLoadIdentity();
   gluPerspective(45.0, static_cast<double>(width) / height, 0.5, 200.0);
   glMatrixMode(GL_MODELVIEW);
-  applyCameraTransform();
+  loadViewMatrix(interactionCamera(session().interaction));
 }
 
 Vector3 windowPosition(const Vector3& point) {
@@ -205,19 +205,19 @@ float depthAt(int x, int y) {
 }
 
 void RenderTest::SetUp() {
-  resetProgramState();
-  mainWindow = nullptr;
+  resetSession();
+  session().window = nullptr;
   resetGlState();
 }
 
 void RenderTest::TearDown() {
   // Leave the context as the next test program's fixtures expect to find it.
   resetGlState();
-  resetProgramState();
+  resetSession();
 }
 
-bool buildSceneModelWithTextures(std::vector<Model>& built, std::vector<ModelGl>& caches, const std::vector<uint8_t>& bytes,
-                                 std::string& error) {
+bool buildSceneModelWithTextures(std::vector<Model>& built, std::vector<ModelGl>& caches,
+                                 const std::vector<uint8_t>& bytes, std::string& error) {
   caches.clear();
   if (!buildSceneModel(built, bytes, error)) return false;
   error = uploadTextures(caches.emplace_back().textures, ModelArchive{bytes.data()}.section(textureSectionIndex));

@@ -13,12 +13,12 @@
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
 #include "model/Model.h"
-#include "render/ModelGl.h"
+#include "state/ModelGl.h"
 
 // The scene build of bytes with its textures uploaded into caches, as the window's scene set-up
 // does it; false with error saying why when the archive is refused or the upload fails.
-bool buildSceneModelWithTextures(std::vector<Model>& models, std::vector<ModelGl>& caches, const std::vector<uint8_t>& bytes,
-                                 std::string& error);
+bool buildSceneModelWithTextures(std::vector<Model>& models, std::vector<ModelGl>& caches,
+                                 const std::vector<uint8_t>& bytes, std::string& error);
 
 // A colour read back from the framebuffer or expected there, 0 .. 255 per channel.
 struct Rgb {
@@ -48,12 +48,12 @@ Primitive texturedTriangle(int texturePage, std::array<int, 3> vertexIndices, st
 // A vertex at integer model coordinates.
 MeshVertex vertexAt(int x, int y, int z);
 
-// The cache of model (one of `models`) in sceneGl, which grows to as many caches as there are
-// models when it holds none for it yet.
+// The cache of model (one of the session's models) in its sceneGl, which grows to as many
+// caches as there are models when it holds none for it yet.
 ModelGl& glOf(const Model& model);
 
-// Makes `models` hold one model named name built from the bones (sized once, then linked in
-// index order), makes it the current model and its bone 0 the selected bone.
+// Makes the session's models one model named name built from the bones (sized once, then
+// linked in index order), makes it the current model and its bone 0 the selected bone.
 Model& makeSceneModel(const std::vector<FixtureBone>& bones, const std::string& name = "Fixture");
 
 // A 2D RGBA texture with nearest filtering, rows bottom first; returns its name.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "math/Quaternion.h"
 #include "model/Model.h"
 #include "render/RenderFixture.h"
@@ -100,13 +100,13 @@ void makeFloatingPlate() {
   plate.vertices = {vertexAt(-60, -100, -60), vertexAt(60, -100, -60), vertexAt(-60, -100, 60), vertexAt(60, -100, 60)};
   plate.primitives = {coloredPrimitive('8', {0, 1, 2, 3}, {red, red, red, red})};
   makeSceneModel({plate});
-  interaction.cameraPitch = 30.0;
+  session().interaction.cameraPitch = 30.0;
   useFrameCamera();
 }
 
 TEST_F(ScenePassesTest, HardShadowIsBlackWhereTheProjectionFalls) {
   makeFloatingPlate();
-  drawShadowPass();
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
   EXPECT_TRUE(colorNear(pixelAtPoint(shadowOf({0.0, -100.0, 0.0})), {0, 0, 0}, 0));
   EXPECT_TRUE(colorNear(pixelAtPoint(shadowOf({50.0, -100.0, -50.0})), {0, 0, 0}, 0)) << "no gradient";
   EXPECT_TRUE(colorNear(pixelAtPoint(shadowOf({200.0, -100.0, 0.0})), backgroundGrey, 0));
@@ -115,8 +115,8 @@ TEST_F(ScenePassesTest, HardShadowIsBlackWhereTheProjectionFalls) {
 
 TEST_F(ScenePassesTest, SoftShadowDarkensTowardsAThirdOfTheGreyAndLeavesTheDepthCleared) {
   makeFloatingPlate();
-  interaction.softShadows = true;
-  drawShadowPass();
+  session().interaction.softShadows = true;
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
 
   // Under all 128 shadows 0.5 goes to 0.25 + 0.25 * 0.27845, about 0.32 (82 of 255); the
   // 8-bit framebuffer rounds every pass, so allow a few levels.
@@ -145,10 +145,10 @@ TEST_F(ScenePassesTest, SoftShadowDarkensTowardsAThirdOfTheGreyAndLeavesTheDepth
 
 TEST_F(ScenePassesTest, SoftShadowWithNoModelsChangesNothing) {
   makeFloatingPlate();
-  models.clear();
-  interaction.currentModel = nullptr;
-  interaction.softShadows = true;
-  drawShadowPass();
+  session().models.clear();
+  session().interaction.currentModel = nullptr;
+  session().interaction.softShadows = true;
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
   EXPECT_TRUE(colorNear(pixelAt(320, 240), backgroundGrey, 0));
   EXPECT_TRUE(colorNear(pixelAt(10, 10), backgroundGrey, 0));
 }
@@ -179,7 +179,7 @@ TEST_F(ScenePassesTest, WireframeFadesWithDepthWhileBoneLinesStayYellow) {
     Model& model = makeSceneModel({root});
     model.position = Vector3(0.0, 80.0, 0.0);  // moves the bone line off the triangle
     useFrameCamera();
-    drawWireframePass();
+    drawWireframePass(session().models, session().sceneGl);
 
     const Vector3 edge = windowPosition({0.0, 30.0, z});  // middle of the triangle's lower edge on screen
     EXPECT_TRUE(colorNear(strongestAround(static_cast<int>(edge.x), static_cast<int>(edge.y), 1),
@@ -229,12 +229,12 @@ TEST_F(ScenePassesTest, ClipPlaneShowsWireframeOnTheNormalsSideAndSolidOnTheOthe
       SCOPED_TRACE(::testing::Message() << c.name << (wireframeToggle ? ", wireframe toggle on" : ""));
       resetGlState();
       makeFacingSquare();
-      interaction.clipPlaneMode = true;
-      interaction.wireframe = wireframeToggle;
-      interaction.clipPlaneAngleX = c.angleX;
-      interaction.clipPlaneAngleZ = c.angleZ;
-      interaction.clipPlanePosition = c.position;
-      drawModelPass();
+      session().interaction.clipPlaneMode = true;
+      session().interaction.wireframe = wireframeToggle;
+      session().interaction.clipPlaneAngleX = c.angleX;
+      session().interaction.clipPlaneAngleZ = c.angleZ;
+      session().interaction.clipPlanePosition = c.position;
+      drawModelPass(session().models, session().sceneGl, session().interaction);
       for (const Vector3& p : c.solidPoints) EXPECT_TRUE(colorNear(pixelAtPoint(p), red, 1)) << p.x << ", " << p.y;
       for (const Vector3& p : c.wireframePoints) {
         EXPECT_TRUE(colorNear(pixelAtPoint(p), backgroundGrey, 0)) << p.x << ", " << p.y;
@@ -249,9 +249,9 @@ TEST_F(ScenePassesTest, ClipPlaneWireframeHalfIsOutlinedAndItsAxesShowTheNormal)
     SCOPED_TRACE(supersampling ? "supersampling" : "normal frame");
     resetGlState();
     makeFacingSquare();
-    interaction.clipPlaneMode = true;
-    interaction.supersampling = supersampling;
-    drawModelPass();
+    session().interaction.clipPlaneMode = true;
+    session().interaction.supersampling = supersampling;
+    drawModelPass(session().models, session().sceneGl, session().interaction);
     const Vector3 edge = windowPosition({100.0, 50.0, 0.0});
     const Rgb outline = strongestAround(static_cast<int>(edge.x), static_cast<int>(edge.y), 1);
     EXPECT_TRUE(colorNear(outline, foggedWhite(eyeDistance(0.0)), 4)) << "fogged outline of the wireframe half";
@@ -272,8 +272,8 @@ TEST_F(ScenePassesTest, ModelPassIsSolidOrWireframeByTheToggle) {
     SCOPED_TRACE(wireframe ? "wireframe" : "solid");
     resetGlState();
     makeFacingSquare();
-    interaction.wireframe = wireframe;
-    drawModelPass();
+    session().interaction.wireframe = wireframe;
+    drawModelPass(session().models, session().sceneGl, session().interaction);
     EXPECT_TRUE(colorNear(pixelAtPoint({20.0, 20.0, 0.0}), wireframe ? backgroundGrey : red, 1));
   }
 }
@@ -283,13 +283,13 @@ TEST_F(ScenePassesTest, PassesLeaveTheModelviewMatrixAsFound) {
   GLdouble before[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, before);
   for (bool soft : {false, true}) {
-    interaction.softShadows = soft;
-    drawShadowPass();
+    session().interaction.softShadows = soft;
+    drawShadowPass(session().models, session().sceneGl, session().interaction);
   }
-  interaction.clipPlaneMode = true;
-  drawModelPass();
-  interaction.clipPlaneMode = false;
-  drawModelPass();
+  session().interaction.clipPlaneMode = true;
+  drawModelPass(session().models, session().sceneGl, session().interaction);
+  session().interaction.clipPlaneMode = false;
+  drawModelPass(session().models, session().sceneGl, session().interaction);
   GLdouble after[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, after);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;

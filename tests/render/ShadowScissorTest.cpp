@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "render/ModelDrawing.h"
@@ -64,8 +64,8 @@ class ShadowScissorTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     std::string error;
-    ASSERT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), error)) << error;
-    interaction.currentModel = &models.front();
+    ASSERT_TRUE(buildSceneModel(session().models, writeArchive(sampleCharacter()), error)) << error;
+    session().interaction.currentModel = &session().models.front();
   }
 };
 
@@ -79,7 +79,7 @@ void drawUnscissoredSoftShadow() {
     applyShadowProjection(shadowPlaneNormal, 0.0, softShadowLightDirection(k));
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthFunc(GL_ALWAYS);
-    for (const Model& model : models) drawModelGeometry(model, glOf(model));
+    for (const Model& model : session().models) drawModelGeometry(model, glOf(model));
     glPopMatrix();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_GREATER);
@@ -100,7 +100,7 @@ void expectTheUnscissoredImage() {
   drawUnscissoredSoftShadow();
   const std::vector<uint8_t> expected = readPixels(640, 480);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  drawShadowPass();
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
   EXPECT_TRUE(readPixels(640, 480) == expected);
   EXPECT_NE(expected, std::vector<uint8_t>(expected.size(), 128)) << "a shadow shows";
   EXPECT_EQ(depthAt(320, 100), 1.0f);
@@ -125,12 +125,12 @@ TEST_F(ShadowScissorTest, SoftShadowIsTheImageOfTheUnscissoredPasses) {
   };
   for (const Camera& camera : cameras) {
     SCOPED_TRACE(camera.name);
-    interaction.cameraPitch = camera.pitch;
-    interaction.cameraYaw = camera.yaw;
-    interaction.cameraDistance = camera.distance;
-    models.front().position = camera.position;
-    models.front().bone(7).orientation = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), 1.3);
-    interaction.softShadows = true;
+    session().interaction.cameraPitch = camera.pitch;
+    session().interaction.cameraYaw = camera.yaw;
+    session().interaction.cameraDistance = camera.distance;
+    session().models.front().position = camera.position;
+    session().models.front().bone(7).orientation = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), 1.3);
+    session().interaction.softShadows = true;
 
     expectTheUnscissoredImage();
   }
@@ -143,10 +143,10 @@ TEST_F(ShadowScissorTest, LevelPlatesShadowFillsItsRectangles) {
   plate.vertices = {vertexAt(-60, -100, -60), vertexAt(60, -100, -60), vertexAt(-60, -100, 60), vertexAt(60, -100, 60)};
   plate.primitives = {coloredPrimitive('8', {0, 1, 2, 3}, {backgroundGrey, backgroundGrey, backgroundGrey, backgroundGrey})};
   makeSceneModel({plate});
-  interaction.softShadows = true;
+  session().interaction.softShadows = true;
   for (double pitch : {30.0, 70.0}) {
     SCOPED_TRACE(pitch);
-    interaction.cameraPitch = pitch;
+    session().interaction.cameraPitch = pitch;
     expectTheUnscissoredImage();
   }
 }
@@ -155,7 +155,7 @@ TEST_F(ShadowScissorTest, LevelPlatesShadowFillsItsRectangles) {
 // darken it and clear its depth; the scissored passes leave colour and depth as they were, and
 // the scissor state as they found it.
 TEST_F(ShadowScissorTest, PixelsBeyondTheShadowsReachAreNotTouched) {
-  interaction.cameraPitch = 20.0;
+  session().interaction.cameraPitch = 20.0;
   useFrameCamera();
   glEnable(GL_SCISSOR_TEST);
   glScissor(620, 460, 20, 20);
@@ -164,8 +164,8 @@ TEST_F(ShadowScissorTest, PixelsBeyondTheShadowsReachAreNotTouched) {
   glClearDepth(1.0);
   glDisable(GL_SCISSOR_TEST);
   glScissor(1, 2, 3, 4);
-  interaction.softShadows = true;
-  drawShadowPass();
+  session().interaction.softShadows = true;
+  drawShadowPass(session().models, session().sceneGl, session().interaction);
   EXPECT_TRUE(colorNear(pixelAt(630, 470), backgroundGrey, 0));
   EXPECT_NEAR(depthAt(630, 470), 0.5f, 1e-4f);
   EXPECT_EQ(depthAt(610, 450), 1.0f);

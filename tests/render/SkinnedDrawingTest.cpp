@@ -24,7 +24,7 @@
 #include "render/RenderFixture.h"
 #include "render/ScenePasses.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "support/GltfTestModels.h"
 #include "support/OffscreenGl.h"
 
@@ -121,18 +121,18 @@ class SkinnedDrawing : public RenderTest {
     std::string error;
     ImportReport report;
     auto skin = std::make_shared<SkinnedMesh>();
-    ASSERT_TRUE(openGltfCharacter(file.string(), {}, archiveBytes, *skin, report, error)) << error;
-    startModel.skin = skin;
+    ASSERT_TRUE(openGltfCharacter(file.string(), {}, session().archiveBytes, *skin, report, error)) << error;
+    session().startModel.skin = skin;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(importGltf(file.string(), {}, bytes, report, error, &placement)) << error;
-    ASSERT_TRUE(initScene(640, 480, error)) << error;
-    resizeViewport(640, 480);
-    model = &models.front();
+    ASSERT_TRUE(initScene(session(), 640, 480, error)) << error;
+    resizeViewport(session(), 640, 480);
+    model = &session().models.front();
     rest = boneFrames(*model);
   }
 
   void TearDown() override {
-    if (!models.empty()) releaseDrawLists(glOf(models.front()));
+    if (!session().models.empty()) releaseDrawLists(glOf(session().models.front()));
     if (!path.empty()) std::filesystem::remove(path);
     RenderTest::TearDown();
   }
@@ -245,15 +245,15 @@ Vector3 shadowPoint(const Vector3& point) {
 
 TEST_P(SkinnedPasses, DrawTheBentForearmWhereItIsNow) {
   const PassCase& c = GetParam();
-  interaction.cameraPitch = 20.0;
-  interaction.softShadows = c.softShadows;
-  interaction.wireframe = c.wireframe;
-  interaction.clipPlaneMode = c.clipPlaneMode;
-  interaction.supersampling = c.supersampling;
+  session().interaction.cameraPitch = 20.0;
+  session().interaction.softShadows = c.softShadows;
+  session().interaction.wireframe = c.wireframe;
+  session().interaction.clipPlaneMode = c.clipPlaneMode;
+  session().interaction.supersampling = c.supersampling;
   const Vector3 before = forearmMiddle();
   // The plane just below the elbow: the forearm, bent down, is fogged wireframe, the arm above solid.
-  interaction.clipPlanePosition = Vector3(0.0, model->position.y + before.y + 10.0, -400.0);
-  renderFrame();
+  session().interaction.clipPlanePosition = Vector3(0.0, model->position.y + before.y + 10.0, -400.0);
+  renderFrame(session());
   const std::vector<uint8_t> straight = readPixels(640, 480);
   const Vector3 was = onScreen(before);
   const Vector3 shadowWas = onScreen(shadowPoint(before + model->position) - model->position);
@@ -261,7 +261,7 @@ TEST_P(SkinnedPasses, DrawTheBentForearmWhereItIsNow) {
   const Vector3 after = forearmMiddle();
   const Vector3 now = onScreen(after);
   const Vector3 shadowNow = onScreen(shadowPoint(after + model->position) - model->position);
-  renderFrame();
+  renderFrame(session());
   const int radius = c.wireframe || c.clipPlaneMode ? 6 : 0;
   EXPECT_FALSE(isBackground(strongestAround(static_cast<int>(now.x), static_cast<int>(now.y), radius)));
   EXPECT_TRUE(isBackground(strongestAround(static_cast<int>(was.x), static_cast<int>(was.y), radius)));
@@ -293,8 +293,11 @@ TEST_F(SkinnedDrawing, PickNamesTheBoneTheTriangleUnderThePointerFollowsMost) {
   useFrameCamera();
   const Vector3 forearm = onScreen(after);
   const Vector3 upper = onScreen(upperMiddle);
-  EXPECT_EQ(pickBone(models, sceneGl, *model, static_cast<int>(forearm.x), static_cast<int>(forearm.y)), leftForearm);
-  EXPECT_EQ(pickBone(models, sceneGl, *model, static_cast<int>(upper.x), static_cast<int>(upper.y)), leftForearm - 1);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, *model, static_cast<int>(forearm.x),
+                     static_cast<int>(forearm.y)),
+            leftForearm);
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, *model, static_cast<int>(upper.x), static_cast<int>(upper.y)),
+            leftForearm - 1);
 }
 
 }  // namespace

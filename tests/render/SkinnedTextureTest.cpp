@@ -25,7 +25,7 @@
 #include "render/RenderFixture.h"
 #include "render/SkinTextureUpload.h"
 #include "render/SkinnedDrawing.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "support/ColorDifference.h"
 #include "support/GltfTestModels.h"
 #include "support/OffscreenGl.h"
@@ -58,18 +58,18 @@ class SkinnedTexture : public RenderTest {
     std::string error;
     ImportReport report;
     auto skin = std::make_shared<SkinnedMesh>();
-    ASSERT_TRUE(openGltfCharacter(path.string(), {}, archiveBytes, *skin, report, error)) << error;
-    startModel.skin = skin;
-    ASSERT_TRUE(initScene(width, height, error)) << error;
-    model = &models.front();
+    ASSERT_TRUE(openGltfCharacter(path.string(), {}, session().archiveBytes, *skin, report, error)) << error;
+    session().startModel.skin = skin;
+    ASSERT_TRUE(initScene(session(), width, height, error)) << error;
+    model = &session().models.front();
     ASSERT_EQ(glOf(*model).skinTextures.size(), skin->textures.size());
     useForearmView();
   }
 
   void TearDown() override {
-    if (!models.empty()) {
-      releaseDrawLists(glOf(models.front()));
-      releaseSkinTextures(glOf(models.front()));
+    if (!session().models.empty()) {
+      releaseDrawLists(glOf(session().models.front()));
+      releaseSkinTextures(glOf(session().models.front()));
     }
     std::filesystem::remove(path);
     RenderTest::TearDown();

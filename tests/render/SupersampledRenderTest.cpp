@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "state/SceneViewport.h"
 #include "state/InteractionState.h"
-#include "state/ShellState.h"
+#include "support/TestSession.h"
 #include "model/Model.h"
 #include "platform/Window.h"
 #include "render/ScenePasses.h"
@@ -30,14 +31,14 @@ class SupersampledRender : public ::testing::Test {
  protected:
   void SetUp() override {
     window = &offscreenGl(640, 480);
-    resetInteractionState();
-    savedModels.swap(models);
-    savedWindow = mainWindow;
-    savedWidth = viewportWidth;
-    savedHeight = viewportHeight;
-    mainWindow = nullptr;
+    session().interaction = InteractionState{};
+    savedModels.swap(session().models);
+    savedWindow = session().window;
+    savedWidth = session().viewportWidth;
+    savedHeight = session().viewportHeight;
+    session().window = nullptr;
 
-    Model& model = models.emplace_back();
+    Model& model = session().models.emplace_back();
     model.name = "Triangle";
     model.bones.resize(1);
     model.bones[0].name = "root";
@@ -52,17 +53,17 @@ class SupersampledRender : public ::testing::Test {
       primitive.vertexOffsets[corner] = static_cast<int16_t>(8 * corner);
       for (int channel = 0; channel < 3; ++channel) primitive.colors[corner][channel] = 255;
     }
-    Bone& root = models.front().bones[0];
+    Bone& root = session().models.front().bones[0];
     root.vertices = std::move(vertices);
     root.primitives = {primitive};
   }
 
   void TearDown() override {
-    models.swap(savedModels);
-    mainWindow = savedWindow;
-    viewportWidth = savedWidth;
-    viewportHeight = savedHeight;
-    resetInteractionState();
+    session().models.swap(savedModels);
+    session().window = savedWindow;
+    session().viewportWidth = savedWidth;
+    session().viewportHeight = savedHeight;
+    session().interaction = InteractionState{};
     // Put back the GL defaults the render changes, for the other tests on this context.
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -101,8 +102,8 @@ class SupersampledRender : public ::testing::Test {
 
   void setUpViewport(int width, int height) {
     glViewport(0, 0, width, height);
-    viewportWidth = width;
-    viewportHeight = height;
+    session().viewportWidth = width;
+    session().viewportHeight = height;
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);
@@ -118,14 +119,14 @@ class SupersampledRender : public ::testing::Test {
   std::vector<uint8_t> renderNormally(int width, int height) {
     setUpFrame(width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    drawShadowPass();
-    drawModelPass();
+    drawShadowPass(session().models, session().sceneGl, session().interaction);
+    drawModelPass(session().models, session().sceneGl, session().interaction);
     return readPixels(width, height);
   }
 
   std::vector<uint8_t> renderSupersampledImage(int width, int height) {
     setUpFrame(width, height);
-    renderSupersampled();
+    renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
     return readPixels(width, height);
   }
 
@@ -220,7 +221,7 @@ TEST_F(SupersampledRender, AveragesAnEightByEightGridOfSubpixelShifts) {
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     setUpPixelFrame(width, height);
-    renderSupersampled();
+    renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
     const std::vector<uint8_t> pixels = readPixels(width, height);
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
@@ -259,7 +260,7 @@ TEST_F(SupersampledRender, LeavesMatricesAndStateAsDescribed) {
   setUpFrame(641, 400);
   const std::array<double, 16> modelview = currentMatrix(GL_MODELVIEW_MATRIX);
   const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-  renderSupersampled();
+  renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
   expectStateOfAWholeRender(modelview, projection);
 }
 
@@ -285,7 +286,9 @@ TEST_F(SupersampledRender, GivesWayBeforeAnySampleButTheFirst) {
     glEnable(GL_DITHER);
     const std::array<double, 16> modelview = currentMatrix(GL_MODELVIEW_MATRIX);
     const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-    const std::optional<std::string> title = renderSupersampled(giveWayAtTheChosenAsk);
+    const std::optional<std::string> title = renderSupersampled(session().models, session().sceneGl,
+                                                                session().interaction, sceneViewport(session()),
+                                                                giveWayAtTheChosenAsk);
     EXPECT_EQ(giveWayAsks, c.expectedAsks);
     EXPECT_EQ(title.has_value(), c.yesAtAsk == 0);
     expectStateOfAWholeRender(modelview, projection);
@@ -296,7 +299,7 @@ TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
   setUpFrame(640, 480);
   tileTexture = 0;  // as at start-up; the name an earlier test made stays allocated
   const int namesBefore = textureNamesInUse();
-  renderSupersampled();
+  renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
   const uint32_t created = tileTexture;
   ASSERT_NE(created, 0u);
   EXPECT_EQ(glIsTexture(created), GL_TRUE);
@@ -304,7 +307,7 @@ TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
 
   for (int call = 0; call < 2; ++call) {
     setUpFrame(640, 480);
-    renderSupersampled();
+    renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()));
     EXPECT_EQ(tileTexture, created);
     EXPECT_EQ(textureNamesInUse(), namesBefore + 1);
   }
@@ -312,7 +315,9 @@ TEST_F(SupersampledRender, CreatesTheTileTextureOnceAndReusesIt) {
 
 TEST_F(SupersampledRender, ReportsTheTimesAsTheWindowTitle) {
   setUpFrame(640, 480);
-  const std::string title = renderSupersampled().value_or("");
+  const std::string title =
+      renderSupersampled(session().models, session().sceneGl, session().interaction, sceneViewport(session()))
+          .value_or("");
   EXPECT_TRUE(std::regex_match(title, std::regex("read [0-9]+ ms, write [0-9]+ ms\n"))) << title;
 }
 
@@ -322,10 +327,13 @@ TEST_F(SupersampledRender, EmptyViewportStillReportsTheTimes) {
   for (const auto& [width, height] : sizes) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     setUpFrame(640, 480);
-    viewportWidth = width;
-    viewportHeight = height;
+    session().viewportWidth = width;
+    session().viewportHeight = height;
     const std::array<double, 16> projection = currentMatrix(GL_PROJECTION_MATRIX);
-    EXPECT_TRUE(std::regex_match(renderSupersampled().value_or(""), std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
+    EXPECT_TRUE(std::regex_match(renderSupersampled(session().models, session().sceneGl, session().interaction,
+                                                    sceneViewport(session()))
+                                     .value_or(""),
+                                 std::regex("read [0-9]+ ms, write [0-9]+ ms\n")));
     EXPECT_EQ(currentMatrix(GL_PROJECTION_MATRIX), projection);
     EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-// What one model has on the rendering context: GL names only, made by the uploads and the
-// display-list build with that context current, and deleted on it again. A model with an empty
-// cache is drawn per primitive, its cut-outs with texture 0 bound.
+// What one model has on the rendering context (the session's sceneGl holds the scene models'):
+// GL names only, made by the uploads and the display-list build with that context current, and
+// deleted on it again. A model with an empty cache is drawn per primitive, its cut-outs with
+// texture 0 bound.
 struct ModelGl {
   std::vector<uint32_t> textures;      // one GL texture name per palette, once uploaded
   std::vector<uint32_t> skinTextures;  // one GL texture name per texture of the skin, once uploaded
@@ -14,10 +15,6 @@ struct ModelGl {
   // (see DrawLists.h); empty while the model is drawn per primitive.
   std::vector<uint32_t> boneLists;
 };
-
-// The caches of the scene's models (state/ShellState.h's models), index for index: filled by the
-// scene build and emptied with its context current. It may hold fewer than there are models.
-extern std::vector<ModelGl> sceneGl;
 
 // caches[index], or an empty cache when caches holds none for that model.
 const ModelGl& modelGlAt(const std::vector<ModelGl>& caches, size_t index);

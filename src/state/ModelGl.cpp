@@ -1,6 +1,4 @@
-#include "render/ModelGl.h"
-
-std::vector<ModelGl> sceneGl;
+#include "state/ModelGl.h"
 
 const ModelGl& modelGlAt(const std::vector<ModelGl>& caches, size_t index) {
   static const ModelGl none;

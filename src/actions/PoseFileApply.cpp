@@ -1,0 +1,42 @@
+// Applying a pose file to the current model partly, mirrored or blended, as one undo step.
+
+#include "actions/PoseFileApply.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "actions/Messages.h"
+#include "actions/PoseEdits.h"
+#include "model/Model.h"
+#include "model/PoseFile.h"
+#include "motion/Slerp.h"
+#include "posing/PoseMirror.h"
+#include "posing/UnitQuaternion.h"
+#include "state/InteractionState.h"
+#include "state/Session.h"
+
+void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, bool mirror, double blend) {
+  Model* model = session.interaction.currentModel;
+  if (model == nullptr) return;
+  std::vector<Quaternion> before;
+  for (const Bone& bone : model->bones) before.push_back(bone.orientation);
+  // The bones the apply reaches: all, or the selected one and those below it.
+  std::vector<bool> reached(model->bones.size(), !subtree);
+  if (subtree && session.interaction.selectedBone != nullptr) {
+    for (size_t b = 0; b < model->bones.size(); ++b) {
+      for (const Bone* at = &model->bones[b]; at != nullptr && !reached[b]; at = at->parent)
+        reached[b] = at == session.interaction.selectedBone;
+    }
+  }
+  std::string error;
+  editCurrentPose(session, "pose apply", [&] {
+    if (readPoseFile(*model, path, error) != FileReadResult::Read) return;
+    if (mirror) mirrorWholePose(*model);
+    for (size_t b = 0; b < model->bones.size(); ++b) {
+      Quaternion& q = model->bones[b].orientation;
+      q = reached[b] ? slerpShortest(unitOrIdentity(before[b]), unitOrIdentity(q), std::clamp(blend, 0.0, 1.0))
+                     : before[b];
+    }
+  });
+  if (!error.empty()) showError(session, "Could not apply " + error);
+}
