@@ -120,6 +120,7 @@ RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const Render
     return end;
   }
   end.checked = true;
+  removeLeftoverTemporaries(job.renders, selected);
   if (beforeRenders && !beforeRenders()) {
     endImageScene(session);
     return end;
