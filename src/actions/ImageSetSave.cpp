@@ -29,10 +29,7 @@ std::string writeImageSet(Session& session, Model& model, const std::string& pre
                     restFacePoints(model, session.archiveBytes), result);
   std::vector<OutputFile> files;
   std::string error;
-  if (!encodeRenderFiles(result, files, error)) return error;
-  for (const OutputFile& file : files) {
-    if (!os::writeFileWhole(file.path, file.bytes, os::ExistingFile::Replace, error)) return file.path + ": " + error;
-  }
+  if (!encodeRenderFiles(result, files, error) || !os::writeFilesWhole(files, error)) return error;
   return "";
 }
 

@@ -1,10 +1,9 @@
 #include "app/MainLoop.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "actions/Motion.h"
 #include "actions/MotionFiles.h"
@@ -17,6 +16,7 @@
 #include "state/Session.h"
 #include "state/ProgramFiles.h"
 #include "os/Termination.h"
+#include "render/ContextSetup.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ bool openWindow(Session& session, platform::WindowKind kind, const std::string& 
 }
 
 void announceRenderer() {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  if (renderer != nullptr) platform::debugOutput(renderer);
+  const std::string renderer = rendererName();
+  if (!renderer.empty()) platform::debugOutput(renderer);
 }
 
 // The model file the session's files name, its joint mapping printed on standard error unless

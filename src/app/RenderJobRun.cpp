@@ -121,6 +121,7 @@ RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const Render
     return end;
   }
   end.checked = true;
+  removeLeftoverTemporaries(job.renders, selected);
   if (beforeRenders && !beforeRenders()) {
     end.stopped = os::terminationRequested();
     endImageScene(session);

@@ -1,7 +1,5 @@
 #include "app/WindowProc.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "render/TextureUpload.h"
 #include "render/PanelDrawing.h"
 #include "render/Camera.h"
+#include "render/ContextSetup.h"
 
 namespace {
 
@@ -127,9 +126,7 @@ bool initScene(Session& session, int width, int height, std::string& error) {
   session.viewportWidth = width;
   session.viewportHeight = height;
   buildStatusGlyphs();
-  glClearDepth(1.0);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
+  startDepthTest();
   releaseSceneLists(session);
   // A model built again (an image job opening its next model) gives its textures back first;
   // the one build of a start-up keeps its own for the whole run.
@@ -159,7 +156,7 @@ bool initScene(Session& session, int width, int height, std::string& error) {
 }
 
 void resizeViewport(Session& session, int width, int height) {
-  glViewport(0, 0, width, height);
+  setWindowViewport(width, height);
   session.viewportHeight = height;
   session.viewportWidth = width;
   // A minimised window has no height (and a window may have no width): the last projection stays.

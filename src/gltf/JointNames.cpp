@@ -106,3 +106,17 @@ bool isHelperJoint(const std::string& name) {
   const std::vector<std::string> all = words(name);
   return std::any_of(all.begin(), all.end(), [](const std::string& word) { return isOneOf(word, helperWords); });
 }
+
+BodySide eyeSideOf(const std::string& name) {
+  BodySide side = BodySide::Middle;
+  bool eye = false;
+  for (const std::string& word : words(name)) {
+    if (isOneOf(word, helperWords) || word == "lid" || word == "brow" || word == "lash" || word == "end") {
+      return BodySide::Middle;
+    }
+    eye = eye || word == "eye" || word == "eyeball";
+    if (word == "l" || word == "left") side = BodySide::Left;
+    if (word == "r" || word == "right") side = BodySide::Right;
+  }
+  return eye ? side : BodySide::Middle;
+}

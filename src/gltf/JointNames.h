@@ -36,3 +36,7 @@ JointKind classifyJointName(const std::string& name);
 // Whether a joint's name marks it as a twist, roll, IK, control or helper joint: one that
 // never stands for a part of the body.
 bool isHelperJoint(const std::string& name);
+
+// The side of an eye joint by its name ("LeftEye", "eye.L", "lEye", "J_Adj_R_FaceEye"): Left or
+// Right; Middle for any other joint, a helper or target joint named for an eye among them.
+BodySide eyeSideOf(const std::string& name);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "gltf/JointNames.h"
 #include "gltf/TexturePacking.h"
 #include "model/BoneRoles.h"
 #include "model/MeshPart.h"
@@ -145,6 +146,9 @@ SkinnedMesh skinnedMeshOf(ImportPlacement placement) {
   SkinTextures textures;
   std::unordered_map<SkinVertex, uint32_t, SkinVertexHash> indexOf;
   std::vector<SkinVertex> vertices;
+  // The file's normals summed per vertex (corners that differ only in their normal are one vertex).
+  std::vector<Vector3> normalSums;
+  bool everyNormalGiven = true;
   std::vector<SortedTriangle> sorted(count);
   for (size_t t = 0; t < count; ++t) {
     const PartTriangle& look = placement.looks[t];
@@ -165,8 +169,13 @@ SkinnedMesh skinnedMeshOf(ImportPlacement placement) {
       }
       cornerBones(source, placement.boneOfJoint, v);
       const auto [found, added] = indexOf.emplace(v, static_cast<uint32_t>(vertices.size()));
-      if (added) vertices.push_back(v);
+      if (added) {
+        vertices.push_back(v);
+        normalSums.emplace_back();
+      }
       triangle.vertices[k] = found->second;
+      everyNormalGiven = everyNormalGiven && source.normal.length() > 0.5;
+      normalSums[found->second] = normalSums[found->second] + placement.turn.rotate(source.normal);
     }
     triangle.bone = heaviestBone(corners);
   }
@@ -193,6 +202,16 @@ SkinnedMesh skinnedMeshOf(ImportPlacement placement) {
     mesh.texCoords.insert(mesh.texCoords.end(), v.texCoord.begin(), v.texCoord.end());
     mesh.bones.push_back(v.bones);
     mesh.weights.push_back(v.weights);
+  }
+  for (const Vector3& sum : normalSums) {
+    if (!everyNormalGiven) break;
+    const Vector3 n = sum.length() > 1e-12 ? sum.normalized() : Vector3{0.0, 0.0, -1.0};
+    mesh.normals.insert(mesh.normals.end(), {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
+  }
+  for (const ImportJoint& joint : placement.scene.joints) {
+    const BodySide side = eyeSideOf(joint.name);
+    std::optional<Vector3>& eye = side == BodySide::Left ? mesh.leftEye : mesh.rightEye;
+    if (side != BodySide::Middle && !eye) eye = placement.turn.rotate(joint.position - placement.origin) * placement.scale;
   }
   mesh.textures = std::move(textures.textures);
   mesh.images = std::move(placement.scene.images);

@@ -13,8 +13,9 @@ namespace {
 ImagePasses passesOf(const RenderRequest& request) {
   ImagePasses passes;
   passes.color = request.writes(ImageOutput::Color);
-  passes.normalAndDepth = request.writes(ImageOutput::Depth) || request.writes(ImageOutput::Normal);
-  passes.segmentation = request.writes(ImageOutput::Segmentation);
+  passes.normalAndDepth = request.writes(ImageOutput::Depth) || request.writes(ImageOutput::Normal) ||
+                          request.writes(ImageOutput::Depth16);
+  passes.segmentation = request.writes(ImageOutput::Segmentation) || request.writes(ImageOutput::SegmentationAde20k);
   return passes;
 }
 

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "model/BoneRoles.h"
 #include "model/Model.h"
+#include "model/SkinnedMesh.h"
 #include "render/PosedTriangles.h"
 
 namespace {
@@ -80,15 +82,99 @@ Vector3 along(const HeadBox& box, double left, double up, double front) {
   return box.left * left + box.up * up + box.front * front;
 }
 
+// Where a ray from start along direction first meets the head, if it does.
+std::optional<Vector3> hitPoint(const std::vector<PosedTriangle>& head, const Vector3& start, const Vector3& direction) {
+  double distance = 0.0;
+  if (!nearestHit(head, start, direction, distance)) return std::nullopt;
+  return start + direction * distance;
+}
+
 // The point on the head mesh that a ray from outside the box meets, going against direction
 // outward from the box point at (left, up, front); the box point itself when it misses.
 Vector3 surfacePoint(const std::vector<PosedTriangle>& head, const HeadBox& box, double left, double up, double front,
                      const Vector3& outward) {
   const Vector3 target = along(box, left, up, front);
   const double reach = (box.high - box.low).length() + 1.0;
-  const Vector3 start = target + outward * reach;
-  double distance = 0.0;
-  return nearestHit(head, start, outward * -1.0, distance) ? start - outward * distance : target;
+  return hitPoint(head, target + outward * reach, outward * -1.0).value_or(target);
+}
+
+// The front-most point where rays from the front meet the head across a window of the face
+// (box coordinates: across from left0 to left1, up from up0 to up1), in box coordinates; none
+// when no ray meets it.
+std::optional<Vector3> frontMost(const std::vector<PosedTriangle>& head, const HeadBox& box, double left0, double left1,
+                                 double up0, double up1) {
+  constexpr int steps = 12;
+  const double reach = (box.high - box.low).length() + 1.0;
+  std::optional<Vector3> best;
+  for (int i = 0; i <= steps; ++i) {
+    for (int j = 0; j <= steps; ++j) {
+      const double left = left0 + (left1 - left0) * i / steps;
+      const double up = up0 + (up1 - up0) * j / steps;
+      const std::optional<Vector3> hit = hitPoint(head, along(box, left, up, box.high.z + reach), box.front * -1.0);
+      if (hit && (!best || hit->dot(box.front) > best->z)) best = Vector3(left, up, hit->dot(box.front));
+    }
+  }
+  return best;
+}
+
+// The box coordinates (across, up, front) of scene point p.
+Vector3 inBox(const HeadBox& box, const Vector3& p) { return {p.dot(box.left), p.dot(box.up), p.dot(box.front)}; }
+
+// The face points in the scene.
+struct SceneFace {
+  Vector3 nose;
+  Vector3 rightEye;
+  Vector3 leftEye;
+  Vector3 rightEar;
+  Vector3 leftEar;
+};
+
+// The face points from the character's eye joints (scene points): each eye on the first
+// surface in front of its joint (the eye's own, or the face's; glasses further out are passed
+// over), the nose at the front-most point of the face below the eyes (within as far again as
+// they are apart), the ears where rays from the sides meet the head halfway between the eyes'
+// and the nose's height, halfway from the eyes to the back of the head.
+SceneFace faceFromEyes(const std::vector<PosedTriangle>& head, const HeadBox& box, const Vector3& right,
+                       const Vector3& left) {
+  SceneFace face;
+  face.rightEye = hitPoint(head, right, box.front).value_or(right);
+  face.leftEye = hitPoint(head, left, box.front).value_or(left);
+  const Vector3 r = inBox(box, right);
+  const Vector3 l = inBox(box, left);
+  const double spacing = std::max(std::fabs(l.x - r.x), 1e-6 * (box.high - box.low).length());
+  const double centre = (r.x + l.x) * 0.5;
+  const double eyeHeight = (r.y + l.y) * 0.5;
+  // The ears lie behind the eyes: halfway from them to the back of the head.
+  const double earDepth = ((r.z + l.z) * 0.5 + box.low.z) * 0.5;
+  const Vector3 nose = frontMost(head, box, centre - 0.3 * spacing, centre + 0.3 * spacing, eyeHeight - spacing,
+                                 eyeHeight - 0.2 * spacing)
+                           .value_or(Vector3(centre, eyeHeight - 0.6 * spacing, (r.z + l.z) * 0.5));
+  face.nose = along(box, nose.x, nose.y, nose.z);
+  const double earHeight = (eyeHeight + nose.y) * 0.5;
+  face.rightEar = surfacePoint(head, box, centre, earHeight, earDepth, box.left * -1.0);
+  face.leftEar = surfacePoint(head, box, centre, earHeight, earDepth, box.left);
+  return face;
+}
+
+// The face points of a head without eye joints, at set fractions of the head mesh's height
+// (from its lowest point) and width: the eyes a little above the middle of the face, the nose
+// below them, the ears between the two.
+SceneFace faceFromBox(const std::vector<PosedTriangle>& head, const HeadBox& box) {
+  const Vector3 size = box.high - box.low;
+  const double middle = box.low.x + 0.5 * size.x;
+  const double depthMiddle = box.low.z + 0.5 * size.z;
+  const auto height = [&](double fraction) { return box.low.y + fraction * size.y; };
+  constexpr double noseHeight = 0.4;
+  constexpr double eyeHeight = 0.52;
+  constexpr double eyeSpread = 0.32;
+  constexpr double earHeight = 0.47;
+  SceneFace face;
+  face.nose = surfacePoint(head, box, middle, height(noseHeight), depthMiddle, box.front);
+  face.rightEye = surfacePoint(head, box, middle - eyeSpread * 0.5 * size.x, height(eyeHeight), depthMiddle, box.front);
+  face.leftEye = surfacePoint(head, box, middle + eyeSpread * 0.5 * size.x, height(eyeHeight), depthMiddle, box.front);
+  face.rightEar = surfacePoint(head, box, middle, height(earHeight), depthMiddle, box.left * -1.0);
+  face.leftEar = surfacePoint(head, box, middle, height(earHeight), depthMiddle, box.left);
+  return face;
 }
 
 int boneOf(const Model& model, BoneRole role, BodySide side = BodySide::Middle) {
@@ -129,22 +215,16 @@ FacePoints findFacePoints(const Model& model) {
       box.high = {std::max(box.high.x, a.x), std::max(box.high.y, a.y), std::max(box.high.z, a.z)};
     }
   }
-  const Vector3 size = box.high - box.low;
-  const double middle = box.low.x + 0.5 * size.x;
-  const double depthMiddle = box.low.z + 0.5 * size.z;
-  const auto height = [&](double fraction) { return box.low.y + fraction * size.y; };
-  const auto local = [&](const Vector3& scene) { return toMeshCoordinates(headFrame, scene); };
-  // Fractions of the head mesh's height (from its lowest point) and half-width: the eyes a
-  // little above the middle of the face, the nose below them, the ears between the two.
-  constexpr double noseHeight = 0.4;
-  constexpr double eyeHeight = 0.52;
-  constexpr double eyeSpread = 0.32;
-  constexpr double earHeight = 0.47;
-  face.nose = local(surfacePoint(head, box, middle, height(noseHeight), depthMiddle, box.front));
-  face.rightEye = local(surfacePoint(head, box, middle - eyeSpread * 0.5 * size.x, height(eyeHeight), depthMiddle, box.front));
-  face.leftEye = local(surfacePoint(head, box, middle + eyeSpread * 0.5 * size.x, height(eyeHeight), depthMiddle, box.front));
-  face.rightEar = local(surfacePoint(head, box, middle, height(earHeight), depthMiddle, box.left * -1.0));
-  face.leftEar = local(surfacePoint(head, box, middle, height(earHeight), depthMiddle, box.left));
+  const SkinnedMesh* skin = model.skin.get();
+  const SceneFace scene = skin != nullptr && skin->rightEye && skin->leftEye
+                              ? faceFromEyes(head, box, *skin->rightEye + model.position, *skin->leftEye + model.position)
+                              : faceFromBox(head, box);
+  const auto local = [&](const Vector3& p) { return toMeshCoordinates(headFrame, p); };
+  face.nose = local(scene.nose);
+  face.rightEye = local(scene.rightEye);
+  face.leftEye = local(scene.leftEye);
+  face.rightEar = local(scene.rightEar);
+  face.leftEar = local(scene.leftEar);
   return face;
 }
 

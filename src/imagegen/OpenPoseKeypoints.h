@@ -60,9 +60,12 @@ struct FacePoints {
 };
 
 // The face points of model, placed on its head bone's mesh as the model is posed now (its rest
-// pose, where the head is upright and faces the front): the nose and eyes where rays from the
-// front meet the face, the ears where rays from the sides meet the head, at set fractions of
-// the head mesh's height and width. A head without a mesh keeps them at its joint.
+// pose, where the head is upright and faces the front). Where its skin has eye joints: the eyes
+// on the first surface in front of them, the nose at the front-most point of the face below
+// them, the ears where rays from the sides meet the head between the eyes' and the nose's
+// height. Else the nose and eyes where rays from the front meet the face, the ears where rays
+// from the sides meet the head, at set fractions of the head mesh's height and width. A head
+// without a mesh keeps them at its joint.
 FacePoints findFacePoints(const Model& model);
 
 // Where scenePoint lands in an image drawn with camera: false when it lies behind the eye or

@@ -2,9 +2,14 @@
 
 #include "imagegen/RenderFiles.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "imagegen/OpenPoseDrawing.h"
@@ -52,7 +57,7 @@ unsigned roundedHalfUp(double value) {
 
 }  // namespace
 
-std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth) {
+std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth, DepthBytes bytes) {
   float nearest = 0.0f;
   float farthest = 0.0f;
   for (float d : eyeDepth) {
@@ -60,14 +65,32 @@ std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth) {
     nearest = nearest == 0.0f ? d : std::min(nearest, d);
     farthest = std::max(farthest, d);
   }
-  std::vector<uint8_t> picture(eyeDepth.size() * 2, 0);
+  const size_t sampleBytes = bytes == DepthBytes::Two ? 2 : 1;
+  const double white = bytes == DepthBytes::Two ? 65535.0 : 255.0;
+  std::vector<uint8_t> picture(eyeDepth.size() * sampleBytes, 0);
   const double span = static_cast<double>(farthest) - static_cast<double>(nearest);
   for (size_t i = 0; i < eyeDepth.size(); ++i) {
     if (eyeDepth[i] <= 0.0f) continue;
     const double share = span > 0.0 ? (static_cast<double>(farthest) - eyeDepth[i]) / span : 1.0;
-    const auto value = roundedHalfUp(1.0 + share * 65534.0);
+    const auto value = roundedHalfUp(1.0 + share * (white - 1.0));
+    if (sampleBytes == 1) {
+      picture[i] = static_cast<uint8_t>(value);
+      continue;
+    }
     picture[i * 2] = static_cast<uint8_t>(value >> 8);
     picture[i * 2 + 1] = static_cast<uint8_t>(value & 0xffu);
+  }
+  return picture;
+}
+
+std::vector<uint8_t> ade20kPicture(const std::vector<uint8_t>& segmentation) {
+  static constexpr uint8_t person[3] = {150, 5, 61};
+  std::vector<uint8_t> picture(segmentation.size(), 0);
+  for (size_t i = 0; i + 2 < segmentation.size(); i += 3) {
+    if ((segmentation[i] | segmentation[i + 1] | segmentation[i + 2]) == 0) continue;
+    picture[i] = person[0];
+    picture[i + 1] = person[1];
+    picture[i + 2] = person[2];
   }
   return picture;
 }
@@ -120,8 +143,8 @@ bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& file
     drawOpenPose(result.keypoints, images.width, images.height, pictures.back().own);
   }
   if (request.writes(ImageOutput::Depth)) {
-    addPng(result, ImageOutput::Depth, os::PngPixels::Grey16, nullptr, files, pictures);
-    pictures.back().own = depthPicture(images.eyeDepth);
+    addPng(result, ImageOutput::Depth, os::PngPixels::Grey8, nullptr, files, pictures);
+    pictures.back().own = depthPicture(images.eyeDepth, DepthBytes::One);
   }
   if (request.writes(ImageOutput::Normal)) {
     addPng(result, ImageOutput::Normal, os::PngPixels::Rgb8, images.normal.data(), files, pictures);
@@ -130,6 +153,14 @@ bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& file
     addPng(result, ImageOutput::Segmentation, os::PngPixels::Rgb8, images.segmentation.data(), files, pictures);
     addText(result, ImageOutput::Segmentation, ".json", segmentationLegendJson(result.boneNames, result.boneColors),
             files);
+  }
+  if (request.writes(ImageOutput::Depth16)) {
+    addPng(result, ImageOutput::Depth16, os::PngPixels::Grey16, nullptr, files, pictures);
+    pictures.back().own = depthPicture(images.eyeDepth, DepthBytes::Two);
+  }
+  if (request.writes(ImageOutput::SegmentationAde20k)) {
+    addPng(result, ImageOutput::SegmentationAde20k, os::PngPixels::Rgb8, nullptr, files, pictures);
+    pictures.back().own = ade20kPicture(images.segmentation);
   }
   // Each picture on a thread of its own: encoding is most of a set's work after the render.
   std::vector<std::thread> encoders;
@@ -149,4 +180,39 @@ bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& file
     return false;
   }
   return true;
+}
+
+std::vector<std::string> renderFilePaths(const RenderRequest& request) {
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < outputNames.size(); ++i) {
+    const auto output = static_cast<ImageOutput>(i);
+    if (!request.writes(output)) continue;
+    if (output == ImageOutput::OpenPose) paths.push_back(outputPath(request, output, ".json"));
+    paths.push_back(outputPath(request, output, ".png"));
+    if (output == ImageOutput::Segmentation) paths.push_back(outputPath(request, output, ".json"));
+  }
+  return paths;
+}
+
+void removeLeftoverTemporaries(const std::vector<RenderRequest>& renders, const std::vector<size_t>& selected) {
+  std::map<std::string, std::set<std::string>> namesByFolder;
+  for (const size_t index : selected) {
+    for (const std::string& path : renderFilePaths(renders[index])) {
+      namesByFolder[folderOfPath(path)].insert(path.substr(path.rfind('/') + 1));
+    }
+  }
+  for (const auto& [folder, names] : namesByFolder) {
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) continue;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(directory)) {
+      const std::string name = entry->d_name;
+      const size_t dot = name.rfind('.');
+      if (dot == std::string::npos) continue;
+      const auto owner = names.find(name.substr(0, dot));
+      if (owner != names.end() && os::isTemporaryOf(name, *owner)) leftovers.push_back(folder + "/" + name);
+    }
+    closedir(directory);
+    for (const std::string& path : leftovers) unlink(path.c_str());
+  }
 }

@@ -8,6 +8,7 @@
 #include "render/ImageSet.h"
 #include "imagegen/OpenPoseKeypoints.h"
 #include "imagegen/RenderJob.h"
+#include "os/AtomicFile.h"
 
 // Everything one render produced, to be encoded and written: its request, its pictures, its
 // keypoints and the bones' names and pick colours for the segmentation legend.
@@ -20,15 +21,19 @@ struct RenderResult {
 };
 
 // One file of a render: where it goes and its whole contents.
-struct OutputFile {
-  std::string path;
-  std::string bytes;
-};
+using OutputFile = os::WholeFile;
 
-// The 16-bit grey depth picture, two bytes a pixel most significant first: the nearest drawn
-// point 65535, the farthest 1, linear in eye distance between, background (distance 0) 0;
-// every drawn point 65535 when all lie at one distance.
-std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth);
+// How many bytes a grey sample of a depth picture takes.
+enum class DepthBytes { One, Two };
+
+// The grey depth picture: the nearest drawn point white (255, or 65535 in two bytes, most
+// significant first), the farthest 1, linear in eye distance between, background (distance 0)
+// 0; every drawn point white when all lie at one distance.
+std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth, DepthBytes bytes);
+
+// The segmentation as ADE20K's label colours draw it: every pixel of the character (any
+// colour but black in the pick colours) in its person colour, 150, 5, 61; black elsewhere.
+std::vector<uint8_t> ade20kPicture(const std::vector<uint8_t>& segmentation);
 
 // The OpenPose JSON of one person's keypoints on a canvas of width × height.
 std::string openPoseJson(const OpenPoseKeypoints& points, int width, int height);
@@ -41,3 +46,12 @@ std::string segmentationLegendJson(const std::vector<std::string>& boneNames,
 // in the order of outputNames, the pictures on threads of their own at once. Returns false
 // with what went wrong in error.
 bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& files, std::string& error);
+
+// The paths of the files request writes, in the order encodeRenderFiles makes them.
+std::vector<std::string> renderFilePaths(const RenderRequest& request);
+
+// Removes what a run of the same renders killed before it could clean up left beside their
+// files: the temporary files that writing each of them makes (see os::isTemporaryOf). Only the
+// renders' own files' temporaries are touched, so runs of other renders into the same folders
+// go on undisturbed.
+void removeLeftoverTemporaries(const std::vector<RenderRequest>& renders, const std::vector<size_t>& selected);

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <cstdlib>
+#include <map>
 
 #include "model/SceneBuild.h"
 #include "motion/BvhRead.h"
@@ -128,7 +129,7 @@ bool readOutputs(const Json& value, const FieldContext& context, RenderRequest& 
     }
     if (found == outputNames.size()) {
       return context.fail("outputs", "unknown output " + name.dump() +
-                                         " (color, openpose, depth, normal, segmentation)");
+                                         " (color, openpose, depth, normal, segmentation, depth16, segmentation_ade20k)");
     }
     render.outputs[found] = true;
   }
@@ -170,7 +171,20 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
   return true;
 }
 
-bool checkRender(const RenderRequest& render, const FieldContext& context, std::set<std::string>& prefixes) {
+// What names a prefix's files whichever way its folder is written ("out/m", "out//m",
+// "./out/m", a link to out): the folder's real path and the prefix's own last part.
+std::string filesNamedBy(const std::string& prefix) {
+  char* real = realpath(folderOfPath(prefix).c_str(), nullptr);
+  if (real == nullptr) return prefix;
+  const std::string folder = real;
+  std::free(real);
+  return folder + "/" + prefix.substr(prefix.rfind('/') + 1);
+}
+
+// Checks a render's fields together; prefixes holds the files of the renders before it (what
+// names them, by render index).
+bool checkRender(const RenderRequest& render, const FieldContext& context, std::map<std::string, size_t>& prefixes,
+                 size_t index) {
   if (!render.posePath.empty() && !render.motionPath.empty()) {
     return context.fail("motion", "a render takes its pose from a pose file or from a motion, not both");
   }
@@ -179,7 +193,11 @@ bool checkRender(const RenderRequest& render, const FieldContext& context, std::
   if (!isDirectory(folderOfPath(render.prefix))) {
     return context.fail("prefix", "the folder " + folderOfPath(render.prefix) + " is not there");
   }
-  if (!prefixes.insert(render.prefix).second) return context.fail("prefix", render.prefix + " is used by an earlier render");
+  const auto [earlier, added] = prefixes.try_emplace(filesNamedBy(render.prefix), index);
+  if (!added) {
+    return context.fail("prefix", render.prefix + " names the files of an earlier render (render " +
+                                      std::to_string(earlier->second) + ")");
+  }
   return true;
 }
 
@@ -229,12 +247,12 @@ bool parseRenderJob(const std::string& text, const std::string& jobDirectory, Re
     error = "renders: must be a list of renders";
     return false;
   }
-  std::set<std::string> prefixes;
+  std::map<std::string, size_t> prefixes;
   for (size_t index = 0; index < renders->size(); ++index) {
     RenderRequest render = defaults;
     render.prefix = resolvedPath("render-" + std::to_string(index), jobDirectory);
     const FieldContext context{"render " + std::to_string(index), jobDirectory, error};
-    if (!readRenderFields((*renders)[index], context, true, render) || !checkRender(render, context, prefixes)) {
+    if (!readRenderFields((*renders)[index], context, true, render) || !checkRender(render, context, prefixes, index)) {
       job.renders.clear();
       return false;
     }

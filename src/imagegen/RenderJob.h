@@ -7,12 +7,15 @@
 #include "render/ImageSet.h"
 
 // The files a render can write, in the order of outputNames.
-enum class ImageOutput { Color, OpenPose, Depth, Normal, Segmentation };
-inline constexpr int imageOutputCount = 5;
+enum class ImageOutput { Color, OpenPose, Depth, Normal, Segmentation, Depth16, SegmentationAde20k };
+inline constexpr int imageOutputCount = 7;
 
 // The name of each output in a job file and in its files' names, by ImageOutput.
-inline constexpr std::array<const char*, imageOutputCount> outputNames{"color", "openpose", "depth", "normal",
-                                                                       "segmentation"};
+inline constexpr std::array<const char*, imageOutputCount> outputNames{
+    "color", "openpose", "depth", "normal", "segmentation", "depth16", "segmentation_ade20k"};
+
+// What a render writes when its job names no outputs: the first five.
+inline constexpr std::array<bool, imageOutputCount> defaultOutputs{true, true, true, true, true, false, false};
 
 // One render of a job: a model posed and seen from one camera, and the files it writes.
 struct RenderRequest {
@@ -23,7 +26,7 @@ struct RenderRequest {
   ImageCamera camera;
   int width = 512;
   int height = 512;
-  std::array<bool, imageOutputCount> outputs{true, true, true, true, true};
+  std::array<bool, imageOutputCount> outputs = defaultOutputs;
   std::string prefix;  // every file is PREFIX-NAME.png or .json
 
   // Whether the render writes output.

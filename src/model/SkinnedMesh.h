@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "math/Matrix4.h"
+#include "math/Vector3.h"
 #include "model/RgbaImage.h"
 
 struct Model;
@@ -50,6 +52,9 @@ struct SkinnedPose {
 // the character facing -z) as the rest pose places it.
 struct SkinnedMesh {
   std::vector<float> positions;   // x, y, z per vertex
+  // x, y, z per vertex: the file's own unit normal (the mean of those of the corners the vertex
+  // stands for); empty when the file gives none for some corner
+  std::vector<float> normals;
   std::vector<float> colors;      // r, g, b, a per vertex as shown (sRGB); white for cut-outs
   std::vector<float> texCoords;   // s, t per vertex across its run's image (repeating); 0 for coloured ones
   std::vector<std::array<uint8_t, skinInfluences>> bones;  // per vertex: indices into the model's bones
@@ -57,6 +62,10 @@ struct SkinnedMesh {
   std::vector<uint32_t> indices;  // three a triangle, in the order of ranges
   // In drawing order: opaque, translucent, then cut-outs by texture; within a kind by bone.
   std::vector<SkinnedRange> ranges;
+  // Where the file's own eye joints stand as the rest pose places them, in the model's frame;
+  // none where its skin has no joint named for that eye.
+  std::optional<Vector3> rightEye;
+  std::optional<Vector3> leftEye;
   std::vector<RgbaImage> images;      // the character's own pictures, as its file holds them
   std::vector<SkinTexture> textures;  // what the textured runs show of them
   // Per bone: from the model's frame to the bone's mesh frame in the rest pose, the pose the

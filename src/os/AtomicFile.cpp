@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -54,7 +55,99 @@ bool putInPlace(const char* temporary, const std::string& path, ExistingFile exi
   return false;
 }
 
+// A new empty file beside path, named path.XXXXXX, whose name goes to name; false with the
+// reason when it cannot be made.
+bool makeTemporaryBeside(const std::string& path, std::string& name, int& descriptor, std::string& error) {
+  std::string temporaryTemplate = path + ".XXXXXX";
+  std::vector<char> temporary(temporaryTemplate.begin(), temporaryTemplate.end());
+  temporary.push_back('\0');
+  descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) {
+    error = cannotCreateFile + lastSystemReason();
+    return false;
+  }
+  name = temporary.data();
+  return true;
+}
+
+// A file of a set on its way in: its temporary, and where the file it replaces was kept.
+struct SetMember {
+  std::string temporary;
+  std::string kept;  // a second name of the old file at the path; empty when there was none
+  bool placed = false;
+};
+
+// Puts the set's files back as they were before: the placed ones' old files (or none) at their
+// paths, every temporary and kept name removed.
+void undoSet(const std::vector<WholeFile>& files, std::vector<SetMember>& members) {
+  for (size_t i = 0; i < members.size(); ++i) {
+    SetMember& member = members[i];
+    if (member.placed && !member.kept.empty()) {
+      std::rename(member.kept.c_str(), files[i].path.c_str());
+    } else if (member.placed) {
+      unlink(files[i].path.c_str());
+    }
+    if (!member.placed && !member.temporary.empty()) unlink(member.temporary.c_str());
+    if (!member.placed && !member.kept.empty()) unlink(member.kept.c_str());
+  }
+}
+
+// Gives the regular file at path a second name beside it, so that it can be put back; true
+// with no name when nothing is there.
+bool keepOldFile(const std::string& path, std::string& kept, std::string& error) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return true;
+  int descriptor = -1;
+  if (!makeTemporaryBeside(path, kept, descriptor, error)) return false;
+  close(descriptor);
+  unlink(kept.c_str());
+  if (link(path.c_str(), kept.c_str()) == 0) return true;
+  error = lastSystemReason();
+  kept.clear();
+  return false;
+}
+
 }  // namespace
+
+bool isTemporaryOf(const std::string& entry, const std::string& fileName) {
+  constexpr size_t uniquePart = 6;
+  if (entry.size() != fileName.size() + 1 + uniquePart || entry.compare(0, fileName.size(), fileName) != 0 ||
+      entry[fileName.size()] != '.') {
+    return false;
+  }
+  return std::all_of(entry.end() - uniquePart, entry.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+bool writeFilesWhole(const std::vector<WholeFile>& files, std::string& error) {
+  std::vector<SetMember> members(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    int descriptor = -1;
+    std::string reason;
+    if (!makeTemporaryBeside(files[i].path, members[i].temporary, descriptor, reason) ||
+        !fillAndClose(descriptor, files[i].bytes, newFileMode(files[i].path), DiskSync::EachFile, reason)) {
+      error = files[i].path + ": " + reason;
+      undoSet(files, members);
+      return false;
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string reason;
+    SetMember& member = members[i];
+    if (!keepOldFile(files[i].path, member.kept, reason) || std::rename(member.temporary.c_str(), files[i].path.c_str()) != 0) {
+      error = files[i].path + ": " + (reason.empty() ? lastSystemReason() : reason);
+      undoSet(files, members);
+      return false;
+    }
+    member.placed = true;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!members[i].kept.empty()) unlink(members[i].kept.c_str());
+    syncDirectoryOf(files[i].path);
+  }
+  return true;
+}
 
 bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingFile existing, std::string& error,
                     bool* alreadyExists, DiskSync sync) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace os {
 
@@ -24,5 +25,22 @@ enum class DiskSync {
 // path nor any temporary file is left changed or behind.
 bool writeFileWhole(const std::string& path, const std::string& bytes, ExistingFile existing, std::string& error,
                     bool* alreadyExists = nullptr, DiskSync sync = DiskSync::EachFile);
+
+// Whether entry (a name in a folder) is a temporary file that writing the file named fileName
+// in the same folder makes beside it: fileName, a dot and six letters or digits.
+bool isTemporaryOf(const std::string& entry, const std::string& fileName);
+
+// One file to write whole: where it goes and its whole contents.
+struct WholeFile {
+  std::string path;
+  std::string bytes;
+};
+
+// Writes every file whole, all of them or none: each to a new file beside its path, flushed to
+// the disk, and only when all are written are they put in place, one after another; should one
+// fail to go in place, those put in place before it are put back as they were (the old file,
+// or none). On any failure returns false with the file's path and the reason in error, and
+// every path and no temporary file is left as it was.
+bool writeFilesWhole(const std::vector<WholeFile>& files, std::string& error);
 
 }  // namespace os

@@ -45,6 +45,7 @@ PixelLayout pixelLayout(PngPixels layout) {
   switch (layout) {
     case PngPixels::Rgb8: return {PNG_COLOR_TYPE_RGB, 8, 3};
     case PngPixels::Grey16: return {PNG_COLOR_TYPE_GRAY, 16, 2};
+    case PngPixels::Grey8: return {PNG_COLOR_TYPE_GRAY, 8, 1};
     case PngPixels::Rgba8: break;
   }
   return {};

@@ -10,6 +10,7 @@ enum class PngPixels {
   Rgba8,   // red, green, blue, alpha: one byte each
   Rgb8,    // red, green, blue: one byte each
   Grey16,  // one grey sample of two bytes, most significant byte first (as PNG stores it)
+  Grey8,   // one grey sample of one byte
 };
 
 // How hard the encoder works at making the file small.

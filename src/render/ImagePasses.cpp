@@ -12,9 +12,12 @@
 #include <cstring>
 
 #include "model/Model.h"
+#include "model/SkinnedMesh.h"
 #include "state/ModelGl.h"
 #include "render/PosedTriangles.h"
 #include "render/FlatPassState.h"
+#include "render/SkinnedDrawing.h"
+#include "render/SmoothNormals.h"
 
 namespace {
 
@@ -45,15 +48,25 @@ uint8_t normalByte(double component) {
   return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-// The triangle's unit normal facing the eye (at the eye-space origin); a degenerate triangle
-// gives the normal towards the viewer, so no colour is ever made from a non-finite value.
-Vector3 facingNormal(const Vector3 corners[3]) {
-  Vector3 n = (corners[1] - corners[0]).cross(corners[2] - corners[0]);
-  const double length = n.length();
-  if (!(length > 0.0) || !std::isfinite(length)) return {0.0, 0.0, 1.0};
-  n = n * (1.0 / length);
-  return n.dot(corners[0]) > 0.0 ? n * -1.0 : n;
+Vector3 eyeDirection(const Matrix4& modelview, const Vector3& d) {
+  return eyePoint(modelview, d) - eyePoint(modelview, {0.0, 0.0, 0.0});
 }
+
+// A triangle of the pass before its corners' normals are known: how it is drawn.
+struct PendingTriangle {
+  bool cutOut = false;
+  GLuint texture = 0;
+  float texCoords[3][2] = {};
+};
+
+// The pass's triangles as collected, kept between views as normalTriangles is.
+struct CollectedTriangles {
+  std::vector<ShadedTriangle> shaded;
+  std::vector<PendingTriangle> pending;
+  std::vector<Vector3> cornerNormals;
+};
+
+CollectedTriangles collected;
 
 std::vector<NormalVertex>& cutOutBucket(GLuint texture) {
   for (size_t i = 0; i < normalTriangles.cutOutTextures.size(); ++i) {
@@ -84,37 +97,73 @@ GLuint cutOutTextureName(const ModelGl& gl, const PosedTriangle& triangle) {
   return triangle.texture >= 0 && index < names.size() ? names[index] : 0;
 }
 
-DepthRange collectNormalTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& caches,
+// Collects the scene's triangles in eye space, the parts' corners grouped by bone and the
+// skinned meshes' by model, with the skinned meshes' own normals where they have them.
+DepthRange collectShadedTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& caches,
                                   const Matrix4& modelview) {
   DepthRange range;
+  collected.shaded.clear();
+  collected.pending.clear();
+  int group = -1;
+  const void* lastOwner = nullptr;
+  for (size_t m = 0; m < scene.size(); ++m) {
+    const ModelGl& gl = modelGlAt(caches, m);
+    const SkinnedMesh* skin = scene[m].skin.get();
+    visitPosedTriangles(scene[m], [&](const PosedTriangle& triangle) {
+      ShadedTriangle& shaded = collected.shaded.emplace_back();
+      const void* owner = triangle.skinned ? static_cast<const void*>(skin) : static_cast<const void*>(triangle.bone);
+      if (group < 0 || owner != lastOwner) ++group;
+      lastOwner = owner;
+      shaded.group = group;
+      shaded.orientByVolume = !triangle.skinned;
+      PendingTriangle& pending = collected.pending.emplace_back();
+      pending.cutOut = triangle.cutOut;
+      if (triangle.cutOut) pending.texture = cutOutTextureName(gl, triangle);
+      for (int i = 0; i < 3; ++i) {
+        shaded.corners[i] = eyePoint(modelview, triangle.corners[i]);
+        range.add(-shaded.corners[i].z);
+        if (triangle.skinned && skin != nullptr) {
+          shaded.given[i] = eyeDirection(modelview, posedSkinNormal(*skin, triangle.skinVertices[i]));
+        }
+        pending.texCoords[i][0] = static_cast<float>(triangle.texCoords[i][0]);
+        pending.texCoords[i][1] = static_cast<float>(triangle.texCoords[i][1]);
+      }
+    });
+  }
+  return range;
+}
+
+// The colour of a camera-space normal as the normal-map models read it: red for a surface
+// facing left, green facing up, blue facing the viewer.
+void setNormalColour(const Vector3& n, uint8_t rgba[4]) {
+  rgba[0] = normalByte(-n.x);
+  rgba[1] = normalByte(n.y);
+  rgba[2] = normalByte(n.z);
+}
+
+// Fills the pass's vertex lists from the collected triangles, each corner coloured by its
+// smooth normal: the colour-only surfaces, and the cut-outs by texture.
+DepthRange collectNormalTriangles(const std::vector<Model>& scene, const std::vector<ModelGl>& caches,
+                                  const Matrix4& modelview) {
+  const DepthRange range = collectShadedTriangles(scene, caches, modelview);
+  smoothNormals(collected.shaded, collected.cornerNormals);
   normalTriangles.surfaces.clear();
   normalTriangles.cutOutTextures.clear();
   for (std::vector<NormalVertex>& bucket : normalTriangles.cutOuts) bucket.clear();
-  for (size_t m = 0; m < scene.size(); ++m) {
-    const ModelGl& gl = modelGlAt(caches, m);
-    visitPosedTriangles(scene[m], [&](const PosedTriangle& triangle) {
-      Vector3 eye[3];
-      for (int i = 0; i < 3; ++i) {
-        eye[i] = eyePoint(modelview, triangle.corners[i]);
-        range.add(-eye[i].z);
-      }
-      const Vector3 n = facingNormal(eye);
-      const bool cutOut = triangle.cutOut;
-      std::vector<NormalVertex>& out = cutOut ? cutOutBucket(cutOutTextureName(gl, triangle))
-                                              : normalTriangles.surfaces;
-      for (int i = 0; i < 3; ++i) {
-        NormalVertex& v = out.emplace_back();
-        v.position[0] = static_cast<float>(eye[i].x);
-        v.position[1] = static_cast<float>(eye[i].y);
-        v.position[2] = static_cast<float>(eye[i].z);
-        v.rgba[0] = normalByte(n.x);
-        v.rgba[1] = normalByte(n.y);
-        v.rgba[2] = normalByte(n.z);
-        if (!cutOut) continue;
-        v.texCoord[0] = static_cast<float>(triangle.texCoords[i][0]);
-        v.texCoord[1] = static_cast<float>(triangle.texCoords[i][1]);
-      }
-    });
+  for (size_t t = 0; t < collected.shaded.size(); ++t) {
+    const PendingTriangle& pending = collected.pending[t];
+    std::vector<NormalVertex>& out = pending.cutOut ? cutOutBucket(pending.texture) : normalTriangles.surfaces;
+    for (int i = 0; i < 3; ++i) {
+      NormalVertex& v = out.emplace_back();
+      const Vector3& eye = collected.shaded[t].corners[i];
+      v.position[0] = static_cast<float>(eye.x);
+      v.position[1] = static_cast<float>(eye.y);
+      v.position[2] = static_cast<float>(eye.z);
+      setNormalColour(collected.cornerNormals[t * 3 + static_cast<size_t>(i)], v.rgba);
+      if (!pending.cutOut) continue;
+      v.texCoord[0] = pending.texCoords[i][0];
+      v.texCoord[1] = pending.texCoords[i][1];
+    }
   }
   return range;
 }

@@ -13,9 +13,12 @@ struct ModelGl;
 // top row first.
 void readColorRgb(int width, int height, std::vector<uint8_t>& rgb);
 
-// Draws every model of scene solid (caches: their GL caches, index for index), each triangle in
-// the colour of its camera-space normal (n + 1) / 2 (x right red, y up green, z towards the
-// viewer blue), turned to face the viewer (the surfaces are double-sided), on a cleared black
+// Draws every model of scene solid (caches: their GL caches, index for index), each corner in the
+// colour of its smooth camera-space normal n (x right, y up, z towards the viewer) as the
+// normal-map models read it, ((1 - n.x) / 2, (1 + n.y) / 2, (1 + n.z) / 2): a surface facing
+// left red, facing up green, facing the viewer blue. The normals are a skinned mesh's own, else
+// the faces' averaged where a bone's part (or a skinned mesh) meets itself at a corner, turned
+// to the side the viewer sees (the surfaces are double-sided); on a cleared black
 // background and a cleared depth buffer; cut-outs only where their texel is not transparent,
 // pulled one depth unit forward as the solid pass draws them. The depth range is narrowed to
 // the models' own (within the projection's near and far planes, so the same pixels are drawn),

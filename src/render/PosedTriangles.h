@@ -22,6 +22,7 @@ struct PosedTriangle {
   // skin's textures (a skinned mesh's); -1 for none.
   int texture = -1;
   bool skinned = false;         // from the skinned mesh; else from a bone's mesh part
+  uint32_t skinVertices[3] = {};  // skinned: the corners' vertices in the skinned mesh
   double texCoords[3][2] = {};  // cut-outs: s, t per corner, 0 .. 1 across the texture
   uint8_t colors[3][3] = {};    // coloured: red, green, blue per corner, as shown
 };
@@ -82,6 +83,7 @@ void visitSkinnedTriangles(const Model& model, const Visit& visit) {
     for (uint32_t first = range.first; first + 3 <= range.first + range.count; first += 3) {
       for (int i = 0; i < 3; ++i) {
         const uint32_t v = skin->indices[first + static_cast<uint32_t>(i)];
+        triangle.skinVertices[i] = v;
         triangle.corners[i] = Vector3(p[3 * v] + model.position.x, p[3 * v + 1] + model.position.y,
                                       p[3 * v + 2] + model.position.z);
         triangle.texCoords[i][0] = skin->texCoords[2 * v];

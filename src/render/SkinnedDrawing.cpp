@@ -177,6 +177,22 @@ void poseSkinnedMesh(const Model& model) {
   if (updateBoneMatrices(model, *skin) || !sized) poseVertices(*skin);
 }
 
+Vector3 posedSkinNormal(const SkinnedMesh& skin, uint32_t vertex) {
+  const size_t v = vertex;
+  if (skin.normals.size() < (v + 1) * 3 || v >= skin.weights.size()) return {};
+  const float* n = skin.normals.data() + v * 3;
+  Vector3 turned;
+  for (size_t k = 0; k < skinInfluences; ++k) {
+    const size_t bone = skin.bones[v][k];
+    if (bone >= skin.posed.matrices.size()) continue;
+    const float* m = skin.posed.matrices[bone].data();
+    const double w = skin.weights[v][k];
+    turned = turned + Vector3(m[0] * n[0] + m[3] * n[1] + m[6] * n[2], m[1] * n[0] + m[4] * n[1] + m[7] * n[2],
+                              m[2] * n[0] + m[5] * n[1] + m[8] * n[2]) * w;
+  }
+  return turned;
+}
+
 void drawSkinnedContent(const Model& model, const ModelGl& gl, BoneContent content,
                         const std::function<void(int bone)>& boneColor) {
   const SkinnedMesh* skin = model.skin.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -8,10 +9,15 @@
 
 struct Model;
 struct ModelGl;
+struct SkinnedMesh;
 
 // Poses model's skinned mesh for its bones' present pose (linear blend of each vertex's bones'
 // turns since the rest pose), unless it is posed for that pose already; nothing without a skin.
 void poseSkinnedMesh(const Model& model);
+
+// The file's own normal of the skinned mesh's vertex as the mesh is posed now (poseSkinnedMesh
+// has posed it), in the model's frame, not of unit length; zero when the mesh has no normals.
+Vector3 posedSkinNormal(const SkinnedMesh& skin, uint32_t vertex);
 
 // Draws content of model's skinned mesh, posed, with gl's skin textures, in the model's frame (the caller has applied
 // the model's position), with the looks the bones' walk gives the same content of mesh parts:

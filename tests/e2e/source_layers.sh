@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The libraries' layers point one way: each folder of src/ includes only the folders below it,
 # only src/platform includes SDL, and the model, the file formats, the motion, the state, the
-# posing, the commands, the panel, the image sets' jobs and files and the tools include no GL;
-# the model names no GL type, constant or call, and the members of its structs are defined in
-# src/model alone (the drawing of a model is the renderer's, as free functions); ilvan-archive
-# links neither GL nor SDL.
+# posing, the commands, the panel, the image sets' jobs and files, the application and the tools
+# include no GL; the model names no GL type, constant or call, and the members of its structs
+# are defined in src/model alone (the drawing of a model is the renderer's, as free functions);
+# ilvan-archive links neither GL nor SDL.
 set -euo pipefail
 source_dir=${GLILVAN_SOURCE_DIR:?GLILVAN_SOURCE_DIR names the source tree}
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
@@ -48,8 +48,8 @@ done
 sdl=$(grep -l '#include <SDL' -r src tools | grep -v '^src/platform/' || true)
 [ -z "$sdl" ] || fail "SDL included outside src/platform: $sdl"
 gl=$(grep -lE '#include <GL/' -r src/math src/os src/model src/archive src/gltf src/motion src/state src/posing \
-  src/actions src/panel src/platform src/imagegen tools || true)
-[ -z "$gl" ] || fail "GL included outside the renderer and the frame: $gl"
+  src/actions src/panel src/platform src/imagegen src/app tools || true)
+[ -z "$gl" ] || fail "GL included outside the renderer: $gl"
 
 model_gl=$(grep -nE '#include <GL/|\bGL[a-z]+\b|\bGL_[A-Z0-9_]+|\bgl[A-Z][A-Za-z0-9]*\(' src/model/* || true)
 [ -z "$model_gl" ] || fail "GL in src/model: $model_gl"

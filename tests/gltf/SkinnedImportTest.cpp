@@ -148,18 +148,25 @@ TEST(SkinnedMeshOf, SortsTrianglesIntoRunsAndSharesEqualCorners) {
   EXPECT_FLOAT_EQ(mesh.texCoords[2 * first + 1], 0.5f);
 }
 
-// The bind positions are the scene's put into the model's frame by the import's placement.
+// The bind positions and the file's own normals are the scene's put into the model's frame by
+// the import's placement; a file that leaves a corner's normal out gives the mesh none.
 TEST(SkinnedMeshOf, PlacesCornersAsTheImportPlacedTheModel) {
   ImportPlacement placement = placementWith({triangleWeighted({{{0, 1.0}}})}, {PartTriangle{}});
   placement.origin = {1.0, 0.0, 0.0};
   placement.turn = Quaternion(1.0, 0.0, 0.0, 0.0);  // half a turn about x
   placement.scale = 10.0;
   placement.scene.triangles[0].corners[0].position = {2.0, 3.0, 4.0};
+  EXPECT_TRUE(skinnedMeshOf(placement).normals.empty());
+  for (ImportCorner& corner : placement.scene.triangles[0].corners) corner.normal = {0.0, 0.6, 0.8};
   const SkinnedMesh mesh = skinnedMeshOf(placement);
   const uint32_t v = mesh.indices[0];
   EXPECT_FLOAT_EQ(mesh.positions[3 * v], 10.0f);
   EXPECT_FLOAT_EQ(mesh.positions[3 * v + 1], -30.0f);
   EXPECT_FLOAT_EQ(mesh.positions[3 * v + 2], -40.0f);
+  ASSERT_EQ(mesh.normals.size(), mesh.positions.size());
+  EXPECT_FLOAT_EQ(mesh.normals[3 * v], 0.0f);
+  EXPECT_FLOAT_EQ(mesh.normals[3 * v + 1], -0.6f);
+  EXPECT_FLOAT_EQ(mesh.normals[3 * v + 2], -0.8f);
 }
 
 }  // namespace

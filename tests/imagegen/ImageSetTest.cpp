@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/ImageScene.h"
 #include "state/InteractionState.h"
@@ -19,10 +21,12 @@
 #include "math/Quaternion.h"
 #include "model/BoneRoles.h"
 #include "model/Model.h"
+#include "model/SkinnedMesh.h"
 #include "motion/BvhWrite.h"
 #include "motion/PoseKeys.h"
 #include "motion/Slerp.h"
 #include "render/PickPass.h"
+#include "support/GltfTestModels.h"
 
 namespace {
 
@@ -179,13 +183,23 @@ TEST_F(ImageSet, SegmentationColoursNameTheBonesDrawnThere) {
   }
   // Background is 0, and so is the legend's background.
   EXPECT_EQ(result.images.segmentation[0] + result.images.segmentation[1] + result.images.segmentation[2], 0);
+  // ADE20K's picture is the person colour wherever a bone is drawn, black elsewhere.
+  const std::vector<uint8_t> people = ade20kPicture(result.images.segmentation);
+  ASSERT_EQ(people.size(), result.images.segmentation.size());
+  for (size_t i = 0; i < people.size(); i += 3) {
+    const bool figure = (result.images.segmentation[i] | result.images.segmentation[i + 1] | result.images.segmentation[i + 2]) != 0;
+    const std::array<uint8_t, 3> expected = figure ? std::array<uint8_t, 3>{150, 5, 61} : std::array<uint8_t, 3>{0, 0, 0};
+    ASSERT_EQ((std::array<uint8_t, 3>{people[i], people[i + 1], people[i + 2]}), expected) << i;
+  }
 }
 
 TEST_F(ImageSet, DepthIsWhiteAtTheNearestPointAndFallsAwayAcrossTheFigure) {
   ImageCamera camera = frontView();
   camera.yaw = 35.0;
   const RenderResult result = render(camera, 300, 400);
-  const std::vector<uint8_t> picture = depthPicture(result.images.eyeDepth);
+  const std::vector<uint8_t> picture = depthPicture(result.images.eyeDepth, DepthBytes::Two);
+  const std::vector<uint8_t> grey = depthPicture(result.images.eyeDepth, DepthBytes::One);
+  std::set<unsigned> greyLevels;
   const std::vector<float>& eye = result.images.eyeDepth;
   std::set<unsigned> values;
   size_t nearest = 0;
@@ -196,6 +210,8 @@ TEST_F(ImageSet, DepthIsWhiteAtTheNearestPointAndFallsAwayAcrossTheFigure) {
     const bool figure = result.images.segmentation[i * 3] != 0;
     // Drawn where the figure is, 0 elsewhere.
     ASSERT_EQ(value == 0, !figure) << i;
+    ASSERT_EQ(grey[i] == 0, !figure) << i;
+    greyLevels.insert(grey[i]);
     if (eye[i] > 0.0f && eye[i] < eye[nearest]) nearest = i;
     if (eye[i] > eye[farthest]) farthest = i;
     if (eye[nearest] == 0.0f) nearest = i;
@@ -203,6 +219,10 @@ TEST_F(ImageSet, DepthIsWhiteAtTheNearestPointAndFallsAwayAcrossTheFigure) {
   EXPECT_EQ(picture[nearest * 2] << 8 | picture[nearest * 2 + 1], 65535);
   EXPECT_EQ(picture[farthest * 2] << 8 | picture[farthest * 2 + 1], 1);
   EXPECT_GT(values.size(), 1000u);
+  // The 8-bit picture spans the same range in 254 steps, and the figure takes most of them.
+  EXPECT_EQ(grey[nearest], 255);
+  EXPECT_EQ(grey[farthest], 1);
+  EXPECT_GT(greyLevels.size(), 150u);
   // The eye distance is what the camera says: the orbit centre lies at the framing distance,
   // so the figure's depths straddle it.
   EXPECT_LT(eye[nearest], eye[farthest]);
@@ -221,15 +241,115 @@ TEST_F(ImageSet, NormalsOfSurfacesFacingTheCameraAreBlue) {
   EXPECT_NEAR(n[1], 128, 12);
   EXPECT_GE(n[2], 250);
   // Every drawn normal faces the eye, which sees it at most half the field of view (22.5
-  // degrees) off the view axis: its z is above -sin(22.5 degrees). Background is 0.
+  // degrees) off the view axis: its z is above -sin(22.5 degrees), and a corner's smooth normal
+  // at the outline, interpolated across its triangle, leans at most a little past that, to
+  // -sin(25 degrees). Background is 0.
   for (size_t i = 0; i < result.images.normal.size(); i += 3) {
     const bool figure = result.images.segmentation[i] != 0;
     if (!figure) {
       EXPECT_EQ(result.images.normal[i] + result.images.normal[i + 1] + result.images.normal[i + 2], 0) << i;
     } else {
-      EXPECT_GT(result.images.normal[i + 2], std::floor((1.0 - std::sin(22.5 * pi / 180.0)) * 0.5 * 255.0)) << i;
+      EXPECT_GT(result.images.normal[i + 2], std::floor((1.0 - std::sin(25.0 * pi / 180.0)) * 0.5 * 255.0)) << i;
     }
   }
+}
+
+// The eye-space direction of scene direction d under camera's modelview, of unit length.
+Vector3 eyeDirectionOf(const CameraMatrices& camera, const Vector3& d) {
+  const double* m = camera.modelview.m;
+  return Vector3(m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z,
+                 m[2] * d.x + m[6] * d.y + m[10] * d.z).normalized();
+}
+
+// The mean normal-map colour of the 5 × 5 pixels about image point (x, y).
+Vector3 meanNormalColour(const RenderResult& result, double x, double y) {
+  Vector3 sum;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const auto px = static_cast<size_t>(std::lround(x) + dx);
+      const auto py = static_cast<size_t>(std::lround(y) + dy);
+      const uint8_t* n = result.images.normal.data() + (py * static_cast<size_t>(result.images.width) + px) * 3;
+      sum = sum + Vector3(n[0], n[1], n[2]);
+    }
+  }
+  return sum * (1.0 / 25.0);
+}
+
+// The normal-map models take a surface facing left as red and one facing up as green: the
+// chest, turned to either side of the camera and tipped by the pitch, shows the colour its
+// facing gives.
+TEST_F(ImageSet, TheChestTurnedEitherWayShowsTheRedAndGreenItsFacingGives) {
+  const RenderResult ahead = render(frontView(), 400, 600, false);
+  const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
+  const Vector3 chest = joints[2] * 0.3 + joints[3] * 0.7;
+  // Seen head on, the chest faces the eye: its scene direction is the eye's z axis.
+  const double* m = ahead.images.camera.modelview.m;
+  const Vector3 facing = Vector3(m[2], m[6], m[10]).normalized();
+  for (const double yaw : {-50.0, 50.0}) {
+    ImageCamera camera = frontView();
+    camera.yaw = yaw;
+    camera.pitch = 25.0;
+    const RenderResult result = render(camera, 400, 600, false);
+    double x = 0.0;
+    double y = 0.0;
+    ASSERT_TRUE(projectToImage(result.images.camera, chest, x, y));
+    const Vector3 n = eyeDirectionOf(result.images.camera, facing);
+    const Vector3 colour = meanNormalColour(result, x, y);
+    SCOPED_TRACE(yaw);
+    // The chest is rounded: its smooth normals lean a little towards the eye from the body's
+    // facing.
+    EXPECT_NEAR(colour.x, (1.0 - n.x) * 0.5 * 255.0, 40.0);
+    EXPECT_NEAR(colour.y, (1.0 + n.y) * 0.5 * 255.0, 40.0);
+    EXPECT_NEAR(colour.z, (1.0 + n.z) * 0.5 * 255.0, 40.0);
+    // Turned far enough that the two sides cannot be mistaken for each other.
+    EXPECT_GT(std::fabs(colour.x - 127.5), 50.0);
+  }
+}
+
+// A rig with eye joints (the test humanoid with a joint named for each eye in front of its
+// head) gives the eyes at those joints, and the nose below and between them.
+TEST_F(ImageSet, FacePointsComeFromTheEyeJointsOfARigThatHasThem) {
+  std::vector<gltftest::Joint> joints = gltftest::humanoid(gltftest::mixamoNames);
+  const int head = gltftest::Head;
+  joints.push_back({"mixamorig:LeftEye", head, {0.015, 0.09, 0.02}});
+  joints.push_back({"mixamorig:RightEye", head, {-0.015, 0.09, 0.02}});
+  const std::string path = testing::TempDir() + "glilvan-render-eyes.glb";
+  {
+    const std::vector<uint8_t> bytes = gltftest::glbBytes(gltftest::humanoidModel(joints, {}));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  RenderRequest request;
+  request.modelPath = path;
+  request.camera = frontView();
+  request.width = 400;
+  request.height = 600;
+  RenderResult result;
+  std::string error;
+  FaceCache eyeFaces;
+  ASSERT_TRUE(renderRequest(session(), request, eyeFaces, motions, result, error)) << error;
+  const Model& model = *session().interaction.currentModel;
+  ASSERT_NE(model.skin, nullptr);
+  ASSERT_TRUE(model.skin->rightEye && model.skin->leftEye);
+  const auto point = [&](OpenPosePoint p) { return result.keypoints[static_cast<size_t>(p)]; };
+  for (const auto& [eye, joint] : {std::pair{OpenPosePoint::RightEye, *model.skin->rightEye},
+                                   std::pair{OpenPosePoint::LeftEye, *model.skin->leftEye}}) {
+    double x = 0.0;
+    double y = 0.0;
+    ASSERT_TRUE(projectToImage(result.images.camera, joint + model.position, x, y));
+    EXPECT_NEAR(point(eye).x, x, 2.0) << static_cast<int>(eye);
+    EXPECT_NEAR(point(eye).y, y, 2.0) << static_cast<int>(eye);
+  }
+  // Seen from the front the character's left eye is on the picture's right; the nose lies
+  // between the eyes and below them, and the ears outside them.
+  const Keypoint right = point(OpenPosePoint::RightEye);
+  const Keypoint left = point(OpenPosePoint::LeftEye);
+  EXPECT_GT(left.x - right.x, 3.0);
+  EXPECT_GT(point(OpenPosePoint::Nose).x, right.x);
+  EXPECT_LT(point(OpenPosePoint::Nose).x, left.x);
+  EXPECT_GT(point(OpenPosePoint::Nose).y, std::max(left.y, right.y));
+  EXPECT_LT(point(OpenPosePoint::RightEar).x, right.x);
+  EXPECT_GT(point(OpenPosePoint::LeftEar).x, left.x);
+  std::remove(path.c_str());
 }
 
 // The rows from the first to the last that show any of the figure.

@@ -81,8 +81,9 @@ TEST_F(RenderJobFolder, ABareListUsesTheProgramsDefaults) {
   EXPECT_EQ(job.renders[1].prefix, (dir / "render-1").string());
   EXPECT_EQ(job.renders[0].camera.fieldOfView, 45.0);
   EXPECT_EQ(job.renders[0].width, 512);
+  // The five outputs of old; the 16-bit depth and ADE20K's segmentation only when named.
   for (int output = 0; output < imageOutputCount; ++output) {
-    EXPECT_TRUE(job.renders[0].writes(static_cast<ImageOutput>(output)));
+    EXPECT_EQ(job.renders[0].writes(static_cast<ImageOutput>(output)), output < 5) << outputNames[static_cast<size_t>(output)];
   }
 }
 
@@ -138,7 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{"unknownCameraField", R"([{"camera": {"roll": 3}}])", "render 0: camera.roll: unknown field"},
         BadJob{"prefixFolderMissing", R"([{"prefix": "nowhere/a"}])", "render 0: prefix: the folder"},
         BadJob{"prefixIsFolder", R"([{"prefix": "out/"}])", "render 0: prefix: must name files"},
-        BadJob{"prefixRepeated", R"([{"prefix": "out/a"}, {"prefix": "out/a"}])", "render 1: prefix: "}),
+        BadJob{"prefixRepeated", R"([{"prefix": "out/a"}, {"prefix": "out/a"}])", "render 1: prefix: "},
+        BadJob{"prefixWithADoubleSlash", R"([{"prefix": "out/a"}, {"prefix": "out/b"}, {"prefix": "out//a"}])",
+               "render 2: prefix: "},
+        BadJob{"prefixThroughDot", R"([{"prefix": "./out/a"}, {"prefix": "out/./a"}])",
+               "render 1: prefix: "},
+        BadJob{"prefixThroughParent", R"([{"prefix": "out/a"}, {"prefix": "out/../out/a"}])",
+               "names the files of an earlier render (render 0)"}),
     [](const testing::TestParamInfo<BadJob>& param) { return std::string(param.param.name); });
 
 struct ShardCase {

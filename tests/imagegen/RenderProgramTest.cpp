@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ TEST_F(RenderProgram, TheFixtureJobWritesEveryOutputItAsksFor) {
       "front-normal.png", "front-openpose.json", "front-openpose.png", "front-segmentation.json",
       "front-segmentation.png", "program-color.png", "program-openpose.json", "program-openpose.png",
       "program-segmentation.json", "program-segmentation.png", "side-color.png", "side-depth.png",
-      "wide-normal.png", "wide-openpose.json", "wide-openpose.png", "wide-segmentation.json", "wide-segmentation.png"};
+      "side-depth16.png", "wide-normal.png", "wide-openpose.json", "wide-openpose.png", "wide-segmentation.json",
+      "wide-segmentation.png", "wide-segmentation_ade20k.png"};
   EXPECT_EQ(outputs(), expected);
   for (const std::string& name : expected) {
     if (name.ends_with(".png")) {
@@ -81,6 +83,36 @@ TEST_F(RenderProgram, TheFixtureJobWritesEveryOutputItAsksFor) {
   EXPECT_EQ(pose["canvas_height"], 120);
   ASSERT_EQ(pose["people"].size(), 1u);
   EXPECT_EQ(pose["people"][0]["pose_keypoints_2d"].size(), 54u);
+  // The depth as the image generators' loaders read it (PIL's RGB conversion, as diffusers'
+  // load_image does): grey, with many levels across the figure; the 16-bit one stays 16-bit.
+  const std::string levels = "cd '" + dir.string() + "/out' && /usr/bin/python3 -c '" +
+                             "from PIL import Image\n"
+                             "for name in (\"side-depth.png\", \"side-depth16.png\"):\n"
+                             "    image = Image.open(name)\n"
+                             "    rgb = image.convert(\"RGB\")\n"
+                             "    grey = set(r for r, g, b in rgb.getdata() if r == g == b and r > 0)\n"
+                             "    print(image.mode, len(grey), len(set(rgb.getdata())))' > levels.txt";
+  ASSERT_EQ(std::system(levels.c_str()), 0) << "Debian's python3-pil (scripts/setup-test) reads the pictures";
+  std::istringstream read(readWholeFile(dir / "out/levels.txt"));
+  std::string mode;
+  size_t greyLevels = 0;
+  size_t colours = 0;
+  read >> mode >> greyLevels >> colours;
+  EXPECT_EQ(mode, "L");
+  EXPECT_GT(greyLevels, 100u);
+  EXPECT_EQ(colours, greyLevels + 1) << "grey and black only";
+  read >> mode >> greyLevels >> colours;
+  EXPECT_TRUE(mode == "I;16" || mode == "I") << mode;
+  fs::remove(dir / "out/levels.txt");
+  const DecodedPng people = readPngFile(dir / "out/wide-segmentation_ade20k.png");
+  ASSERT_TRUE(people.ok);
+  size_t personPixels = 0;
+  for (size_t i = 0; i < people.rgba.size(); i += 4) {
+    const bool person = people.rgba[i] == 150 && people.rgba[i + 1] == 5 && people.rgba[i + 2] == 61;
+    EXPECT_TRUE(person || people.rgba[i] + people.rgba[i + 1] + people.rgba[i + 2] == 0) << i;
+    personPixels += person ? 1 : 0;
+  }
+  EXPECT_GT(personPixels, 500u);
   const nlohmann::json legend = nlohmann::json::parse(readWholeFile(dir / "out/front-segmentation.json"));
   EXPECT_EQ(legend["bones"].size(), 32u);
   EXPECT_EQ(legend["bones"][3]["name"], "head");
@@ -285,10 +317,29 @@ TEST_F(RenderProgram, AJobStoppedByASignalExitsOneAndLeavesOnlyWholeFiles) {
   }
 }
 
+// A run killed outright (no signal handler runs) can leave a temporary file beside a file it
+// was writing; the next run of the same job removes it, and nothing of other files.
+TEST_F(RenderProgram, TheNextRunOfAJobRemovesTheTemporaryFilesAKilledRunLeft) {
+  const char* leftovers[] = {"front-color.png.Ab3xYz", "wide-openpose.json.000000"};
+  const char* others[] = {"front-color.png.bak", "front-color.png.Ab3xY", "elsewhere-color.png.Ab3xYz",
+                          "side-normal.png.Ab3xYz"};
+  for (const char* name : leftovers) std::ofstream(dir / "out" / name) << "part of a picture";
+  for (const char* name : others) std::ofstream(dir / "out" / name) << "kept";
+  ASSERT_EQ(render("--jobs 2 job.json"), 0) << readWholeFile(dir / "stderr.txt");
+  for (const char* name : leftovers) EXPECT_FALSE(fs::exists(dir / "out" / name)) << name;
+  for (const char* name : others) EXPECT_EQ(readWholeFile(dir / "out" / name), "kept") << name;
+}
+
 TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {
   std::ofstream(dir / "bad.json") << R"([{"prefix": "out/a"}, {"prefix": "out/b", "size": [0, 10]}])";
   EXPECT_EQ(render("bad.json"), 2);
   EXPECT_NE(readWholeFile(dir / "stderr.txt").find("bad.json: render 1: size:"), std::string::npos) << readWholeFile(dir / "stderr.txt");
+  // Two prefixes that name the same files: the side view's colour beside the front view's maps.
+  std::ofstream(dir / "same.json") << R"([{"prefix": "out/m"}, {"prefix": "out//m", "camera": {"yaw": 90}}])";
+  EXPECT_EQ(render("same.json"), 2);
+  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("render 1: prefix: ./out//m names the files of an earlier render (render 0)"),
+            std::string::npos)
+      << readWholeFile(dir / "stderr.txt");
   EXPECT_EQ(render("--shard 3/3 job.json"), 2);
   EXPECT_NE(readWholeFile(dir / "stderr.txt").find("--shard 3/3"), std::string::npos);
   EXPECT_EQ(render("--jobs 0 job.json"), 2);
