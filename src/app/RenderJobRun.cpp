@@ -69,6 +69,14 @@ bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::ve
 
 }  // namespace
 
+std::vector<size_t> shardRenders(const RenderJob& job, const RenderShard& shard) {
+  std::vector<size_t> held;
+  for (size_t i = 0; i < job.renders.size(); ++i) {
+    if (shard.holds(i)) held.push_back(i);
+  }
+  return held;
+}
+
 bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions,
                    RenderResult& result, std::string& error) {
   if (!useImageModel(session, request.modelPath, error)) return false;
@@ -89,19 +97,15 @@ bool renderRequest(Session& session, const RenderRequest& request, FaceCache& fa
 RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const RenderShard& shard,
                             const RenderHandout& handout, const std::function<bool()>& beforeRenders) {
   RenderRunEnd end;
-  std::vector<size_t> selected;
-  size_t windowModel = job.renders.size();
+  const std::vector<size_t> selected = shardRenders(job, shard);
   int width = 1;
   int height = 1;
   // The window is as large as the whole job's largest render, whatever the shard: the
   // rasteriser's results depend (by a level here and there) on the size of the surface drawn
   // into, and every shard must give the bytes the whole job gives.
-  for (size_t i = 0; i < job.renders.size(); ++i) {
-    width = std::max(width, job.renders[i].width);
-    height = std::max(height, job.renders[i].height);
-    if (!shard.holds(i)) continue;
-    selected.push_back(i);
-    windowModel = std::min(windowModel, i);
+  for (const RenderRequest& request : job.renders) {
+    width = std::max(width, request.width);
+    height = std::max(height, request.height);
   }
   end.selected = selected.size();
   if (selected.empty()) {
@@ -110,7 +114,7 @@ RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const Render
   }
   end.status = 1;
   os::setForcedEndStatus(1);
-  if (!startImageScene(session, programName, job.renders[windowModel].modelPath, width, height)) {
+  if (!startImageScene(session, programName, job.renders[selected.front()].modelPath, width, height)) {
     end.stopped = os::terminationRequested();
     if (end.stopped) end.error = "stopped by a termination signal before the first render";
     return end;
@@ -121,8 +125,7 @@ RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const Render
     return end;
   }
   end.checked = true;
-  removeLeftoverTemporaries(job.renders, selected);
-  if (beforeRenders && !beforeRenders()) {
+  if (!beforeRenders()) {
     end.stopped = os::terminationRequested();
     endImageScene(session);
     return end;
@@ -174,7 +177,11 @@ void reportRenderRunEnd(const RenderRunEnd& end, std::ostream& err) {
 int runRenderJob(Session& session, const RenderJob& job, const RenderShard& shard, std::ostream& err) {
   size_t next = 0;
   const RenderHandout inOrder{[&] { return next++; }, [] {}};
-  const RenderRunEnd end = runRenderShare(session, job, shard, inOrder, {});
+  const auto clearLeftovers = [&] {
+    removeLeftoverTemporaries(job.renders, shardRenders(job, shard));
+    return true;
+  };
+  const RenderRunEnd end = runRenderShare(session, job, shard, inOrder, clearLeftovers);
   reportRenderRunEnd(end, err);
   return end.status;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "imagegen/OpenPoseKeypoints.h"
 #include "imagegen/RenderFiles.h"
@@ -59,13 +60,18 @@ struct RenderHandout {
 // shard's first render (a failure to open that model says the same in every taker), each
 // written by the writer thread while the next is drawn, after checking that each of the
 // shard's models opens and each motion fits its model (a job that fails that check writes
-// nothing). Once that check has passed, beforeRenders (when given) says whether to go on:
-// false ends the run with nothing written (stopped, when a termination signal came).
+// nothing). Once that check has passed, beforeRenders says whether to go on: false ends the
+// run with nothing written (stopped, when a termination signal came). Whoever runs the renders
+// clears what a killed run of them left (removeLeftoverTemporaries) once, before the first is
+// drawn: in one process beforeRenders does it, over several the process that starts them.
 RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const RenderShard& shard,
                             const RenderHandout& handout, const std::function<bool()>& beforeRenders);
 
 // The run's message on err, prefixed "glilvan-render: ", when it has one.
 void reportRenderRunEnd(const RenderRunEnd& end, std::ostream& err);
+
+// The indices of the job's renders that belong to shard, in order.
+std::vector<size_t> shardRenders(const RenderJob& job, const RenderShard& shard);
 
 // Runs the shard's renders in this process, in order, as runRenderShare does and returns the exit
 // status: 0 when every file was written, 1 (with the reason on err) when the window, a model,

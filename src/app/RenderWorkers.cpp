@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/RenderJobRun.h"
+#include "imagegen/RenderFiles.h"
 #include "os/WorkerProcesses.h"
 
 namespace {
@@ -23,12 +25,6 @@ constexpr const char* programName = "glilvan-render";
 constexpr char readyWord = 'R';
 constexpr char startWord = 'G';
 constexpr char endWord = 'E';
-
-size_t rendersHeld(const RenderJob& job, const RenderShard& shard) {
-  size_t held = 0;
-  for (size_t i = 0; i < job.renders.size(); ++i) held += shard.holds(i) ? 1 : 0;
-  return held;
-}
 
 // The end of a run as one line of numbers, then the error's text.
 std::string endRecord(const RenderRunEnd& end) {
@@ -62,7 +58,7 @@ int runWorker(Session& session, const RenderJob& job, const RenderShard& shard, 
            word == startWord;
   };
   const RenderHandout handout{[&] { return os::takeNext(next); },
-                              [&] { os::raiseSharedCounter(next, rendersHeld(job, shard)); }};
+                              [&] { os::raiseSharedCounter(next, job.renders.size()); }};
   const RenderRunEnd end = runRenderShare(session, job, shard, handout, awaitStart);
   os::writeWhole(toParent, endRecord(end));
   return end.status;
@@ -129,8 +125,9 @@ bool failedItsCheck(const os::WorkerProcess& worker) {
 // Follows the workers to their ends, telling each to start as soon as it is ready once one
 // has passed its check (each checks the same renders, so that one's pass is every one's): a
 // worker does not wait for the others' starts. None starts when a check fails or a termination
-// signal comes before any has passed. Returns whether any started.
-bool startAsReady(std::vector<os::WorkerProcess>& workers) {
+// signal comes before any has passed. beforeFirstStart runs once, before the first is told to
+// start. Returns whether any started.
+bool startAsReady(std::vector<os::WorkerProcess>& workers, const std::function<void()>& beforeFirstStart) {
   bool anyStarted = false;
   os::followWorkers(workers, [&] {
     const bool refuse = os::workersSignalled() ||
@@ -138,6 +135,7 @@ bool startAsReady(std::vector<os::WorkerProcess>& workers) {
     for (os::WorkerProcess& worker : workers) {
       if (worker.toWorker < 0) continue;
       if (!refuse && worker.report.starts_with(readyWord)) {
+        if (!anyStarted) beforeFirstStart();
         os::tellWorker(worker, std::string(1, startWord));
         anyStarted = true;
       } else if (refuse || failedItsCheck(worker)) {
@@ -176,8 +174,8 @@ RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::ve
 
 int runRenderJobOnWorkers(Session& session, const RenderJob& job, const RenderShard& shard, size_t workerCount,
                           std::ostream& err) {
-  const size_t held = rendersHeld(job, shard);
-  workerCount = std::min(workerCount, held);
+  const std::vector<size_t> held = shardRenders(job, shard);
+  workerCount = std::min(workerCount, held.size());
   if (workerCount <= 1) return runRenderJob(session, job, shard, err);
   const size_t threads = std::max<size_t>(1, static_cast<size_t>(os::processorCount()) / workerCount);
   std::vector<os::WorkerProcess> workers;
@@ -195,13 +193,14 @@ int runRenderJobOnWorkers(Session& session, const RenderJob& job, const RenderSh
     err << programName << ": " << error << '\n';
     return 1;
   }
-  const bool started = startAsReady(workers);
+  // What a killed run of these renders left is cleared once, before any worker writes.
+  const bool started = startAsReady(workers, [&] { removeLeftoverTemporaries(job.renders, held); });
   os::freeSharedCounter(next);
   std::vector<RenderRunEnd> ends(workers.size());
   for (size_t j = 0; j < workers.size(); ++j) {
     if (!readEndRecord(workers[j].report, ends[j])) ends[j] = unreportedEnd(workers[j], j);
   }
-  const RenderRunEnd end = jobEnd(workers, ends, held, started, err);
+  const RenderRunEnd end = jobEnd(workers, ends, held.size(), started, err);
   reportRenderRunEnd(end, err);
   return end.status;
 }
