@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -333,4 +334,30 @@ TEST_F(ViewportPosing, WithLimitsAHingeIsTypedAsOneBendHeldInItsRange) {
     const Vector3 lower = (tip(states[i], "r_arm_lower") - joint(states[i], "r_arm_lower")).normalized();
     EXPECT_NEAR(std::acos(std::clamp(upper.dot(lower), -1.0, 1.0)) / degreesToRadians, kept[i], 1e-6) << i;
   }
+}
+
+// F2 keeps where the model was moved to and F3 puts it back there; a library pose without a
+// placement sets a model that stood on the floor back on it, and leaves one in the air in place.
+TEST_F(ViewportPosing, APoseFileKeepsThePlacementAndAPoseWithoutOneKeepsTheFloor) {
+  const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
+  const std::string kneel = std::string("apply ") + source + "/poses/kneel.txt\nstate\n";
+  const std::string moved = "char t\ndown left 300 200\nmove 340 150\nup left 340 150\nchar t\n";
+  const std::vector<Json> states =
+      run(moved + "answer ok\nkey F2\nstate\nctrl down\nshift down\nkey BACKSPACE\nshift up\nctrl up\nstate\n"
+                  "answer ok\nkey F3\nstate\n" + kneel);
+  ASSERT_EQ(states.size(), 4u);
+  const Vector3 placed = vec(states[0]["modelPosition"]);
+  EXPECT_EQ(placed.x, 40.0);
+  EXPECT_EQ(placed.y, -50.0);
+  EXPECT_EQ(states[1]["modelPosition"], Json::parse("[0.0, 0.0, 0.0]"));
+  EXPECT_EQ(states[2]["modelPosition"], states[0]["modelPosition"]) << "loaded back where it was saved";
+  EXPECT_EQ(states[3]["modelPosition"], states[0]["modelPosition"]) << "a model in the air stays where it is";
+  EXPECT_NE(states[3]["bones"], states[2]["bones"]);
+
+  const std::vector<Json> grounded = run(kneel);
+  ASSERT_EQ(grounded.size(), 1u);
+  EXPECT_NEAR(grounded[0]["modelBounds"]["max"][1].get<double>(), 0.0, 1e-9) << "the kneeling model stands on the floor";
+  EXPECT_EQ(grounded[0]["modelPosition"][0], 0.0);
+  EXPECT_EQ(grounded[0]["modelPosition"][2], 0.0);
 }
