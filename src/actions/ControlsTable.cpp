@@ -83,7 +83,7 @@ constexpr ControlRow controlRows[] = {
     {"Left drag",
      "Turns the selected bone 1° per pixel by the mode: heading (across, about its own y), pitch (up/down, about its own x), roll (across, about its own z), screen-aligned (across, about an axis fixed to the camera), two-bone IK (up lengthens the chain's reach)"},
     {"Ctrl + left drag on a bone",
-     "Reach: selects the bone and moves its tip (its child's joint) with the pointer, in the plane through the tip that faces the camera. A hand or an ankle bone bends its arm or leg and keeps its own turn, a forearm or lower leg bends with the bone above it (a straight limb folds as a human one does), any other bone turns alone to point at the pointer; out of reach the chain points at it. A foot is reached by its ankle bone. One undo step per drag; on background it is a plain left drag"},
+     "Reach: selects the bone and moves its tip (its child's joint) with the pointer, in the plane through the tip that faces the camera. A hand or an ankle bone bends its arm or leg and keeps its turn on the forearm or the shin (with Shift held: its turn in the scene), a forearm or lower leg bends with the bone above it (a straight limb folds as a human one does), any other bone turns alone to point at the pointer; out of reach the chain points at it. A foot is reached by its ankle bone. One undo step per drag; on background it is a plain left drag"},
     {"Left drag with the right button also held",
      "Nothing"},
     {"Left drag, clip plane mode",

@@ -183,7 +183,8 @@ void beginReach(Session& session) {
 
 Vector3 reachPlanePoint(Session& session) { return session.interaction.reachPlanePoint; }
 
-void reachStep(Session& session, const Vector3& target) {
+void reachStep(Session& session, const Vector3& target, bool keepSceneTurn) {
   if (session.interaction.currentModel == nullptr) return;
-  reachTip(*session.interaction.currentModel, selectedIndex(session), target, session.interaction.jointLimits);
+  reachTip(*session.interaction.currentModel, selectedIndex(session), target, session.interaction.jointLimits,
+           keepSceneTurn);
 }

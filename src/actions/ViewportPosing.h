@@ -59,5 +59,6 @@ void setSelectedHingeBend(Session& session, double bend);
 void beginReach(Session& session);
 // Where the pointer's plane passes through: the selected bone's tip when the reach began.
 Vector3 reachPlanePoint(Session& session);
-// One step of a reach: the selected bone's tip to target (scene coordinates).
-void reachStep(Session& session, const Vector3& target);
+// One step of a reach: the selected bone's tip to target (scene coordinates); a hand or a foot
+// keeps its turn on the forearm or the shin, or with keepSceneTurn its turn in the scene.
+void reachStep(Session& session, const Vector3& target, bool keepSceneTurn);

@@ -122,6 +122,32 @@ TEST_P(ViewportReach, TheTipLandsOnAReachablePointerAndPointsAtAnUnreachableOne)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewportReach, ::testing::ValuesIn(reachCases), caseName<ReachCase>);
 
+TEST_F(ViewportPosing, AReachedHandFollowsTheForearmUnlessShiftKeepsItsTurnInTheScene) {
+  const Json start = framed();
+  ASSERT_FALSE(start.is_null());
+  const Json& startHand = start["bones"][boneIndex(start, "r_hand")];
+  const Vector3 startDirection = (tip(start, "r_hand") - joint(start, "r_hand")).normalized();
+  const Pixel grab = project(start, (joint(start, "r_hand") + tip(start, "r_hand")) * 0.5);
+  const Pixel pointer{std::round(grab.x) + 25, std::round(grab.y) - 60};
+  for (const bool shift : {false, true}) {
+    const std::string held = shift ? "shift down\n" : "";
+    const std::vector<Json> states =
+        run("char f\nframe\nctrl down\n" + held + "down left " + at(grab) + "\nmove " + at(pointer) + "\nstate\n");
+    ASSERT_EQ(states.size(), 1u);
+    const Json& reached = states[0];
+    const Pixel shown = project(reached, tip(reached, "r_hand"));
+    EXPECT_LE(std::hypot(shown.x - (pointer.x + 0.5), shown.y - (pointer.y + 0.5)), 1.0) << "shift " << shift;
+    const Json& hand = reached["bones"][boneIndex(reached, "r_hand")];
+    const Vector3 direction = (tip(reached, "r_hand") - joint(reached, "r_hand")).normalized();
+    if (shift) {
+      EXPECT_TRUE(nearVector(direction, startDirection, 1e-9)) << "the hand keeps its turn in the scene";
+    } else {
+      EXPECT_EQ(hand["orientation"], startHand["orientation"]) << "the hand keeps its turn on the forearm";
+      EXPECT_LT(direction.dot(startDirection), std::cos(5.0 * degreesToRadians)) << "and turns with it";
+    }
+  }
+}
+
 TEST_F(ViewportPosing, OrbitingKeepsTheCharacterCentredAtEveryYaw) {
   std::string script = "char f\nframe\n";
   // 100 pixels across turn the camera by 30 degrees: twelve drags go round once.
