@@ -59,7 +59,7 @@ constexpr ControlRow controlRows[] = {
     {"Ctrl+O",
      "Asks \"Load motion from Ilvan.bvh?\" and replaces the keys with that BVH motion: the program's own, or any humanoid capture put on the character. Each key change (`k`, Delete, a load) is one undo step"},
     {"`f`",
-     "Orbit the character on/off: the camera turns (right drag) about the current model's box centre, and switching it on frames the model to fill about 80 % of the scene's height; off gives back the camera as it was"},
+     "Orbit the character on/off: the camera turns (right drag) about the current model's box centre, and switching it on frames the model to fill about 80 % of the scene's height, and farther when it is longer than high, so a lying figure stays in view at every angle; while on, the centre follows the model when a pose is applied or a motion moves it; off gives back the camera as it was"},
     {"`g`",
      "Drops the current model to the floor: moves it along y until its lowest drawn vertex lies on the shadow plane y = 0; one undo step"},
     {"`p`",

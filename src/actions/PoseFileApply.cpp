@@ -8,6 +8,7 @@
 
 #include "actions/Messages.h"
 #include "actions/PoseEdits.h"
+#include "actions/ViewportPosing.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
 #include "motion/Slerp.h"
@@ -67,5 +68,9 @@ void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, 
       }
     }
   });
-  if (!error.empty()) showError(session, "Could not apply " + error);
+  if (!error.empty()) {
+    showError(session, "Could not apply " + error);
+    return;
+  }
+  followModel(session);
 }

@@ -58,6 +58,16 @@ double sceneAspect(Session& session) {
 void centreOrbit(Session& session) {
   if (session.interaction.currentModel == nullptr) return;
   session.interaction.orbitCentre = boundsCentre(drawnBounds(*session.interaction.currentModel));
+  session.interaction.orbitCentreFromModel = session.interaction.orbitCentre - session.interaction.currentModel->position;
+}
+
+void followModel(Session& session) {
+  if (session.interaction.orbitCharacter) centreOrbit(session);
+}
+
+void followModelPlacement(Session& session) {
+  if (!session.interaction.orbitCharacter || session.interaction.currentModel == nullptr) return;
+  session.interaction.orbitCentre = session.interaction.currentModel->position + session.interaction.orbitCentreFromModel;
 }
 
 void toggleOrbitCharacter(Session& session) {
@@ -70,9 +80,9 @@ void toggleOrbitCharacter(Session& session) {
   const ModelBounds bounds = drawnBounds(*session.interaction.currentModel);
   session.interaction.orbitCharacter = true;
   session.interaction.distanceBeforeOrbit = session.interaction.cameraDistance;
-  session.interaction.orbitCentre = boundsCentre(bounds);
-  const double framed = framingDistance(bounds, session.interaction.cameraYaw, session.interaction.cameraPitch,
-                                        sceneAspect(session), session.interaction.fieldOfView);
+  centreOrbit(session);
+  const double framed = orbitFramingDistance(bounds, session.interaction.cameraYaw, session.interaction.cameraPitch,
+                                             sceneAspect(session), session.interaction.fieldOfView);
   session.interaction.cameraDistance = framed > 0.0 ? framed : eyeToTurningPoint;
 }
 

@@ -148,25 +148,60 @@ TEST_F(ViewportPosing, AReachedHandFollowsTheForearmUnlessShiftKeepsItsTurnInThe
   }
 }
 
-TEST_F(ViewportPosing, OrbitingKeepsTheCharacterCentredAtEveryYaw) {
-  std::string script = "char f\nframe\n";
-  // 100 pixels across turn the camera by 30 degrees: twelve drags go round once.
-  for (int turn = 0; turn < 12; ++turn) script += "down right 200 200\nmove 300 200\nup right 300 200\nframe\nstate\n";
-  script += "down right 300 200\nmove 300 120\nup right 300 120\nframe\nstate\n";
-  const std::vector<Json> states = run(script);
-  ASSERT_EQ(states.size(), 13u);
-  for (const Json& state : states) {
-    const Pixel centre = project(state, vec(state["orbitCentre"]));
-    EXPECT_NEAR(centre.x, 320.0, 0.5) << "yaw " << state["cameraYaw"];
-    EXPECT_NEAR(centre.y, 240.0, 0.5) << "yaw " << state["cameraYaw"];
-    const Vector3 low = vec(state["modelBounds"]["min"]);
-    const Vector3 high = vec(state["modelBounds"]["max"]);
-    for (int corner = 0; corner < 8; ++corner) {
-      const Pixel p = project(state, {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
-      EXPECT_TRUE(p.x >= 0.0 && p.x <= 640.0 && p.y >= 0.0 && p.y <= 480.0) << "yaw " << state["cameraYaw"];
-    }
+// Every corner of the state's model box within the scene's viewport.
+::testing::AssertionResult boxInView(const Json& state) {
+  const Vector3 low = vec(state["modelBounds"]["min"]);
+  const Vector3 high = vec(state["modelBounds"]["max"]);
+  for (int corner = 0; corner < 8; ++corner) {
+    const Pixel p = project(state, {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
+    if (!(p.x >= 0.0 && p.x <= 640.0 && p.y >= 0.0 && p.y <= 480.0))
+      return ::testing::AssertionFailure() << "corner " << corner << " at " << p.x << ", " << p.y;
   }
-  EXPECT_NEAR(states[11]["cameraYaw"].get<double>(), 360.0, 1e-3);
+  return ::testing::AssertionSuccess();
+}
+
+std::string sourcePose(const char* name) {
+  const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+  return std::string(source != nullptr ? source : ".") + "/poses/" + name + ".txt";
+}
+
+// Standing, and lying along the line of sight when framed, so that the orbit turns it across.
+TEST_F(ViewportPosing, OrbitingKeepsTheCharacterCentredAtEveryYaw) {
+  for (const std::string& start : {std::string(), "apply " + sourcePose("lie") + "\n"}) {
+    SCOPED_TRACE(start);
+    std::string script = start + "char f\nframe\n";
+    // 100 pixels across turn the camera by 30 degrees: twelve drags go round once.
+    for (int turn = 0; turn < 12; ++turn) script += "down right 200 200\nmove 300 200\nup right 300 200\nframe\nstate\n";
+    script += "down right 300 200\nmove 300 120\nup right 300 120\nframe\nstate\n";
+    const std::vector<Json> states = run(script);
+    ASSERT_EQ(states.size(), 13u);
+    for (const Json& state : states) {
+      const Pixel centre = project(state, vec(state["orbitCentre"]));
+      EXPECT_NEAR(centre.x, 320.0, 0.5) << "yaw " << state["cameraYaw"];
+      EXPECT_NEAR(centre.y, 240.0, 0.5) << "yaw " << state["cameraYaw"];
+      EXPECT_TRUE(boxInView(state)) << "yaw " << state["cameraYaw"];
+    }
+    EXPECT_NEAR(states[11]["cameraYaw"].get<double>(), 360.0, 1e-3);
+  }
+}
+
+// Framed standing, the character lies down (a library pose) and then walks away (a motion of
+// two keys 700 units apart): the orbit centre follows it, and it stays in view.
+TEST_F(ViewportPosing, TheOrbitFollowsAPoseAppliedAndAMotionWalkingAway) {
+  std::string script = "char f\nframe\nchar k\ntime 1\nchar t\ndown left 300 200\nmove 1000 200\nup left 1000 200\n"
+                       "char t\nchar k\n";
+  for (int step = 0; step <= 4; ++step) script += "time " + std::to_string(0.25 * step) + "\nframe\nstate\n";
+  script += "time 0\napply " + sourcePose("lie") + "\nframe\nstate\n";
+  const std::vector<Json> states = run(script);
+  ASSERT_EQ(states.size(), 6u);
+  EXPECT_EQ(states[4]["modelPosition"][0], 700.0);
+  for (const Json& state : states) {
+    EXPECT_TRUE(boxInView(state)) << "at x " << state["modelPosition"][0];
+    const Pixel centre = project(state, vec(state["orbitCentre"]));
+    EXPECT_NEAR(centre.x, 320.0, 0.5);
+  }
+  const Vector3 lying = vec(states[5]["modelBounds"]["min"]) + vec(states[5]["modelBounds"]["max"]);
+  EXPECT_TRUE(nearVector(vec(states[5]["orbitCentre"]), lying * 0.5, 1e-9)) << "centred on the lying figure";
 }
 
 TEST_F(ViewportPosing, TheWheelInAndOutGivesTheDistanceBackExactly) {
