@@ -422,3 +422,17 @@ TEST_F(ViewportPosing, APoseFileKeepsThePlacementAndAPoseWithoutOneKeepsTheFloor
   EXPECT_EQ(grounded[0]["modelPosition"][0], 0.0);
   EXPECT_EQ(grounded[0]["modelPosition"][2], 0.0);
 }
+
+// Every starter pose applied to the sample standing on the floor leaves it on the floor.
+TEST_F(ViewportPosing, EveryStarterPoseAppliedStandsSitsOrLiesOnTheFloor) {
+  const std::vector<const char*> poses = {"stand", "walk",  "run",  "sit-chair",    "sit-floor", "kneel",
+                                          "crouch", "wave", "point", "arms-crossed", "jump",      "lie"};
+  std::string script;
+  for (const char* pose : poses) script += "apply " + sourcePose(pose) + "\nstate\nctrl down\nkey Z\nctrl up\n";
+  const std::vector<Json> states = run(script);
+  ASSERT_EQ(states.size(), poses.size());
+  for (size_t i = 0; i < poses.size(); ++i) {
+    EXPECT_NEAR(states[i]["modelBounds"]["max"][1].get<double>(), 0.0, 1.0) << poses[i];
+    EXPECT_EQ(states[i]["undoSteps"], 1) << poses[i];
+  }
+}
