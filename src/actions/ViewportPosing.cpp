@@ -58,7 +58,8 @@ double sceneAspect(Session& session) {
 void centreOrbit(Session& session) {
   if (session.interaction.currentModel == nullptr) return;
   session.interaction.orbitCentre = boundsCentre(drawnBounds(*session.interaction.currentModel));
-  session.interaction.orbitCentreFromModel = session.interaction.orbitCentre - session.interaction.currentModel->position;
+  session.interaction.orbitCentreFromModel =
+      session.interaction.orbitCentre - session.interaction.currentModel->position;
 }
 
 void followModel(Session& session) {
@@ -67,7 +68,8 @@ void followModel(Session& session) {
 
 void followModelPlacement(Session& session) {
   if (!session.interaction.orbitCharacter || session.interaction.currentModel == nullptr) return;
-  session.interaction.orbitCentre = session.interaction.currentModel->position + session.interaction.orbitCentreFromModel;
+  session.interaction.orbitCentre =
+      session.interaction.currentModel->position + session.interaction.orbitCentreFromModel;
 }
 
 void toggleOrbitCharacter(Session& session) {

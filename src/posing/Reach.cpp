@@ -83,10 +83,10 @@ void bendLimbCarryingItsEnd(const Model& model, Bone& root, Bone& middle, const 
   const double span = toTip.length();
   const double a = upper.dot(across);
   const double b = upper.dot(sideways);
-  const double distance = std::clamp((target - rootPlace.joint).length(), std::fabs(rootLength - span),
-                                     rootLength + span);
-  const double wanted = rootLength > 0.0 ? (distance * distance - rootLength * rootLength - span * span) / (2.0 * rootLength)
-                                         : 0.0;
+  const double distance =
+      std::clamp((target - rootPlace.joint).length(), std::fabs(rootLength - span), rootLength + span);
+  const double wanted =
+      rootLength > 0.0 ? (distance * distance - rootLength * rootLength - span * span) / (2.0 * rootLength) : 0.0;
   const double amplitude = std::hypot(a, b);
   double theta = 0.0;
   if (amplitude > 0.0 && std::isfinite(wanted)) {

@@ -239,7 +239,8 @@ TEST(ModelPoseFile, PlacementIsALineOnlyAwayFromTheStartAndReadsBack) {
   moved.model.position = {12.5, -125.25, -0.000001};
   File file(std::tmpfile());
   ASSERT_TRUE(moved.model.writePose(file.get()));
-  EXPECT_EQ(contentsOf(file.get()), boneLines + "0.000000 0.000000 0.000000 1.000000 @position 12.500000 -125.250000 -0.000001\n");
+  EXPECT_EQ(contentsOf(file.get()),
+            boneLines + "0.000000 0.000000 0.000000 1.000000 @position 12.500000 -125.250000 -0.000001\n");
 
   PoseModel loaded;
   loaded.model.position = {1, 2, 3};

@@ -171,7 +171,8 @@ TEST_F(ViewportPosing, OrbitingKeepsTheCharacterCentredAtEveryYaw) {
     SCOPED_TRACE(start);
     std::string script = start + "char f\nframe\n";
     // 100 pixels across turn the camera by 30 degrees: twelve drags go round once.
-    for (int turn = 0; turn < 12; ++turn) script += "down right 200 200\nmove 300 200\nup right 300 200\nframe\nstate\n";
+    for (int turn = 0; turn < 12; ++turn)
+      script += "down right 200 200\nmove 300 200\nup right 300 200\nframe\nstate\n";
     script += "down right 300 200\nmove 300 120\nup right 300 120\nframe\nstate\n";
     const std::vector<Json> states = run(script);
     ASSERT_EQ(states.size(), 13u);
@@ -418,7 +419,8 @@ TEST_F(ViewportPosing, APoseFileKeepsThePlacementAndAPoseWithoutOneKeepsTheFloor
 
   const std::vector<Json> grounded = run(kneel);
   ASSERT_EQ(grounded.size(), 1u);
-  EXPECT_NEAR(grounded[0]["modelBounds"]["max"][1].get<double>(), 0.0, 1e-9) << "the kneeling model stands on the floor";
+  EXPECT_NEAR(grounded[0]["modelBounds"]["max"][1].get<double>(), 0.0, 1e-9)
+      << "the kneeling model stands on the floor";
   EXPECT_EQ(grounded[0]["modelPosition"][0], 0.0);
   EXPECT_EQ(grounded[0]["modelPosition"][2], 0.0);
 }
