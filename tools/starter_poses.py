@@ -107,18 +107,23 @@ def sit_chair():
 
 
 def sit_floor():
-    aims = {"torso": direction(-0.2, 1)}
-    aims.update(limbs(arms=lambda s: {"arm_upper": side(s, -0.55, -1, 0.3), "arm_lower": side(s, -0.3, -1, 0.1)},
-                      legs=lambda s: {"leg_upper": side(s, 1, 0.12, 0.16), "leg_lower": side(s, 1, -0.05, 0.02),
-                                      "boot1": side(s, 1, -0.05, 0.02), "boot2": side(s, 0.25, 1, 0.1)}))
+    # On the floor, the legs out in front, the hands on the knees.
+    aims = {"torso": direction(0.1, 1)}
+    aims.update(limbs(arms=lambda s: {"arm_upper": side(s, 0.35, -1, 0.12), "arm_lower": side(s, 1, -0.45, 0.0)},
+                      legs=lambda s: {"leg_upper": side(s, 1, 0.0, 0.16), "leg_lower": side(s, 1, 0.0, 0.02),
+                                      "boot1": side(s, 1, 0.0, 0.02), "boot2": side(s, 0.25, 1, 0.1)}))
     return aims
 
 
 def kneel():
-    aims = {"torso": direction(0, 1)}
-    aims.update(limbs(arms=lambda s: {"arm_upper": side(s, 0.15, -1, 0.15), "arm_lower": side(s, 0.6, -1, 0.0)},
-                      legs=lambda s: {"leg_upper": side(s, 0.08, -1, 0.08), "leg_lower": side(s, -1, -0.04, 0.0),
-                                      "boot1": side(s, -1, -0.04, 0.0), "boot2": side(s, -0.3, -1, 0.0)}))
+    # On the right knee, the left foot flat in front, the left forearm on the left knee.
+    aims = {"torso": direction(0.05, 1)}
+    aims.update({"l_leg_upper": direction(1, 0.15, 0.1), "l_leg_lower": direction(0.08, -1, 0.02),
+                 "l_boot1": direction(0.08, -1, 0.02), "l_boot2": direction(1, 0, 0.1),
+                 "r_leg_upper": direction(0.0, -1, -0.06), "r_leg_lower": direction(-1, 0.3, -0.02),
+                 "r_boot1": direction(-1, 0.3, -0.02), "r_boot2": direction(0.5, -1, 0.0),
+                 "l_arm_upper": direction(0.45, -1, 0.1), "l_arm_lower": direction(1, -0.2, -0.1),
+                 "r_arm_upper": direction(0.1, -1, -0.15), "r_arm_lower": direction(0.3, -1, -0.05)})
     return aims
 
 
@@ -163,12 +168,20 @@ def jump():
 
 def lie():
     # On the back, the head to the back (+z), the face up.
-    aims = {"torso": direction(-1, 0.02), "head": direction(-1, 0.12)}
+    aims = {"torso": direction(-1, 0.02), "head": direction(-1, 0.12),
+            # the ponytail laid out on the floor beyond the head
+            "hair": direction(-1, -0.5), "hair1": direction(-1, -0.2), "hair2": direction(-1, 0.0),
+            "hair3": direction(-1, 0.0), "hair4": direction(-1, 0.0),
+            # the flap laid along the thighs
+            "flap": direction(1, 0.3), "flap1": direction(1, 0.05), "flap2": direction(1, 0.0)}
     aims.update(limbs(arms=lambda s: {"arm_upper": side(s, 1, -0.03, 0.3), "arm_lower": side(s, 1, 0.1, 0.1)},
                       legs=lambda s: {"leg_upper": side(s, 1, 0.03, 0.07), "leg_lower": side(s, 1, 0.0, 0.0),
                                       "boot1": side(s, 1, 0.0, 0.0), "boot2": side(s, 0.1, 1, 0.15)}))
     return aims
 
+
+# The poses whose hip leans one way only: lying on the back, toward the head.
+LEAN_WAYS = {"lie": (math.pi,)}
 
 POSES = {"stand": stand, "walk": walk, "run": run, "sit-chair": sit_chair, "sit-floor": sit_floor,
          "kneel": kneel, "crouch": crouch, "wave": wave, "point": point, "arms-crossed": arms_crossed,
@@ -248,7 +261,7 @@ def main():
         aims = make()
         lean, way = 0.0, 0.0
         if name != "jump":
-            leans = [(floor_lean(bones, aims, way), way) for way in (0.0, math.pi)]
+            leans = [(floor_lean(bones, aims, way), way) for way in LEAN_WAYS.get(name, (0.0, math.pi))]
             lean, way = min(leans, key=lambda l: off_centre(bones, pose_of(bones, aims, l[0], l[1])[0]))
         _, local = pose_of(bones, aims, lean, way)
         with open(f"{sys.argv[2]}/{name}.txt", "w") as out:
@@ -257,4 +270,5 @@ def main():
         print(f"{name}: hip leaned {math.degrees(lean):.1f} degrees towards {math.degrees(way):.0f}")
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -2,6 +2,7 @@
 
 #include "actions/Motion.h"
 
+#include "actions/ViewportPosing.h"
 #include "model/Model.h"
 #include "state/InteractionState.h"
 #include "state/Session.h"
@@ -21,7 +22,8 @@ ModelMotion* currentMotion(Session& session) {
   return &session.motion.perModel[static_cast<size_t>(index)];
 }
 
-// The current model takes its keys' pose at the current time; without keys nothing changes.
+// The current model takes its keys' pose at the current time, the orbit following where it
+// moved; without keys nothing changes.
 void showPoseAtTime(Session& session) {
   const ModelMotion* current = currentMotion(session);
   if (current == nullptr || current->keys.times.empty() ||
@@ -32,6 +34,7 @@ void showPoseAtTime(Session& session) {
   std::vector<Quaternion> pose(model.bones.size());
   evaluatePose(current->keys, session.motion.time, pose, model.position);
   for (size_t b = 0; b < pose.size(); ++b) model.bones[b].orientation = pose[b];
+  followModelPlacement(session);
 }
 
 void resetMotion(Session& session) {

@@ -16,5 +16,6 @@ const PoseKeys& currentKeys(Session& session);
 
 // The current model's motion, or null when there is no current model.
 ModelMotion* currentMotion(Session& session);
-// The current model takes its keys' pose at the current time; without keys nothing changes.
+// The current model takes its keys' pose at the current time, and while orbiting the orbit
+// centre follows its position (see followModelPlacement); without keys nothing changes.
 void showPoseAtTime(Session& session);

@@ -3,17 +3,32 @@
 #include "actions/PoseFileApply.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "actions/Messages.h"
 #include "actions/PoseEdits.h"
+#include "actions/ViewportPosing.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
 #include "motion/Slerp.h"
 #include "posing/PoseMirror.h"
 #include "posing/UnitQuaternion.h"
+#include "render/ModelBounds.h"
 #include "state/InteractionState.h"
 #include "state/Session.h"
+
+namespace {
+
+// How near the floor (scene units) the lowest drawn vertex may lie for the model to stand on it.
+constexpr double onFloorTolerance = 0.5;
+
+bool standsOnFloor(const Model& model) {
+  const ModelBounds bounds = drawnBounds(model);
+  return !bounds.empty && std::fabs(bounds.max.y) <= onFloorTolerance;
+}
+
+}  // namespace
 
 void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, bool mirror, double blend) {
   Model* model = session.interaction.currentModel;
@@ -28,15 +43,34 @@ void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, 
         reached[b] = at == session.interaction.selectedBone;
     }
   }
+  const Vector3 placedBefore = model->position;
+  const bool onFloor = standsOnFloor(*model);
+  const double share = std::clamp(blend, 0.0, 1.0);
   std::string error;
   editCurrentPose(session, "pose apply", [&] {
-    if (readPoseFile(*model, path, error) != FileReadResult::Read) return;
+    bool placed = false;
+    if (readPoseFile(*model, path, error, &placed) != FileReadResult::Read) return;
     if (mirror) mirrorWholePose(*model);
     for (size_t b = 0; b < model->bones.size(); ++b) {
       Quaternion& q = model->bones[b].orientation;
-      q = reached[b] ? slerpShortest(unitOrIdentity(before[b]), unitOrIdentity(q), std::clamp(blend, 0.0, 1.0))
-                     : before[b];
+      q = reached[b] ? slerpShortest(unitOrIdentity(before[b]), unitOrIdentity(q), share) : before[b];
+    }
+    // The file's placement moves the whole model, so a part of the pose leaves it where it was.
+    if (placed && !subtree) {
+      Vector3 target = model->position;
+      if (mirror) target.x = -target.x;
+      model->position = placedBefore + (target - placedBefore) * share;
+    } else {
+      model->position = placedBefore;
+      if (onFloor) {
+        const ModelBounds bounds = drawnBounds(*model);
+        if (!bounds.empty) model->position.y -= bounds.max.y;
+      }
     }
   });
-  if (!error.empty()) showError(session, "Could not apply " + error);
+  if (!error.empty()) {
+    showError(session, "Could not apply " + error);
+    return;
+  }
+  followModel(session);
 }

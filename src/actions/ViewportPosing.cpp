@@ -58,6 +58,18 @@ double sceneAspect(Session& session) {
 void centreOrbit(Session& session) {
   if (session.interaction.currentModel == nullptr) return;
   session.interaction.orbitCentre = boundsCentre(drawnBounds(*session.interaction.currentModel));
+  session.interaction.orbitCentreFromModel =
+      session.interaction.orbitCentre - session.interaction.currentModel->position;
+}
+
+void followModel(Session& session) {
+  if (session.interaction.orbitCharacter) centreOrbit(session);
+}
+
+void followModelPlacement(Session& session) {
+  if (!session.interaction.orbitCharacter || session.interaction.currentModel == nullptr) return;
+  session.interaction.orbitCentre =
+      session.interaction.currentModel->position + session.interaction.orbitCentreFromModel;
 }
 
 void toggleOrbitCharacter(Session& session) {
@@ -70,9 +82,9 @@ void toggleOrbitCharacter(Session& session) {
   const ModelBounds bounds = drawnBounds(*session.interaction.currentModel);
   session.interaction.orbitCharacter = true;
   session.interaction.distanceBeforeOrbit = session.interaction.cameraDistance;
-  session.interaction.orbitCentre = boundsCentre(bounds);
-  const double framed = framingDistance(bounds, session.interaction.cameraYaw, session.interaction.cameraPitch,
-                                        sceneAspect(session), session.interaction.fieldOfView);
+  centreOrbit(session);
+  const double framed = orbitFramingDistance(bounds, session.interaction.cameraYaw, session.interaction.cameraPitch,
+                                             sceneAspect(session), session.interaction.fieldOfView);
   session.interaction.cameraDistance = framed > 0.0 ? framed : eyeToTurningPoint;
 }
 
@@ -183,7 +195,8 @@ void beginReach(Session& session) {
 
 Vector3 reachPlanePoint(Session& session) { return session.interaction.reachPlanePoint; }
 
-void reachStep(Session& session, const Vector3& target) {
+void reachStep(Session& session, const Vector3& target, bool keepSceneTurn) {
   if (session.interaction.currentModel == nullptr) return;
-  reachTip(*session.interaction.currentModel, selectedIndex(session), target, session.interaction.jointLimits);
+  reachTip(*session.interaction.currentModel, selectedIndex(session), target, session.interaction.jointLimits,
+           keepSceneTurn);
 }

@@ -9,12 +9,19 @@ struct Session;
 // and the reach.
 
 // `f`: the orbit about the current model on or off. On, the camera turns about the model's box
-// centre and stands where the model fills four fifths of the scene's height; off, it goes back
-// to the distance it had.
+// centre and stands where the model fills four fifths of the scene's height, or farther, so
+// that the box's largest extent fits however the orbit turns (see orbitFramingDistance); off,
+// it goes back to the distance it had.
 void toggleOrbitCharacter(Session& session);
 // Puts the orbit centre on the current model's box centre, as it stands now (a camera turn
 // starts from there).
 void centreOrbit(Session& session);
+// While orbiting: the orbit centre on the current model's box centre as its pose now stands
+// (after a pose applied in one step), or where the model's position now puts it, at the offset
+// it had from the position when last centred (as a motion moves the model, so the camera goes
+// with a walk and not with each swing of the arms).
+void followModel(Session& session);
+void followModelPlacement(Session& session);
 // The wheel turned by notches (positive away from the user, toward the screen): each such
 // notch multiplies the eye's distance from the orbit centre by 1 / 1.1, each notch toward the
 // user by 1.1; turning back the same notches gives the distance back exactly.
@@ -59,5 +66,6 @@ void setSelectedHingeBend(Session& session, double bend);
 void beginReach(Session& session);
 // Where the pointer's plane passes through: the selected bone's tip when the reach began.
 Vector3 reachPlanePoint(Session& session);
-// One step of a reach: the selected bone's tip to target (scene coordinates).
-void reachStep(Session& session, const Vector3& target);
+// One step of a reach: the selected bone's tip to target (scene coordinates); a hand or a foot
+// keeps its turn on the forearm or the shin, or with keepSceneTurn its turn in the scene.
+void reachStep(Session& session, const Vector3& target, bool keepSceneTurn);

@@ -67,10 +67,11 @@ void startReachOnBone(Session& session, bool rightButton, int x, int y, platform
   beginReach(session);
 }
 
-// One step of a reach: the tip to the point under the pointer in its plane.
-void reachToPointer(Session& session, int x, int y) {
+// One step of a reach: the tip to the point under the pointer in its plane; with Shift a hand
+// or a foot keeps its turn in the scene.
+void reachToPointer(Session& session, int x, int y, platform::KeyStates keys) {
   Vector3 target;
-  if (pointerOnPlane(session, x, y, reachPlanePoint(session), target)) reachStep(session, target);
+  if (pointerOnPlane(session, x, y, reachPlanePoint(session), target)) reachStep(session, target, keys.shift);
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ void handleMouseMove(Session& session, int x, int y, platform::KeyStates keys) {
       session.interaction.cameraPitch += scaled(dy, cameraPitchPerPixel);
     }
   } else if (session.interaction.reaching) {
-    if (keys.leftButton) reachToPointer(session, x, y);
+    if (keys.leftButton) reachToPointer(session, x, y, keys);
   } else if (session.interaction.clipPlaneMode) {
     dragClipPlane(session, dx, dy, keys);
   } else if (!keys.leftButton) {

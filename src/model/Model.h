@@ -45,11 +45,14 @@ struct Model {
   // poseSection.
   void applyBindPose(const ModelArchive& archive, int poseSection);
 
-  // Writes one pose line per bone, in index order. Returns false when a write failed.
+  // Writes one pose line per bone, in index order, then, when the model is away from its start
+  // position (the origin), its placement as one more line that a reader of bone lines skips:
+  // "0.000000 0.000000 0.000000 1.000000 @position X Y Z". Returns false when a write failed.
   bool writePose(std::FILE* file) const;
   // Applies every usable line of a pose file's text to the bone it names (a zero quaternion
   // makes a line unusable; others are scaled to unit norm unless six-decimal rounding explains
   // their norm). Lines are taken in pieces of at most 1023 characters, as a line reader with
-  // a 1024-byte buffer would.
-  void readPose(std::string_view text);
+  // a 1024-byte buffer would. A placement line with three finite numbers sets the position;
+  // returns whether one did (without one the position stays as it is).
+  bool readPose(std::string_view text);
 };

@@ -89,6 +89,22 @@ bool scanPoseLine(const char* text, PoseLine& line) {
   return !line.name.empty() && usableOrientation(line.orientation);
 }
 
+// The name of the line that keeps the model's placement: no bone has it, so a reader that takes
+// each line as four numbers and a bone's name skips the line as an unknown bone.
+constexpr std::string_view placementName = "@position";
+
+// The placement that follows the name on a placement line: three finite numbers, else false.
+bool scanPlacement(const char* text, Vector3& position) {
+  while (isSpace(*text)) ++text;
+  text += placementName.size();
+  double values[3];
+  for (double& value : values) {
+    if (!scanFiniteNumber(text, value)) return false;
+  }
+  position = {values[0], values[1], values[2]};
+  return true;
+}
+
 bool writeText(std::FILE* file, const char* text, size_t size) {
   return size == 0 || std::fwrite(text, 1, size, file) == size;
 }
@@ -113,10 +129,19 @@ bool Bone::writePoseLine(std::FILE* file) const {
 bool Model::writePose(std::FILE* file) const {
   bool allWritten = true;
   for (const Bone& b : bones) allWritten = b.writePoseLine(file) && allWritten;
-  return allWritten;
+  // A model at its start position writes no placement, so its file stays the bone lines alone.
+  if (position.x == 0.0 && position.y == 0.0 && position.z == 0.0) return allWritten;
+  const char* identityTurn = "0.000000 0.000000 0.000000 1.000000 ";
+  allWritten = writeText(file, identityTurn, std::string_view(identityTurn).size()) &&
+               writeText(file, placementName.data(), placementName.size()) && allWritten;
+  for (const double value : {position.x, position.y, position.z}) {
+    allWritten = writeText(file, " ", 1) && writeFixed(file, value) && allWritten;
+  }
+  return writeText(file, "\n", 1) && !std::ferror(file) && allWritten;
 }
 
-void Model::readPose(std::string_view text) {
+bool Model::readPose(std::string_view text) {
+  bool placed = false;
   const int count = boneCount();
   char buffer[lineBufferSize];
   size_t at = 0;
@@ -130,6 +155,10 @@ void Model::readPose(std::string_view text) {
     buffer[length] = '\0';
     PoseLine line;
     if (!scanPoseLine(buffer, line) || line.name.size() > maxNameLength) continue;
+    if (line.name == placementName) {
+      placed = scanPlacement(line.name.data(), position) || placed;
+      continue;
+    }
     for (int i = 0; i < count; ++i) {
       if (equalIgnoringAsciiCase(bone(i).name, line.name)) {
         bone(i).orientation = line.orientation;
@@ -137,13 +166,15 @@ void Model::readPose(std::string_view text) {
       }
     }
   }
+  return placed;
 }
 
-FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error) {
+FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error, bool* placed) {
   std::vector<uint8_t> bytes;
   const FileReadResult result = readRegularFile(path, poseFileLimit, bytes, error);
   if (result == FileReadResult::Read) {
-    model.readPose(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const bool read = model.readPose(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (placed != nullptr) *placed = read;
   }
   return result;
 }

@@ -7,9 +7,10 @@
 struct Model;
 
 // Reads the pose file at path (see readRegularFile; at most poseFileLimit bytes) and applies
-// every usable line to the model's bone it names. Unless Read, the model is untouched and
-// error says why.
-FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error);
+// every usable line to the model's bone it names, and its placement line, if any, to the
+// model's position (see Model::readPose); when Read and placed is not null, *placed says
+// whether the file placed the model. Unless Read, the model is untouched and error says why.
+FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error, bool* placed = nullptr);
 
 // Writes the model's pose to path as a file written whole (os::writeFileWhole): path is
 // replaced only once the new pose is completely on the disk. On failure returns false with

@@ -26,12 +26,15 @@ void listFiles(Session& session) {
   session.panel.library.listed = true;
 }
 
-// The pose a file gives the model: its lines applied to the model's pose as it is now.
+// The pose a file gives the model: its lines applied to the model's pose as it is now; the
+// model keeps its pose and its place.
 std::vector<Quaternion> poseOfFile(Model& model, const std::string& path) {
   std::vector<Quaternion> kept;
   for (const Bone& bone : model.bones) kept.push_back(bone.orientation);
+  const Vector3 place = model.position;
   std::string error;
   readPoseFile(model, path, error);
+  model.position = place;
   std::vector<Quaternion> pose;
   for (size_t b = 0; b < model.bones.size(); ++b) {
     pose.push_back(model.bones[b].orientation);

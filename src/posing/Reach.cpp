@@ -55,6 +55,58 @@ Vector3 endJointGoal(const Vector3& root, double shortest, double longest, const
   return root + aim * along + side * across;
 }
 
+// Brings the end bone's tip to target, or as near as the limb reaches, with the end bone held
+// on the middle one: the middle joint bends about its axis (the chain's present bend axis, or
+// straightAxis when the chain is straight or forceAxis) until the end's tip lies as far from
+// the root joint as the target, folding the way the axis turns, by the bend nearest the
+// present one, then the root bone turns
+// the whole limb about its joint, as little as it can, to point it at the target.
+void bendLimbCarryingItsEnd(const Model& model, Bone& root, Bone& middle, const Bone& end, const Vector3& target,
+                            const Vector3& straightAxis, bool forceAxis) {
+  const BonePlacement rootPlace = placeBone(model, root);
+  const BonePlacement middlePlace = placeBone(model, middle);
+  const Vector3 tip = placeBone(model, end).tip;
+  const double rootLength = std::fabs(root.length * root.scale);
+  const Vector3 upper = unitOr(rootPlace.tip - rootPlace.joint, rootPlace.world.rotate({0.0, 0.0, 1.0}));
+  const Vector3 lower = unitOr(middlePlace.tip - middlePlace.joint, middlePlace.world.rotate({0.0, 0.0, 1.0}));
+  Vector3 axis = upper.cross(lower);
+  if (forceAxis || axis.length() < 1e-6) axis = straightAxis;
+  axis = unitOr(axis - upper * axis.dot(upper), anyPerpendicular(upper));
+
+  // The middle joint to the tip, split along the axis and across it; a turn by theta about the
+  // axis puts it at along + across cos theta + sideways sin theta, and the tip's distance from
+  // the root joint follows from its part along the upper bone.
+  const Vector3 toTip = tip - middlePlace.joint;
+  const Vector3 along = axis * axis.dot(toTip);
+  const Vector3 across = toTip - along;
+  const Vector3 sideways = axis.cross(across);
+  const double span = toTip.length();
+  const double a = upper.dot(across);
+  const double b = upper.dot(sideways);
+  const double distance =
+      std::clamp((target - rootPlace.joint).length(), std::fabs(rootLength - span), rootLength + span);
+  const double wanted =
+      rootLength > 0.0 ? (distance * distance - rootLength * rootLength - span * span) / (2.0 * rootLength) : 0.0;
+  const double amplitude = std::hypot(a, b);
+  double theta = 0.0;
+  if (amplitude > 0.0 && std::isfinite(wanted)) {
+    const double phase = std::atan2(b, a);
+    const double spread = std::acos(std::clamp((wanted - upper.dot(along)) / amplitude, -1.0, 1.0));
+    // Of the two bends that give the distance, the one that bends the joint the way the axis
+    // says (a straight limb folds as a human one does), and of two such the nearer.
+    const double bend = std::atan2(axis.dot(upper.cross(lower)), upper.dot(lower));
+    const double more = wrapAngle(phase + spread);
+    const double less = wrapAngle(phase - spread);
+    const bool moreFolds = wrapAngle(bend + more) >= 0.0;
+    const bool lessFolds = wrapAngle(bend + less) >= 0.0;
+    theta = moreFolds != lessFolds ? (lessFolds ? less : more) : std::fabs(less) < std::fabs(more) ? less : more;
+  }
+  setWorldTurn(middle, Quaternion::axisAngle(axis, theta) * middlePlace.world);
+  const Vector3 bentTip = placeBone(model, end).tip;
+  const Vector3 now = unitOr(bentTip - rootPlace.joint, upper);
+  setWorldTurn(root, turnBetween(now, unitOr(target - rootPlace.joint, now)) * rootPlace.world);
+}
+
 // Which bones a reach of a bone turns.
 enum class ReachChain {
   Alone,       // the bone alone turns to point its tip at the target
@@ -87,7 +139,7 @@ int reachedBone(const Model& model, int picked) {
   return boneRoles[static_cast<size_t>(picked)].role == BoneRole::Toe ? boneRoles[static_cast<size_t>(picked)].parent : picked;
 }
 
-void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits) {
+void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits, bool keepSceneTurn) {
   if (boneIndex < 0 || boneIndex >= model.boneCount()) return;
   if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return;
   const ReachChain chain = reachChain(model, boneIndex);
@@ -124,18 +176,22 @@ void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits) {
   }
   const JointLimit rootLimit = jointLimit(model, indexOf(model, root));
   const bool hinge = limits && middleLimit.range.kind == JointKind::Hinge;
-  // Held in their ranges the bones may miss; each further pass starts from the end bone's kept
-  // turn, which mostly makes up the difference.
+  // Held in their ranges the bones may miss; each further pass starts from where the last one
+  // left the bones, which mostly makes up the difference.
   for (int pass = 0; pass < (limits ? limitedPasses : 1); ++pass) {
-    const BonePlacement endNow = placeBone(model, end);
-    const Vector3 endDirection = unitOr(endNow.tip - endNow.joint, endNow.world.rotate({0.0, 0.0, 1.0}));
-    const Vector3 wrist = goal - endDirection * endLength;
-    const Vector3 jointGoal = endJointGoal(rootJoint, std::fabs(rootLength - middleLength),
-                                           rootLength + middleLength, wrist, goal, endLength);
-    bendChainTo(model, *root, *middle, jointGoal, straightBendAxis(*middle, middleLimit), hinge);
-    // The end bone keeps its turn in the scene, then turns as little as it must to point at the goal.
-    setWorldTurn(end, endNow.world);
-    pointAt(model, end, goal);
+    if (keepSceneTurn) {
+      const BonePlacement endNow = placeBone(model, end);
+      const Vector3 endDirection = unitOr(endNow.tip - endNow.joint, endNow.world.rotate({0.0, 0.0, 1.0}));
+      const Vector3 wrist = goal - endDirection * endLength;
+      const Vector3 jointGoal = endJointGoal(rootJoint, std::fabs(rootLength - middleLength),
+                                             rootLength + middleLength, wrist, goal, endLength);
+      bendChainTo(model, *root, *middle, jointGoal, straightBendAxis(*middle, middleLimit), hinge);
+      // The end bone keeps its turn in the scene, then turns as little as it must to point at the goal.
+      setWorldTurn(end, endNow.world);
+      pointAt(model, end, goal);
+    } else {
+      bendLimbCarryingItsEnd(model, *root, *middle, end, goal, straightBendAxis(*middle, middleLimit), hinge);
+    }
     keepInRange(*root, rootLimit);
     keepInRange(*middle, middleLimit);
     keepInRange(end, endLimit);

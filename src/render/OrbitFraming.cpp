@@ -36,3 +36,20 @@ double framingDistance(const ModelBounds& bounds, double yawDegrees, double pitc
   }
   return distance;
 }
+
+double orbitFramingDistance(const ModelBounds& bounds, double yawDegrees, double pitchDegrees, double aspect,
+                            double fieldOfViewDegrees) {
+  const double seen = framingDistance(bounds, yawDegrees, pitchDegrees, aspect, fieldOfViewDegrees);
+  if (!(seen > 0.0)) return seen;
+  const Vector3 size = bounds.max - bounds.min;
+  // A ball of radius r fills the share of a side whose half share has tangent t from
+  // r / sin(atan t) away: the largest extent however the box turns, for the height; the box's
+  // width across however the orbit turns it about the vertical, for the width.
+  const auto ballDistance = [](double radius, double halfShare) {
+    return radius * std::sqrt(1.0 + halfShare * halfShare) / halfShare;
+  };
+  const double halfHeight = std::tan(fieldOfViewDegrees * 0.5 * degreesToRadians) * framedHeightShare;
+  const double anyWay = ballDistance(0.5 * std::max({size.x, size.y, size.z}), halfHeight);
+  const double across = ballDistance(0.5 * std::hypot(size.x, size.z), halfHeight * aspect);
+  return std::max({seen, anyWay, across});
+}

@@ -41,6 +41,9 @@ struct InteractionState {
   // Posing in the viewport.
   bool orbitCharacter = false;  // the camera turns about orbitCentre at cameraDistance from it
   Vector3 orbitCentre;          // scene coordinates: the current model's box centre
+  // Where orbitCentre lay from the current model's position when it was last put on the box
+  // centre: a motion that moves the model takes the centre along at that offset.
+  Vector3 orbitCentreFromModel;
   double distanceBeforeOrbit = 500.0;  // the camera distance to go back to when the orbit ends
   bool feetPinned = false;      // turning the root or hip, or moving the model, keeps the feet
   bool jointLimits = false;     // edits keep a human character's bones in their ranges

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Posing in a real X window with the panel shown: `f` frames the character in the scene's area
-# left of the panel, a Ctrl + left drag on the right hand raises it (the arm bends, nothing
-# else turns, one undo step), and a right drag orbits the character, which stays in view.
+# left of the panel, a Ctrl + left drag on the right hand raises it (the arm bends and the hand
+# follows the forearm, nothing else turns, one undo step), and a right drag orbits the character, which stays in view.
 set -euo pipefail
 test_name=posing_window
 source "$(dirname "$0")/lib/x_session.sh"
@@ -16,7 +16,8 @@ xdotool mousemove --window "$window" 20 20
 xdotool type f
 wait_for window_shows scene-beside-panel || fail "after f the character is not in the middle of the scene left of the panel"
 
-# The framed character's right hand, at the left of the scene's area, goes up beside the head.
+# The framed character's right hand, at the left of the scene's area, goes up beside the head,
+# carried by the arm: the hand keeps its turn on the forearm.
 xdotool keydown ctrl
 xdotool mousemove --window "$window" 122 258 mousedown 1
 for y in 240 200 150 110; do
@@ -26,7 +27,7 @@ xdotool mouseup 1
 xdotool keyup ctrl
 save_pose
 changed=$(diff start-pose.txt Ilvan.txt | sed -n 's/^> .* //p' | tr '\n' ' ' || true)
-[ "$changed" = "r_arm_upper r_arm_lower r_hand " ] || fail "the reach turned '$changed', expected the right arm's three bones"
+[ "$changed" = "r_arm_upper r_arm_lower " ] || fail "the reach turned '$changed', expected the right upper arm and forearm"
 
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+z

@@ -227,3 +227,45 @@ TEST(ModelPoseFile, WriteErrorsAreReported) {
 }
 
 }  // namespace
+
+TEST(ModelPoseFile, PlacementIsALineOnlyAwayFromTheStartAndReadsBack) {
+  PoseModel atStart;
+  File still(std::tmpfile());
+  ASSERT_TRUE(atStart.model.writePose(still.get()));
+  const std::string boneLines = contentsOf(still.get());
+  EXPECT_EQ(boneLines.find("@position"), std::string::npos);
+
+  PoseModel moved;
+  moved.model.position = {12.5, -125.25, -0.000001};
+  File file(std::tmpfile());
+  ASSERT_TRUE(moved.model.writePose(file.get()));
+  EXPECT_EQ(contentsOf(file.get()),
+            boneLines + "0.000000 0.000000 0.000000 1.000000 @position 12.500000 -125.250000 -0.000001\n");
+
+  PoseModel loaded;
+  loaded.model.position = {1, 2, 3};
+  EXPECT_TRUE(loaded.model.readPose(contentsOf(file.get())));
+  EXPECT_EQ(loaded.model.position.x, 12.5);
+  EXPECT_EQ(loaded.model.position.y, -125.25);
+  EXPECT_EQ(loaded.model.position.z, -0.000001);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(loaded.orientation(i).w, moved.orientation(i).w, 5e-7) << i;
+}
+
+TEST(ModelPoseFile, WithoutAUsablePlacementTheModelStaysWhereItIs) {
+  const std::vector<std::string> texts = {
+      "0 1 0 0 hip\n",                           // no placement line
+      "0 0 0 1 @position 1 2\n",                 // too few numbers
+      "0 0 0 1 @position 1 nan 3\n",             // not finite
+      "0 0 0 1 @positions 1 2 3\n",              // another name
+      "0 0 0 0 @position 1 2 3\n",               // an unusable turn makes the line unusable
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    PoseModel p;
+    p.model.position = {4, 5, 6};
+    EXPECT_FALSE(p.model.readPose(text));
+    EXPECT_EQ(p.model.position.x, 4);
+    EXPECT_EQ(p.model.position.y, 5);
+    EXPECT_EQ(p.model.position.z, 6);
+  }
+}

@@ -56,15 +56,53 @@ TEST_P(ReachSample, TipLandsOnAReachablePoint) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReachSample, ::testing::ValuesIn(reachable), caseName<ReachCase>);
 
+// A hand or a foot reached follows its limb: its turn on the forearm or the shin stays as it
+// was. With its turn kept in the scene instead, its orientation in the scene stays.
+class LimbEndReach : public SampleTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(LimbEndReach, KeepsItsTurnOnTheLimbOrInTheScene) {
+  for (const bool keepSceneTurn : {false, true}) {
+    SetUp();
+    const ReachCase& row = GetParam();
+    const Quaternion local = bone(row.bone).orientation;
+    const Quaternion world = unit(bone(row.bone).worldOrientation());
+    const Vector3 target = tipPosition(bone(row.bone)) + row.offset;
+    reachTip(sample(), row.bone, target, false, keepSceneTurn);
+    EXPECT_TRUE(nearVector(tipPosition(bone(row.bone)), target, 1e-6)) << "scene turn " << keepSceneTurn;
+    if (keepSceneTurn) {
+      EXPECT_TRUE(nearQuaternion(unit(bone(row.bone).worldOrientation()), world, 1e-9));
+    } else {
+      EXPECT_TRUE(nearQuaternion(bone(row.bone).orientation, local, 0.0));
+      // The limb turned, so the hand or foot turned in the scene with it.
+      EXPECT_FALSE(nearQuaternion(unit(bone(row.bone).worldOrientation()), world, 1e-3));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LimbEndReach, ::testing::ValuesIn(reachable, reachable + 6), caseName<ReachCase>);
+
 TEST_F(SampleTest, OutOfReachTheChainPointsStraightAtTheTarget) {
   const Bone& upper = *bone(rightHand).parent->parent;
   const Vector3 shoulder = jointPosition(upper);
   const Vector3 target = shoulder + Vector3(-900.0, -300.0, -200.0);
-  reachTip(sample(), rightHand, target, false);
+  reachTip(sample(), rightHand, target, false, true);
   const Vector3 aim = (target - shoulder).normalized();
   for (const Bone* each : std::vector<const Bone*>{&upper, bone(rightHand).parent, &bone(rightHand)}) {
     EXPECT_TRUE(nearVector((tipPosition(*each) - jointPosition(*each)).normalized(), aim, 1e-9)) << each->name;
   }
+}
+
+TEST_F(SampleTest, OutOfReachTheLimbCarryingItsHandPointsStraightAtTheTarget) {
+  Bone& hand = bone(rightHand);
+  hand.orientation = turnDegrees(xAxis, 40.0);
+  const Bone& upper = *hand.parent->parent;
+  const Vector3 shoulder = jointPosition(upper);
+  const Vector3 target = shoulder + Vector3(-900.0, -300.0, -200.0);
+  reachTip(sample(), rightHand, target, false);
+  const Vector3 aim = (target - shoulder).normalized();
+  EXPECT_TRUE(nearVector((tipPosition(upper) - shoulder).normalized(), aim, 1e-6));
+  EXPECT_TRUE(nearVector((tipPosition(hand) - tipPosition(upper)).normalized(), aim, 1e-6));
+  EXPECT_TRUE(nearQuaternion(hand.orientation, turnDegrees(xAxis, 40.0), 0.0));
 }
 
 // The hip has no grandparent; the head, on a human character, turns alone so that no reach
@@ -171,6 +209,7 @@ TEST_P(BadReach, NeverGivesANumberUp) {
   for (int end = 0; end < model.boneCount(); ++end) {
     reachTip(model, end, GetParam().target, false);
     reachTip(model, end, GetParam().target, true);
+    reachTip(model, end, GetParam().target, true, true);
     for (const Bone& each : model.bones) ASSERT_TRUE(finiteUnit(each.orientation, 1e-9)) << "end " << end;
   }
 }

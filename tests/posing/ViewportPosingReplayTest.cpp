@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -121,25 +122,87 @@ TEST_P(ViewportReach, TheTipLandsOnAReachablePointerAndPointsAtAnUnreachableOne)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewportReach, ::testing::ValuesIn(reachCases), caseName<ReachCase>);
 
-TEST_F(ViewportPosing, OrbitingKeepsTheCharacterCentredAtEveryYaw) {
-  std::string script = "char f\nframe\n";
-  // 100 pixels across turn the camera by 30 degrees: twelve drags go round once.
-  for (int turn = 0; turn < 12; ++turn) script += "down right 200 200\nmove 300 200\nup right 300 200\nframe\nstate\n";
-  script += "down right 300 200\nmove 300 120\nup right 300 120\nframe\nstate\n";
-  const std::vector<Json> states = run(script);
-  ASSERT_EQ(states.size(), 13u);
-  for (const Json& state : states) {
-    const Pixel centre = project(state, vec(state["orbitCentre"]));
-    EXPECT_NEAR(centre.x, 320.0, 0.5) << "yaw " << state["cameraYaw"];
-    EXPECT_NEAR(centre.y, 240.0, 0.5) << "yaw " << state["cameraYaw"];
-    const Vector3 low = vec(state["modelBounds"]["min"]);
-    const Vector3 high = vec(state["modelBounds"]["max"]);
-    for (int corner = 0; corner < 8; ++corner) {
-      const Pixel p = project(state, {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
-      EXPECT_TRUE(p.x >= 0.0 && p.x <= 640.0 && p.y >= 0.0 && p.y <= 480.0) << "yaw " << state["cameraYaw"];
+TEST_F(ViewportPosing, AReachedHandFollowsTheForearmUnlessShiftKeepsItsTurnInTheScene) {
+  const Json start = framed();
+  ASSERT_FALSE(start.is_null());
+  const Json& startHand = start["bones"][boneIndex(start, "r_hand")];
+  const Vector3 startDirection = (tip(start, "r_hand") - joint(start, "r_hand")).normalized();
+  const Pixel grab = project(start, (joint(start, "r_hand") + tip(start, "r_hand")) * 0.5);
+  const Pixel pointer{std::round(grab.x) + 25, std::round(grab.y) - 60};
+  for (const bool shift : {false, true}) {
+    const std::string held = shift ? "shift down\n" : "";
+    const std::vector<Json> states =
+        run("char f\nframe\nctrl down\n" + held + "down left " + at(grab) + "\nmove " + at(pointer) + "\nstate\n");
+    ASSERT_EQ(states.size(), 1u);
+    const Json& reached = states[0];
+    const Pixel shown = project(reached, tip(reached, "r_hand"));
+    EXPECT_LE(std::hypot(shown.x - (pointer.x + 0.5), shown.y - (pointer.y + 0.5)), 1.0) << "shift " << shift;
+    const Json& hand = reached["bones"][boneIndex(reached, "r_hand")];
+    const Vector3 direction = (tip(reached, "r_hand") - joint(reached, "r_hand")).normalized();
+    if (shift) {
+      EXPECT_TRUE(nearVector(direction, startDirection, 1e-9)) << "the hand keeps its turn in the scene";
+    } else {
+      EXPECT_EQ(hand["orientation"], startHand["orientation"]) << "the hand keeps its turn on the forearm";
+      EXPECT_LT(direction.dot(startDirection), std::cos(5.0 * degreesToRadians)) << "and turns with it";
     }
   }
-  EXPECT_NEAR(states[11]["cameraYaw"].get<double>(), 360.0, 1e-3);
+}
+
+// Every corner of the state's model box within the scene's viewport.
+::testing::AssertionResult boxInView(const Json& state) {
+  const Vector3 low = vec(state["modelBounds"]["min"]);
+  const Vector3 high = vec(state["modelBounds"]["max"]);
+  for (int corner = 0; corner < 8; ++corner) {
+    const Pixel p = project(state, {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
+    if (!(p.x >= 0.0 && p.x <= 640.0 && p.y >= 0.0 && p.y <= 480.0))
+      return ::testing::AssertionFailure() << "corner " << corner << " at " << p.x << ", " << p.y;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string sourcePose(const char* name) {
+  const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+  return std::string(source != nullptr ? source : ".") + "/poses/" + name + ".txt";
+}
+
+// Standing, and lying along the line of sight when framed, so that the orbit turns it across.
+TEST_F(ViewportPosing, OrbitingKeepsTheCharacterCentredAtEveryYaw) {
+  for (const std::string& start : {std::string(), "apply " + sourcePose("lie") + "\n"}) {
+    SCOPED_TRACE(start);
+    std::string script = start + "char f\nframe\n";
+    // 100 pixels across turn the camera by 30 degrees: twelve drags go round once.
+    for (int turn = 0; turn < 12; ++turn)
+      script += "down right 200 200\nmove 300 200\nup right 300 200\nframe\nstate\n";
+    script += "down right 300 200\nmove 300 120\nup right 300 120\nframe\nstate\n";
+    const std::vector<Json> states = run(script);
+    ASSERT_EQ(states.size(), 13u);
+    for (const Json& state : states) {
+      const Pixel centre = project(state, vec(state["orbitCentre"]));
+      EXPECT_NEAR(centre.x, 320.0, 0.5) << "yaw " << state["cameraYaw"];
+      EXPECT_NEAR(centre.y, 240.0, 0.5) << "yaw " << state["cameraYaw"];
+      EXPECT_TRUE(boxInView(state)) << "yaw " << state["cameraYaw"];
+    }
+    EXPECT_NEAR(states[11]["cameraYaw"].get<double>(), 360.0, 1e-3);
+  }
+}
+
+// Framed standing, the character lies down (a library pose) and then walks away (a motion of
+// two keys 700 units apart): the orbit centre follows it, and it stays in view.
+TEST_F(ViewportPosing, TheOrbitFollowsAPoseAppliedAndAMotionWalkingAway) {
+  std::string script = "char f\nframe\nchar k\ntime 1\nchar t\ndown left 300 200\nmove 1000 200\nup left 1000 200\n"
+                       "char t\nchar k\n";
+  for (int step = 0; step <= 4; ++step) script += "time " + std::to_string(0.25 * step) + "\nframe\nstate\n";
+  script += "time 0\napply " + sourcePose("lie") + "\nframe\nstate\n";
+  const std::vector<Json> states = run(script);
+  ASSERT_EQ(states.size(), 6u);
+  EXPECT_EQ(states[4]["modelPosition"][0], 700.0);
+  for (const Json& state : states) {
+    EXPECT_TRUE(boxInView(state)) << "at x " << state["modelPosition"][0];
+    const Pixel centre = project(state, vec(state["orbitCentre"]));
+    EXPECT_NEAR(centre.x, 320.0, 0.5);
+  }
+  const Vector3 lying = vec(states[5]["modelBounds"]["min"]) + vec(states[5]["modelBounds"]["max"]);
+  EXPECT_TRUE(nearVector(vec(states[5]["orbitCentre"]), lying * 0.5, 1e-9)) << "centred on the lying figure";
 }
 
 TEST_F(ViewportPosing, TheWheelInAndOutGivesTheDistanceBackExactly) {
@@ -332,5 +395,46 @@ TEST_F(ViewportPosing, WithLimitsAHingeIsTypedAsOneBendHeldInItsRange) {
     const Vector3 upper = (tip(states[i], "r_arm_upper") - joint(states[i], "r_arm_upper")).normalized();
     const Vector3 lower = (tip(states[i], "r_arm_lower") - joint(states[i], "r_arm_lower")).normalized();
     EXPECT_NEAR(std::acos(std::clamp(upper.dot(lower), -1.0, 1.0)) / degreesToRadians, kept[i], 1e-6) << i;
+  }
+}
+
+// F2 keeps where the model was moved to and F3 puts it back there; a library pose without a
+// placement sets a model that stood on the floor back on it, and leaves one in the air in place.
+TEST_F(ViewportPosing, APoseFileKeepsThePlacementAndAPoseWithoutOneKeepsTheFloor) {
+  const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
+  const std::string kneel = std::string("apply ") + source + "/poses/kneel.txt\nstate\n";
+  const std::string moved = "char t\ndown left 300 200\nmove 340 150\nup left 340 150\nchar t\n";
+  const std::vector<Json> states =
+      run(moved + "answer ok\nkey F2\nstate\nctrl down\nshift down\nkey BACKSPACE\nshift up\nctrl up\nstate\n"
+                  "answer ok\nkey F3\nstate\n" + kneel);
+  ASSERT_EQ(states.size(), 4u);
+  const Vector3 placed = vec(states[0]["modelPosition"]);
+  EXPECT_EQ(placed.x, 40.0);
+  EXPECT_EQ(placed.y, -50.0);
+  EXPECT_EQ(states[1]["modelPosition"], Json::parse("[0.0, 0.0, 0.0]"));
+  EXPECT_EQ(states[2]["modelPosition"], states[0]["modelPosition"]) << "loaded back where it was saved";
+  EXPECT_EQ(states[3]["modelPosition"], states[0]["modelPosition"]) << "a model in the air stays where it is";
+  EXPECT_NE(states[3]["bones"], states[2]["bones"]);
+
+  const std::vector<Json> grounded = run(kneel);
+  ASSERT_EQ(grounded.size(), 1u);
+  EXPECT_NEAR(grounded[0]["modelBounds"]["max"][1].get<double>(), 0.0, 1e-9)
+      << "the kneeling model stands on the floor";
+  EXPECT_EQ(grounded[0]["modelPosition"][0], 0.0);
+  EXPECT_EQ(grounded[0]["modelPosition"][2], 0.0);
+}
+
+// Every starter pose applied to the sample standing on the floor leaves it on the floor.
+TEST_F(ViewportPosing, EveryStarterPoseAppliedStandsSitsOrLiesOnTheFloor) {
+  const std::vector<const char*> poses = {"stand", "walk",  "run",  "sit-chair",    "sit-floor", "kneel",
+                                          "crouch", "wave", "point", "arms-crossed", "jump",      "lie"};
+  std::string script;
+  for (const char* pose : poses) script += "apply " + sourcePose(pose) + "\nstate\nctrl down\nkey Z\nctrl up\n";
+  const std::vector<Json> states = run(script);
+  ASSERT_EQ(states.size(), poses.size());
+  for (size_t i = 0; i < poses.size(); ++i) {
+    EXPECT_NEAR(states[i]["modelBounds"]["max"][1].get<double>(), 0.0, 1.0) << poses[i];
+    EXPECT_EQ(states[i]["undoSteps"], 1) << poses[i];
   }
 }
