@@ -1,12 +1,13 @@
 # Renders a glTF character with Blender's workbench renderer, anti-aliasing off, as
-# glilvan-render's job of scripts/bench-render does: VIEWS views turning about the character's
-# bounding-box centre (pitch 10 degrees, a vertical field of view of 45 degrees, the character
-# about 80 % of the picture's height), each a colour picture and a 16-bit depth picture of
-# WIDTH x HEIGHT. Prints the time of the render loop alone, without Blender's start, the import
-# and a first render that compiles the shaders, as "blender: N images, T ms an image, C ms of
-# processor time an image" (C: all of Blender's threads).
+# glilvan-render's jobs of scripts/bench-render do: RENDERS renders (default VIEWS) of VIEWS
+# views turning about the character's bounding-box centre, render i in view i mod VIEWS (pitch
+# 10 degrees, a vertical field of view of 45 degrees, the character about 80 % of the picture's
+# height), each a colour picture and a 16-bit depth picture of WIDTH x HEIGHT. Prints the time
+# of the render loop alone, without Blender's start, the import and a first render that
+# compiles the shaders, as "blender: N images, T ms an image, C ms of processor time an image"
+# (C: all of Blender's threads).
 #   blender -b --factory-startup -noaudio -t THREADS -P bench/blender_workbench.py -- \
-#       MODEL.glb OUT VIEWS WIDTH HEIGHT
+#       MODEL.glb OUT VIEWS WIDTH HEIGHT [RENDERS]
 import math
 import sys
 import time
@@ -19,8 +20,10 @@ numpy.bool = bool
 import bpy  # noqa: E402
 from mathutils import Matrix, Vector  # noqa: E402
 
-model, out, views, width, height = sys.argv[sys.argv.index("--") + 1:]
-views, width, height = int(views), int(width), int(height)
+arguments = sys.argv[sys.argv.index("--") + 1:]
+model, out = arguments[:2]
+views, width, height = (int(a) for a in arguments[2:5])
+renders = int(arguments[5]) if len(arguments) > 5 else views
 fov = math.radians(45.0)
 pitch = math.radians(10.0)
 
@@ -87,9 +90,9 @@ def render_view(view, path):
 render_view(0, "warm-up")
 start = time.perf_counter()
 start_cpu = time.process_time()
-for view in range(views):
-    render_view(view, "v%03d" % view)
+for render in range(renders):
+    render_view(render % views, "v%04d" % render)
 seconds = time.perf_counter() - start
 cpu = time.process_time() - start_cpu
 print("blender: %d images, %.2f ms an image, %.2f ms of processor time an image"
-      % (views, seconds * 1000 / views, cpu * 1000 / views))
+      % (renders, seconds * 1000 / renders, cpu * 1000 / renders))

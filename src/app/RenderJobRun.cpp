@@ -69,6 +69,14 @@ bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::ve
 
 }  // namespace
 
+std::vector<size_t> shardRenders(const RenderJob& job, const RenderShard& shard) {
+  std::vector<size_t> held;
+  for (size_t i = 0; i < job.renders.size(); ++i) {
+    if (shard.holds(i)) held.push_back(i);
+  }
+  return held;
+}
+
 bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions,
                    RenderResult& result, std::string& error) {
   if (!useImageModel(session, request.modelPath, error)) return false;
@@ -86,21 +94,18 @@ bool renderRequest(Session& session, const RenderRequest& request, FaceCache& fa
   return true;
 }
 
-RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
-                            const std::function<bool()>& beforeRenders) {
+RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const RenderShard& shard,
+                            const RenderHandout& handout, const std::function<bool()>& beforeRenders) {
   RenderRunEnd end;
-  std::vector<size_t> selected;
-  size_t windowModel = job.renders.size();
+  const std::vector<size_t> selected = shardRenders(job, shard);
   int width = 1;
   int height = 1;
   // The window is as large as the whole job's largest render, whatever the shard: the
   // rasteriser's results depend (by a level here and there) on the size of the surface drawn
   // into, and every shard must give the bytes the whole job gives.
-  for (size_t i = 0; i < job.renders.size(); ++i) {
-    width = std::max(width, job.renders[i].width);
-    height = std::max(height, job.renders[i].height);
-    if (shard.holds(i)) selected.push_back(i);
-    if (whole.holds(i)) windowModel = std::min(windowModel, i);
+  for (const RenderRequest& request : job.renders) {
+    width = std::max(width, request.width);
+    height = std::max(height, request.height);
   }
   end.selected = selected.size();
   if (selected.empty()) {
@@ -109,7 +114,7 @@ RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const Render
   }
   end.status = 1;
   os::setForcedEndStatus(1);
-  if (!startImageScene(session, programName, job.renders[windowModel].modelPath, width, height)) {
+  if (!startImageScene(session, programName, job.renders[selected.front()].modelPath, width, height)) {
     end.stopped = os::terminationRequested();
     if (end.stopped) end.error = "stopped by a termination signal before the first render";
     return end;
@@ -120,8 +125,8 @@ RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const Render
     return end;
   }
   end.checked = true;
-  removeLeftoverTemporaries(job.renders, selected);
-  if (beforeRenders && !beforeRenders()) {
+  if (!beforeRenders()) {
+    end.stopped = os::terminationRequested();
     endImageScene(session);
     return end;
   }
@@ -129,24 +134,25 @@ RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const Render
   startRenderWriter(writer);
   FaceCache faces;
   bool ok = true;
-  for (size_t index : selected) {
-    if (os::terminationRequested()) break;
+  bool stopped = false;
+  for (size_t taken = handout.next(); taken < selected.size(); taken = handout.next()) {
+    stopped = os::terminationRequested();
+    if (stopped) break;
+    const size_t index = selected[taken];
     RenderResult result;
     if (!renderRequest(session, job.renders[index], faces, motions, result, end.error)) {
       end.error = "render " + std::to_string(index) + ": " + end.error;
-      end.failedRender = index;
-      ok = false;
-      break;
+    } else if (queueRender(writer, std::move(result), end.error)) {
+      ++end.written;
+      continue;
     }
-    if (!queueRender(writer, std::move(result), end.error)) {
-      end.failedRender = index;
-      ok = false;
-      break;
-    }
-    ++end.written;
+    end.failedRender = index;
+    handout.giveUp();
+    ok = false;
+    break;
   }
   // Stopped early, the job is not done: a scheduler must not take it for done.
-  if (ok && end.written < selected.size()) {
+  if (stopped) {
     end.error = "stopped by a termination signal after " + std::to_string(end.written) + " of " +
                 std::to_string(selected.size()) + " renders (their files are written)";
     end.stopped = true;
@@ -169,7 +175,13 @@ void reportRenderRunEnd(const RenderRunEnd& end, std::ostream& err) {
 }
 
 int runRenderJob(Session& session, const RenderJob& job, const RenderShard& shard, std::ostream& err) {
-  const RenderRunEnd end = runRenderShare(session, job, shard, shard, {});
+  size_t next = 0;
+  const RenderHandout inOrder{[&] { return next++; }, [] {}};
+  const auto clearLeftovers = [&] {
+    removeLeftoverTemporaries(job.renders, shardRenders(job, shard));
+    return true;
+  };
+  const RenderRunEnd end = runRenderShare(session, job, shard, inOrder, clearLeftovers);
   reportRenderRunEnd(end, err);
   return end.status;
 }

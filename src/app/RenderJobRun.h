@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "imagegen/OpenPoseKeypoints.h"
 #include "imagegen/RenderFiles.h"
@@ -35,29 +36,44 @@ bool renderRequest(Session& session, const RenderRequest& request, FaceCache& fa
 
 // How a run of a job's renders ended.
 struct RenderRunEnd {
-  int status = 0;         // 0 when every file was written, else 1
-  bool checked = false;   // the window opened and every model and motion passed the check
-  bool stopped = false;   // a termination signal ended the run early
-  size_t written = 0;     // renders handed to the writer
-  size_t selected = 0;    // renders the shard holds
+  int status = 0;                  // 0 when every file was written, else 1
+  bool checked = false;            // the window opened and every model and motion passed the check
+  bool stopped = false;            // a termination signal ended the run early
+  size_t written = 0;              // renders handed to the writer
+  size_t selected = 0;             // renders the shard holds
   size_t failedRender = SIZE_MAX;  // the index of the render that failed, if one did
-  std::string error;      // what went wrong, without the program's name; empty once said
+  std::string error;               // what went wrong, without the program's name; empty once said
 };
 
-// Renders the job's renders that belong to shard, in order, on one offscreen window as large as
-// the largest render of the whole job and opened with the model of whole's first render (whole
-// holds shard; a failure to open that model says the same in every shard), each written by
-// the writer thread while the next is drawn, after checking that each of their models opens
-// and each motion fits its model (a job that fails that check writes nothing). Once that check
-// has passed, beforeRenders (when given) says whether to go on: false ends the run with
-// nothing written.
-RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const RenderShard& shard, const RenderShard& whole,
-                            const std::function<bool()>& beforeRenders);
+// How a run takes its renders, so that several processes can share one shard: next gives the
+// position, in the shard's order, of the render to draw next (the shard's size or more once
+// none is left; each position to one taker only); giveUp, called when a render fails, leaves
+// none for any taker after it, so that the renders before the failed one are drawn and no
+// new one is started.
+struct RenderHandout {
+  std::function<size_t()> next;
+  std::function<void()> giveUp;
+};
+
+// Renders the job's renders that belong to shard as handout gives them out, on one offscreen
+// window as large as the largest render of the whole job and opened with the model of the
+// shard's first render (a failure to open that model says the same in every taker), each
+// written by the writer thread while the next is drawn, after checking that each of the
+// shard's models opens and each motion fits its model (a job that fails that check writes
+// nothing). Once that check has passed, beforeRenders says whether to go on: false ends the
+// run with nothing written (stopped, when a termination signal came). Whoever runs the renders
+// clears what a killed run of them left (removeLeftoverTemporaries) once, before the first is
+// drawn: in one process beforeRenders does it, over several the process that starts them.
+RenderRunEnd runRenderShare(Session& session, const RenderJob& job, const RenderShard& shard,
+                            const RenderHandout& handout, const std::function<bool()>& beforeRenders);
 
 // The run's message on err, prefixed "glilvan-render: ", when it has one.
 void reportRenderRunEnd(const RenderRunEnd& end, std::ostream& err);
 
-// Runs the shard's renders in this process as runRenderShare does and returns the exit
+// The indices of the job's renders that belong to shard, in order.
+std::vector<size_t> shardRenders(const RenderJob& job, const RenderShard& shard);
+
+// Runs the shard's renders in this process, in order, as runRenderShare does and returns the exit
 // status: 0 when every file was written, 1 (with the reason on err) when the window, a model,
 // a pose, a motion or a file failed, or a termination signal stopped the job early.
 int runRenderJob(Session& session, const RenderJob& job, const RenderShard& shard, std::ostream& err);

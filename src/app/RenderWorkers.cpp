@@ -1,6 +1,7 @@
-// A job's renders spread over worker processes: each worker runs a shard of the job's shard,
-// reports on a pipe when its check has passed and again how its run ended; the process that
-// forked them starts them together and says one thing for the whole job.
+// A job's renders spread over worker processes: each worker takes the shard's renders one at a
+// time from a counter they share, reports on a pipe when its check has passed and again how
+// its run ended; the process that forked them starts each once it is ready and one has
+// passed, and says one thing for the whole job.
 
 #include "app/RenderWorkers.h"
 
@@ -8,12 +9,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/RenderJobRun.h"
+#include "imagegen/RenderFiles.h"
 #include "os/WorkerProcesses.h"
 
 namespace {
@@ -22,17 +25,6 @@ constexpr const char* programName = "glilvan-render";
 constexpr char readyWord = 'R';
 constexpr char startWord = 'G';
 constexpr char endWord = 'E';
-
-// Worker j's share of shard when it is split among count workers.
-RenderShard workerShare(const RenderShard& shard, size_t j, size_t count) {
-  return {shard.index + shard.count * static_cast<int>(j), shard.count * static_cast<int>(count)};
-}
-
-size_t rendersHeld(const RenderJob& job, const RenderShard& shard) {
-  size_t held = 0;
-  for (size_t i = 0; i < job.renders.size(); ++i) held += shard.holds(i) ? 1 : 0;
-  return held;
-}
 
 // The end of a run as one line of numbers, then the error's text.
 std::string endRecord(const RenderRunEnd& end) {
@@ -54,9 +46,10 @@ bool readEndRecord(const std::string& report, RenderRunEnd& end) {
   return !line.fail();
 }
 
-// What a worker does: run its share, starting to draw only once its parent says so, and report.
-int runWorker(Session& session, const RenderJob& job, const RenderShard& share, const RenderShard& whole, size_t threads, int fromParent,
-              int toParent) {
+// What a worker does: run the renders it takes from next, starting to draw only once its parent
+// says so, and report.
+int runWorker(Session& session, const RenderJob& job, const RenderShard& shard, os::SharedCounter& next, size_t threads,
+              int fromParent, int toParent) {
   // Each worker's rasteriser gets its share of the processors, unless the user chose a number.
   if (std::getenv("LP_NUM_THREADS") == nullptr) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
   const auto awaitStart = [&] {
@@ -64,16 +57,17 @@ int runWorker(Session& session, const RenderJob& job, const RenderShard& share, 
     return os::writeWhole(toParent, std::string(1, readyWord)) && os::awaitStartWord(fromParent, word) &&
            word == startWord;
   };
-  const RenderRunEnd end = runRenderShare(session, job, share, whole, awaitStart);
+  const RenderHandout handout{[&] { return os::takeNext(next); },
+                              [&] { os::raiseSharedCounter(next, job.renders.size()); }};
+  const RenderRunEnd end = runRenderShare(session, job, shard, handout, awaitStart);
   os::writeWhole(toParent, endRecord(end));
   return end.status;
 }
 
 // How a worker ended when it ended without reporting its end: a crash, or a forced end.
-RenderRunEnd unreportedEnd(const os::WorkerProcess& worker, size_t index, size_t held) {
+RenderRunEnd unreportedEnd(const os::WorkerProcess& worker, size_t index) {
   RenderRunEnd end;
   end.status = 1;
-  end.selected = held;
   end.stopped = os::workersSignalled();
   if (end.stopped) return end;
   const int& status = worker.waitStatus;
@@ -84,14 +78,14 @@ RenderRunEnd unreportedEnd(const os::WorkerProcess& worker, size_t index, size_t
   return end;
 }
 
-// The one message for a job whose workers all started drawing.
-RenderRunEnd mergeEnds(const std::vector<RenderRunEnd>& ends) {
+// The one message for a job of held renders whose workers started drawing.
+RenderRunEnd mergeEnds(const std::vector<RenderRunEnd>& ends, size_t held) {
   RenderRunEnd merged;
   merged.checked = true;
+  merged.selected = held;
   const RenderRunEnd* failed = nullptr;
   for (const RenderRunEnd& end : ends) {
     merged.written += end.written;
-    merged.selected += end.selected;
     merged.stopped = merged.stopped || end.stopped;
     if (end.status != 0) merged.status = 1;
     const bool failedHere = end.status != 0 && !end.stopped;
@@ -122,43 +116,43 @@ void relayErrors(const std::vector<os::WorkerProcess>& workers, std::ostream& er
   }
 }
 
-// Waits for every worker to say that it is ready, or to end; then tells all to start, or none
-// when one cannot. Returns whether they started.
-bool startTogether(std::vector<os::WorkerProcess>& workers) {
-  os::followWorkers(workers, [&] {
-    return std::all_of(workers.begin(), workers.end(),
-                       [](const os::WorkerProcess& w) { return !w.report.empty() || w.reportPipe < 0; });
-  });
-  const bool allReady = !os::workersSignalled() && std::all_of(workers.begin(), workers.end(), [](const auto& w) {
-    return w.report.starts_with(readyWord);
-  });
-  for (os::WorkerProcess& worker : workers) os::tellWorker(worker, allReady ? std::string(1, startWord) : "");
-  return allReady;
+// Whether the worker ended its check without passing it: it reported its end, or closed its
+// report pipe, without a word of readiness.
+bool failedItsCheck(const os::WorkerProcess& worker) {
+  return (!worker.report.empty() || worker.reportPipe < 0) && !worker.report.starts_with(readyWord);
 }
 
-// Follows the workers to their ends; a render that fails stops the others, as it stops the
-// renders after it in one process.
-void followToTheEnd(std::vector<os::WorkerProcess>& workers) {
-  bool othersStopped = false;
+// Follows the workers to their ends, telling each to start as soon as it is ready once one
+// has passed its check (each checks the same renders, so that one's pass is every one's): a
+// worker does not wait for the others' starts. None starts when a check fails or a termination
+// signal comes before any has passed. beforeFirstStart runs once, before the first is told to
+// start. Returns whether any started.
+bool startAsReady(std::vector<os::WorkerProcess>& workers, const std::function<void()>& beforeFirstStart) {
+  bool anyStarted = false;
   os::followWorkers(workers, [&] {
-    for (const os::WorkerProcess& worker : workers) {
-      RenderRunEnd end;
-      if (othersStopped || worker.reportPipe >= 0 || !readEndRecord(worker.report, end)) continue;
-      if (end.status != 0 && !end.stopped) {
-        os::stopWorkers(workers);
-        othersStopped = true;
+    const bool refuse = os::workersSignalled() ||
+                        (!anyStarted && std::any_of(workers.begin(), workers.end(), failedItsCheck));
+    for (os::WorkerProcess& worker : workers) {
+      if (worker.toWorker < 0) continue;
+      if (!refuse && worker.report.starts_with(readyWord)) {
+        if (!anyStarted) beforeFirstStart();
+        os::tellWorker(worker, std::string(1, startWord));
+        anyStarted = true;
+      } else if (refuse || failedItsCheck(worker)) {
+        os::tellWorker(worker, "");
       }
     }
     return false;
   });
+  return anyStarted;
 }
 
 // The job's end, its message with what the workers wrote put on err first.
-RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::vector<RenderRunEnd>& ends, bool started,
-                    std::ostream& err) {
+RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::vector<RenderRunEnd>& ends, size_t held,
+                    bool started, std::ostream& err) {
   if (started) {
     relayErrors(workers, err);
-    return mergeEnds(ends);
+    return mergeEnds(ends, held);
   }
   RenderRunEnd end;
   end.status = 1;
@@ -178,27 +172,35 @@ RenderRunEnd jobEnd(const std::vector<os::WorkerProcess>& workers, const std::ve
 
 }  // namespace
 
-int runRenderJobOnWorkers(Session& session, const RenderJob& job, const RenderShard& shard, size_t workerCount, std::ostream& err) {
-  workerCount = std::min(workerCount, rendersHeld(job, shard));
+int runRenderJobOnWorkers(Session& session, const RenderJob& job, const RenderShard& shard, size_t workerCount,
+                          std::ostream& err) {
+  const std::vector<size_t> held = shardRenders(job, shard);
+  workerCount = std::min(workerCount, held.size());
   if (workerCount <= 1) return runRenderJob(session, job, shard, err);
   const size_t threads = std::max<size_t>(1, static_cast<size_t>(os::processorCount()) / workerCount);
   std::vector<os::WorkerProcess> workers;
   std::string error;
-  const os::WorkerBody body = [&](size_t j, int fromParent, int toParent) {
-    return runWorker(session, job, workerShare(shard, j, workerCount), shard, threads, fromParent, toParent);
-  };
-  if (!os::startWorkers(workerCount, body, workers, error)) {
+  os::SharedCounter next;
+  if (!os::makeSharedCounter(next, error)) {
     err << programName << ": " << error << '\n';
     return 1;
   }
-  const bool started = startTogether(workers);
-  followToTheEnd(workers);
+  const os::WorkerBody body = [&](int fromParent, int toParent) {
+    return runWorker(session, job, shard, next, threads, fromParent, toParent);
+  };
+  if (!os::startWorkers(workerCount, body, workers, error)) {
+    os::freeSharedCounter(next);
+    err << programName << ": " << error << '\n';
+    return 1;
+  }
+  // What a killed run of these renders left is cleared once, before any worker writes.
+  const bool started = startAsReady(workers, [&] { removeLeftoverTemporaries(job.renders, held); });
+  os::freeSharedCounter(next);
   std::vector<RenderRunEnd> ends(workers.size());
   for (size_t j = 0; j < workers.size(); ++j) {
-    if (readEndRecord(workers[j].report, ends[j])) continue;
-    ends[j] = unreportedEnd(workers[j], j, rendersHeld(job, workerShare(shard, j, workerCount)));
+    if (!readEndRecord(workers[j].report, ends[j])) ends[j] = unreportedEnd(workers[j], j);
   }
-  const RenderRunEnd end = jobEnd(workers, ends, started, err);
+  const RenderRunEnd end = jobEnd(workers, ends, held.size(), started, err);
   reportRenderRunEnd(end, err);
   return end.status;
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "os/Termination.h"
 
@@ -55,8 +57,8 @@ sigset_t terminationSet() {
 
 // The worker's side of the fork: only its own ends of its own pipes stay open, its standard
 // error goes to the pipe, it dies with its parent; then it runs body and exits.
-[[noreturn]] void runWorker(size_t index, const WorkerBody& body, std::vector<WorkerProcess>& started, int fromParent,
-                            int toParent, int errorOutput, pid_t parent, const sigset_t& mask) {
+[[noreturn]] void runWorker(const WorkerBody& body, std::vector<WorkerProcess>& started, int fromParent, int toParent,
+                            int errorOutput, pid_t parent, const sigset_t& mask) {
   for (WorkerProcess& other : started) {
     closeIfOpen(other.toWorker);
     closeIfOpen(other.reportPipe);
@@ -71,13 +73,13 @@ sigset_t terminationSet() {
   sigaction(SIGPIPE, &standard, nullptr);
   installTerminationHandlers();
   pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-  const int status = body(index, fromParent, toParent);
+  const int status = body(fromParent, toParent);
   close(toParent);
   std::exit(status);
 }
 
 // Forks one worker; false when a pipe or the fork fails.
-bool startWorker(size_t index, const WorkerBody& body, std::vector<WorkerProcess>& workers, const sigset_t& mask) {
+bool startWorker(const WorkerBody& body, std::vector<WorkerProcess>& workers, const sigset_t& mask) {
   int gate[2] = {-1, -1};
   int report[2] = {-1, -1};
   int errors[2] = {-1, -1};
@@ -95,7 +97,7 @@ bool startWorker(size_t index, const WorkerBody& body, std::vector<WorkerProcess
   const pid_t pid = fork();
   if (pid == 0) {
     workers.push_back(worker);
-    runWorker(index, body, workers, gate[0], report[1], errors[1], parent, mask);
+    runWorker(body, workers, gate[0], report[1], errors[1], parent, mask);
   }
   for (int fd : {gate[0], report[1], errors[1]}) close(fd);
   if (pid < 0) {
@@ -120,6 +122,13 @@ void drain(int& fd, std::string& text) {
   }
 }
 
+// Sends SIGTERM to every worker that has not ended.
+void stopWorkers(const std::vector<WorkerProcess>& workers) {
+  for (const WorkerProcess& worker : workers) {
+    if (!worker.ended && worker.pid > 0) kill(worker.pid, SIGTERM);
+  }
+}
+
 void reap(std::vector<WorkerProcess>& workers, size_t index, bool block) {
   WorkerProcess& worker = workers[index];
   if (worker.ended) return;
@@ -133,6 +142,29 @@ void reap(std::vector<WorkerProcess>& workers, size_t index, bool block) {
 }
 
 }  // namespace
+
+bool makeSharedCounter(SharedCounter& counter, std::string& error) {
+  void* memory = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) {
+    error = std::string("cannot map memory for the workers to share: ") + std::strerror(errno);
+    return false;
+  }
+  counter.value = new (memory) std::atomic<size_t>(0);
+  return true;
+}
+
+size_t takeNext(SharedCounter& counter) { return counter.value->fetch_add(1); }
+
+void raiseSharedCounter(SharedCounter& counter, size_t least) {
+  size_t now = counter.value->load();
+  while (now < least && !counter.value->compare_exchange_weak(now, least)) {
+  }
+}
+
+void freeSharedCounter(SharedCounter& counter) {
+  if (counter.value != nullptr) munmap(counter.value, sizeof(std::atomic<size_t>));
+  counter.value = nullptr;
+}
 
 int processorCount() {
   cpu_set_t set;
@@ -150,7 +182,7 @@ bool startWorkers(size_t count, const WorkerBody& body, std::vector<WorkerProces
   pthread_sigmask(SIG_BLOCK, &blocked, &mask);
   forwardedCount = 0;
   bool started = true;
-  while (workers.size() < count && started) started = startWorker(workers.size(), body, workers, mask);
+  while (workers.size() < count && started) started = startWorker(body, workers, mask);
   struct sigaction forward {};
   forward.sa_handler = forwardTermination;
   sigemptyset(&forward.sa_mask);
@@ -201,12 +233,6 @@ void tellWorker(WorkerProcess& worker, const std::string& word) {
   if (worker.toWorker < 0) return;
   if (!word.empty()) writeWhole(worker.toWorker, word);
   closeIfOpen(worker.toWorker);
-}
-
-void stopWorkers(const std::vector<WorkerProcess>& workers) {
-  for (const WorkerProcess& worker : workers) {
-    if (!worker.ended && worker.pid > 0) kill(worker.pid, SIGTERM);
-  }
 }
 
 bool workersSignalled() { return signalled; }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -15,18 +16,33 @@ namespace os {
 // One worker, as the process that forked it sees it.
 struct WorkerProcess {
   pid_t pid = -1;
-  int toWorker = -1;     // this process's end of the pipe the worker reads
-  int reportPipe = -1;   // this process's end of the worker's report pipe
-  int errorPipe = -1;    // this process's end of the worker's standard error
-  std::string report;    // what it has reported so far
-  std::string errors;    // what it has written on its standard error so far
-  int waitStatus = 0;    // as waitpid gives it, once it has ended
+  int toWorker = -1;    // this process's end of the pipe the worker reads
+  int reportPipe = -1;  // this process's end of the worker's report pipe
+  int errorPipe = -1;   // this process's end of the worker's standard error
+  std::string report;   // what it has reported so far
+  std::string errors;   // what it has written on its standard error so far
+  int waitStatus = 0;   // as waitpid gives it, once it has ended
   bool ended = false;
 };
 
-// What a worker runs: its index, the pipe it reads from and the one it reports on. Its return
-// value is the worker's exit status.
-using WorkerBody = std::function<int(size_t index, int fromParent, int toParent)>;
+// What a worker runs: the pipe it reads from and the one it reports on. Its return value is the
+// worker's exit status.
+using WorkerBody = std::function<int(int fromParent, int toParent)>;
+
+// A number in memory shared with the workers forked after it is made: each take gives the next
+// number, to one process only.
+struct SharedCounter {
+  std::atomic<size_t>* value = nullptr;
+};
+
+// Maps a counter at 0; false with error when the memory cannot be mapped.
+bool makeSharedCounter(SharedCounter& counter, std::string& error);
+// The counter's number, and the counter one on.
+size_t takeNext(SharedCounter& counter);
+// Sets the counter to at least least, so that every take after it gives least or more.
+void raiseSharedCounter(SharedCounter& counter, size_t least);
+// Unmaps the counter (in the process that calls it).
+void freeSharedCounter(SharedCounter& counter);
 
 // The processors this process may run on.
 int processorCount();
@@ -45,9 +61,6 @@ void followWorkers(std::vector<WorkerProcess>& workers, const std::function<bool
 
 // Writes word to the worker (nothing when empty) and closes the pipe to it.
 void tellWorker(WorkerProcess& worker, const std::string& word);
-
-// Sends SIGTERM to every worker that has not ended.
-void stopWorkers(const std::vector<WorkerProcess>& workers);
 
 // True once a termination signal reached this process after startWorkers.
 bool workersSignalled();
