@@ -3,6 +3,8 @@
 #include "actions/PoseFileApply.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "actions/Messages.h"
@@ -13,7 +15,23 @@
 #include "posing/PoseMirror.h"
 #include "posing/UnitQuaternion.h"
 #include "state/InteractionState.h"
+#include "state/ProgramFiles.h"
 #include "state/Session.h"
+
+namespace {
+
+// What an apply did, as "Applied wave.txt to r_arm_upper and below, mirrored, at 50 %.".
+std::string appliedTitle(Session& session, const std::string& path, bool subtree, bool mirror, double blend) {
+  std::string title = "Applied " + baseName(path);
+  if (subtree && session.interaction.selectedBone != nullptr)
+    title += " to " + session.interaction.selectedBone->name + " and below";
+  if (mirror) title += ", mirrored";
+  const long percent = std::lround(std::clamp(blend, 0.0, 1.0) * 100.0);
+  if (percent < 100) title += ", at " + std::to_string(percent) + " %";
+  return title + ".";
+}
+
+}  // namespace
 
 void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, bool mirror, double blend) {
   Model* model = session.interaction.currentModel;
@@ -38,5 +56,9 @@ void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, 
                      : before[b];
     }
   });
-  if (!error.empty()) showError(session, "Could not apply " + error);
+  if (!error.empty()) {
+    showError(session, "Could not apply " + error);
+    return;
+  }
+  showTitle(session, appliedTitle(session, path, subtree, mirror, blend));
 }

@@ -6,6 +6,7 @@ struct Session;
 
 // Applies the pose file at path to the current model as one undo step "pose apply": to the
 // selected bone and its descendants only when subtree, mirrored across x = 0 when mirror,
-// each bone blend (0 to 1) of the way from its orientation to the file's by slerp. A file
-// that cannot be read changes nothing and says why in an "Error" box.
+// each bone blend (0 to 1) of the way from its orientation to the file's by slerp; the title
+// says what was applied. A file that cannot be read changes nothing and says why in an
+// "Error" box.
 void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, bool mirror, double blend);

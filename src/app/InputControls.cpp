@@ -98,10 +98,10 @@ void handleChar(Session& session, int character) {
     case 's': toggleSoftShadows(session); break;
     case 't': toggleMoveModelMode(session); break;
     case 'w': toggleWireframe(session); break;
-    case 'f': toggleOrbitCharacter(session); break;
+    case 'f': switchOrbitCharacter(session); break;
     case 'g': dropToFloorEdit(session); break;
-    case 'l': toggleJointLimits(session); break;
-    case 'p': toggleFeetPinned(session); break;
+    case 'l': switchJointLimits(session); break;
+    case 'p': switchFeetPinned(session); break;
     case '{': selectModel(session, session.interaction.currentModelIndex - 1); break;
     case '}': selectModel(session, session.interaction.currentModelIndex + 1); break;
     default: break;
