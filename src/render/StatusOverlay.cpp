@@ -90,8 +90,10 @@ size_t formatSwitchesOn(const InteractionState& interaction, char (&line)[overla
   size_t length = 0;
   for (const auto& each : switches) {
     if (!each.on) continue;
-    length += static_cast<size_t>(std::snprintf(line + length, sizeof line - length, "%s%s",
-                                                length == 0 ? "Switched on: " : ", ", each.name));
+    const int written =
+        std::snprintf(line + length, sizeof line - length, "%s%s", length == 0 ? "Switched on: " : ", ", each.name);
+    // A cut-off line ends at the buffer's last character, and the next switch has no room.
+    length = std::min(length + static_cast<size_t>(std::max(written, 0)), sizeof line - 1);
   }
   return length;
 }
