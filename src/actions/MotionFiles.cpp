@@ -29,7 +29,9 @@ void saveMotion(Session& session) {
   std::string reason;
   if (!writeBvhFile(path, *session.interaction.currentModel, currentKeys(session), reason)) {
     showError(session, "Could not save " + path + ": " + reason);
+    return;
   }
+  showTitle(session, "Saved " + baseName(path));
 }
 
 FileReadResult loadMotionFile(Session& session, const std::string& path, std::string& error) {
@@ -53,6 +55,10 @@ void loadMotion(Session& session) {
   const std::string path = motionFilePath(session);
   if (!confirmed(session, "Load motion from " + baseName(path) + "?")) return;
   std::string error;
-  // Like a pose, a motion not saved yet needs no message.
-  if (loadMotionFile(session, path, error) == FileReadResult::Refused) showError(session, "Could not load " + error);
+  switch (loadMotionFile(session, path, error)) {
+    case FileReadResult::Read: showTitle(session, "Loaded " + baseName(path)); break;
+    // Like a pose, a motion not saved yet needs no box; the title says there was none.
+    case FileReadResult::Missing: showTitle(session, "No " + baseName(path) + " to load"); break;
+    case FileReadResult::Refused: showError(session, "Could not load " + error); break;
+  }
 }

@@ -20,36 +20,40 @@ std::string acceptedName(Session& session, const std::string& name, const char* 
   return "";
 }
 
-void saveTo(Session& session, const std::string& path) {
-  if (!confirmed(session, "Save to " + baseName(path) + "?")) return;
+// Whether the pose was saved (a cancel or a failure is not).
+bool saveTo(Session& session, const std::string& path) {
+  if (!confirmed(session, "Save to " + baseName(path) + "?")) return false;
   std::string reason;
-  if (!savePoseFile(*session.interaction.currentModel, path, reason))
-    showError(session, "Could not save " + path + ": " + reason);
+  if (savePoseFile(*session.interaction.currentModel, path, reason)) return true;
+  showError(session, "Could not save " + path + ": " + reason);
+  return false;
 }
 
-void loadFrom(Session& session, const std::string& path) {
-  if (!confirmed(session, "Load from " + baseName(path) + "?")) return;
+// Missing for a cancel too: nothing was loaded and nothing was wrong.
+FileReadResult loadFrom(Session& session, const std::string& path) {
+  if (!confirmed(session, "Load from " + baseName(path) + "?")) return FileReadResult::Missing;
   std::string reason;
-  // No pose saved yet is the usual case and needs no message; any other refusal does.
-  if (readPoseFile(*session.interaction.currentModel, path, reason) == FileReadResult::Refused) {
-    showError(session, "Could not load " + path + ": " + reason);
-  }
+  // No pose saved yet is the usual case and needs no box; any other refusal does.
+  const FileReadResult result = readPoseFile(*session.interaction.currentModel, path, reason);
+  if (result == FileReadResult::Refused) showError(session, "Could not load " + path + ": " + reason);
+  return result;
 }
 
 }  // namespace
 
+// F2 and F3 keep the titles they always had; the panel's named files say what they did.
 void savePose(Session& session) { saveTo(session, poseFilePath(session.files)); }
 
 void loadPose(Session& session) { loadFrom(session, poseFilePath(session.files)); }
 
 void savePoseAs(Session& session, const std::string& name) {
   const std::string path = acceptedName(session, name, "save");
-  if (!path.empty()) saveTo(session, path);
+  if (!path.empty() && saveTo(session, path)) showTitle(session, "Saved " + baseName(path));
 }
 
 void loadPoseFrom(Session& session, const std::string& name) {
   const std::string path = acceptedName(session, name, "load");
-  if (!path.empty()) loadFrom(session, path);
+  if (!path.empty() && loadFrom(session, path) == FileReadResult::Read) showTitle(session, "Loaded " + baseName(path));
 }
 
 std::string poseFileNameProblem(const std::string& name) {

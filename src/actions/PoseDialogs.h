@@ -13,10 +13,12 @@ void savePose(Session& session);
 // model. A missing file changes nothing and says nothing; a file that cannot be read (not a
 // regular file, larger than a pose file can be) changes nothing and says why in an "Error" box.
 void loadPose(Session& session);
-// savePose for another pose file of the current directory, named name; a name that is not
-// a plain file name is refused in an "Error" box before anything is asked.
+// savePose for another pose file of the current directory, named name, saying in the title
+// that it saved; a name that is not a plain file name is refused in an "Error" box before
+// anything is asked.
 void savePoseAs(Session& session, const std::string& name);
-// loadPose from another pose file of the current directory, named name; refused like savePoseAs.
+// loadPose from another pose file of the current directory, named name, saying in the title
+// that it loaded; refused like savePoseAs.
 void loadPoseFrom(Session& session, const std::string& name);
 // Why name cannot name a pose file of the current directory (empty, a path separator or
 // "..", which could reach outside it), or "" when it can.

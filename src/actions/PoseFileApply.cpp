@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "actions/Messages.h"
@@ -16,6 +17,7 @@
 #include "posing/UnitQuaternion.h"
 #include "render/ModelBounds.h"
 #include "state/InteractionState.h"
+#include "state/ProgramFiles.h"
 #include "state/Session.h"
 
 namespace {
@@ -26,6 +28,17 @@ constexpr double onFloorTolerance = 0.5;
 bool standsOnFloor(const Model& model) {
   const ModelBounds bounds = drawnBounds(model);
   return !bounds.empty && std::fabs(bounds.max.y) <= onFloorTolerance;
+}
+
+// What an apply did, as "Applied wave.txt to r_arm_upper and below, mirrored, at 50 %.".
+std::string appliedTitle(Session& session, const std::string& path, bool subtree, bool mirror, double blend) {
+  std::string title = "Applied " + baseName(path);
+  if (subtree && session.interaction.selectedBone != nullptr)
+    title += " to " + session.interaction.selectedBone->name + " and below";
+  if (mirror) title += ", mirrored";
+  const long percent = std::lround(std::clamp(blend, 0.0, 1.0) * 100.0);
+  if (percent < 100) title += ", at " + std::to_string(percent) + " %";
+  return title + ".";
 }
 
 }  // namespace
@@ -73,4 +86,5 @@ void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, 
     return;
   }
   followModel(session);
+  showTitle(session, appliedTitle(session, path, subtree, mirror, blend));
 }

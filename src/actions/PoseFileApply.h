@@ -10,6 +10,6 @@ struct Session;
 // placement, if it has one, moves the model the same share of the way (mirrored too; not for a
 // subtree); a file without one leaves the model where it was, but a model that stood on the
 // floor (its lowest drawn vertex within half a unit of y = 0) is put back on it in the new
-// pose; while orbiting, the orbit centre follows the model. A file that cannot be read changes
-// nothing and says why in an "Error" box.
+// pose; while orbiting, the orbit centre follows the model; the title says what was applied. A
+// file that cannot be read changes nothing and says why in an "Error" box.
 void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, bool mirror, double blend);

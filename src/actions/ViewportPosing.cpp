@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
+#include "actions/Messages.h"
 #include "actions/PoseEdits.h"
 #include "actions/Selection.h"
 #include "model/BoneRoles.h"
@@ -46,6 +48,12 @@ int selectedIndex(Session& session) { return session.interaction.selectedBoneInd
 
 bool turnsTheHips(int bone) {
   return bone == boneWithRole(BoneRole::Root) || bone == boneWithRole(BoneRole::Hip);
+}
+
+// A switch's command: the switch turned over, the title saying how it stands now.
+void switchWithTitle(Session& session, void (*toggle)(Session&), bool InteractionState::*state, const char* name) {
+  toggle(session);
+  showTitle(session, std::string(name) + (session.interaction.*state ? " on." : " off."));
 }
 
 }  // namespace
@@ -120,21 +128,34 @@ void dropToFloorEdit(Session& session) {
     const ModelBounds bounds = drawnBounds(*session.interaction.currentModel);
     if (!bounds.empty) session.interaction.currentModel->position.y -= bounds.max.y;
   });
+  showTitle(session, "Dropped " + session.interaction.currentModel->name + " to the floor.");
 }
 
 void restOrientationEdit(Session& session) {
   if (session.interaction.selectedBone == nullptr) return;
   editCurrentPose(session, "rest orientation", [&] { restoreRestOrientation(*session.interaction.selectedBone); });
+  showTitle(session, session.interaction.selectedBone->name + " back to its rest orientation.");
 }
 
 void restPoseEdit(Session& session) {
   if (session.interaction.currentModel == nullptr) return;
   editCurrentPose(session, "rest pose", [&] { restoreRestPose(*session.interaction.currentModel); });
+  showTitle(session, session.interaction.currentModel->name + " back to its rest pose.");
 }
 
 void toggleFeetPinned(Session& session) { session.interaction.feetPinned = !session.interaction.feetPinned; }
 void toggleJointLimits(Session& session) { session.interaction.jointLimits = !session.interaction.jointLimits; }
 void toggleFloorGrid(Session& session) { session.interaction.floorGrid = !session.interaction.floorGrid; }
+
+void switchOrbitCharacter(Session& session) {
+  switchWithTitle(session, toggleOrbitCharacter, &InteractionState::orbitCharacter, "Orbit the character");
+}
+void switchFeetPinned(Session& session) {
+  switchWithTitle(session, toggleFeetPinned, &InteractionState::feetPinned, "Pinned feet");
+}
+void switchJointLimits(Session& session) {
+  switchWithTitle(session, toggleJointLimits, &InteractionState::jointLimits, "Joint limits");
+}
 
 void pinFeetForDrag(Session& session) {
   session.dragPins = {};

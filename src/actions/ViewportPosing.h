@@ -30,12 +30,13 @@ void turnWheel(Session& session, int notches);
 double sceneAspect(Session& session);
 
 // `g`: the current model moved along y so that its lowest drawn vertex lies on the floor, as
-// one undo step.
+// one undo step, saying so in the title.
 void dropToFloorEdit(Session& session);
-// Ctrl+Backspace: the selected bone back to its rest orientation, as one undo step.
+// Ctrl+Backspace: the selected bone back to its rest orientation, as one undo step, saying so
+// in the title.
 void restOrientationEdit(Session& session);
 // Ctrl+Shift+Backspace: every bone of the current model back to its rest orientation and the
-// model to its start position, as one undo step.
+// model to its start position, as one undo step, saying so in the title.
 void restPoseEdit(Session& session);
 
 // `p`: pinned feet on or off.
@@ -44,6 +45,13 @@ void toggleFeetPinned(Session& session);
 void toggleJointLimits(Session& session);
 // The floor grid on or off.
 void toggleFloorGrid(Session& session);
+
+// The commands of these switches (the keys and the panel): each toggles its switch and says in
+// the title how it stands now ("Joint limits on."). The toggles above stay silent: start-up
+// sets remembered switches back through them.
+void switchOrbitCharacter(Session& session);
+void switchFeetPinned(Session& session);
+void switchJointLimits(Session& session);
 
 // At the start of a drag: takes the feet as they stand now, for keepFeetDuringDrag.
 void pinFeetForDrag(Session& session);

@@ -59,11 +59,22 @@ bool drawFrame(Session& session, GiveWayCheck giveWay = nullptr) {
   return true;
 }
 
+// The bone a Ctrl press would reach, found by the pick pass under the pointer while Ctrl is held
+// and no drag runs; none otherwise, so no frame without Ctrl shows it.
+void findHoveredBone(Session& session) {
+  const InteractionState& interaction = session.interaction;
+  const bool hovering = interaction.ctrlHeld && interaction.pointerKnown && !interaction.dragging &&
+                        session.window != nullptr && interaction.currentModel != nullptr;
+  session.interaction.hoveredBone =
+      hovering ? boneUnderPixel(session, interaction.pointerX, interaction.pointerY) : -1;
+}
+
 }  // namespace
 
 bool renderFrame(Session& session, GiveWayCheck giveWay) {
   const auto start = std::chrono::steady_clock::now();
   renderLibraryThumbnails(session);
+  findHoveredBone(session);
   if (!drawFrame(session, giveWay)) return false;
   present(session);
   recordFrameTime(session, start);

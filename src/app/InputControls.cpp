@@ -58,11 +58,15 @@ void selectBoneUnder(Session& session, int x, int y) {
 }
 
 // Ctrl with the left button on a bone's surface starts a reach of that bone (selected for it);
-// anywhere else the press starts the drag it starts without Ctrl.
+// off every bone the drag moves nothing, so a reach that missed loses no pose.
 void startReachOnBone(Session& session, bool rightButton, int x, int y, platform::KeyStates keys) {
+  session.interaction.missedReach = false;
   if (rightButton || !keys.ctrl || session.window == nullptr) return;
   const int bone = boneUnderPixel(session, x, y);
-  if (bone < 0) return;
+  if (bone < 0) {
+    session.interaction.missedReach = true;
+    return;
+  }
   selectBone(session, bone);
   beginReach(session);
 }
@@ -99,10 +103,10 @@ void handleChar(Session& session, int character) {
     case 's': toggleSoftShadows(session); break;
     case 't': toggleMoveModelMode(session); break;
     case 'w': toggleWireframe(session); break;
-    case 'f': toggleOrbitCharacter(session); break;
+    case 'f': switchOrbitCharacter(session); break;
     case 'g': dropToFloorEdit(session); break;
-    case 'l': toggleJointLimits(session); break;
-    case 'p': toggleFeetPinned(session); break;
+    case 'l': switchJointLimits(session); break;
+    case 'p': switchFeetPinned(session); break;
     case '{': selectModel(session, session.interaction.currentModelIndex - 1); break;
     case '}': selectModel(session, session.interaction.currentModelIndex + 1); break;
     default: break;
@@ -134,6 +138,7 @@ void handleButtonUp(Session& session, bool rightButton, int x, int y) {
   if (session.interaction.dragging) endDragEdit(session);
   session.interaction.dragging = false;
   session.interaction.reaching = false;
+  session.interaction.missedReach = false;
   if (session.window != nullptr) platform::captureMouse(*session.window, false);
   if (click) selectBoneUnder(session, x, y);
 }
@@ -152,6 +157,8 @@ void handleMouseMove(Session& session, int x, int y, platform::KeyStates keys) {
     }
   } else if (session.interaction.reaching) {
     if (keys.leftButton) reachToPointer(session, x, y, keys);
+  } else if (session.interaction.missedReach) {
+    // A Ctrl drag that began off every bone: nothing moves.
   } else if (session.interaction.clipPlaneMode) {
     dragClipPlane(session, dx, dy, keys);
   } else if (!keys.leftButton) {

@@ -11,7 +11,8 @@ void handleKeyDown(Session& session, int virtualKey);
 // Letters are case-sensitive; only the lower-case ones act.
 void handleChar(Session& session, int character);
 // Starts a drag at client (x, y) with the given button, unless one is already running; Ctrl
-// with the left button on a bone's surface makes it a reach of that bone.
+// with the left button on a bone's surface makes it a reach of that bone, off every bone a
+// drag that moves nothing.
 void handleButtonDown(Session& session, bool rightButton, int x, int y, platform::KeyStates keys = {});
 // Ends any drag, whichever button was released at client (x, y). A left press released at
 // its own pixel with no move and no other press between is a click: it selects the bone

@@ -132,14 +132,17 @@ void runMainLoop(Session& session) {
   int framesDue = 1;
   platform::WindowMessage message;
   auto lastFrame = std::chrono::steady_clock::now();
+  bool playedLastFrame = false;  // the last frame showed a playing motion
   while (!session.windowDestroyed) {
     if (platform::pollMessage(*session.window, message)) {
       windowProc(session, *session.window, message);
       framesDue = session.interaction.panelVisible ? 2 : 1;
     } else if (framesDue > 0 || session.motion.playing) {
-      // A playing motion moves on by the time since the last frame and keeps frames coming.
+      // A playing motion moves on by the time since the last frame that showed it playing and
+      // keeps frames coming; play after a pause starts from the time it was paused at.
       const auto now = std::chrono::steady_clock::now();
-      advancePlayback(session, std::chrono::duration<double>(now - lastFrame).count());
+      advancePlayback(session, playedLastFrame ? std::chrono::duration<double>(now - lastFrame).count() : 0.0);
+      playedLastFrame = session.motion.playing;
       lastFrame = now;
       if (renderFrame(session, [&session] { return windowInputWaits(session); }))
         framesDue = std::max(framesDue - 1, 0);

@@ -97,6 +97,15 @@ void sendWheel(Session& session, int notches, const ReplayInput& input) {
   windowProc(session, *session.window, message);
 }
 
+// Ctrl down or up, as a keyboard reports it: with the pointer where it is.
+void sendKeyState(Session& session, const ReplayInput& input) {
+  platform::WindowMessage message = messageOf(platform::MessageType::KeyState);
+  message.x = input.pointerX;
+  message.y = input.pointerY;
+  message.keys = input.keys;
+  windowProc(session, *session.window, message);
+}
+
 void runFrames(Session& session, int count, ReplayInput& input) {
   for (int turn = 0; turn < count; ++turn) {
     if (!runIdleTurn(session)) return;
@@ -121,7 +130,10 @@ std::string execute(Session& session, const ReplayCommand& command, ReplayInput&
     case ReplayCommandType::ButtonUp: sendButton(session, command, input); break;
     case ReplayCommandType::Move: sendMove(session, command, input); break;
     case ReplayCommandType::Shift: input.keys.shift = command.pressed; break;
-    case ReplayCommandType::Ctrl: input.keys.ctrl = command.pressed; break;
+    case ReplayCommandType::Ctrl:
+      input.keys.ctrl = command.pressed;
+      sendKeyState(session, input);
+      break;
     case ReplayCommandType::Answer: scriptAnswer = command.answer; break;
     case ReplayCommandType::Frame: runFrames(session, command.count, input); break;
     case ReplayCommandType::Resize:

@@ -82,8 +82,25 @@ bool isInput(platform::MessageType type) {
     case platform::MessageType::ButtonDown:
     case platform::MessageType::ButtonUp:
     case platform::MessageType::MouseMove:
-    case platform::MessageType::MouseWheel: return true;
+    case platform::MessageType::MouseWheel:
+    case platform::MessageType::KeyState: return true;
     default: return false;
+  }
+}
+
+// Where the pointer is and whether Ctrl is held, for the bone the frame shows under it.
+void notePointer(Session& session, const platform::WindowMessage& message) {
+  switch (message.type) {
+    case platform::MessageType::ButtonDown:
+    case platform::MessageType::ButtonUp:
+    case platform::MessageType::MouseMove:
+    case platform::MessageType::KeyState:
+      session.interaction.pointerKnown = true;
+      session.interaction.pointerX = message.x;
+      session.interaction.pointerY = message.y;
+      session.interaction.ctrlHeld = message.keys.ctrl;
+      break;
+    default: break;
   }
 }
 
@@ -91,6 +108,7 @@ bool isInput(platform::MessageType type) {
 
 int windowProc(Session& session, platform::Window& window, const platform::WindowMessage& message) {
   if (isInput(message.type)) {
+    notePointer(session, message);
     // The panel, when shown, sees input first; what it takes the scene never sees.
     if (!panelTakesMessage(session, message)) handleInput(session, message);
     const bool keyboard = message.type == platform::MessageType::KeyDown || message.type == platform::MessageType::Char;

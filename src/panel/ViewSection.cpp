@@ -32,9 +32,9 @@ void viewSection(Session& session) {
   cameraField("Distance", session.interaction.cameraDistance, 0.3f);
   ImGui::PopItemWidth();
   if (ImGui::Button("Reset view")) resetView(session);
-  switchBox(session, "Orbit the character (f)", session.interaction.orbitCharacter, toggleOrbitCharacter);
+  switchBox(session, "Orbit the character (f)", session.interaction.orbitCharacter, switchOrbitCharacter);
   switchBox(session, "Floor grid", session.interaction.floorGrid, toggleFloorGrid);
-  switchBox(session, "Pinned feet (p)", session.interaction.feetPinned, toggleFeetPinned);
-  switchBox(session, "Joint limits (l)", session.interaction.jointLimits, toggleJointLimits);
+  switchBox(session, "Pinned feet (p)", session.interaction.feetPinned, switchFeetPinned);
+  switchBox(session, "Joint limits (l)", session.interaction.jointLimits, switchJointLimits);
   if (ImGui::Button("Drop to floor (g)")) dropToFloorEdit(session);
 }

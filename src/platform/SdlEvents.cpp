@@ -71,9 +71,21 @@ void translateWindowEvent(Window& window, const SDL_WindowEvent& event) {
   }
 }
 
+// Ctrl went down or up: the program hears of it at once, not only with the next mouse message.
+void postKeyState(Window& window) {
+  WindowMessage message;
+  message.type = MessageType::KeyState;
+  SDL_GetMouseState(&message.x, &message.y);
+  message.keys = keyStatesOf(window);
+  window.pending.push_back(message);
+}
+
 void translateKey(Window& window, const SDL_KeyboardEvent& event) {
+  const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+  const bool ctrlChanged = ctrl != window.ctrl;
   window.shift = (event.keysym.mod & KMOD_SHIFT) != 0;
-  window.ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+  window.ctrl = ctrl;
+  if (ctrlChanged) postKeyState(window);
   if (event.type != SDL_KEYDOWN) return;
   const int virtualKey = virtualKeyOf(event.keysym.sym);
   if (virtualKey == 0) return;

@@ -34,7 +34,8 @@ struct KeyStates {
   bool ctrl = false;
 };
 
-enum class MessageType { Size, Paint, Close, Destroy, KeyDown, Char, ButtonDown, ButtonUp, MouseMove, MouseWheel };
+// KeyState: Ctrl went down or up, with the pointer where it is now.
+enum class MessageType { Size, Paint, Close, Destroy, KeyDown, Char, ButtonDown, ButtonUp, MouseMove, MouseWheel, KeyState };
 
 // One window message, translated from the window system's events.
 struct WindowMessage {
@@ -42,10 +43,10 @@ struct WindowMessage {
   int virtualKey = 0;        // KeyDown
   int character = 0;         // Char: printable ASCII
   bool rightButton = false;  // ButtonDown, ButtonUp
-  int x = 0;                 // ButtonDown, ButtonUp, MouseMove, MouseWheel: client pixels,
+  int x = 0;                 // ButtonDown, ButtonUp, MouseMove, MouseWheel, KeyState: client pixels,
   int y = 0;                 //   negative left of or above the client area while captured
   int wheelSteps = 0;        // MouseWheel: notches turned, positive away from the user
-  KeyStates keys;            // KeyDown, ButtonDown, ButtonUp, MouseMove, MouseWheel
+  KeyStates keys;            // KeyDown, ButtonDown, ButtonUp, MouseMove, MouseWheel, KeyState
 };
 
 enum class WindowKind {

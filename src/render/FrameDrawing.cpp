@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include "model/Model.h"
+#include "render/BoneHighlight.h"
 #include "render/BoneMarkers.h"
 #include "render/BoneTransform.h"
 #include "render/FloorGrid.h"
@@ -15,6 +16,7 @@
 #include "render/SceneView.h"
 #include "render/StatusOverlay.h"
 #include "state/InteractionState.h"
+#include "state/ModelGl.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ bool drawFrameScene(const FrameView& view, StatusOverlay& overlay, GiveWayCheck 
   const bool split = beginSceneView(view);
   drawShadowPass(view.models, view.sceneGl, interaction);
   drawModelPass(view.models, view.sceneGl, interaction);
+  if (interaction.hoveredBone >= 0) {
+    drawBoneHighlight(*model, modelGlAt(view.sceneGl, static_cast<size_t>(interaction.currentModelIndex)),
+                      interaction.hoveredBone);
+  }
   if (interaction.floorGrid) drawFloorGrid();
   drawSelectionMarker(*model, view);
   drawAxes();

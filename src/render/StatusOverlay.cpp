@@ -78,6 +78,26 @@ void drawStatusLine(StatusOverlay& overlay, int y, const char* text, size_t leng
   addLine(overlay, y, text, length);
 }
 
+// The posing switches that are on, as "Switched on: pinned feet, joint limits", or "" when
+// none is.
+size_t formatSwitchesOn(const InteractionState& interaction, char (&line)[overlayLineCapacity]) {
+  const struct {
+    bool on;
+    const char* name;
+  } switches[] = {{interaction.orbitCharacter, "orbit the character"},
+                  {interaction.feetPinned, "pinned feet"},
+                  {interaction.jointLimits, "joint limits"}};
+  size_t length = 0;
+  for (const auto& each : switches) {
+    if (!each.on) continue;
+    const int written =
+        std::snprintf(line + length, sizeof line - length, "%s%s", length == 0 ? "Switched on: " : ", ", each.name);
+    // A cut-off line ends at the buffer's last character, and the next switch has no room.
+    length = std::min(length + static_cast<size_t>(std::max(written, 0)), sizeof line - 1);
+  }
+  return length;
+}
+
 const char* dragModeName(DragMode mode) { return mode >= Heading && mode <= TwoBoneIK ? dragModeNames[mode] : ""; }
 
 void drawStatusText(const Model& model, const InteractionState& interaction, StatusOverlay& overlay) {
@@ -109,6 +129,8 @@ void drawStatusText(const Model& model, const InteractionState& interaction, Sta
   // The free status text is drawn from its own buffer as it stands; an empty one draws nothing.
   const size_t messageLength = strnlen(interaction.statusMessage, sizeof interaction.statusMessage);
   if (messageLength > 0) drawStatusLine(overlay, 144, interaction.statusMessage, messageLength);
+  const size_t switchesLength = formatSwitchesOn(interaction, line);
+  if (switchesLength > 0) drawStatusLine(overlay, 128, line, switchesLength);
 }
 
 }  // namespace

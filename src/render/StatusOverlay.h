@@ -12,7 +12,7 @@ struct InteractionState;
 struct Model;
 
 // The most status lines a frame draws.
-inline constexpr size_t maximumStatusLines = 5;
+inline constexpr size_t maximumStatusLines = 6;
 
 // One line of status text as the overlay drew it.
 struct StatusLine {

@@ -53,4 +53,11 @@ struct InteractionState {
   double wheelBase = 0.0;       // the distance the wheel's notches count from
   int wheelNotches = 0;         // notches since then, positive away from the user
   double wheelResult = 0.0;     // the distance the wheel last set; another value starts afresh
+  bool missedReach = false;     // this left drag began with Ctrl off every bone: it moves nothing
+  // The pointer as of the last mouse or key-state message, and whether Ctrl was held then.
+  bool pointerKnown = false;
+  int pointerX = 0;
+  int pointerY = 0;
+  bool ctrlHeld = false;
+  int hoveredBone = -1;  // the current model's bone under the pointer while Ctrl is held, else -1
 };

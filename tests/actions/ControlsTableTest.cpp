@@ -49,7 +49,8 @@ TEST(ControlsTable, TheReadmesTableOfKeysAndDragsIsTheHelpTable) {
 TEST(ControlsTable, TheHelpNamesTheInputsTheProgramAddsAndThePanelsOwn) {
   std::vector<std::string> inputs;
   for (const ControlRow& row : controlsTable()) inputs.emplace_back(row.input);
-  for (const char* expected : {"F1", "F2", "F3", "Backspace", "Space", "Ctrl+Z", "Ctrl+M", "Right drag", "Left drag"}) {
+  for (const char* expected : {"F1", "F2", "F3", "Backspace", "Space", "Ctrl+Z", "Ctrl+M", "Right drag", "Left drag",
+                               "Panel: Save as / Load from", "Panel: Floor grid", "Panel: a pose of the library"}) {
     EXPECT_NE(std::find(inputs.begin(), inputs.end(), expected), inputs.end()) << expected;
   }
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Posing in a real X window with the panel shown: `f` frames the character in the scene's area
 # left of the panel, a Ctrl + left drag on the right hand raises it (the arm bends and the hand
-# follows the forearm, nothing else turns, one undo step), and a right drag orbits the character, which stays in view.
+# follows the forearm, nothing else turns, one undo step), holding Ctrl tints the bone under the pointer and nothing else,
+# a Ctrl + left drag that starts beside every bone changes nothing, and a right drag orbits
+# the character, which stays in view.
 set -euo pipefail
 test_name=posing_window
 source "$(dirname "$0")/lib/x_session.sh"
@@ -34,6 +36,27 @@ xdotool key --clearmodifiers ctrl+z
 wait_for titled "Undo: drag of r_hand" || fail "title after Ctrl+Z is '$(xdotool getwindowname "$window")'"
 save_pose
 cmp -s start-pose.txt Ilvan.txt || fail "after Ctrl+Z the pose is not the start pose"
+
+# Ctrl held over the hand tints it; over the background the scene is the one without Ctrl.
+shot() { xwd -silent -id "$window" >"$work/$1.xwd" 2>/dev/null; }
+shows_scene_of() { shot now && python3 "$e2e_dir/window_image.py" "$work/now.xwd" same-scene-as "$work/$1.xwd"; }
+shows_other_than() { ! shows_scene_of "$1"; }
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 122 258
+shot plain
+xdotool keydown ctrl
+wait_for shows_other_than plain || fail "holding Ctrl over the hand did not tint it"
+xdotool mousemove --window "$window" 20 40
+wait_for shows_scene_of plain || fail "holding Ctrl over the background changed the scene"
+# A Ctrl drag from there, across the character, turns nothing.
+xdotool mousedown 1
+for y in 100 200 300; do
+  xdotool mousemove --window "$window" 120 "$y"
+done
+xdotool mouseup 1
+xdotool keyup ctrl
+save_pose
+cmp -s start-pose.txt Ilvan.txt || fail "a Ctrl drag that began beside every bone changed the pose"
 
 # A quarter turn of the orbit and then another: the character stays in the scene's middle.
 # F12 after each turn saves the frame as the turn left it, which is then looked at.

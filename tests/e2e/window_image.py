@@ -60,6 +60,14 @@ def same_as_png(width, height, rgb, path):
     return all(tuple(rows[y][x * channels:x * channels + 3]) == rgb(x, y) for y in range(height) for x in range(width))
 
 
+def same_scene_as(width, height, rgb, path):
+    """Whether the scene's area left of the panel is the other picture's, pixel for pixel."""
+    other_width, other_height, other = read_picture(path)
+    if (other_width, other_height) != (width, height):
+        return False
+    return all(other(x, y) == rgb(x, y) for y in range(height) for x in range(width - 250))
+
+
 def shows_scene_beside_panel(width, height, rgb):
     """The panel at the right and the character in the middle of the scene's area left of it."""
     scene = width - 250
@@ -73,4 +81,6 @@ if __name__ == "__main__":
     dump = read_picture(sys.argv[1])
     if sys.argv[2] == "same-as":
         sys.exit(0 if same_as_png(*dump, sys.argv[3]) else 1)
+    if sys.argv[2] == "same-scene-as":
+        sys.exit(0 if same_scene_as(*dump, sys.argv[3]) else 1)
     sys.exit(0 if checks[sys.argv[2]](*dump) else 1)

@@ -24,7 +24,7 @@ bool operator==(const WindowMessage& a, const WindowMessage& b) {
 
 std::ostream& operator<<(std::ostream& out, const WindowMessage& m) {
   static const char* const names[] = {"Size",    "Paint",      "Close",    "Destroy",  "KeyDown",
-                                      "Char",    "ButtonDown", "ButtonUp", "MouseMove", "MouseWheel"};
+                                      "Char",    "ButtonDown", "ButtonUp", "MouseMove", "MouseWheel", "KeyState"};
   return out << names[static_cast<int>(m.type)] << "{key " << m.virtualKey << ", char " << m.character << ", right "
              << m.rightButton << ", " << m.x << "," << m.y << ", wheel " << m.wheelSteps << ", L" << m.keys.leftButton << " R"
              << m.keys.rightButton << " S" << m.keys.shift << " C" << m.keys.ctrl << "}";
@@ -146,6 +146,15 @@ WindowMessage wheelTurn(int steps, int x, int y) {
   return m;
 }
 
+// Ctrl down or up with the keys as they are now, at the pointer as SDL has it.
+WindowMessage ctrlChange(KeyStates keys) {
+  WindowMessage m;
+  m.type = MessageType::KeyState;
+  SDL_GetMouseState(&m.x, &m.y);
+  m.keys = keys;
+  return m;
+}
+
 WindowMessage plain(MessageType type) {
   WindowMessage m;
   m.type = type;
@@ -218,13 +227,18 @@ TEST(WindowMessages, KeysBecomeVirtualKeyCodes) {
 
 TEST(WindowMessages, KeysCarryCtrlAndShiftAndCtrlTypesNoCharacters) {
   expectMessages({
-      {"Ctrl+Z", {keyDown(SDLK_LCTRL, KMOD_LCTRL), keyDown(SDLK_z, KMOD_LCTRL)}, {key('Z', ctrlOnly)}},
-      {"right Ctrl and Shift with Z", {keyDown(SDLK_z, KMOD_RCTRL | KMOD_LSHIFT)}, {key('Z', ctrlShift)}},
+      {"Ctrl+Z", {keyDown(SDLK_LCTRL, KMOD_LCTRL), keyDown(SDLK_z, KMOD_LCTRL)},
+       {ctrlChange(ctrlOnly), key('Z', ctrlOnly)}},
+      {"right Ctrl and Shift with Z", {keyDown(SDLK_z, KMOD_RCTRL | KMOD_LSHIFT)},
+       {ctrlChange(ctrlShift), key('Z', ctrlShift)}},
       {"Ctrl released again", {keyDown(SDLK_m, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_LCTRL), keyDown(SDLK_m)},
-       {key('M', ctrlOnly), key('M')}},
-      {"no character while Ctrl is held", {keyDown(SDLK_LCTRL, KMOD_LCTRL), textInput("s")}, {}},
+       {ctrlChange(ctrlOnly), key('M', ctrlOnly), ctrlChange(none), key('M')}},
+      {"Ctrl held down repeats tell nothing more",
+       {keyDown(SDLK_LCTRL, KMOD_LCTRL), keyDown(SDLK_LCTRL, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_LSHIFT, KMOD_LCTRL)},
+       {ctrlChange(ctrlOnly)}},
+      {"no character while Ctrl is held", {keyDown(SDLK_LCTRL, KMOD_LCTRL), textInput("s")}, {ctrlChange(ctrlOnly)}},
       {"Ctrl as of a button", {keyDown(SDLK_LCTRL, KMOD_LCTRL), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 3)},
-       {mouse(MessageType::ButtonDown, false, 2, 3, leftCtrl)}},
+       {ctrlChange(ctrlOnly), mouse(MessageType::ButtonDown, false, 2, 3, leftCtrl)}},
   });
 }
 

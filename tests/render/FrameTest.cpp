@@ -229,6 +229,38 @@ TEST_F(FrameTest, StatusLinesFollowTheTogglesAndTheMode) {
   }
 }
 
+TEST_F(FrameTest, OneMoreStatusLineNamesThePosingSwitchesThatAreOn) {
+  struct SwitchCase {
+    bool orbit;
+    bool pinned;
+    bool limits;
+    const char* expected;  // the line at y 128, or null for none
+  };
+  const SwitchCase cases[] = {
+      {false, false, false, nullptr},
+      {true, false, false, "Switched on: orbit the character"},
+      {false, true, false, "Switched on: pinned feet"},
+      {false, false, true, "Switched on: joint limits"},
+      {true, true, true, "Switched on: orbit the character, pinned feet, joint limits"},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.expected != nullptr ? c.expected : "none");
+    makeChainModel();
+    session().interaction.orbitCharacter = c.orbit;
+    session().interaction.feetPinned = c.pinned;
+    session().interaction.jointLimits = c.limits;
+    // Move-model mode is named by its own line, as it always was, not by this one.
+    session().interaction.moveModelMode = true;
+    std::strcpy(session().interaction.statusMessage, "angle: 1\n");
+    renderFrame(session());
+    std::vector<StatusLine> expected = {
+        {208, "Current model: Chain"}, {192, "Current position: 0.00, 0.00, 0.00"}, {144, "angle: 1\n"}};
+    if (c.expected != nullptr) expected.push_back({128, c.expected});
+    expectLines(lastStatusLines(), expected);
+    session().interaction = InteractionState{};
+  }
+}
+
 // Draws text at (16, y) under the overlay's projection as the glyphs were drawn one by one:
 // one glBitmap per character that has a glyph, in black, from one raster position.
 void drawTextPerGlyph(const BitmapFont& font, int y, const std::string& text) {
