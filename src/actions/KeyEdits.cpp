@@ -17,16 +17,15 @@
 
 namespace {
 
-// The most key changes each model's undo holds; a long capture's keys are large.
+// The most key changes each model's undo holds.
 constexpr size_t keyStepCapacity = 64;
 
 }  // namespace
 
-void changeKeys(Session& session, ModelMotion& current, PoseKeys keys, const char* label) {
-  KeyStep step{label, std::move(current.keys), std::move(keys),
-               undoStepCount(session.poseHistories, *session.interaction.currentModel), 0};
-  current.keys = step.after;
-  current.undo.push_back(std::move(step));
+void changeKeys(Session& session, ModelMotion& current, KeyChange change, const char* label) {
+  applyKeyChange(current.keys, change);
+  current.undo.push_back(
+      {label, std::move(change), undoStepCount(session.poseHistories, *session.interaction.currentModel), 0});
   if (current.undo.size() > keyStepCapacity) current.undo.erase(current.undo.begin());
   current.redo.clear();
   showPoseAtTime(session);
@@ -37,22 +36,21 @@ void setKeyAtCurrentTime(Session& session) {
   if (current == nullptr) return;
   std::vector<Quaternion> pose;
   for (const Bone& bone : session.interaction.currentModel->bones) pose.push_back(unitOrIdentity(bone.orientation));
-  PoseKeys keys = current->keys;
-  if (!keys.times.empty() && keys.boneCount != static_cast<int>(pose.size())) keys = PoseKeys{};
-  setKey(keys, session.motion.time, pose, session.interaction.currentModel->position);
-  changeKeys(session, *current, std::move(keys), "key set");
+  changeKeys(session, *current,
+             keySetChange(current->keys, session.motion.time, pose, session.interaction.currentModel->position),
+             "key set");
   showTitle(session, "Key set at " + timeText(session.motion.time) + ".");
 }
 
 void removeKeyAtCurrentTime(Session& session) {
   ModelMotion* current = currentMotion(session);
   if (current == nullptr) return;
-  PoseKeys keys = current->keys;
-  if (!removeKey(keys, session.motion.time)) {
+  const int index = keyAt(current->keys, session.motion.time);
+  if (index < 0) {
     showTitle(session, "No key at " + timeText(session.motion.time) + ".");
     return;
   }
-  changeKeys(session, *current, std::move(keys), "key removal");
+  changeKeys(session, *current, keyRemoveChange(index), "key removal");
   showTitle(session, "Key removed at " + timeText(session.motion.time) + ".");
 }
 
@@ -62,7 +60,7 @@ bool undoKeyChange(Session& session) {
   Model& model = *session.interaction.currentModel;
   KeyStep& step = current->undo.back();
   if (step.poseUndoSteps != undoStepCount(session.poseHistories, model)) return false;
-  current->keys = step.before;
+  applyKeyChange(current->keys, step.change);
   step.poseUndoSteps = undoStepCount(session.poseHistories, model);
   step.poseRedoSteps = redoStepCount(session.poseHistories, model);
   showTitle(session, "Undo: " + step.label);
@@ -80,7 +78,7 @@ bool redoKeyChange(Session& session) {
   if (step.poseUndoSteps != undoStepCount(session.poseHistories, model) ||
       step.poseRedoSteps != redoStepCount(session.poseHistories, model))
     return false;
-  current->keys = step.after;
+  applyKeyChange(current->keys, step.change);
   showTitle(session, "Redo: " + step.label);
   current->undo.push_back(std::move(step));
   current->redo.pop_back();

@@ -46,7 +46,7 @@ FileReadResult loadMotionFile(Session& session, const std::string& path, std::st
   PoseKeys keys;
   const FileReadResult result =
       readMotionFile(path, *session.interaction.currentModel, current->rest, map, keys, error);
-  if (result == FileReadResult::Read) changeKeys(session, *current, std::move(keys), "motion load");
+  if (result == FileReadResult::Read) changeKeys(session, *current, keysReplaceChange(std::move(keys)), "motion load");
   return result;
 }
 

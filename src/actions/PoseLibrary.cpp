@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/Model.h"
+#include "model/PoseFile.h"
 #include "state/ProgramFiles.h"
 #include "state/Session.h"
 
@@ -31,4 +33,25 @@ std::vector<std::string> poseLibraryFiles(Session& session) {
     files.insert(files.end(), more.begin(), more.end());
   }
   return files;
+}
+
+LibraryFilePose libraryFilePose(Model& model, const std::string& path) {
+  std::vector<Quaternion> kept;
+  for (const Bone& bone : model.bones) kept.push_back(bone.orientation);
+  const Vector3 keptPosition = model.position;
+  // No usable line gives a bone the zero quaternion, so a bone still zero after the read is
+  // one no line named.
+  for (Bone& bone : model.bones) bone.orientation = Quaternion(0.0, 0.0, 0.0, 0.0);
+  std::string error;
+  LibraryFilePose pose;
+  pose.read = readPoseFile(model, path, error) == FileReadResult::Read;
+  for (size_t b = 0; b < model.bones.size(); ++b) {
+    const Quaternion& read = model.bones[b].orientation;
+    const bool posed = read.x != 0.0 || read.y != 0.0 || read.z != 0.0 || read.w != 0.0;
+    pose.posesABone = pose.posesABone || posed;
+    pose.orientations.push_back(posed ? read : kept[b]);
+    model.bones[b].orientation = kept[b];
+  }
+  model.position = keptPosition;
+  return pose;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <filesystem>
 
 #include "actions/Motion.h"
 #include "app/Frame.h"
@@ -51,8 +52,21 @@ Json statusLinesJson() {
 
 Json boxesJson(const std::vector<AnsweredBox>& boxes) {
   Json list = Json::array();
-  for (const AnsweredBox& box : boxes) list.push_back({{"caption", box.caption}, {"text", box.text}, {"answer", box.answer}});
+  for (const AnsweredBox& box : boxes)
+    list.push_back({{"caption", box.caption}, {"text", box.text}, {"answer", box.answer}});
   return list;
+}
+
+// The library as the panel last listed it: its poses, the page shown, the thumbnails held and
+// the files marked unusable.
+Json libraryJson(const PoseLibraryList& library) {
+  int thumbnails = 0;
+  Json unusable = Json::array();
+  for (const LibraryPose& pose : library.poses) {
+    thumbnails += pose.thumbnail != 0 ? 1 : 0;
+    if (pose.unusable) unusable.push_back(std::filesystem::path(pose.path).filename().string());
+  }
+  return {{"poses", library.poses.size()}, {"page", library.page}, {"thumbnails", thumbnails}, {"unusable", unusable}};
 }
 
 Json nameOrNull(const std::string* name) { return name != nullptr ? Json(*name) : Json(nullptr); }
@@ -105,6 +119,7 @@ std::string replayStateJson(Session& session, const std::vector<AnsweredBox>& bo
   state["bones"] = bonesJson(model);
   state["statusLines"] = statusLinesJson();
   state["messageBoxes"] = boxesJson(boxes);
+  state["library"] = libraryJson(session.panel.library);
   // Names come from the archive; bytes that are not UTF-8 are replaced rather than refused.
   return state.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

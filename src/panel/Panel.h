@@ -24,9 +24,10 @@ bool panelTakesMessage(Session& session, const platform::WindowMessage& message)
 // as a release of the button would release it (an angle edit so ends as one undo step), and
 // a text field gives up the keyboard. Nothing happens before the panel's first use.
 void releasePanel(Session& session);
-// Renders the pose thumbnails the library showed in the panel's last frame and does not have
-// yet, into a corner of the buffer the frame then clears; nothing while the library is not
-// shown. Needs the rendering context current.
+// Reads the pose files of the page the library showed in the panel's last frame that it has
+// not read yet, a few at most, and renders their thumbnails into a corner of the buffer the
+// frame then clears; nothing while the library is not shown. Needs the rendering context
+// current.
 void renderLibraryThumbnails(Session& session);
 // Builds the panel for a client area of width × height and returns what to draw.
 ImDrawData* buildPanelFrame(Session& session, int width, int height);

@@ -27,6 +27,8 @@ void helpSection();
 // and jumping between keys, play and pause, setting and deleting a key, saving and loading
 // the motion.
 void animationSection(Session& session);
-// The pose library: a button per pose file (see poseLibraryFiles) that applies it to the
-// whole model or the selected bone and those below it, mirrored or not, blended by a slider.
+// The pose library: a button per pose file (see poseLibraryFiles), a page of them at a time,
+// that applies it to the whole model or the selected bone and those below it, mirrored or
+// not, blended by a slider; a file that poses no bone of the model is marked unusable, and a
+// click on it says so in the title.
 void librarySection(Session& session);

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "math/Quaternion.h"
+#include "motion/KeyChange.h"
 #include "motion/PoseKeys.h"
 
-// One key change that undo takes back: the keys before and after it, and how many pose
-// steps the model's history held when it was made (or undone), which orders it among them.
+// One key change that undo takes back: what it changed, and how many pose steps the model's
+// history held when it was made (or undone), which orders it among them.
 struct KeyStep {
   std::string label;
-  PoseKeys before;
-  PoseKeys after;
+  KeyChange change;  // takes the keys back to before the step when done, forward when undone
   int poseUndoSteps = 0;
   int poseRedoSteps = 0;
 };

@@ -9,13 +9,22 @@
 
 struct Bone;
 
-// The pose library's list: the pose files found, their thumbnails and how a click applies one.
+// One pose file of the library, read only when its thumbnail is due or it is clicked.
+struct LibraryPose {
+  std::string path;
+  uint32_t thumbnail = 0;  // GL texture; 0 until rendered, and for an unusable file
+  bool read = false;       // read for its thumbnail
+  bool unusable = false;   // it cannot be read, or no line of it poses a bone of the model
+};
+
+// The pose library's list: the pose files found, their thumbnails, the page shown and how a
+// click applies one.
 struct PoseLibraryList {
   bool subtree = false;
   bool mirror = false;
   float blendPercent = 100.0f;
-  std::vector<std::string> files;
-  std::vector<uint32_t> thumbnails;  // one GL texture per file; 0 until rendered
+  std::vector<LibraryPose> poses;
+  int page = 0;  // the page of poses shown, from 0
   bool listed = false;
   bool shown = false;  // laid out in the last panel frame
 };

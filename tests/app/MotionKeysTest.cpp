@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "ShellFixture.h"
+#include "actions/KeyEdits.h"
 #include "actions/Motion.h"
 #include "actions/MotionTime.h"
 #include "actions/PoseFileApply.h"
@@ -31,7 +33,9 @@ class MotionKeys : public ShellTest {
       model().bone(bone).orientation = Quaternion::axisAngle({0, 0, 1}, radians);
     });
   }
-  double zTurn(int bone) { return 2.0 * std::atan2(model().bone(bone).orientation.z, model().bone(bone).orientation.w); }
+  double zTurn(int bone) {
+    return 2.0 * std::atan2(model().bone(bone).orientation.z, model().bone(bone).orientation.w);
+  }
 };
 
 // Keys at 0 and 1 s, a pose edit between them and undo taking back first the edit, then the
@@ -118,6 +122,60 @@ TEST_F(MotionKeys, PlayingWithoutTheLoopStopsOnTheLastKeyAndTheFrameRateSetsTheS
   EXPECT_EQ(session().motion.framesPerSecond, fastestFrameRate);
   setFramesPerSecond(session(), std::nan(""));
   EXPECT_EQ(session().motion.framesPerSecond, fastestFrameRate);
+}
+
+size_t heldBytes(const PoseKeys& keys) {
+  return keys.times.capacity() * sizeof(double) + keys.positions.capacity() * sizeof(Vector3) +
+         keys.orientations.capacity() * sizeof(KeyOrientation);
+}
+
+// The bytes the key changes of the current model's undo and redo hold beyond their own size.
+size_t keyHistoryBytes(const ModelMotion& motion) {
+  size_t bytes = 0;
+  for (const std::vector<KeyStep>* steps : {&motion.undo, &motion.redo})
+    for (const KeyStep& step : *steps) bytes += heldBytes(step.change.held);
+  return bytes;
+}
+
+// On a long capture each key press, removal, undo and redo holds one key, not the motion; the
+// load holds the motion it replaced, and undo of everything gives back the capture bit for bit.
+TEST_F(MotionKeys, KeyChangesOnALongCaptureHoldOneKeyEach) {
+  constexpr int frames = 20000;
+  PoseKeys capture;
+  for (int frame = 0; frame < frames; ++frame) {
+    std::vector<Quaternion> pose(model().bones.size(), Quaternion::axisAngle({0, 1, 0}, frame * 1e-4));
+    setKey(capture, frame / 30.0, pose, {0, 0, frame * 1e-3});
+  }
+  const PoseKeys loaded = capture;
+  ModelMotion& motion = *currentMotion(session());
+  changeKeys(session(), motion, keysReplaceChange(std::move(capture)), "motion load");
+  const size_t afterLoad = keyHistoryBytes(motion);
+  const size_t oneKey = sizeof(double) + sizeof(Vector3) + model().bones.size() * sizeof(KeyOrientation);
+
+  constexpr int presses = 60;  // a third each: a key replaced, a key put between two, a key removed
+  for (int i = 0; i < presses; ++i) {
+    const double keyTime = (i * 397 % frames) / 30.0;
+    setMotionTime(session(), i % 3 == 1 ? keyTime + 1.0 / 60.0 : keyTime);
+    turnBone(5, 0.01 * i);
+    if (i % 3 == 2) {
+      press(platform::keyDelete);
+    } else {
+      handleChar(session(), 'k');
+    }
+  }
+  const size_t perChange = (keyHistoryBytes(motion) - afterLoad) / presses;
+  RecordProperty("bytesPerKeyChange", static_cast<int>(perChange));
+  EXPECT_LE(perChange, oneKey);
+  EXPECT_EQ(currentKeys(session()).times.size(), static_cast<size_t>(frames));
+
+  while (undoStepCount(session().poseHistories, model()) > 0 || !motion.undo.empty()) undoPoseEdit(session());
+  EXPECT_TRUE(currentKeys(session()).times.empty());
+  redoPoseEdit(session());  // the load
+  EXPECT_EQ(currentKeys(session()).times, loaded.times);
+  EXPECT_EQ(std::memcmp(currentKeys(session()).orientations.data(), loaded.orientations.data(),
+                        loaded.orientations.size() * sizeof(KeyOrientation)),
+            0);
+  EXPECT_LE(keyHistoryBytes(motion), afterLoad + presses * oneKey);
 }
 
 // apply: the whole pose, only the selected bone's subtree, mirrored, blended by slerp.

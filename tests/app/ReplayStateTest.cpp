@@ -29,7 +29,7 @@ TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
       "undoSteps",       "redoSteps",         "panelVisible",      "time",            "keys",
       "playing",         "orbitCharacter",    "feetPinned",        "jointLimits",     "floorGrid",
       "sceneViewport",   "orbitCentre",       "modelBounds",       "bones",           "statusLines",
-      "messageBoxes"};
+      "messageBoxes",    "library"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(state["currentModel"], "Ilvan");
   EXPECT_EQ(state["selectedBone"], "root");

@@ -237,6 +237,55 @@ state
 SCRIPT
 run hidden
 
+# A library of 20,000 pose files (640 by 800, Bones folded, Library opened): each frame reads
+# and renders at most 12 of them, a page shows 48, a file that poses no bone is marked and a
+# click on it says so; Next turns the page and lets go of the thumbnails of the one left.
+mkdir library
+cp ilvan2.bin library/
+python3 - library/poses <<'PY'
+import os, sys
+os.mkdir(sys.argv[1])
+turn = "0 0.3826834 0 0.9238795 hip\n0 0 0.5 0.8660254 l_arm_upper\n"
+unusable = {"0000-empty.txt": "", "0001-garbage.txt": "\x01\x7fnot a pose\n1 2 three\n",
+            "0002-strangers.txt": "0 0 0 1 tail\n0 0.7071068 0 0.7071068 wing\n", "zz-garbage.txt": "garbage\n"}
+for name, text in unusable.items():
+    open(os.path.join(sys.argv[1], name), "w").write(text)
+for i in range(3, 20000):
+    open(os.path.join(sys.argv[1], "%05d.txt" % i), "w").write(turn)
+PY
+cat >library/library.replay <<'SCRIPT'
+key F1
+frame 2
+down left 450 49
+up left 450 49
+frame 2
+down left 450 313
+up left 450 313
+frame
+state
+frame
+state
+frame 5
+state
+frame
+state
+# the unusable first file, then the usable second one
+down left 434 460
+up left 434 460
+state
+down left 510 460
+up left 510 460
+state
+# Next
+down left 486 414
+up left 486 414
+state
+frame
+state
+SCRIPT
+(cd library && "$replay" --size 640x800 --archive ilvan2.bin library.replay >library.jsonl 2>library.err) ||
+  fail "the library replay failed: $(cat library/library.err)"
+
 python3 - <<'PY'
 import json, math, struct, sys
 from png_image import read_png_rows
@@ -256,6 +305,21 @@ def orientations(s):
 
 def near(a, b, tolerance):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+# library
+first, second, full, still, unusable_click, usable_click, turned, next_frame = states("library/library")
+def reads(s):
+    return s["library"]["thumbnails"] + len(s["library"]["unusable"])
+check(first["library"]["poses"] == 20001 and first["library"]["page"] == 0, "the library lists every pose file")
+check(reads(first) == 12 and reads(second) == 24, "a frame reads and renders 12 pose files at most")
+check(reads(full) == 48 and reads(still) == 48, "a page holds 48 poses")
+check(full["library"]["unusable"] == ["0000-empty.txt", "0001-garbage.txt", "0002-strangers.txt"],
+      "empty, garbage and strangers' files are marked unusable; a file not yet due is not read")
+check(unusable_click["title"] == "0000-empty.txt is not a pose this model can use." and
+      unusable_click["undoSteps"] == 0, "a click on an unusable file says so and changes nothing")
+check(usable_click["undoSteps"] == 1, "a click on a usable file applies it")
+check(turned["library"]["page"] == 1 and turned["library"]["thumbnails"] == 0, "Next lets go of the page left")
+check(next_frame["library"]["thumbnails"] == 12, "the next page fills in 12 a frame")
 
 # shown and hidden
 start, shown, hidden = states("toggle")
