@@ -1,21 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <vector>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include "gltf/GltfImport.h"
 #include "model/BoneRoles.h"
-#include "model/SceneBuild.h"
 #include "posing/Reach.h"
 #include "posing/SampleFixture.h"
-#include "support/GltfTestModels.h"
 
 namespace {
 
@@ -349,19 +342,8 @@ class ElbowOutOwnRig : public PosingTest, public ::testing::WithParamInterface<E
  protected:
   void SetUp() override {
     PosingTest::SetUp();
-    const std::vector<uint8_t> glb =
-        gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {}));
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("reach-rig-" + std::to_string(::getpid()) + ".glb");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
-    std::vector<uint8_t> archive;
-    ImportReport report;
     std::string error;
-    const bool imported = importGltf(path.string(), {}, archive, report, error);
-    std::filesystem::remove(path);
-    ASSERT_TRUE(imported) << error;
-    ASSERT_TRUE(buildSceneModel(models, archive, error)) << error;
+    ASSERT_TRUE(importOwnRig(gltftest::humanoid(gltftest::mixamoNames), models, error)) << error;
   }
 
   std::vector<Model> models;
