@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "posing/SampleRest.h"
 #include "state/ProgramFiles.h"
 #include "state/Session.h"
 
@@ -31,4 +32,12 @@ std::vector<std::string> poseLibraryFiles(Session& session) {
     files.insert(files.end(), more.begin(), more.end());
   }
   return files;
+}
+
+void carryStarterPose(const Session& session, const std::string& path, Model& model) {
+  if (session.files.starterPoses.empty()) return;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!std::filesystem::equivalent(folder.empty() ? "." : folder, session.files.starterPoses, error)) return;
+  carryFromTheSampleRest(model);
 }

@@ -27,13 +27,14 @@ void listFiles(Session& session) {
 }
 
 // The pose a file gives the model: its lines applied to the model's pose as it is now; the
-// model keeps its pose and its place.
-std::vector<Quaternion> poseOfFile(Model& model, const std::string& path) {
+// model keeps its pose and its place. A starter pose is carried onto the model's rest as the
+// apply carries it.
+std::vector<Quaternion> poseOfFile(const Session& session, Model& model, const std::string& path) {
   std::vector<Quaternion> kept;
   for (const Bone& bone : model.bones) kept.push_back(bone.orientation);
   const Vector3 place = model.position;
   std::string error;
-  readPoseFile(model, path, error);
+  if (readPoseFile(model, path, error) == FileReadResult::Read) carryStarterPose(session, path, model);
   model.position = place;
   std::vector<Quaternion> pose;
   for (size_t b = 0; b < model.bones.size(); ++b) {
@@ -86,6 +87,6 @@ void renderLibraryThumbnails(Session& session) {
   for (size_t i = 0; i < session.panel.library.files.size(); ++i) {
     if (session.panel.library.thumbnails[i] == 0)
       session.panel.library.thumbnails[i] =
-          renderPoseThumbnail(model, gl, poseOfFile(model, session.panel.library.files[i]));
+          renderPoseThumbnail(model, gl, poseOfFile(session, model, session.panel.library.files[i]));
   }
 }
