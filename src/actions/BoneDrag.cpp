@@ -36,6 +36,7 @@ void setSelectedBoneAngles(Session& session, const EulerAngles& angles) {
 void startTwoBoneIk(Session& session) {
   if (!session.interaction.selectedBone) return;
   if (!twoBoneChainFrom(*session.interaction.selectedBone, session.ikChain, session.interaction.ikDistance)) return;
+  if (session.interaction.currentModel != nullptr) bendTheHumanWay(*session.interaction.currentModel, session.ikChain);
   session.interaction.dragMode = TwoBoneIK;
 }
 

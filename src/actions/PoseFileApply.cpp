@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actions/Messages.h"
+#include "actions/PoseLibrary.h"
 #include "actions/PoseEdits.h"
 #include "actions/ViewportPosing.h"
 #include "model/Model.h"
@@ -63,6 +64,7 @@ void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, 
   editCurrentPose(session, "pose apply", [&] {
     bool placed = false;
     if (readPoseFile(*model, path, error, &placed) != FileReadResult::Read) return;
+    carryStarterPose(session, path, *model);
     if (mirror) mirrorWholePose(*model);
     for (size_t b = 0; b < model->bones.size(); ++b) {
       Quaternion& q = model->bones[b].orientation;

@@ -6,6 +6,7 @@
 
 #include "model/Model.h"
 #include "model/PoseFile.h"
+#include "posing/SampleRest.h"
 #include "state/ProgramFiles.h"
 #include "state/Session.h"
 
@@ -35,7 +36,7 @@ std::vector<std::string> poseLibraryFiles(Session& session) {
   return files;
 }
 
-LibraryFilePose libraryFilePose(Model& model, const std::string& path) {
+LibraryFilePose libraryFilePose(const Session& session, Model& model, const std::string& path) {
   std::vector<Quaternion> kept;
   for (const Bone& bone : model.bones) kept.push_back(bone.orientation);
   const Vector3 keptPosition = model.position;
@@ -46,12 +47,24 @@ LibraryFilePose libraryFilePose(Model& model, const std::string& path) {
   LibraryFilePose pose;
   pose.read = readPoseFile(model, path, error) == FileReadResult::Read;
   for (size_t b = 0; b < model.bones.size(); ++b) {
-    const Quaternion& read = model.bones[b].orientation;
+    Quaternion& read = model.bones[b].orientation;
     const bool posed = read.x != 0.0 || read.y != 0.0 || read.z != 0.0 || read.w != 0.0;
     pose.posesABone = pose.posesABone || posed;
-    pose.orientations.push_back(posed ? read : kept[b]);
+    if (!posed) read = kept[b];
+  }
+  if (pose.read) carryStarterPose(session, path, model);
+  for (size_t b = 0; b < model.bones.size(); ++b) {
+    pose.orientations.push_back(model.bones[b].orientation);
     model.bones[b].orientation = kept[b];
   }
   model.position = keptPosition;
   return pose;
+}
+
+void carryStarterPose(const Session& session, const std::string& path, Model& model) {
+  if (session.files.starterPoses.empty()) return;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!std::filesystem::equivalent(folder.empty() ? "." : folder, session.files.starterPoses, error)) return;
+  carryFromTheSampleRest(model);
 }

@@ -21,7 +21,14 @@ struct LibraryFilePose {
   bool posesABone = false;               // a line of it gives a bone of the model an orientation
   std::vector<Quaternion> orientations;  // one per bone; the model's own where no line applies
 };
-// Reads the pose file at path for model, which it leaves as it was.
-LibraryFilePose libraryFilePose(Model& model, const std::string& path);
+// Reads the pose file at path for model, which it leaves as it was; a starter pose is carried
+// onto the model's rest as carryStarterPose carries it.
+LibraryFilePose libraryFilePose(const Session& session, Model& model, const std::string& path);
 // A file that cannot be read or poses no bone gives the model nothing.
 inline bool usable(const LibraryFilePose& pose) { return pose.read && pose.posesABone; }
+
+// A starter pose (a file of the starter poses' folder) was made on the sample: with the model's
+// orientations just read from the file at path, carries them from the sample's rest onto the
+// model's own (see carryFromTheSampleRest). Any other file, and any model resting as the sample
+// does, leaves the model as it is.
+void carryStarterPose(const Session& session, const std::string& path, Model& model);

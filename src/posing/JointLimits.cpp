@@ -17,6 +17,11 @@ namespace {
 constexpr Vector3 sceneUp{0.0, -1.0, 0.0};
 // The front of a character whose toes give none: the sample's, toward the camera at start-up.
 constexpr Vector3 defaultFront{0.0, 0.0, -1.0};
+// Two unit toe directions whose level part is shorter than this point mostly down: they give no
+// front. A foot's reach from ankle to toes' end whose level part is under this share of it
+// gives none either.
+constexpr double levelToesLeast = 0.5;
+constexpr double levelFoot = 0.2;
 
 constexpr JointRange swing(double forward, double backward, double outward, double inward, double twist) {
   return {JointKind::Swing, forward, backward, outward, inward, twist, 0.0};
@@ -36,15 +41,6 @@ JointRange rangeOfRole(BoneRole role) {
   }
 }
 
-// The body's front in the scene at rest: where the toes point, level.
-Vector3 restFront(const Model& model) {
-  Vector3 sum;
-  for (const BodySide side : {BodySide::Left, BodySide::Right}) {
-    const Bone& toe = model.bone(boneWithRole(BoneRole::Toe, side));
-    sum = sum + unitWorldTurn(toe, &Bone::restOrientation).rotate({0.0, 0.0, 1.0});
-  }
-  return unitOr(sum - sceneUp * sum.dot(sceneUp), defaultFront);
-}
 
 // v without its part along the unit vector along, at unit length; fallback when nothing is left.
 Vector3 perpendicularPart(const Vector3& v, const Vector3& along, const Vector3& fallback) {
@@ -87,8 +83,8 @@ Quaternion limitedSwing(const JointLimit& limit, const Quaternion& unitOrientati
   Quaternion keptSwing = swingTurn;
   if (angle > most) {
     const Vector3 toward = unitOr(off, limit.forward);
-    keptSwing = turnBetween(limit.restDirection,
-                            unitOr(limit.restDirection * std::cos(most) + toward * std::sin(most), limit.restDirection));
+    keptSwing = turnBetween(limit.restDirection, unitOr(limit.restDirection * std::cos(most) + toward * std::sin(most),
+                                                        limit.restDirection));
   }
   const double maxTwist = limit.range.twist * degreesToRadians;
   const double keptTwist = std::clamp(twist, -maxTwist, maxTwist);
@@ -96,6 +92,25 @@ Quaternion limitedSwing(const JointLimit& limit, const Quaternion& unitOrientati
 }
 
 }  // namespace
+
+Vector3 restFront(const Model& model) {
+  // Where the toe bones point, level; a rig whose toe bones hang straight down gives where the
+  // feet reach from the ankles to the toes' ends instead.
+  Vector3 toes;
+  Vector3 feet;
+  for (const BodySide side : {BodySide::Left, BodySide::Right}) {
+    const Bone& ankle = model.bone(boneWithRole(BoneRole::Ankle, side));
+    const Bone& toe = model.bone(boneWithRole(BoneRole::Toe, side));
+    const Vector3 toeDirection = unitWorldTurn(toe, &Bone::restOrientation).rotate({0.0, 0.0, 1.0});
+    toes = toes + toeDirection;
+    feet = feet + unitWorldTurn(ankle, &Bone::restOrientation).rotate({0.0, 0.0, ankle.length * ankle.scale}) +
+           toeDirection * (toe.length * toe.scale);
+  }
+  const Vector3 levelToes = toes - sceneUp * toes.dot(sceneUp);
+  if (levelToes.length() >= levelToesLeast) return unitOr(levelToes, defaultFront);
+  const Vector3 levelFeet = feet - sceneUp * feet.dot(sceneUp);
+  return levelFeet.length() > levelFoot * feet.length() ? unitOr(levelFeet, defaultFront) : defaultFront;
+}
 
 JointRange jointRangeOf(int boneIndex) {
   if (boneIndex < 0 || boneIndex >= humanBoneCount) return {};
@@ -110,8 +125,7 @@ JointLimit jointLimit(const Model& model, int boneIndex) {
   const Bone& bone = model.bone(boneIndex);
   limit.rest = unitOrIdentity(bone.restOrientation);
   limit.restDirection = limit.rest.rotate({0.0, 0.0, 1.0});
-  const Quaternion parentRest =
-      bone.parent != nullptr ? unitWorldTurn(*bone.parent, &Bone::restOrientation) : identity;
+  const Quaternion parentRest = bone.parent != nullptr ? unitWorldTurn(*bone.parent, &Bone::restOrientation) : identity;
   const Vector3 front = restFront(model);
   const Vector3 left = sceneUp.cross(front);
   const bool right = boneRoles[static_cast<size_t>(boneIndex)].side == BodySide::Right;
@@ -126,7 +140,8 @@ JointLimit jointLimit(const Model& model, int boneIndex) {
     limit.hingeAxis = straight.cross(fold);
     limit.forward = perpendicularPart(frontHere, straight, fold);
     limit.outward = limit.forward.cross(straight);
-    limit.restBend = std::atan2(straight.cross(limit.restDirection).dot(limit.hingeAxis), straight.dot(limit.restDirection));
+    limit.restBend =
+        std::atan2(straight.cross(limit.restDirection).dot(limit.hingeAxis), straight.dot(limit.restDirection));
     return limit;
   }
   limit.forward = perpendicularPart(frontHere, limit.restDirection, anyPerpendicular(limit.restDirection));

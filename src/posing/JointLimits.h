@@ -31,13 +31,17 @@ JointRange jointRangeOf(int boneIndex);
 // A bone's range placed on the model's rest pose, in the frame of the bone's parent.
 struct JointLimit {
   JointRange range;
-  Quaternion rest = identity;        // the rest orientation at unit norm
+  Quaternion rest = identity;            // the rest orientation at unit norm
   Vector3 restDirection{0.0, 0.0, 1.0};  // where the bone points at rest
-  Vector3 forward{1.0, 0.0, 0.0};    // the body's front, perpendicular to restDirection
-  Vector3 outward{0.0, 1.0, 0.0};    // away from the body's middle, perpendicular to both
-  Vector3 hingeAxis{1.0, 0.0, 0.0};  // Hinge: a positive turn about it bends the joint
-  double restBend = 0.0;             // Hinge: the bend at rest, radians
+  Vector3 forward{1.0, 0.0, 0.0};        // the body's front, perpendicular to restDirection
+  Vector3 outward{0.0, 1.0, 0.0};        // away from the body's middle, perpendicular to both
+  Vector3 hingeAxis{1.0, 0.0, 0.0};      // Hinge: a positive turn about it bends the joint
+  double restBend = 0.0;                 // Hinge: the bend at rest, radians
 };
+
+// The body's front in the scene at rest on a model with a human skeleton: where the toes point,
+// level; the sample's front (-z) when they give none.
+Vector3 restFront(const Model& model);
 
 // The bone's limit on this model: its range by role when the model has a human skeleton (see
 // hasHumanSkeleton; Free otherwise), with the body's front taken from where the toes point at rest and

@@ -21,6 +21,12 @@ constexpr double farthestReach = 1e6;
 // for it to stop sooner.
 constexpr int limitedPasses = 4;
 constexpr double closeEnough = 0.01;
+// Up in the scene: its y axis points down.
+constexpr Vector3 sceneUp{0.0, -1.0, 0.0};
+// How a reaching arm's elbow leans, as parts of the body's side, its down and its front.
+constexpr double elbowOut = 1.0;
+constexpr double elbowDown = 1.0;
+constexpr double elbowForward = 0.5;
 
 int indexOf(const Model& model, const Bone* bone) { return static_cast<int>(bone - model.bones.data()); }
 
@@ -36,8 +42,8 @@ void pointAt(const Model& model, Bone& bone, const Vector3& target) {
 // which the end bone keeps its turn, when the two bones span that far from their root joint;
 // else the point as near it from which the end bone of that length still reaches the target;
 // else the nearest the two bones can span toward the target.
-Vector3 endJointGoal(const Vector3& root, double shortest, double longest, const Vector3& wrist,
-                     const Vector3& target, double endLength) {
+Vector3 endJointGoal(const Vector3& root, double shortest, double longest, const Vector3& wrist, const Vector3& target,
+                     double endLength) {
   const Vector3 fromRoot = wrist - root;
   const double span = fromRoot.length();
   if (span >= shortest && span <= longest) return wrist;
@@ -107,6 +113,32 @@ void bendLimbCarryingItsEnd(const Model& model, Bone& root, Bone& middle, const 
   setWorldTurn(root, turnBetween(now, unitOr(target - rootPlace.joint, now)) * rootPlace.world);
 }
 
+// Where a reaching arm's elbow goes: out to the arm's side of the body, down and a little to the
+// front, in the body as the torso now carries it, so that a hand brought to the head or across
+// the chest keeps the elbow out of the torso and in front of the back.
+Vector3 elbowPole(const Model& model, const Bone& upperArm) {
+  const Bone& torso = model.bone(boneWithRole(BoneRole::Torso));
+  const Quaternion carried = unitWorldTurn(torso) * unitWorldTurn(torso, &Bone::restOrientation).conjugate();
+  const Vector3 front = carried.rotate(restFront(model));
+  const Vector3 up = carried.rotate(sceneUp);
+  const Vector3 left = up.cross(front);
+  const bool right = boneRoles[static_cast<size_t>(indexOf(model, &upperArm))].side == BodySide::Right;
+  return (right ? left * -1.0 : left) * elbowOut - up * elbowDown + front * elbowForward;
+}
+
+// Turns upper, and the bones below it with it, about the line from its joint to through (every
+// point of which stays where it is) so that lower's joint leans off that line toward pole.
+void swingElbowToward(const Model& model, Bone& upper, const Bone& lower, const Vector3& through, const Vector3& pole) {
+  const BonePlacement upperPlace = placeBone(model, upper);
+  const Vector3 axis = unitOr(through - upperPlace.joint, {});
+  const Vector3 elbow = placeBone(model, lower).joint - upperPlace.joint;
+  const Vector3 off = elbow - axis * axis.dot(elbow);
+  const Vector3 wanted = pole - axis * axis.dot(pole);
+  if (!(off.length() > 1e-9 * elbow.length()) || !(wanted.length() > 1e-9)) return;
+  const double angle = std::atan2(off.cross(wanted).dot(axis), off.dot(wanted));
+  setWorldTurn(upper, Quaternion::axisAngle(axis, angle) * upperPlace.world);
+}
+
 // Which bones a reach of a bone turns.
 enum class ReachChain {
   Alone,       // the bone alone turns to point its tip at the target
@@ -128,6 +160,60 @@ ReachChain reachChain(const Model& model, int boneIndex) {
   }
 }
 
+// A reach of a limb's end bone: the chain of three bones and how it is held.
+struct LimbReach {
+  Bone* root;
+  Bone* middle;
+  Bone* end;
+  JointLimit rootLimit;
+  JointLimit middleLimit;
+  JointLimit endLimit;
+  bool limits;
+  bool keepSceneTurn;
+};
+
+// Brings the limb's end to goal as reachTip says, an arm's elbow swung out from the body when
+// swingElbow; returns how far the end's tip is left from goal.
+double reachWithLimb(Model& model, const LimbReach& reach, const Vector3& goal, bool swingElbow) {
+  Bone& root = *reach.root;
+  Bone& middle = *reach.middle;
+  Bone& end = *reach.end;
+  const Vector3 rootJoint = placeBone(model, root).joint;
+  const double rootLength = std::fabs(root.length * root.scale);
+  const double middleLength = std::fabs(middle.length * middle.scale);
+  const double endLength = std::fabs(end.length * end.scale);
+  const bool hinge = reach.limits && reach.middleLimit.range.kind == JointKind::Hinge;
+  const auto keepInRange = [&](Bone& bone, const JointLimit& limit) {
+    if (reach.limits) bone.orientation = limitedOrientation(limit, bone.orientation);
+  };
+  double miss = 0.0;
+  // Held in their ranges the bones may miss; each further pass starts from where the last one
+  // left the bones, which mostly makes up the difference.
+  for (int pass = 0; pass < (reach.limits ? limitedPasses : 1); ++pass) {
+    if (reach.keepSceneTurn) {
+      const BonePlacement endNow = placeBone(model, end);
+      const Vector3 endDirection = unitOr(endNow.tip - endNow.joint, endNow.world.rotate({0.0, 0.0, 1.0}));
+      const Vector3 wrist = goal - endDirection * endLength;
+      const Vector3 jointGoal = endJointGoal(rootJoint, std::fabs(rootLength - middleLength), rootLength + middleLength,
+                                             wrist, goal, endLength);
+      bendChainTo(model, root, middle, jointGoal, straightBendAxis(middle, reach.middleLimit), hinge);
+      if (swingElbow) swingElbowToward(model, root, middle, placeBone(model, middle).tip, elbowPole(model, root));
+      // The end bone keeps its turn in the scene, then turns as little as it must to point at the goal.
+      setWorldTurn(end, endNow.world);
+      pointAt(model, end, goal);
+    } else {
+      bendLimbCarryingItsEnd(model, root, middle, end, goal, straightBendAxis(middle, reach.middleLimit), hinge);
+      if (swingElbow) swingElbowToward(model, root, middle, placeBone(model, end).tip, elbowPole(model, root));
+    }
+    keepInRange(root, reach.rootLimit);
+    keepInRange(middle, reach.middleLimit);
+    keepInRange(end, reach.endLimit);
+    miss = (placeBone(model, end).tip - goal).length();
+    if (miss < closeEnough) break;
+  }
+  return miss;
+}
+
 }  // namespace
 
 Vector3 straightBendAxis(const Bone& bone, const JointLimit& limit) {
@@ -136,7 +222,8 @@ Vector3 straightBendAxis(const Bone& bone, const JointLimit& limit) {
 
 int reachedBone(const Model& model, int picked) {
   if (picked < 0 || picked >= humanBoneCount || !hasHumanSkeleton(model)) return picked;
-  return boneRoles[static_cast<size_t>(picked)].role == BoneRole::Toe ? boneRoles[static_cast<size_t>(picked)].parent : picked;
+  return boneRoles[static_cast<size_t>(picked)].role == BoneRole::Toe ? boneRoles[static_cast<size_t>(picked)].parent
+                                                                      : picked;
 }
 
 void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits, bool keepSceneTurn) {
@@ -167,34 +254,40 @@ void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits, b
   const auto keepInRange = [&](Bone& bone, const JointLimit& limit) {
     if (limits) bone.orientation = limitedOrientation(limit, bone.orientation);
   };
-  if (chain == ReachChain::TwoBones) {
+  const bool arm = boneRoles[static_cast<size_t>(indexOf(model, chain == ReachChain::TwoBones ? middle : root))].role ==
+                   BoneRole::UpperArm;
+  // Brings the tip to the goal, an arm's elbow swung out from the body when swingElbow, and
+  // returns how far the tip is left from the goal.
+  const auto solve = [&](bool swingElbow) {
+    if (chain == ReachChain::ThreeBones) {
+      const LimbReach reach{root,        middle,   &end,   jointLimit(model, indexOf(model, root)),
+                            middleLimit, endLimit, limits, keepSceneTurn};
+      return reachWithLimb(model, reach, goal, swingElbow);
+    }
     const bool hinge = limits && endLimit.range.kind == JointKind::Hinge;
     bendChainTo(model, *middle, end, goal, straightBendAxis(end, endLimit), hinge);
+    if (swingElbow) swingElbowToward(model, *middle, end, placeBone(model, end).tip, elbowPole(model, *middle));
     keepInRange(*middle, middleLimit);
     keepInRange(end, endLimit);
+    return (placeBone(model, end).tip - goal).length();
+  };
+  if (!arm) {
+    solve(false);
     return;
   }
-  const JointLimit rootLimit = jointLimit(model, indexOf(model, root));
-  const bool hinge = limits && middleLimit.range.kind == JointKind::Hinge;
-  // Held in their ranges the bones may miss; each further pass starts from where the last one
-  // left the bones, which mostly makes up the difference.
-  for (int pass = 0; pass < (limits ? limitedPasses : 1); ++pass) {
-    if (keepSceneTurn) {
-      const BonePlacement endNow = placeBone(model, end);
-      const Vector3 endDirection = unitOr(endNow.tip - endNow.joint, endNow.world.rotate({0.0, 0.0, 1.0}));
-      const Vector3 wrist = goal - endDirection * endLength;
-      const Vector3 jointGoal = endJointGoal(rootJoint, std::fabs(rootLength - middleLength),
-                                             rootLength + middleLength, wrist, goal, endLength);
-      bendChainTo(model, *root, *middle, jointGoal, straightBendAxis(*middle, middleLimit), hinge);
-      // The end bone keeps its turn in the scene, then turns as little as it must to point at the goal.
-      setWorldTurn(end, endNow.world);
-      pointAt(model, end, goal);
-    } else {
-      bendLimbCarryingItsEnd(model, *root, *middle, end, goal, straightBendAxis(*middle, middleLimit), hinge);
-    }
-    keepInRange(*root, rootLimit);
-    keepInRange(*middle, middleLimit);
-    keepInRange(end, endLimit);
-    if ((placeBone(model, end).tip - goal).length() < closeEnough) break;
+  // An arm's elbow bends out from the body, whatever the plane it bent in before; held in their
+  // ranges the bones may not take that plane, and then the arm bends in its own plane unless
+  // that misses the goal by more.
+  Bone* const bones[] = {root != nullptr ? root : middle, middle, &end};
+  Quaternion before[3];
+  Quaternion out[3];
+  for (size_t i = 0; i < 3; ++i) before[i] = bones[i]->orientation;
+  const double outMiss = solve(true);
+  if (!limits || outMiss < closeEnough) return;
+  for (size_t i = 0; i < 3; ++i) {
+    out[i] = bones[i]->orientation;
+    bones[i]->orientation = before[i];
   }
+  if (solve(false) < outMiss) return;
+  for (size_t i = 0; i < 3; ++i) bones[i]->orientation = out[i];
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/Bone.h"
+#include "model/Model.h"
+#include "posing/JointLimits.h"
 #include "posing/UnitQuaternion.h"
 
 namespace {
@@ -93,6 +94,15 @@ bool twoBoneChainFrom(Bone& end, IkChain& chain, double& distance) {
   const DistanceRange range = distanceRange(std::fabs(root->length), std::fabs(middle->length));
   distance = clampDistance(jointDistance(*root, *middle), range);
   return true;
+}
+
+void bendTheHumanWay(const Model& model, IkChain& chain) {
+  int middle = 0;
+  while (middle < model.boneCount() && &model.bone(middle) != chain.middleBone) ++middle;
+  const JointLimit limit = jointLimit(model, middle);
+  if (limit.range.kind != JointKind::Hinge || limit.restBend > 0.0) return;
+  // Within 45 degrees of the human hinge the chain's own axis folds the human way.
+  if (chain.axis.dot(limit.hingeAxis) < std::sqrt(0.5)) chain.axis = limit.hingeAxis;
 }
 
 bool twoBoneIkStep(const IkChain& chain, double distance, int dyUp, IkStep& step) {

@@ -5,6 +5,7 @@
 #include "state/IkChain.h"
 
 struct Bone;
+struct Model;
 
 // One step of the two-bone chain: the wanted root-to-end distance after it, the bend's
 // share the root and end bones take (an angle in radians, as the status line shows it) and the
@@ -25,6 +26,11 @@ Vector3 hingeAxis(const Quaternion& middleOrientation);
 // it starts from (held in the range the solver allows, so that the first step bends it only
 // by the mouse motion); false, nothing set, when end has no grandparent.
 bool twoBoneChainFrom(Bone& end, IkChain& chain, double& distance);
+// On a human character whose rest pose leaves the chain's middle joint straight or bent against
+// the human way (a rig resting with an overstretched elbow or knee), a chain whose axis would
+// fold it that way, or sideways, takes the human hinge of the joint limits instead: the forearm
+// folds to the front, the lower leg to the back. Any other chain keeps its axis.
+void bendTheHumanWay(const Model& model, IkChain& chain);
 // One drag step from the wanted distance: dyUp pixels of upward motion change it; false when
 // the chain is not set up.
 bool twoBoneIkStep(const IkChain& chain, double distance, int dyUp, IkStep& step);

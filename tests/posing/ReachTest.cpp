@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "model/BoneRoles.h"
@@ -137,7 +138,7 @@ TEST_F(SampleTest, AFootIsReachedByItsAnkleBone) {
 // forearm folds to the front, the lower leg to the back.
 struct StraightCase {
   const char* name;
-  int bone;  // the reaching bone; its parent is the hinge
+  int bone;            // the reaching bone; its parent is the hinge
   double towardFront;  // the sign the fold must lean toward the body's front
 };
 
@@ -224,3 +225,143 @@ TEST_F(PosingTest, ATargetThatIsNotANumberChangesNothing) {
   EXPECT_TRUE(nearQuaternion(model.bone(1).orientation, turnDegrees(xAxis, 20.0), 0.0));
   EXPECT_TRUE(nearQuaternion(model.bone(2).orientation, identity, 0.0));
 }
+
+// A hand brought to the head or across the chest bends its elbow out from the body: never up
+// behind the head or with the forearm through the torso, on the sample and on a rig of the
+// tests' own making whose arms rest straight out to the side.
+namespace {
+
+// Where the hand's tip is brought, from the head's and the shoulders' joints and the body's
+// frame.
+enum class HeadTarget { Chin, TopOfHead, OppositeShoulder };
+
+struct ElbowCase {
+  const char* name;
+  HeadTarget target;
+  bool limits;
+  bool keepSceneTurn;
+};
+
+const ElbowCase elbowCases[] = {
+    {"Chin", HeadTarget::Chin, false, false},
+    {"ChinWithLimits", HeadTarget::Chin, true, false},
+    {"TopOfHead", HeadTarget::TopOfHead, false, false},
+    {"TopOfHeadWithLimits", HeadTarget::TopOfHead, true, false},
+    {"OppositeShoulder", HeadTarget::OppositeShoulder, false, false},
+    {"OppositeShoulderWithLimits", HeadTarget::OppositeShoulder, true, false},
+    {"OppositeShoulderKeepingTheHandsTurn", HeadTarget::OppositeShoulder, false, true},
+};
+
+// The body of a standing character at rest, in the scene: up, front, its middle line and the
+// torso's box (about the torso bone's line, from its joint to the neck). The front is where
+// the foot points from the ankle to the toes' end.
+struct Body {
+  Vector3 up, front, left;
+  Vector3 pelvis, neck;
+  double halfWidth = 0.0;  // the torso's box: out from its middle line to each side
+  double halfDepth = 0.0;  // and to the front and the back
+};
+
+Body standingBody(const Model& model) {
+  const Bone& torso = model.bone(boneWithRole(BoneRole::Torso));
+  Body body;
+  body.pelvis = jointPosition(torso);
+  body.neck = tipPosition(torso);
+  body.up = (body.neck - body.pelvis).normalized();
+  const Vector3 toes = tipPosition(model.bone(boneWithRole(BoneRole::Toe, BodySide::Left))) -
+                       jointPosition(model.bone(boneWithRole(BoneRole::Ankle, BodySide::Left)));
+  body.front = (toes - body.up * toes.dot(body.up)).normalized();
+  body.left = body.up.cross(body.front);
+  const Vector3 shoulder = jointPosition(model.bone(boneWithRole(BoneRole::UpperArm, BodySide::Left)));
+  body.halfWidth = 0.8 * std::fabs((shoulder - body.pelvis).dot(body.left));
+  body.halfDepth = 0.5 * body.halfWidth;
+  return body;
+}
+
+Vector3 headTarget(const Model& model, const Body& body, HeadTarget target) {
+  const Bone& headBone = model.bone(boneWithRole(BoneRole::Head));
+  const Vector3 neck = jointPosition(headBone);
+  const double headLength = (tipPosition(headBone) - neck).length();
+  switch (target) {
+    case HeadTarget::Chin: return neck + body.up * (0.25 * headLength) + body.front * (0.3 * headLength);
+    case HeadTarget::TopOfHead: return tipPosition(headBone) + body.up * (0.05 * headLength);
+    case HeadTarget::OppositeShoulder: break;
+  }
+  return jointPosition(model.bone(boneWithRole(BoneRole::UpperArm, BodySide::Left))) + body.front * body.halfDepth;
+}
+
+// Checks where the right arm ended: the hand's tip on the target, the elbow in front of the
+// back plane and out of the torso's box, below the shoulder unless the hand is on top of the
+// head (there the elbow goes out to the side, beyond the shoulder), and no point of the forearm
+// inside the torso's box.
+void expectElbowOut(const Model& model, const Body& body, const Vector3& target, const ElbowCase& row) {
+  const Bone& hand = model.bone(boneWithRole(BoneRole::Hand, BodySide::Right));
+  const Bone& forearm = model.bone(boneWithRole(BoneRole::LowerArm, BodySide::Right));
+  const Vector3 shoulder = jointPosition(model.bone(boneWithRole(BoneRole::UpperArm, BodySide::Right)));
+  const double size = (body.neck - body.pelvis).length();
+  EXPECT_TRUE(nearVector(tipPosition(hand), target, row.limits ? 0.02 * size : 1e-6));
+  const auto inTorso = [&](const Vector3& p) {
+    const Vector3 at = p - body.pelvis;
+    const double height = at.dot(body.up);
+    return height > 0.0 && height < size && std::fabs(at.dot(body.left)) < body.halfWidth &&
+           std::fabs(at.dot(body.front)) < body.halfDepth;
+  };
+  const Vector3 elbow = jointPosition(forearm);
+  const Vector3 fromShoulder = elbow - shoulder;
+  EXPECT_GT((elbow - body.pelvis).dot(body.front), -body.halfDepth) << "the elbow is behind the back";
+  if (row.target == HeadTarget::TopOfHead) {
+    EXPECT_GT(-fromShoulder.dot(body.left), 0.0) << "the elbow is not out beyond the shoulder";
+  } else {
+    EXPECT_LT(fromShoulder.dot(body.up), 0.0) << "the elbow is above the shoulder";
+  }
+  const Vector3 wrist = jointPosition(hand);
+  for (int step = 0; step <= 20; ++step) {
+    EXPECT_FALSE(inTorso(elbow + (wrist - elbow) * (step / 20.0))) << "the forearm passes through the torso";
+  }
+}
+
+class ElbowOutSample : public SampleTest, public ::testing::WithParamInterface<ElbowCase> {};
+
+}  // namespace
+
+TEST_P(ElbowOutSample, AHandBroughtToTheHeadBendsTheElbowOutFromTheBody) {
+  const ElbowCase& row = GetParam();
+  const Body body = standingBody(sample());
+  const Vector3 target = headTarget(sample(), body, row.target);
+  reachTip(sample(), rightHand, target, row.limits, row.keepSceneTurn);
+  expectElbowOut(sample(), body, target, row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ElbowOutSample, ::testing::ValuesIn(elbowCases), caseName<ElbowCase>);
+
+namespace {
+
+// The tests' own humanoid (arms straight out to the side at rest, elbows straight), imported as
+// the program opens a glTF character.
+class ElbowOutOwnRig : public PosingTest, public ::testing::WithParamInterface<ElbowCase> {
+ protected:
+  void SetUp() override {
+    PosingTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(importOwnRig(gltftest::humanoid(gltftest::mixamoNames), models, error)) << error;
+  }
+
+  std::vector<Model> models;
+};
+
+}  // namespace
+
+TEST_P(ElbowOutOwnRig, AHandBroughtToTheHeadBendsTheElbowOutFromTheBody) {
+  const ElbowCase& row = GetParam();
+  Model& rig = models.front();
+  const Body body = standingBody(rig);
+  const Vector3 target = headTarget(rig, body, row.target);
+  reachTip(rig, rightHand, target, row.limits, row.keepSceneTurn);
+  expectElbowOut(rig, body, target, row);
+}
+
+// Without the joint limits: they measure the shoulder's range from the rest pose, and from arms
+// straight out to the side they let the upper arm drop only 30 degrees.
+const ElbowCase freeElbowCases[] = {elbowCases[0], elbowCases[2], elbowCases[4], elbowCases[6]};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ElbowOutOwnRig, ::testing::ValuesIn(freeElbowCases), caseName<ElbowCase>);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "model/Model.h"
 #include "posing/PosingFixture.h"
+#include "support/GltfTestModels.h"
 
 // Each test starts with the sample character as the program loads it (bind pose, rest
 // orientations stored; no textures, no GL).
@@ -25,3 +27,7 @@ struct JointBend {
   double toward = 0.0;
 };
 JointBend jointBend(const Bone& parent, const Bone& child, const Vector3& toward);
+
+// Appends to models the tests' own humanoid of these joints, imported as the program opens a glTF
+// character; false with error saying why when it cannot be.
+bool importOwnRig(const std::vector<gltftest::Joint>& joints, std::vector<Model>& models, std::string& error);

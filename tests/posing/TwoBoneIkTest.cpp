@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "state/InteractionState.h"
+#include "model/BoneRoles.h"
 #include "posing/PosingFixture.h"
+#include "posing/SampleFixture.h"
 #include "actions/BoneDrag.h"
 #include "render/BoneMarkers.h"
 #include "support/TestSession.h"
@@ -454,3 +456,49 @@ TEST_F(TwoBoneIkTest, MarkersLeaveTheMatrixStackAsTheyFoundItForAnyHinge) {
 }
 
 }  // namespace
+
+// A rig that rests with an elbow or a knee overstretched (bent a little against the human way):
+// a drag that shortens the chain folds the forearm to the front and the lower leg to the back.
+namespace {
+
+struct OverstretchedCase {
+  const char* name;
+  gltftest::Role moved;  // the joint moved in the rig's rest, off the straight line
+  Vector3 offBy;         // by this, in the glTF frame (facing +z)
+  int end;               // the chain's end bone
+  double towardFront;    // the sign the fold must lean toward the body's front
+};
+
+const OverstretchedCase overstretched[] = {
+    {"ElbowFoldsForward", gltftest::RHand, {0.0, 0.0, -0.03}, boneWithRole(BoneRole::Hand, BodySide::Right), 1.0},
+    {"KneeFoldsBackward", gltftest::RFoot, {0.0, 0.0, 0.03}, boneWithRole(BoneRole::Ankle, BodySide::Right), -1.0},
+};
+
+class OverstretchedRig : public PosingTest, public ::testing::WithParamInterface<OverstretchedCase> {};
+
+}  // namespace
+
+TEST_P(OverstretchedRig, FoldsTheHumanWay) {
+  const OverstretchedCase& row = GetParam();
+  std::vector<gltftest::Joint> joints = gltftest::humanoid(gltftest::mixamoNames);
+  joints[static_cast<size_t>(row.moved)].offset = joints[static_cast<size_t>(row.moved)].offset + row.offBy;
+  std::vector<Model> models;
+  std::string error;
+  ASSERT_TRUE(importOwnRig(joints, models, error)) << error;
+  Model& rig = models.front();
+  IkChain chain;
+  double distance = 0.0;
+  ASSERT_TRUE(twoBoneChainFrom(rig.bone(row.end), chain, distance));
+  bendTheHumanWay(rig, chain);
+  IkStep step;
+  ASSERT_TRUE(twoBoneIkStep(chain, distance, -60, step));
+  chain.rootBone->orientation = step.root;
+  chain.middleBone->orientation = step.middle;
+  chain.endBone->orientation = step.end;
+  const Vector3 upper = (jointPosition(*chain.middleBone) - jointPosition(*chain.rootBone)).normalized();
+  const Vector3 lower = (tipPosition(*chain.middleBone) - jointPosition(*chain.middleBone)).normalized();
+  const Vector3 fold = lower - upper * lower.dot(upper);
+  EXPECT_GT(fold.dot({0.0, 0.0, -1.0}) * row.towardFront, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverstretchedRig, ::testing::ValuesIn(overstretched), caseName<OverstretchedCase>);
