@@ -68,12 +68,14 @@ class KeypointFitReplay : public ReplayDirectoryTest {};
 // pose back; a file without the torso says so and changes nothing.
 TEST_F(KeypointFitReplay, FitsThePersonAskedAsOneUndoStep) {
   const OpenPoseKeypoints truth = truthKeypoints();
-  Json file{{"canvas_width", 320}, {"canvas_height", 240}, {"people", {halfSizePerson(truth, 60.0), halfSizePerson(truth, 0.0)}}};
+  Json file{{"canvas_width", 320},
+            {"canvas_height", 240},
+            {"people", {halfSizePerson(truth, 60.0), halfSizePerson(truth, 0.0)}}};
   std::ofstream(directory / "two.json") << file.dump();
   file["people"][1]["pose_keypoints_2d"][3 * static_cast<int>(OpenPosePoint::LeftHip) + 2] = 0.0;
   std::ofstream(directory / "nohip.json") << file.dump();
-  const std::vector<Json> states =
-      run("state\nfit two.json person 1\nstate\nctrl down\nkey Z\nctrl up\nstate\nanswer ok\nfit nohip.json person 1\nstate\n");
+  const std::vector<Json> states = run(
+      "state\nfit two.json person 1\nstate\nctrl down\nkey Z\nctrl up\nstate\nanswer ok\nfit nohip.json person 1\nstate\n");
   ASSERT_EQ(states.size(), 4u);
   const Json& fitted = states[1];
   EXPECT_NE(fitted["title"].get<std::string>().find("Fitted two.json: the worst point"), std::string::npos)
