@@ -206,7 +206,8 @@ std::string replayHelp() {
          "driven by the commands of SCRIPT or of standard input, one a line:\n"
          "  key NAME, char C, type TEXT, down|up left|right X Y, move X Y,\n"
          "  wheel N, shift|ctrl down|up, answer ok|cancel, frame [N], resize W H, time T,\n"
-         "  apply FILE [subtree] [mirror] [blend F], screenshot FILE.png, state, close\n"
+         "  apply FILE [subtree] [mirror] [blend F], fit FILE [person N],\n"
+         "  screenshot FILE.png, state, close\n"
          "With no --archive it opens ilvan2.bin in the current directory, or the\n"
          "installed sample when there is none.\n";
 }
