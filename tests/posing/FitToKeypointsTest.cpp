@@ -236,7 +236,7 @@ TEST_F(FitRoundTrip, MissingPointsAreLeftToTheRest) {
 }
 
 // Without the four torso points, or on a model that is not a human character, the fit says why
-// and leaves its result alone.
+// and leaves its result alone; points far outside any picture still give finite turns.
 TEST_F(FitRoundTrip, RefusesWhatItCannotFit) {
   const FacePoints face = restFace();
   sample().position = views[0].position;
@@ -261,6 +261,14 @@ TEST_F(FitRoundTrip, RefusesWhatItCannotFit) {
   KeypointFit fit;
   std::string error;
   EXPECT_FALSE(fitToKeypoints(sample(), face, notFinite, image, fit, error));
+  // Points far outside any picture still give finite turns.
+  OpenPoseKeypoints far = points;
+  far[static_cast<size_t>(OpenPosePoint::LeftHip)].x = 1e300;
+  far[static_cast<size_t>(OpenPosePoint::Nose)].y = -1e300;
+  ASSERT_TRUE(fitToKeypoints(sample(), face, far, image, fit, error)) << error;
+  for (const Quaternion& q : fit.orientations) EXPECT_TRUE(finiteUnit(q, 1e-9));
+  EXPECT_TRUE(std::isfinite(fit.camera.yaw) && std::isfinite(fit.camera.pitch) && std::isfinite(fit.camera.distance));
+  EXPECT_TRUE(std::isfinite(fit.position.x) && std::isfinite(fit.position.y));
   Model chain;
   buildModel(chain, {{-1, 10.0}, {0, 10.0}});
   EXPECT_FALSE(fitToKeypoints(chain, face, points, image, fit, error));
