@@ -68,12 +68,21 @@ bool parseSize(const std::string& text, int& width, int& height, std::string& er
   return true;
 }
 
+// text as a whole number from 0 (up to a million people).
+bool wholeNumber(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [stop, code] = std::from_chars(text.data(), end, value);
+  return code == std::errc{} && stop == end && value >= 0 && value <= 1000000;
+}
+
 }  // namespace
 
 bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOptions& options, std::string& error) {
   ArgumentCursor cursor{arguments};
   bool archiveGiven = false;
   bool optionsEnded = false;
+  bool personGiven = false;
+  std::string person;
   while (!cursor.done()) {
     const std::string& argument = cursor.take();
     bool ok = true;
@@ -87,6 +96,11 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
       ok = cursor.takeValue(argument, options.mapPath, error);
     } else if (argument == "--motion") {
       ok = cursor.takeValue(argument, options.motionPath, error);
+    } else if (argument == "--fit") {
+      ok = cursor.takeValue(argument, options.fitPath, error);
+    } else if (argument == "--person") {
+      personGiven = true;
+      ok = cursor.takeValue(argument, person, error);
     } else if (argument == "--panel") {
       options.panel = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -101,6 +115,14 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
   }
   if (!options.mapPath.empty() && !isGltfPath(options.archivePath) && options.motionPath.empty()) {
     error = "--map needs a glTF model (MODEL.glb or MODEL.gltf) in place of ARCHIVE";
+    return false;
+  }
+  if (personGiven && options.fitPath.empty()) {
+    error = "--person needs --fit KEYPOINTS.json";
+    return false;
+  }
+  if (personGiven && !wholeNumber(person, options.fitPerson)) {
+    error = "--person: expected a whole number from 0, got '" + person + "'";
     return false;
   }
   options.archiveNamed = archiveGiven;
@@ -156,7 +178,7 @@ std::string starterPosesFolder(const std::string& dataDirectory) {
 
 std::string glilvanUsage() {
   return "usage: glilvan [--pose FILE] [--panel] [--map FILE] [--motion FILE.bvh]\n"
-         "               [ARCHIVE or MODEL.glb/.gltf]\n"
+         "               [--fit KEYPOINTS.json [--person N]] [ARCHIVE or MODEL.glb/.gltf]\n"
          "       glilvan --help | --version\n";
 }
 
@@ -166,7 +188,9 @@ std::string glilvanHelp() {
                      "Shows the character of ARCHIVE and lets you pose it. With no ARCHIVE it\n"
                      "opens ilvan2.bin in the current directory, or the installed sample when\n"
                      "there is none. The pose is saved to and loaded from FILE (default\n"
-                     "Ilvan.txt).\n"
+                     "Ilvan.txt). --fit poses the character, places it and turns the camera\n"
+                     "so that person N (from 0, default 0) of an OpenPose JSON stands on its\n"
+                     "keypoints, the JSON's canvas fitted to the window's height.\n"
                      "\n"
                      "keys and drags:\n";
   for (const ControlRow& row : controlsTable()) help += "  " + plainText(row.input) + ": " + plainText(row.description) + "\n";
@@ -186,7 +210,8 @@ std::string replayHelp() {
          "driven by the commands of SCRIPT or of standard input, one a line:\n"
          "  key NAME, char C, type TEXT, down|up left|right X Y, move X Y,\n"
          "  wheel N, shift|ctrl down|up, answer ok|cancel, frame [N], resize W H, time T,\n"
-         "  apply FILE [subtree] [mirror] [blend F], screenshot FILE.png, state, close\n"
+         "  apply FILE [subtree] [mirror] [blend F], fit FILE [person N],\n"
+         "  screenshot FILE.png, state, close\n"
          "With no --archive it opens ilvan2.bin in the current directory, or the\n"
          "installed sample when there is none.\n";
 }

@@ -10,6 +10,8 @@ struct GlilvanOptions {
   std::string posePath = "Ilvan.txt";
   std::string mapPath;  // the importer's (and the motion's) joint map; empty when none was named
   std::string motionPath;  // a BVH motion to put on the character; empty when none was named
+  std::string fitPath;     // an OpenPose JSON to fit the character to; empty when none was named
+  int fitPerson = 0;       // its person, counted from 0 (--person)
   bool panel = false;
   bool help = false;     // print glilvanHelp() and exit 0
   bool version = false;  // print the version and exit 0
@@ -31,8 +33,9 @@ struct ReplayOptions {
 inline constexpr int maximumReplaySize = 4096;
 
 // Parses glilvan's arguments (without the program name). Returns false with what is wrong
-// in error for an unknown option, an option without its value, a second ARCHIVE, or --map
-// with neither a glTF model nor a motion to map.
+// in error for an unknown option, an option without its value, a second ARCHIVE, --map
+// with neither a glTF model nor a motion to map, or --person without --fit or without a whole
+// number from 0.
 bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOptions& options, std::string& error);
 // Parses glilvan-replay's arguments (without the program name). Returns false with what is
 // wrong in error for an unknown option, a missing value, a size outside 1..4096 or a second SCRIPT.

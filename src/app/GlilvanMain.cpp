@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/KeypointFitEdit.h"
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
 #include "app/ViewSettings.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   if (!startApplication(programSession, platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
   programSession.interaction.panelVisible = options.panel;
   loadViewSettings(programSession);
+  if (!options.fitPath.empty()) fitKeypointsEdit(programSession, options.fitPath, options.fitPerson);
   runMainLoop(programSession);
   saveViewSettings(programSession);
   shutDownApplication(programSession);

@@ -10,6 +10,8 @@
 
 #include "app/ImageScene.h"
 #include "imagegen/CurrentView.h"
+#include "imagegen/OpenPoseRead.h"
+#include "posing/FitToKeypoints.h"
 #include "state/InteractionState.h"
 #include "state/Session.h"
 #include "imagegen/RenderWriter.h"
@@ -67,6 +69,29 @@ bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::ve
   return true;
 }
 
+// Puts the model on the keypoints of the request's fit, seen in a picture of the request's
+// size, and gives back the request with the camera the fit found.
+bool poseFromFit(Model& model, const FacePoints& face, const RenderRequest& request, RenderRequest& fitted,
+                 std::string& error) {
+  PersonKeypoints person;
+  if (!readOpenPoseFile(request.fitPath, request.fitPerson, person, error)) return false;
+  const ViewImage image{request.width, request.height, request.camera.fieldOfView};
+  KeypointFit fit;
+  if (!fitToKeypoints(model, face, keypointsInViewport(person, image.width, image.height), image, fit, error)) {
+    error = request.fitPath + ": " + error;
+    return false;
+  }
+  for (size_t b = 0; b < fit.orientations.size(); ++b) model.bones[b].orientation = fit.orientations[b];
+  model.position = fit.position;
+  fitted = request;
+  fitted.camera.yaw = fit.camera.yaw;
+  fitted.camera.pitch = fit.camera.pitch;
+  fitted.camera.distance = fit.camera.distance;
+  fitted.camera.distanceGiven = true;
+  fitted.camera.orbitCharacter = false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<size_t> shardRenders(const RenderJob& job, const RenderShard& shard) {
@@ -89,6 +114,12 @@ bool renderRequest(Session& session, const RenderRequest& request, FaceCache& fa
   if (!request.motionPath.empty() &&
       !poseFromMotion(session, request.modelPath, request.motionPath, request.motionTime, motions, error)) {
     return false;
+  }
+  if (!request.fitPath.empty()) {
+    RenderRequest fitted;
+    if (!poseFromFit(model, faces.points, request, fitted, error)) return false;
+    renderCurrentView(session.models, session.sceneGl, session.interaction, fitted, faces.points, result);
+    return true;
   }
   renderCurrentView(session.models, session.sceneGl, session.interaction, request, faces.points, result);
   return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actions/MotionTime.h"
+#include "actions/KeypointFitEdit.h"
 #include "actions/PoseFileApply.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
@@ -171,6 +172,7 @@ std::string execute(Session& session, const ReplayCommand& command, ReplayInput&
       applyPoseFileEdit(session, command.text, command.subtree, command.mirror, command.value);
       break;
     case ReplayCommandType::Wheel: sendWheel(session, command.count, input); break;
+    case ReplayCommandType::Fit: fitKeypointsEdit(session, command.text, command.count); break;
   }
   return "";
 }

@@ -67,6 +67,17 @@ std::string parseApply(const std::vector<std::string>& arguments, ReplayCommand&
   return "";
 }
 
+// fit FILE [person N]: the person counted from 0, default 0.
+std::string parseFit(const std::vector<std::string>& arguments, ReplayCommand& command) {
+  command.type = ReplayCommandType::Fit;
+  command.count = 0;
+  if (arguments.empty()) return "fit: expected a keypoint file";
+  command.text = arguments[0];
+  if (arguments.size() == 1) return "";
+  if (arguments.size() == 3 && arguments[1] == "person" && parseInt(arguments[2], 0, 1 << 20, command.count)) return "";
+  return "fit: expected person N (a whole number from 0) after the file";
+}
+
 // Parses the arguments of one command into command; returns what is wrong, or "".
 std::string parseArguments(const std::string& word, const std::vector<std::string>& arguments,
                            const std::string& rest, ReplayCommand& command) {
@@ -140,6 +151,8 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     }
   } else if (word == "apply") {
     return parseApply(arguments, command);
+  } else if (word == "fit") {
+    return parseFit(arguments, command);
   } else if (word == "wheel") {
     command.type = ReplayCommandType::Wheel;
     if (auto wrong = expectCount(1, "the notches N"); !wrong.empty()) return wrong;

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "model/SceneBuild.h"
+#include "imagegen/OpenPoseRead.h"
 #include "motion/BvhRead.h"
 #include "os/JsonNesting.h"
 
@@ -149,6 +150,13 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
       ok = readFilePath(value, context, key, render.modelPath);
     } else if (key == "pose") {
       ok = readFilePath(value, context, key, render.posePath);
+    } else if (key == "fit") {
+      ok = readFilePath(value, context, key, render.fitPath);
+    } else if (key == "person") {
+      double person = 0.0;
+      ok = readNumber(value, context, key, 0.0, 1e6, person);
+      if (ok && person != std::floor(person)) ok = context.fail(key, "must be a whole number from 0");
+      render.fitPerson = static_cast<int>(person);
     } else if (key == "motion") {
       ok = readFilePath(value, context, key, render.motionPath) && readCaptureFile(render.motionPath, context, key);
     } else if (key == "time") {
@@ -163,8 +171,9 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
       ok = readString(value, context, key, render.prefix);
       render.prefix = resolvedPath(render.prefix, context.jobDirectory);
     } else {
-      return context.fail(key, allowPrefix ? "unknown field (model, pose, motion, time, camera, size, outputs, prefix)"
-                                           : "unknown field (model, pose, motion, time, camera, size, outputs)");
+      return context.fail(key, allowPrefix
+                                   ? "unknown field (model, pose, fit, person, motion, time, camera, size, outputs, prefix)"
+                                   : "unknown field (model, pose, fit, person, motion, time, camera, size, outputs)");
     }
     if (!ok) return false;
   }
@@ -187,6 +196,15 @@ bool checkRender(const RenderRequest& render, const FieldContext& context, std::
                  size_t index) {
   if (!render.posePath.empty() && !render.motionPath.empty()) {
     return context.fail("motion", "a render takes its pose from a pose file or from a motion, not both");
+  }
+  if (!render.fitPath.empty() && (!render.posePath.empty() || !render.motionPath.empty())) {
+    return context.fail("fit", "a render takes its pose from a keypoint fit, a pose file or a motion, one of them");
+  }
+  if (render.fitPerson != 0 && render.fitPath.empty()) return context.fail("person", "needs a fit");
+  if (!render.fitPath.empty()) {
+    PersonKeypoints person;
+    std::string error;
+    if (!readOpenPoseFile(render.fitPath, render.fitPerson, person, error)) return context.fail("fit", error);
   }
   if (!isRegularFile(render.modelPath)) return context.fail("model", render.modelPath + " is not there (or is not a regular file)");
   if (render.prefix.empty() || render.prefix.back() == '/') return context.fail("prefix", "must name files, not a folder");

@@ -21,6 +21,8 @@ inline constexpr std::array<bool, imageOutputCount> defaultOutputs{true, true, t
 struct RenderRequest {
   std::string modelPath;  // an archive, or a glTF model (.glb or .gltf)
   std::string posePath;   // a pose file; empty: the model's rest pose (or the motion's)
+  std::string fitPath;  // an OpenPose JSON the model is fitted to, with the camera the fit finds; empty: none
+  int fitPerson = 0;     // the JSON's person, counted from 0
   std::string motionPath;  // a BVH motion the model takes its pose from, at motionTime; empty: none
   double motionTime = 0.0;  // seconds into the motion
   ImageCamera camera;
@@ -45,6 +47,6 @@ std::string folderOfPath(const std::string& path);
 // taken from jobDirectory. Returns false with one message naming the render (by its index,
 // or "defaults") and the field in error for bad JSON, an unknown field or output, a value of
 // the wrong kind or out of range, a file that is not there, a prefix whose folder is not there
-// or that two renders share, a motion that is not a readable BVH capture, and a pose and a
-// motion given together.
+// or that two renders share, a motion that is not a readable BVH capture, a keypoint file
+// that cannot be fitted (see readOpenPoseFile), and more than one of a pose, a fit and a motion.
 bool parseRenderJob(const std::string& text, const std::string& jobDirectory, RenderJob& job, std::string& error);

@@ -72,6 +72,37 @@ TEST(CommandLine, GlilvanArguments) {
   }
 }
 
+// --fit names a keypoint file and --person its person (from 0, default 0); --person alone or
+// with anything but a whole number from 0 is refused.
+TEST(CommandLine, FitTakesAKeypointFileAndAPerson) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* fit;
+    int person;
+    const char* error;  // empty: parsed
+  };
+  const Case cases[] = {
+      {{"--fit", "k.json"}, "k.json", 0, ""},
+      {{"--person", "2", "--fit", "k.json", "x.bin"}, "k.json", 2, ""},
+      {{"--fit"}, "", 0, "--fit needs a value"},
+      {{"--person", "1"}, "", 0, "--person needs --fit"},
+      {{"--fit", "k.json", "--person", "-1"}, "", 0, "--person: expected a whole number from 0"},
+      {{"--fit", "k.json", "--person", "one"}, "", 0, "--person: expected a whole number from 0"},
+  };
+  for (const Case& c : cases) {
+    GlilvanOptions options;
+    std::string error;
+    const bool parsed = parseGlilvanArguments(c.arguments, options, error);
+    EXPECT_EQ(parsed, std::string(c.error).empty()) << c.arguments.front();
+    if (!parsed) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_EQ(options.fitPath, c.fit);
+    EXPECT_EQ(options.fitPerson, c.person);
+  }
+}
+
 TEST(CommandLine, ReplayArguments) {
   struct Case {
     Arguments arguments;

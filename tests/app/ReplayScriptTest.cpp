@@ -82,6 +82,11 @@ TEST(ReplayScript, MouseShiftCtrlAnswerFrameResizeScreenshotStateClose) {
   EXPECT_EQ(commandOf("screenshot shot.png").text, "shot.png");
   EXPECT_EQ(commandOf("state").type, ReplayCommandType::State);
   EXPECT_EQ(commandOf("close").type, ReplayCommandType::Close);
+  command = commandOf("fit keypoints.json");
+  EXPECT_EQ(command.type, ReplayCommandType::Fit);
+  EXPECT_EQ(command.text, "keypoints.json");
+  EXPECT_EQ(command.count, 0);
+  EXPECT_EQ(commandOf("fit keypoints.json person 3").count, 3);
 }
 
 TEST(ReplayScript, BadLinesSayWhatIsWrong) {
@@ -122,6 +127,10 @@ TEST(ReplayScript, BadLinesSayWhatIsWrong) {
       {"screenshot", "screenshot: expected the file name"},
       {"state now", "state: expected no arguments"},
       {"close 1", "close: expected no arguments"},
+      {"fit", "fit: expected a keypoint file"},
+      {"fit a.json person", "fit: expected person N"},
+      {"fit a.json person -1", "fit: expected person N"},
+      {"fit a.json 2", "fit: expected person N"},
   };
   for (const Case& c : cases) {
     const ReplayLine parsed = parseReplayLine(c.line);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -328,6 +329,30 @@ TEST_F(RenderProgram, TheNextRunOfAJobRemovesTheTemporaryFilesAKilledRunLeft) {
   ASSERT_EQ(render("--jobs 2 job.json"), 0) << readWholeFile(dir / "stderr.txt");
   for (const char* name : leftovers) EXPECT_FALSE(fs::exists(dir / "out" / name)) << name;
   for (const char* name : others) EXPECT_EQ(readWholeFile(dir / "out" / name), "kept") << name;
+}
+
+// A render's keypoints fitted back by a second job: its character, posed and seen as the fit
+// found, shows its points where the first render had them.
+TEST_F(RenderProgram, AFitRendersTheCharacterOnTheKeypointsOfAnotherRender) {
+  std::ofstream(dir / "first.json") << R"([{"prefix": "out/a", "pose": "pose.txt", "size": [320, 240],
+                                          "camera": {"yaw": 30, "pitch": 10}, "outputs": ["openpose"]}])";
+  ASSERT_EQ(render("first.json"), 0) << readWholeFile(dir / "stderr.txt");
+  std::ofstream(dir / "second.json") << R"([{"prefix": "out/b", "fit": "out/a-openpose.json", "size": [640, 480],
+                                           "outputs": ["openpose"]}])";
+  ASSERT_EQ(render("second.json"), 0) << readWholeFile(dir / "stderr.txt");
+  const nlohmann::json first = nlohmann::json::parse(readWholeFile(dir / "out/a-openpose.json"));
+  const nlohmann::json second = nlohmann::json::parse(readWholeFile(dir / "out/b-openpose.json"));
+  const nlohmann::json& a = first["people"][0]["pose_keypoints_2d"];
+  const nlohmann::json& b = second["people"][0]["pose_keypoints_2d"];
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i + 2 < a.size(); i += 3) {
+    if (a[i + 2].get<double>() <= 0.0) continue;
+    // Twice the size: the first picture fills the second's height.
+    const double x = (a[i].get<double>() + 0.5) * 2.0 - 0.5;
+    const double y = (a[i + 1].get<double>() + 0.5) * 2.0 - 0.5;
+    EXPECT_GT(b[i + 2].get<double>(), 0.0) << i / 3;
+    EXPECT_LT(std::hypot(b[i].get<double>() - x, b[i + 1].get<double>() - y), 4.0) << i / 3;
+  }
 }
 
 TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "model/Model.h"
 #include "platform/GuiFont.h"
 #include "posing/TwoBoneIk.h"
+#include "posing/ViewProjection.h"
 #include "render/Camera.h"
 #include "render/SceneView.h"
 #include "render/DrawLists.h"
@@ -429,3 +432,30 @@ TEST_F(FrameTest, SupersampledFrameDrawsNoOverlay) {
 }
 
 }  // namespace
+
+// The camera computed on the processor (what a keypoint fit projects with) is the one the
+// renderer loads, for turned and pitched views at any distance and field of view.
+TEST_F(FrameTest, ProcessorCameraMatchesTheLoadedOne) {
+  struct CameraCase {
+    ViewCamera camera;
+    ViewImage image;
+  };
+  for (const CameraCase& row : {CameraCase{{0.0, 0.0, 500.0}, {640, 480, 45.0}},
+                                CameraCase{{35.0, -20.0, 128.0}, {512, 512, 30.0}},
+                                CameraCase{{-160.0, 75.0, -300.0}, {300, 700, 70.0}}}) {
+    Camera camera;
+    camera.yaw = row.camera.yaw;
+    camera.pitch = row.camera.pitch;
+    camera.distance = row.camera.distance;
+    loadProjection(row.image.width, row.image.height, row.image.fieldOfView);
+    loadViewMatrix(camera);
+    const CameraMatrices loaded = currentCameraMatrices();
+    const Matrix4 view = viewMatrix(row.camera);
+    const Matrix4 projection = projectionMatrix(row.image);
+    for (int i = 0; i < 16; ++i) {
+      // The GL matrices hold single-precision numbers.
+      EXPECT_NEAR(loaded.modelview.m[i], view.m[i], 1e-6) << i;
+      EXPECT_NEAR(loaded.projection.m[i], projection.m[i], 1e-6 * std::max(1.0, std::fabs(projection.m[i]))) << i;
+    }
+  }
+}

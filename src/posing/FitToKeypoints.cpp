@@ -1,0 +1,478 @@
+// A human character fitted to one person's image points: a damped Gauss-Newton (Levenberg-
+// Marquardt) descent on the points' distances in pixels, with the joint limits as steep
+// penalties and a light pull toward the rest pose, started from several camera turns about the
+// torso and kept from the one that ends nearest.
+
+#include "posing/FitToKeypoints.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <utility>
+
+#include "model/BoneRoles.h"
+#include "model/Model.h"
+#include "posing/Directions.h"
+#include "posing/HumanSkeleton.h"
+#include "posing/JointLimits.h"
+#include "posing/UnitQuaternion.h"
+
+namespace {
+
+// The bones the fit turns, by role and side; every other bone stays at rest.
+constexpr std::array<std::pair<BoneRole, BodySide>, 13> fittedRoles{{
+    {BoneRole::Hip, BodySide::Middle},
+    {BoneRole::Torso, BodySide::Middle},
+    {BoneRole::Head, BodySide::Middle},
+    {BoneRole::Clavicle, BodySide::Left},
+    {BoneRole::Clavicle, BodySide::Right},
+    {BoneRole::UpperArm, BodySide::Left},
+    {BoneRole::UpperArm, BodySide::Right},
+    {BoneRole::LowerArm, BodySide::Left},
+    {BoneRole::LowerArm, BodySide::Right},
+    {BoneRole::UpperLeg, BodySide::Left},
+    {BoneRole::UpperLeg, BodySide::Right},
+    {BoneRole::LowerLeg, BodySide::Left},
+    {BoneRole::LowerLeg, BodySide::Right},
+}};
+
+// The camera's parameters come first: yaw and pitch (degrees), then the model's offset from
+// the camera's pivot (scene units: x and y the placement, z the distance).
+constexpr int cameraParameters = 5;
+constexpr int maxParameters = cameraParameters + 3 * static_cast<int>(fittedRoles.size());
+constexpr int maxResiduals = 2 * openPosePointCount + maxParameters + static_cast<int>(fittedRoles.size()) + 1;
+
+// The weight of a joint's turn beyond its limit, in pixels per radian, and of a turn from rest.
+constexpr double limitWeight = 400.0;
+constexpr double restWeightPerImageHeight = 1.0 / 256.0;
+
+// One bone the fit turns: a hinge by its bend from rest about its axis, any other joint by a
+// turn vector (radians, in its parent's frame) applied to its rest orientation.
+struct FittedBone {
+  int index = 0;
+  JointLimit limit;
+  int first = 0;  // its first parameter
+  bool hinge = false;
+};
+
+// The points a fit reads, and what stays fixed while it runs.
+struct Problem {
+  const Model* model = nullptr;
+  FacePoints face;
+  ViewImage image;
+  Matrix4 projection;
+  std::vector<FittedBone> bones;
+  std::array<Keypoint, openPosePointCount> points{};
+  std::array<bool, openPosePointCount> used{};  // the points the residuals count
+  std::vector<Quaternion> rest;
+  int parameterCount = 0;
+  double restWeight = 1.0;
+};
+
+using Parameters = std::array<double, maxParameters>;
+using Residuals = std::array<double, maxResiduals>;
+
+bool usable(const Keypoint& k) {
+  return k.confidence > 0.0 && std::isfinite(k.x) && std::isfinite(k.y) && std::isfinite(k.confidence);
+}
+
+Quaternion turnVector(double x, double y, double z) {
+  const double angle = std::sqrt(x * x + y * y + z * z);
+  if (angle < 1e-12) return identity;
+  return Quaternion::axisAngle(Vector3(x, y, z) * (1.0 / angle), angle);
+}
+
+// The orientation the parameters give a fitted bone.
+Quaternion fittedOrientation(const Problem& problem, const FittedBone& bone, const Parameters& p) {
+  const Quaternion& rest = problem.rest[static_cast<size_t>(bone.index)];
+  const double* q = &p[static_cast<size_t>(bone.first)];
+  if (bone.hinge) return unitOrIdentity(Quaternion::axisAngle(bone.limit.hingeAxis, q[0]) * rest);
+  return unitOrIdentity(turnVector(q[0], q[1], q[2]) * rest);
+}
+
+// Every bone's orientation under the parameters.
+void orientationsOf(const Problem& problem, const Parameters& p, std::vector<Quaternion>& orientations) {
+  orientations = problem.rest;
+  for (const FittedBone& bone : problem.bones)
+    orientations[static_cast<size_t>(bone.index)] = fittedOrientation(problem, bone, p);
+}
+
+// Each bone's turn in the model's frame and its joint (the model's origin at the placement's
+// origin) under orientations.
+struct PoseFrames {
+  std::array<Quaternion, humanBoneCount> world{};
+  std::array<Vector3, humanBoneCount> joint{};
+};
+
+PoseFrames poseFrames(const Model& model, const std::vector<Quaternion>& orientations) {
+  PoseFrames frames;
+  std::array<Vector3, humanBoneCount> tip{};
+  for (size_t i = 0; i < humanBoneCount; ++i) {
+    const Bone& bone = model.bones[i];
+    const int parent = boneRoles[i].parent;
+    const Quaternion& own = orientations[i];
+    frames.world[i] = parent >= 0 ? frames.world[static_cast<size_t>(parent)] * own : own;
+    frames.joint[i] = parent >= 0 ? tip[static_cast<size_t>(parent)] : Vector3{};
+    tip[i] = frames.joint[i] + frames.world[i].rotate({0.0, 0.0, bone.length * bone.scale});
+  }
+  return frames;
+}
+
+// The 18 points in the model's frame under orientations.
+std::array<Vector3, openPosePointCount> scenePoints(const Problem& problem,
+                                                    const std::vector<Quaternion>& orientations) {
+  const Model& model = *problem.model;
+  const PoseFrames frames = poseFrames(model, orientations);
+  std::array<Vector3, openPosePointCount> points{};
+  for (const JointPoint& j : openPoseJoints) {
+    points[static_cast<size_t>(j.point)] = frames.joint[static_cast<size_t>(boneWithRole(j.role, j.side))];
+  }
+  const size_t head = static_cast<size_t>(boneWithRole(BoneRole::Head));
+  const double scale = model.bones[head].scale;
+  const auto onHead = [&](const Vector3& p) { return frames.joint[head] + frames.world[head].rotate(p * scale); };
+  points[static_cast<size_t>(OpenPosePoint::Nose)] = onHead(problem.face.nose);
+  points[static_cast<size_t>(OpenPosePoint::RightEye)] = onHead(problem.face.rightEye);
+  points[static_cast<size_t>(OpenPosePoint::LeftEye)] = onHead(problem.face.leftEye);
+  points[static_cast<size_t>(OpenPosePoint::RightEar)] = onHead(problem.face.rightEar);
+  points[static_cast<size_t>(OpenPosePoint::LeftEar)] = onHead(problem.face.leftEar);
+  return points;
+}
+
+ViewCamera cameraOf(const Parameters& p) { return {p[0], p[1], p[4]}; }
+Vector3 placementOf(const Parameters& p) { return {p[2], p[3], 0.0}; }
+
+// The image point of each used point under the parameters; false for a point the camera does
+// not see.
+struct Projected {
+  std::array<double, openPosePointCount> x{};
+  std::array<double, openPosePointCount> y{};
+  std::array<bool, openPosePointCount> seen{};
+};
+
+Projected project(const Problem& problem, const Parameters& p, std::vector<Quaternion>& orientations) {
+  orientationsOf(problem, p, orientations);
+  const std::array<Vector3, openPosePointCount> points = scenePoints(problem, orientations);
+  const Matrix4 view = viewMatrix(cameraOf(p));
+  const Vector3 placement = placementOf(p);
+  Projected projected;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (problem.used[i]) {
+      projected.seen[i] =
+          projectPoint(view, problem.projection, problem.image, points[i] + placement, projected.x[i], projected.y[i]);
+    }
+  }
+  return projected;
+}
+
+// How far a bone's orientation lies outside its limit: twice the vector part of the turn from
+// the nearest orientation within it (the sine of half the angle, smooth at the limit).
+double beyondLimit(const JointLimit& limit, const Quaternion& orientation) {
+  if (limit.range.kind == JointKind::Free) return 0.0;
+  Quaternion off = limitedOrientation(limit, orientation).conjugate() * orientation;
+  if (off.w < 0.0) off = Quaternion(-off.x, -off.y, -off.z, -off.w);
+  return 2.0 * off.v().length();
+}
+
+// The residuals of the parameters (the point distances in pixels, the limit penalties, the pull
+// toward rest) and their count; a point the camera does not see counts as far off.
+int residuals(const Problem& problem, const Parameters& p, int active, Residuals& r,
+              std::vector<Quaternion>& orientations) {
+  constexpr double unseen = 1e4;
+  const Projected projected = project(problem, p, orientations);
+  int n = 0;
+  for (size_t i = 0; i < problem.points.size(); ++i) {
+    if (!problem.used[i]) continue;
+    const double weight = std::min(problem.points[i].confidence, 1.0);
+    r[static_cast<size_t>(n++)] = projected.seen[i] ? weight * (projected.x[i] - problem.points[i].x) : unseen;
+    r[static_cast<size_t>(n++)] = projected.seen[i] ? weight * (projected.y[i] - problem.points[i].y) : unseen;
+  }
+  for (const FittedBone& bone : problem.bones) {
+    if (bone.first >= active) continue;
+    r[static_cast<size_t>(n++)] = limitWeight * beyondLimit(bone.limit, orientations[static_cast<size_t>(bone.index)]);
+    for (int k = 0; k < (bone.hinge ? 1 : 3); ++k)
+      r[static_cast<size_t>(n++)] = problem.restWeight * p[static_cast<size_t>(bone.first + k)];
+  }
+  r[static_cast<size_t>(n++)] =
+      problem.restWeight * p[1] * degreesToRadians;  // a level camera, the body taking the tilt
+  return n;
+}
+
+double sumOfSquares(const Residuals& r, int n) {
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += r[static_cast<size_t>(i)] * r[static_cast<size_t>(i)];
+  return std::isfinite(sum) ? sum : std::numeric_limits<double>::max();
+}
+
+// Solves the symmetric positive definite system a x = b of size n in place (Cholesky); false
+// when it is not positive definite.
+bool solveSystem(std::array<double, maxParameters * maxParameters>& a, std::array<double, maxParameters>& b, int n) {
+  for (int j = 0; j < n; ++j) {
+    double d = a[static_cast<size_t>(j * n + j)];
+    for (int k = 0; k < j; ++k) d -= a[static_cast<size_t>(j * n + k)] * a[static_cast<size_t>(j * n + k)];
+    if (!(d > 0.0)) return false;
+    d = std::sqrt(d);
+    a[static_cast<size_t>(j * n + j)] = d;
+    for (int i = j + 1; i < n; ++i) {
+      double s = a[static_cast<size_t>(i * n + j)];
+      for (int k = 0; k < j; ++k) s -= a[static_cast<size_t>(i * n + k)] * a[static_cast<size_t>(j * n + k)];
+      a[static_cast<size_t>(i * n + j)] = s / d;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    double s = b[static_cast<size_t>(i)];
+    for (int k = 0; k < i; ++k) s -= a[static_cast<size_t>(i * n + k)] * b[static_cast<size_t>(k)];
+    b[static_cast<size_t>(i)] = s / a[static_cast<size_t>(i * n + i)];
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    double s = b[static_cast<size_t>(i)];
+    for (int k = i + 1; k < n; ++k) s -= a[static_cast<size_t>(k * n + i)] * b[static_cast<size_t>(k)];
+    b[static_cast<size_t>(i)] = s / a[static_cast<size_t>(i * n + i)];
+  }
+  return true;
+}
+
+// Levenberg-Marquardt on the first active parameters, from p; returns the cost it ends at.
+double descend(const Problem& problem, Parameters& p, int active, int iterations) {
+  std::vector<Quaternion> orientations;
+  Residuals r{};
+  const int m = residuals(problem, p, active, r, orientations);
+  double cost = sumOfSquares(r, m);
+  std::vector<Residuals> jacobian(static_cast<size_t>(active));
+  double damping = 1e-3;
+  for (int iteration = 0; iteration < iterations; ++iteration) {
+    for (int j = 0; j < active; ++j) {
+      Parameters moved = p;
+      const double step = 1e-6 * std::max(1.0, std::fabs(p[static_cast<size_t>(j)]));
+      moved[static_cast<size_t>(j)] += step;
+      Residuals& column = jacobian[static_cast<size_t>(j)];
+      residuals(problem, moved, active, column, orientations);
+      for (int i = 0; i < m; ++i)
+        column[static_cast<size_t>(i)] = (column[static_cast<size_t>(i)] - r[static_cast<size_t>(i)]) / step;
+    }
+    std::array<double, maxParameters * maxParameters> normal{};
+    std::array<double, maxParameters> gradient{};
+    for (int a = 0; a < active; ++a) {
+      const Residuals& ja = jacobian[static_cast<size_t>(a)];
+      for (int b = 0; b <= a; ++b) {
+        const Residuals& jb = jacobian[static_cast<size_t>(b)];
+        double s = 0.0;
+        for (int i = 0; i < m; ++i) s += ja[static_cast<size_t>(i)] * jb[static_cast<size_t>(i)];
+        normal[static_cast<size_t>(a * active + b)] = s;
+        normal[static_cast<size_t>(b * active + a)] = s;
+      }
+      double g = 0.0;
+      for (int i = 0; i < m; ++i) g += ja[static_cast<size_t>(i)] * r[static_cast<size_t>(i)];
+      gradient[static_cast<size_t>(a)] = -g;
+    }
+    bool improved = false;
+    for (int attempt = 0; attempt < 10 && !improved; ++attempt) {
+      std::array<double, maxParameters* maxParameters> a = normal;
+      std::array<double, maxParameters> step = gradient;
+      for (int k = 0; k < active; ++k) a[static_cast<size_t>(k * active + k)] *= 1.0 + damping;
+      for (int k = 0; k < active; ++k) a[static_cast<size_t>(k * active + k)] += 1e-12;
+      if (solveSystem(a, step, active)) {
+        Parameters tried = p;
+        for (int k = 0; k < active; ++k) tried[static_cast<size_t>(k)] += step[static_cast<size_t>(k)];
+        Residuals triedResiduals{};
+        residuals(problem, tried, active, triedResiduals, orientations);
+        const double triedCost = sumOfSquares(triedResiduals, m);
+        if (triedCost < cost) {
+          improved = true;
+          const double gain = cost - triedCost;
+          p = tried;
+          r = triedResiduals;
+          cost = triedCost;
+          damping = std::max(damping / 3.0, 1e-9);
+          if (gain < 1e-6 * cost + 1e-9) return cost;
+          break;
+        }
+      }
+      damping *= 4.0;
+    }
+    if (!improved) break;
+  }
+  return cost;
+}
+
+Vector3 midpoint(const Vector3& a, const Vector3& b) { return (a + b) * 0.5; }
+
+// A start for the camera turned by yaw: the model's offset from the pivot that puts its rest
+// torso's middle on the torso's image middle at the depth the torso's image height gives.
+Parameters cameraStart(const Problem& problem, double yaw) {
+  std::vector<Quaternion> orientations = problem.rest;
+  const std::array<Vector3, openPosePointCount> rest = scenePoints(problem, orientations);
+  const auto at = [&](OpenPosePoint point) { return rest[static_cast<size_t>(point)]; };
+  const auto image = [&](OpenPosePoint point) {
+    const Keypoint& k = problem.points[static_cast<size_t>(point)];
+    return Vector3(k.x, k.y, 0.0);
+  };
+  const Vector3 shoulders3 = midpoint(at(OpenPosePoint::LeftShoulder), at(OpenPosePoint::RightShoulder));
+  const Vector3 hips3 = midpoint(at(OpenPosePoint::LeftHip), at(OpenPosePoint::RightHip));
+  const Vector3 shoulders2 = midpoint(image(OpenPosePoint::LeftShoulder), image(OpenPosePoint::RightShoulder));
+  const Vector3 hips2 = midpoint(image(OpenPosePoint::LeftHip), image(OpenPosePoint::RightHip));
+  const double focal = problem.image.height * 0.5 / std::tan(problem.image.fieldOfView * 0.5 * degreesToRadians);
+  const double height2 = std::max((shoulders2 - hips2).length(), 1.0);
+  const double depth = focal * (shoulders3 - hips3).length() / height2;
+  const Vector3 centre2 = midpoint(shoulders2, hips2);
+  // The torso's middle in eye coordinates (scene units), then back through the turn and the mirror.
+  const double eyeX = (centre2.x + 0.5 - problem.image.width * 0.5) * depth / focal;
+  const double eyeY = -(centre2.y + 0.5 - problem.image.height * 0.5) * depth / focal;
+  const double eyeZ = 1280.0 - depth;
+  const double c = std::cos(yaw * degreesToRadians);
+  const double s = std::sin(yaw * degreesToRadians);
+  const Vector3 unturned{c * eyeX - s * eyeZ, eyeY, s * eyeX + c * eyeZ};
+  const Vector3 offset = Vector3(unturned.x, -unturned.y, -unturned.z) - midpoint(shoulders3, hips3);
+  Parameters p{};
+  p[0] = yaw;
+  p[2] = offset.x;
+  p[3] = offset.y;
+  p[4] = offset.z;
+  return p;
+}
+
+// The turn vector of a unit quaternion: its axis times its angle.
+Vector3 turnVectorOf(Quaternion q) {
+  if (q.w < 0.0) q = Quaternion(-q.x, -q.y, -q.z, -q.w);
+  const double sine = q.v().length();
+  if (sine < 1e-12) return {};
+  return q.v() * (2.0 * std::atan2(sine, q.w) / sine);
+}
+
+// The parameters with the fitted swing bone turned so that its direction leans the other way
+// along the camera's axis: the same picture to first order, the other reading of its depth.
+Parameters depthFlipped(const Problem& problem, const Parameters& p, const FittedBone& bone) {
+  std::vector<Quaternion> orientations;
+  orientationsOf(problem, p, orientations);
+  const PoseFrames frames = poseFrames(*problem.model, orientations);
+  const size_t index = static_cast<size_t>(bone.index);
+  const Matrix4 view = viewMatrix(cameraOf(p));
+  const Vector3 direction = frames.world[index].rotate({0.0, 0.0, 1.0});
+  // The view's turn (its linear part at unit scale) and its transpose.
+  const auto row = [&](int r) { return Vector3(view.m[r], view.m[4 + r], view.m[8 + r]).normalized(); };
+  const Vector3 eye{row(0).dot(direction), row(1).dot(direction), -row(2).dot(direction)};
+  const Vector3 flipped = row(0) * eye.x + row(1) * eye.y + row(2) * eye.z;
+  const Quaternion parentWorld = frames.world[index] * orientations[index].conjugate();
+  const Vector3 from = parentWorld.conjugate().rotate(direction);
+  const Vector3 to = parentWorld.conjugate().rotate(flipped);
+  const Quaternion turned = unitOrIdentity(turnBetween(from, to) * orientations[index]);
+  const Vector3 v = turnVectorOf(turned * problem.rest[index].conjugate());
+  Parameters out = p;
+  out[static_cast<size_t>(bone.first)] = v.x;
+  out[static_cast<size_t>(bone.first + 1)] = v.y;
+  out[static_cast<size_t>(bone.first + 2)] = v.z;
+  return out;
+}
+
+Problem problemFor(const Model& model, const FacePoints& face, const OpenPoseKeypoints& points,
+                   const ViewImage& image) {
+  Problem problem;
+  problem.model = &model;
+  problem.face = face;
+  problem.image = image;
+  problem.projection = projectionMatrix(image);
+  problem.restWeight = restWeightPerImageHeight * image.height;
+  for (size_t i = 0; i < points.size(); ++i) {
+    problem.points[i] = points[i];
+    problem.used[i] = usable(points[i]);
+  }
+  problem.rest.resize(model.bones.size());
+  for (size_t b = 0; b < model.bones.size(); ++b) problem.rest[b] = unitOrIdentity(model.bones[b].restOrientation);
+  int next = cameraParameters;
+  for (const auto& [role, side] : fittedRoles) {
+    FittedBone bone;
+    bone.index = boneWithRole(role, side);
+    bone.limit = jointLimit(model, bone.index);
+    bone.hinge = bone.limit.range.kind == JointKind::Hinge;
+    bone.first = next;
+    next += bone.hinge ? 1 : 3;
+    problem.bones.push_back(bone);
+  }
+  problem.parameterCount = next;
+  return problem;
+}
+
+// The furthest a used point lies from its image point with the model posed by orientations
+// under the parameters' camera and placement.
+double worstDistance(const Problem& problem, const Parameters& p, const std::vector<Quaternion>& orientations) {
+  const std::array<Vector3, openPosePointCount> points = scenePoints(problem, orientations);
+  const Matrix4 view = viewMatrix(cameraOf(p));
+  double worst = 0.0;
+  for (size_t i = 0; i < problem.points.size(); ++i) {
+    if (!problem.used[i]) continue;
+    double x = 0.0;
+    double y = 0.0;
+    if (!projectPoint(view, problem.projection, problem.image, points[i] + placementOf(p), x, y)) {
+      return std::numeric_limits<double>::infinity();
+    }
+    worst = std::max(worst, std::hypot(x - problem.points[i].x, y - problem.points[i].y));
+  }
+  return worst;
+}
+
+}  // namespace
+
+bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKeypoints& points, const ViewImage& image,
+                    KeypointFit& fit, std::string& error) {
+  if (!hasHumanSkeleton(model)) {
+    error = "the model has no human skeleton to fit";
+    return false;
+  }
+  for (const OpenPosePoint torso :
+       {OpenPosePoint::LeftShoulder, OpenPosePoint::RightShoulder, OpenPosePoint::LeftHip, OpenPosePoint::RightHip}) {
+    if (!usable(points[static_cast<size_t>(torso)])) {
+      error = "the person has not all four torso points (both shoulders and both hips)";
+      return false;
+    }
+  }
+  if (image.width <= 0 || image.height <= 0 || !(image.fieldOfView > 0.0 && image.fieldOfView < 180.0)) {
+    error = "the image has no area or no usable field of view";
+    return false;
+  }
+  const Problem problem = problemFor(model, face, points, image);
+  // The camera alone from eight turns about the body, then the whole body from the two that
+  // fit best.
+  constexpr int turns = 8;
+  constexpr int fullStarts = 3;
+  std::array<std::pair<double, Parameters>, turns> starts;
+  for (int k = 0; k < turns; ++k) {
+    Parameters p = cameraStart(problem, 360.0 * k / turns);
+    const double cost = descend(problem, p, cameraParameters, 8);
+    starts[static_cast<size_t>(k)] = {cost, p};
+  }
+  std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  double bestCost = std::numeric_limits<double>::max();
+  Parameters best = starts[0].second;
+  for (int k = 0; k < fullStarts; ++k) {
+    Parameters p = starts[static_cast<size_t>(k)].second;
+    const double cost = descend(problem, p, problem.parameterCount, 60);
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = p;
+    }
+  }
+  // Each limb and the spine read the other way in depth, kept where they fit better.
+  for (const FittedBone& bone : problem.bones) {
+    const BoneRole role = boneRoles[static_cast<size_t>(bone.index)].role;
+    if (role != BoneRole::Torso && role != BoneRole::UpperArm && role != BoneRole::UpperLeg) continue;
+    Parameters p = depthFlipped(problem, best, bone);
+    const double cost = descend(problem, p, problem.parameterCount, 30);
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = p;
+    }
+  }
+  std::vector<Quaternion> orientations;
+  orientationsOf(problem, best, orientations);
+  for (const FittedBone& bone : problem.bones) {
+    Quaternion& q = orientations[static_cast<size_t>(bone.index)];
+    q = unitOrIdentity(limitedOrientation(bone.limit, q));
+  }
+  fit.orientations = orientations;
+  fit.position = placementOf(best);
+  fit.camera = cameraOf(best);
+  fit.camera.yaw = std::remainder(fit.camera.yaw, 360.0);
+  fit.worstPixels = worstDistance(problem, best, orientations);
+  return true;
+}

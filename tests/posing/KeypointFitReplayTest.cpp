@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveWriter.h"
+#include "imagegen/OpenPoseKeypoints.h"
+#include "model/Model.h"
+#include "model/SceneBuild.h"
+#include "posing/JointLimits.h"
+#include "posing/ReplayDirectory.h"
+#include "posing/ViewProjection.h"
+#include "tools/SampleCharacter.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr ViewImage window{640, 480, 45.0};
+
+Vector3 vec(const Json& v) { return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()}; }
+
+// The sample in a pose within its limits, placed off the pivot, seen from a turned camera: its
+// keypoints in the replay's 640 × 480 scene.
+OpenPoseKeypoints truthKeypoints() {
+  std::vector<Model> models;
+  std::string error;
+  EXPECT_TRUE(buildSceneModel(models, writeArchive(sampleCharacter()), error)) << error;
+  Model& model = models.front();
+  const FacePoints face = findFacePoints(model);
+  const auto turn = [&](BoneRole role, BodySide side, const Vector3& axis, double degrees) {
+    Bone& bone = model.bone(boneWithRole(role, side));
+    bone.orientation = Quaternion::axisAngle(axis, degrees * degreesToRadians) * bone.restOrientation;
+    keepBoneInRange(model, boneWithRole(role, side));
+  };
+  turn(BoneRole::UpperArm, BodySide::Right, {0.0, 1.0, 0.0}, 50.0);
+  turn(BoneRole::LowerArm, BodySide::Left, {1.0, 0.0, 0.0}, 60.0);
+  turn(BoneRole::UpperLeg, BodySide::Left, {1.0, 0.0, 0.0}, 30.0);
+  model.position = {20.0, 40.0, -400.0};
+  CameraMatrices camera;
+  camera.modelview = viewMatrix({30.0, 10.0, 400.0});
+  camera.projection = projectionMatrix(window);
+  camera.viewport[2] = window.width;
+  camera.viewport[3] = window.height;
+  return openPoseKeypoints(model, face, camera);
+}
+
+// A person's "pose_keypoints_2d" on a canvas of half the scene's size.
+Json halfSizePerson(const OpenPoseKeypoints& points, double shift) {
+  Json values = Json::array();
+  for (const Keypoint& k : points) {
+    values.push_back((k.x + 0.5) * 0.5 - 0.5 + shift);
+    values.push_back((k.y + 0.5) * 0.5 - 0.5);
+    values.push_back(k.confidence);
+  }
+  return Json{{"pose_keypoints_2d", values}};
+}
+
+class KeypointFitReplay : public ReplayDirectoryTest {};
+
+}  // namespace
+
+// A fit from a replay takes the second person of a two-person file on its canvas as the scene
+// shows it: the fitted joints land on their points under the camera it set; one undo takes the
+// pose back; a file without the torso says so and changes nothing.
+TEST_F(KeypointFitReplay, FitsThePersonAskedAsOneUndoStep) {
+  const OpenPoseKeypoints truth = truthKeypoints();
+  Json file{{"canvas_width", 320},
+            {"canvas_height", 240},
+            {"people", {halfSizePerson(truth, 60.0), halfSizePerson(truth, 0.0)}}};
+  std::ofstream(directory / "two.json") << file.dump();
+  file["people"][1]["pose_keypoints_2d"][3 * static_cast<int>(OpenPosePoint::LeftHip) + 2] = 0.0;
+  std::ofstream(directory / "nohip.json") << file.dump();
+  const std::vector<Json> states = run(
+      "state\nfit two.json person 1\nstate\nctrl down\nkey Z\nctrl up\nstate\nanswer ok\nfit nohip.json person 1\nstate\n");
+  ASSERT_EQ(states.size(), 4u);
+  const Json& fitted = states[1];
+  EXPECT_NE(fitted["title"].get<std::string>().find("Fitted two.json: the worst point"), std::string::npos)
+      << fitted["title"];
+  const ViewCamera camera{fitted["cameraYaw"].get<double>(), fitted["cameraPitch"].get<double>(),
+                          fitted["cameraDistance"].get<double>()};
+  const Matrix4 view = viewMatrix(camera);
+  const Matrix4 projection = projectionMatrix(window);
+  for (const JointPoint& joint : openPoseJoints) {
+    const Vector3 at = vec(fitted["bones"][boneWithRole(joint.role, joint.side)]["joint"]);
+    double x = 0.0;
+    double y = 0.0;
+    ASSERT_TRUE(projectPoint(view, projection, window, at, x, y));
+    const Keypoint& k = truth[static_cast<size_t>(joint.point)];
+    EXPECT_LT(std::hypot(x - k.x, y - k.y), 3.0) << static_cast<int>(joint.point);
+  }
+  EXPECT_EQ(states[2]["bones"], states[0]["bones"]) << "one undo takes the whole fit back";
+  EXPECT_EQ(states[2]["title"], "Undo: keypoint fit");
+  EXPECT_EQ(states[3]["bones"], states[2]["bones"]);
+  EXPECT_EQ(states[3]["cameraYaw"], states[2]["cameraYaw"]);
+}
