@@ -84,7 +84,7 @@ bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::ve
   };
   for (size_t first : selected) {
     const std::string& modelPath = job.renders[first].modelPath;
-    if (!opened.insert(modelPath).second) continue;
+    if (!job.renders[first].models.empty() || !opened.insert(modelPath).second) continue;
     if (!useImageModel(session, modelPath, error)) return failAt(first);
     for (size_t index : selected) {
       const RenderRequest& request = job.renders[index];

@@ -252,7 +252,7 @@ bool checkRender(const RenderRequest& render, const FieldContext& context, std::
     return context.fail("motion", "a render takes its pose from a pose file or from a motion, not both");
   }
   if (!render.models.empty() && (!render.posePath.empty() || !render.motionPath.empty())) {
-    return context.fail("models", "each of the models takes its own pose or motion (the defaults give the render one)");
+    return context.fail("models", "each of the models takes its own pose or motion, not the render's");
   }
   if (!isRegularFile(render.modelPath)) return context.fail("model", render.modelPath + " is not there (or is not a regular file)");
   if (render.prefix.empty() || render.prefix.back() == '/') return context.fail("prefix", "must name files, not a folder");

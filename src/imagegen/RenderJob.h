@@ -25,7 +25,7 @@ struct PlacedModel {
   std::string motionPath;  // a BVH motion the model takes its pose from, at motionTime; empty: none
   double motionTime = 0.0;
   Vector3 position;       // added to the model's own position (its start, or the motion's)
-  double heading = 0.0;   // degrees the whole model turns about the vertical through its root
+  double heading = 0.0;   // degrees the whole model turns about the vertical through its root, + to its right
 };
 
 // One render of a job: a model posed and seen from one camera, and the files it writes.
