@@ -54,7 +54,6 @@ bool loadCast(Session& session, const std::vector<std::string>& paths, std::stri
     }
     session.imageCast.archives.push_back(session.archiveBytes);
     rememberRestPose(session.models.back(), session.imageCast.models.emplace_back());
-    session.imageCast.models.back().path = path;
   }
   startSceneModels(session);
   session.imageCast.paths = paths;
