@@ -26,7 +26,7 @@ std::string writeImageSet(Session& session, Model& model, const std::string& pre
   request.prefix = prefix;
   RenderResult result;
   renderCurrentView(session.models, session.sceneGl, session.interaction, request,
-                    restFacePoints(model, session.archiveBytes), result);
+                    {restFacePoints(model, session.archiveBytes)}, result);
   std::vector<OutputFile> files;
   std::string error;
   if (!encodeRenderFiles(result, files, error) || !os::writeFilesWhole(files, error)) return error;

@@ -22,11 +22,42 @@ platform::BoxAnswer answerNothing(const std::string&, const std::string&, platfo
   return platform::BoxAnswer::Ok;
 }
 
-void rememberRestPose(Session& session) {
-  const Model& model = session.models.front();
-  session.imageModel.restOrientations.clear();
-  for (const Bone& bone : model.bones) session.imageModel.restOrientations.push_back(bone.orientation);
-  session.imageModel.startPosition = model.position;
+void rememberRestPose(const Model& model, LoadedImageModel& loaded) {
+  loaded.restOrientations.clear();
+  for (const Bone& bone : model.bones) loaded.restOrientations.push_back(bone.orientation);
+  loaded.startPosition = model.position;
+}
+
+void restoreRestPose(const LoadedImageModel& loaded, Model& model) {
+  for (size_t i = 0; i < model.bones.size() && i < loaded.restOrientations.size(); ++i) {
+    model.bones[i].orientation = loaded.restOrientations[i];
+  }
+  model.position = loaded.startPosition;
+}
+
+void selectFirstModel(Session& session) {
+  Model& model = session.models.front();
+  session.interaction.currentModel = &model;
+  session.interaction.selectedBone = &model.bone(0);
+}
+
+// Builds the scene of the models at paths, in order.
+bool loadCast(Session& session, const std::vector<std::string>& paths, std::string& error) {
+  session.imageModel.path.clear();
+  session.imageCast = LoadedImageCast{};
+  clearSceneModels(session);
+  session.models.reserve(paths.size());
+  for (const std::string& path : paths) {
+    if (!readModelFile(session, path, "", false, error) || !addSceneModel(session, error)) {
+      error = path + ": " + error;
+      return false;
+    }
+    session.imageCast.archives.push_back(session.archiveBytes);
+    rememberRestPose(session.models.back(), session.imageCast.models.emplace_back());
+  }
+  startSceneModels(session);
+  session.imageCast.paths = paths;
+  return true;
 }
 
 }  // namespace
@@ -38,28 +69,31 @@ bool startImageScene(Session& session, const std::string& programName, const std
   session.files.printImportReport = false;
   if (!startApplication(session, platform::WindowKind::Offscreen, programName, width, height)) return false;
   session.imageModel.path = modelPath;
-  rememberRestPose(session);
+  rememberRestPose(session.models.front(), session.imageModel);
   return true;
 }
 
 bool useImageModel(Session& session, const std::string& path, std::string& error) {
   if (path != session.imageModel.path) {
     session.imageModel.path.clear();
+    session.imageCast = LoadedImageCast{};
     if (!readModelFile(session, path, "", false, error) ||
         !initScene(session, session.viewportWidth, session.viewportHeight, error)) {
       error = path + ": " + error;
       return false;
     }
     session.imageModel.path = path;
-    rememberRestPose(session);
+    rememberRestPose(session.models.front(), session.imageModel);
   }
-  Model& model = session.models.front();
-  for (size_t i = 0; i < model.bones.size() && i < session.imageModel.restOrientations.size(); ++i) {
-    model.bones[i].orientation = session.imageModel.restOrientations[i];
-  }
-  model.position = session.imageModel.startPosition;
-  session.interaction.currentModel = &model;
-  session.interaction.selectedBone = &model.bone(0);
+  restoreRestPose(session.imageModel, session.models.front());
+  selectFirstModel(session);
+  return true;
+}
+
+bool useImageCast(Session& session, const std::vector<std::string>& paths, std::string& error) {
+  if (paths != session.imageCast.paths && !loadCast(session, paths, error)) return false;
+  for (size_t m = 0; m < paths.size(); ++m) restoreRestPose(session.imageCast.models[m], session.models[m]);
+  selectFirstModel(session);
   return true;
 }
 

@@ -24,11 +24,10 @@ namespace {
 
 constexpr const char* programName = "glilvan-render";
 
-// Puts the model in the pose the motion at path gives it at time, keeping the keys made for
-// that model and motion for the renders after it.
-bool poseFromMotion(Session& session, const std::string& modelPath, const std::string& path, double time,
+// Puts the model (read from modelPath) in the pose the motion at path gives it at time,
+// keeping the keys made for that model and motion for the renders after it.
+bool poseFromMotion(Model& model, const std::string& modelPath, const std::string& path, double time,
                     MotionCache& cache, std::string& error) {
-  Model& model = *session.interaction.currentModel;
   if (cache.modelPath != modelPath || cache.motionPath != path) {
     cache = MotionCache{};
     std::vector<Quaternion> rest(model.bones.size());
@@ -43,9 +42,39 @@ bool poseFromMotion(Session& session, const std::string& modelPath, const std::s
   return true;
 }
 
-// Whether every model of the selected renders opens and every motion can be put on its model,
-// checked before anything is drawn so that a job that cannot be done writes nothing. Each
-// model opens once here, its motions right after it; motions keeps the keys checked last, so
+std::vector<std::string> castPaths(const RenderRequest& request) {
+  std::vector<std::string> paths;
+  for (const PlacedModel& placed : request.models) paths.push_back(placed.modelPath);
+  return paths;
+}
+
+// Poses and places each of the scene's models as the render's models list says.
+bool placeCast(Session& session, const RenderRequest& request, MotionCache& motions, std::string& error) {
+  for (size_t m = 0; m < request.models.size(); ++m) {
+    const PlacedModel& placed = request.models[m];
+    Model& model = session.models[m];
+    const bool posed =
+        placed.posePath.empty() ? placed.motionPath.empty() ||
+                                      poseFromMotion(model, placed.modelPath, placed.motionPath, placed.motionTime,
+                                                     motions, error)
+                                : readPoseFile(model, placed.posePath, error) == FileReadResult::Read;
+    if (!posed) {
+      error = "models[" + std::to_string(m) + "]: " + error;
+      return false;
+    }
+    model.position = model.position + placed.position;
+    if (placed.heading == 0.0) continue;
+    Bone& root = model.bone(0);
+    const Quaternion turn = Quaternion::axisAngle(Vector3{0.0, 1.0, 0.0}, placed.heading * degreesToRadians);
+    root.orientation = turn * root.orientation;
+    root.orientation.normalize();
+  }
+  return true;
+}
+
+// Whether every model of the selected renders (their models lists too) opens and every motion
+// can be put on its model, checked before anything is drawn so that a job that cannot be done
+// writes nothing. Each model opens once here, its motions right after it; motions keeps the keys checked last, so
 // a job of one model and one motion reads the motion once.
 bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::vector<size_t>& selected,
                            MotionCache& motions, std::string& error) {
@@ -57,15 +86,41 @@ bool checkModelsAndMotions(Session& session, const RenderJob& job, const std::ve
   };
   for (size_t first : selected) {
     const std::string& modelPath = job.renders[first].modelPath;
-    if (!opened.insert(modelPath).second) continue;
+    if (!job.renders[first].models.empty() || !opened.insert(modelPath).second) continue;
     if (!useImageModel(session, modelPath, error)) return failAt(first);
     for (size_t index : selected) {
       const RenderRequest& request = job.renders[index];
       if (request.modelPath != modelPath || request.motionPath.empty()) continue;
       if (!placed.insert({modelPath, request.motionPath}).second) continue;
-      if (!poseFromMotion(session, modelPath, request.motionPath, 0.0, motions, error)) return failAt(index);
+      if (!poseFromMotion(*session.interaction.currentModel, modelPath, request.motionPath, 0.0, motions, error)) {
+        return failAt(index);
+      }
     }
   }
+  for (size_t index : selected) {
+    const RenderRequest& request = job.renders[index];
+    if (request.models.empty()) continue;
+    if (!useImageCast(session, castPaths(request), error) || !placeCast(session, request, motions, error)) {
+      return failAt(index);
+    }
+  }
+  return true;
+}
+
+// A render of several characters: every model of its list drawn together, one person each.
+bool renderCast(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions,
+                RenderResult& result, std::string& error) {
+  const std::vector<std::string> paths = castPaths(request);
+  if (!useImageCast(session, paths, error)) return false;
+  if (faces.castPaths != paths) {
+    faces.castPoints.clear();
+    for (size_t m = 0; m < paths.size(); ++m) {
+      faces.castPoints.push_back(restFacePoints(session.models[m], session.imageCast.archives[m]));
+    }
+    faces.castPaths = paths;
+  }
+  if (!placeCast(session, request, motions, error)) return false;
+  renderCurrentView(session.models, session.sceneGl, session.interaction, request, faces.castPoints, result);
   return true;
 }
 
@@ -104,6 +159,7 @@ std::vector<size_t> shardRenders(const RenderJob& job, const RenderShard& shard)
 
 bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions,
                    RenderResult& result, std::string& error) {
+  if (!request.models.empty()) return renderCast(session, request, faces, motions, result, error);
   if (!useImageModel(session, request.modelPath, error)) return false;
   Model& model = *session.interaction.currentModel;
   if (faces.modelPath != request.modelPath) {
@@ -112,16 +168,16 @@ bool renderRequest(Session& session, const RenderRequest& request, FaceCache& fa
   }
   if (!request.posePath.empty() && readPoseFile(model, request.posePath, error) != FileReadResult::Read) return false;
   if (!request.motionPath.empty() &&
-      !poseFromMotion(session, request.modelPath, request.motionPath, request.motionTime, motions, error)) {
+      !poseFromMotion(model, request.modelPath, request.motionPath, request.motionTime, motions, error)) {
     return false;
   }
   if (!request.fitPath.empty()) {
     RenderRequest fitted;
     if (!poseFromFit(model, faces.points, request, fitted, error)) return false;
-    renderCurrentView(session.models, session.sceneGl, session.interaction, fitted, faces.points, result);
+    renderCurrentView(session.models, session.sceneGl, session.interaction, fitted, {faces.points}, result);
     return true;
   }
-  renderCurrentView(session.models, session.sceneGl, session.interaction, request, faces.points, result);
+  renderCurrentView(session.models, session.sceneGl, session.interaction, request, {faces.points}, result);
   return true;
 }
 

@@ -14,10 +14,13 @@
 
 struct Session;
 
-// The face points of the model last rendered, found again only when the model file changes.
+// The face points of the model last rendered, found again only when the model file changes;
+// those of the several models last rendered together, found again when their files change.
 struct FaceCache {
   std::string modelPath;
   FacePoints points;
+  std::vector<std::string> castPaths;
+  std::vector<FacePoints> castPoints;
 };
 
 // The keys a motion gave the model last rendered with it, made again only when either changes.
@@ -27,10 +30,10 @@ struct MotionCache {
   PoseKeys keys;
 };
 
-// Poses the request's model (rest pose, then its pose file or its motion's pose at its time) on
-// the open image scene and renders its view into result, keypoints and legend included, ready
-// for the writer. Returns false with error saying why when the model, the pose or the motion
-// cannot be used.
+// Poses the request's model (rest pose, then its pose file or its motion's pose at its time),
+// or each model of its models list, placed and turned as the list says, on the open image
+// scene and renders its view into result, keypoints and legend included, ready for the
+// writer. Returns false with error saying why when a model, a pose or a motion cannot be used.
 bool renderRequest(Session& session, const RenderRequest& request, FaceCache& faces, MotionCache& motions,
                    RenderResult& result, std::string& error);
 

@@ -140,19 +140,19 @@ int windowProc(Session& session, platform::Window& window, const platform::Windo
   }
 }
 
-bool initScene(Session& session, int width, int height, std::string& error) {
-  session.viewportWidth = width;
-  session.viewportHeight = height;
-  buildStatusGlyphs();
-  startDepthTest();
+void clearSceneModels(Session& session) {
   releaseSceneLists(session);
   // A model built again (an image job opening its next model) gives its textures back first;
   // the one build of a start-up keeps its own for the whole run.
   for (ModelGl& old : session.sceneGl) releaseTextures(old.textures);
   session.sceneGl.clear();
-  if (!buildSceneModel(session.models, session.archiveBytes, error)) return false;
+  session.models.clear();
+}
+
+bool addSceneModel(Session& session, std::string& error) {
+  if (!appendSceneModel(session.models, session.archiveBytes, error)) return false;
   ModelGl& gl = session.sceneGl.emplace_back();
-  Model& model = session.models.front();
+  Model& model = session.models.back();
   if (!session.startModel.name.empty()) model.name = session.startModel.name;
   for (size_t b = 0; b < session.startModel.orientations.size() && b < model.bones.size(); ++b) {
     model.bones[b].orientation = session.startModel.orientations[b];
@@ -163,13 +163,27 @@ bool initScene(Session& session, int width, int height, std::string& error) {
   if (!uploadError.empty()) platform::debugOutput(uploadError);
   const std::string skinNotes = uploadSkinTextures(model, gl);
   if (!skinNotes.empty()) platform::debugOutput(skinNotes);
+  if (!buildDrawLists(model, gl)) platform::debugOutput("the model is drawn without display lists");
+  return true;
+}
+
+void startSceneModels(Session& session) {
   resetPoseHistories(session.poseHistories, session.models);
   resetMotion(session);
-  if (!buildDrawLists(model, gl)) platform::debugOutput("the model is drawn without display lists");
   session.interaction.currentModel = &session.models.front();
   session.interaction.currentModelIndex = 0;
   session.interaction.selectedBone = &session.interaction.currentModel->bone(0);
   session.interaction.selectedBoneIndex = 0;
+}
+
+bool initScene(Session& session, int width, int height, std::string& error) {
+  session.viewportWidth = width;
+  session.viewportHeight = height;
+  buildStatusGlyphs();
+  startDepthTest();
+  clearSceneModels(session);
+  if (!addSceneModel(session, error)) return false;
+  startSceneModels(session);
   return true;
 }
 

@@ -16,25 +16,41 @@ ImagePasses passesOf(const RenderRequest& request) {
   passes.normalAndDepth = request.writes(ImageOutput::Depth) || request.writes(ImageOutput::Normal) ||
                           request.writes(ImageOutput::Depth16);
   passes.segmentation = request.writes(ImageOutput::Segmentation) || request.writes(ImageOutput::SegmentationAde20k);
+  passes.everyModel = !request.models.empty();
   return passes;
 }
 
 }  // namespace
 
 void renderCurrentView(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
-                       const InteractionState& interaction, const RenderRequest& request, const FacePoints& face,
-                       RenderResult& result) {
-  const Model& model = *interaction.currentModel;
+                       const InteractionState& interaction, const RenderRequest& request,
+                       const std::vector<FacePoints>& faces, RenderResult& result) {
   result.request = request;
-  renderImageSet(models, sceneGl, interaction, request.camera, request.width, request.height, passesOf(request),
-                 result.images);
-  if (request.writes(ImageOutput::OpenPose)) result.keypoints = openPoseKeypoints(model, face, result.images.camera);
+  const ImagePasses passes = passesOf(request);
+  renderImageSet(models, sceneGl, interaction, request.camera, request.width, request.height, passes, result.images);
+  // The people: the current model alone, or every model of the scene in its order.
+  std::vector<const Model*> people{interaction.currentModel};
+  if (passes.everyModel) {
+    people.clear();
+    for (const Model& model : models) people.push_back(&model);
+  }
+  result.people.clear();
+  if (request.writes(ImageOutput::OpenPose)) {
+    for (size_t p = 0; p < people.size() && p < faces.size(); ++p) {
+      result.people.push_back(openPoseKeypoints(*people[p], faces[p], result.images.camera));
+    }
+  }
   result.boneNames.clear();
   result.boneColors.clear();
   if (!request.writes(ImageOutput::Segmentation)) return;
-  for (int i = 0; i < model.boneCount(); ++i) {
-    result.boneNames.push_back(model.bone(i).name);
-    result.boneColors.push_back(pickColorOfBone(i));
+  int numbered = 0;
+  for (size_t p = 0; p < people.size(); ++p) {
+    // Several models' bones share names: each takes its model's index in front.
+    const std::string prefix = passes.everyModel ? std::to_string(p) + ":" : "";
+    for (int i = 0; i < people[p]->boneCount(); ++i) {
+      result.boneNames.push_back(prefix + people[p]->bone(i).name);
+      result.boneColors.push_back(pickColorOfBone(numbered++));
+    }
   }
 }
 

@@ -118,11 +118,7 @@ std::array<uint8_t, 3> dimmed(const std::array<uint8_t, 3>& color) {
   return result;
 }
 
-}  // namespace
-
-void drawOpenPose(const OpenPoseKeypoints& points, int width, int height, std::vector<uint8_t>& rgb) {
-  rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
-  Canvas canvas{width, height, rgb};
+void drawPerson(const OpenPoseKeypoints& points, Canvas& canvas) {
   for (size_t i = 0; i < limbs.size(); ++i) {
     const Keypoint& a = points[static_cast<size_t>(limbs[i][0])];
     const Keypoint& b = points[static_cast<size_t>(limbs[i][1])];
@@ -138,4 +134,12 @@ void drawOpenPose(const OpenPoseKeypoints& points, int width, int height, std::v
     if (!shown(points[i])) continue;
     fillDisc(canvas, {static_cast<long>(points[i].x), static_cast<long>(points[i].y)}, dotRadius, colors[i]);
   }
+}
+
+}  // namespace
+
+void drawOpenPose(const std::vector<OpenPoseKeypoints>& people, int width, int height, std::vector<uint8_t>& rgb) {
+  rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+  Canvas canvas{width, height, rgb};
+  for (const OpenPoseKeypoints& points : people) drawPerson(points, canvas);
 }

@@ -95,18 +95,22 @@ std::vector<uint8_t> ade20kPicture(const std::vector<uint8_t>& segmentation) {
   return picture;
 }
 
-std::string openPoseJson(const OpenPoseKeypoints& points, int width, int height) {
-  Json values = Json::array();
-  for (const Keypoint& k : points) {
-    values.push_back(k.x);
-    values.push_back(k.y);
-    values.push_back(k.confidence);
+std::string openPoseJson(const std::vector<OpenPoseKeypoints>& people, int width, int height) {
+  Json persons = Json::array();
+  for (const OpenPoseKeypoints& points : people) {
+    Json values = Json::array();
+    for (const Keypoint& k : points) {
+      values.push_back(k.x);
+      values.push_back(k.y);
+      values.push_back(k.confidence);
+    }
+    Json person;
+    person["pose_keypoints_2d"] = std::move(values);
+    persons.push_back(std::move(person));
   }
-  Json person;
-  person["pose_keypoints_2d"] = std::move(values);
   Json root;
   root["version"] = 1.3;
-  root["people"] = Json::array({std::move(person)});
+  root["people"] = std::move(persons);
   root["canvas_width"] = width;
   root["canvas_height"] = height;
   return root.dump() + "\n";
@@ -138,9 +142,9 @@ bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& file
     addPng(result, ImageOutput::Color, os::PngPixels::Rgb8, images.color.data(), files, pictures);
   }
   if (request.writes(ImageOutput::OpenPose)) {
-    addText(result, ImageOutput::OpenPose, ".json", openPoseJson(result.keypoints, images.width, images.height), files);
+    addText(result, ImageOutput::OpenPose, ".json", openPoseJson(result.people, images.width, images.height), files);
     addPng(result, ImageOutput::OpenPose, os::PngPixels::Rgb8, nullptr, files, pictures);
-    drawOpenPose(result.keypoints, images.width, images.height, pictures.back().own);
+    drawOpenPose(result.people, images.width, images.height, pictures.back().own);
   }
   if (request.writes(ImageOutput::Depth)) {
     addPng(result, ImageOutput::Depth, os::PngPixels::Grey8, nullptr, files, pictures);

@@ -11,11 +11,11 @@
 #include "os/AtomicFile.h"
 
 // Everything one render produced, to be encoded and written: its request, its pictures, its
-// keypoints and the bones' names and pick colours for the segmentation legend.
+// people's keypoints and the bones' names and pick colours for the segmentation legend.
 struct RenderResult {
   RenderRequest request;
   RenderedImages images;
-  OpenPoseKeypoints keypoints{};
+  std::vector<OpenPoseKeypoints> people;  // one for each person drawn, in order
   std::vector<std::string> boneNames;
   std::vector<std::array<uint8_t, 3>> boneColors;
 };
@@ -35,8 +35,8 @@ std::vector<uint8_t> depthPicture(const std::vector<float>& eyeDepth, DepthBytes
 // colour but black in the pick colours) in its person colour, 150, 5, 61; black elsewhere.
 std::vector<uint8_t> ade20kPicture(const std::vector<uint8_t>& segmentation);
 
-// The OpenPose JSON of one person's keypoints on a canvas of width × height.
-std::string openPoseJson(const OpenPoseKeypoints& points, int width, int height);
+// The OpenPose JSON of the people's keypoints, in order, on a canvas of width × height.
+std::string openPoseJson(const std::vector<OpenPoseKeypoints>& people, int width, int height);
 
 // The segmentation legend: the background colour and each bone's index, name and colour.
 std::string segmentationLegendJson(const std::vector<std::string>& boneNames,

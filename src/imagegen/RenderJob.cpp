@@ -137,6 +137,60 @@ bool readOutputs(const Json& value, const FieldContext& context, RenderRequest& 
   return true;
 }
 
+bool readPosition(const Json& value, const FieldContext& context, const std::string& field, Vector3& out) {
+  const auto finite = [](const Json& n) {
+    return n.is_number() && std::isfinite(n.get<double>()) && std::fabs(n.get<double>()) <= 1e6;
+  };
+  if (!value.is_array() || value.size() != 3 || !finite(value[0]) || !finite(value[1]) || !finite(value[2])) {
+    return context.fail(field, "must be [x, y, z], numbers from -1e+06 to 1e+06");
+  }
+  out = Vector3{value[0].get<double>(), value[1].get<double>(), value[2].get<double>()};
+  return true;
+}
+
+// One entry of a render's models, its fields named "models[INDEX].FIELD" in a message.
+bool readPlacedModel(const Json& value, const FieldContext& context, size_t index, PlacedModel& placed) {
+  const std::string where = "models[" + std::to_string(index) + "]";
+  if (!value.is_object()) return context.fail(where, "must be an object");
+  if (!value.contains("model")) return context.fail(where + ".model", "missing (the entry's model file)");
+  if (value.contains("time") && !value.contains("motion")) return context.fail(where + ".time", "needs a motion");
+  if (value.contains("pose") && value.contains("motion")) {
+    return context.fail(where + ".motion", "a model takes its pose from a pose file or from a motion, not both");
+  }
+  for (const auto& [key, field] : value.items()) {
+    const std::string name = where + "." + key;
+    bool ok = true;
+    if (key == "model") {
+      ok = readFilePath(field, context, name, placed.modelPath);
+    } else if (key == "pose") {
+      ok = readFilePath(field, context, name, placed.posePath);
+    } else if (key == "motion") {
+      ok = readFilePath(field, context, name, placed.motionPath) && readCaptureFile(placed.motionPath, context, name);
+    } else if (key == "time") {
+      ok = readNumber(field, context, name, 0.0, 1e9, placed.motionTime);
+    } else if (key == "position") {
+      ok = readPosition(field, context, name, placed.position);
+    } else if (key == "heading") {
+      ok = readNumber(field, context, name, -1e6, 1e6, placed.heading);
+    } else {
+      return context.fail(name, "unknown field (model, pose, motion, time, position, heading)");
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool readModels(const Json& value, const FieldContext& context, RenderRequest& render) {
+  if (!value.is_array() || value.empty()) return context.fail("models", "must be a non-empty list of models");
+  render.models.clear();
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (!readPlacedModel(value[i], context, i, render.models.emplace_back())) return false;
+  }
+  // The render's scene opens with its first model.
+  render.modelPath = render.models.front().modelPath;
+  return true;
+}
+
 // Applies the fields of one render object (or the defaults) onto render.
 bool readRenderFields(const Json& object, const FieldContext& context, bool allowPrefix, RenderRequest& render) {
   if (!object.is_object()) {
@@ -144,10 +198,16 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
     return false;
   }
   if (object.contains("time") && !object.contains("motion")) return context.fail("time", "needs a motion");
+  for (const char* own : {"model", "pose", "motion"}) {
+    if (object.contains("models") && object.contains(own)) {
+      return context.fail("models", std::string("a render takes models or its own ") + own + ", not both");
+    }
+  }
   for (const auto& [key, value] : object.items()) {
     bool ok = true;
     if (key == "model") {
       ok = readFilePath(value, context, key, render.modelPath);
+      render.models.clear();  // a render's own model takes the place of models from the defaults
     } else if (key == "pose") {
       ok = readFilePath(value, context, key, render.posePath);
     } else if (key == "fit") {
@@ -161,6 +221,8 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
       ok = readFilePath(value, context, key, render.motionPath) && readCaptureFile(render.motionPath, context, key);
     } else if (key == "time") {
       ok = readNumber(value, context, key, 0.0, 1e9, render.motionTime);
+    } else if (key == "models") {
+      ok = readModels(value, context, render);
     } else if (key == "camera") {
       ok = readCamera(value, context, render.camera);
     } else if (key == "size") {
@@ -172,8 +234,8 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
       render.prefix = resolvedPath(render.prefix, context.jobDirectory);
     } else {
       return context.fail(key, allowPrefix
-                                   ? "unknown field (model, pose, fit, person, motion, time, camera, size, outputs, prefix)"
-                                   : "unknown field (model, pose, fit, person, motion, time, camera, size, outputs)");
+                                   ? "unknown field (model, models, pose, fit, person, motion, time, camera, size, outputs, prefix)"
+                                   : "unknown field (model, models, pose, fit, person, motion, time, camera, size, outputs)");
     }
     if (!ok) return false;
   }
@@ -196,6 +258,9 @@ bool checkRender(const RenderRequest& render, const FieldContext& context, std::
                  size_t index) {
   if (!render.posePath.empty() && !render.motionPath.empty()) {
     return context.fail("motion", "a render takes its pose from a pose file or from a motion, not both");
+  }
+  if (!render.models.empty() && (!render.posePath.empty() || !render.motionPath.empty() || !render.fitPath.empty())) {
+    return context.fail("models", "each of the models takes its own pose or motion, not the render's pose, motion or fit");
   }
   if (!render.fitPath.empty() && (!render.posePath.empty() || !render.motionPath.empty())) {
     return context.fail("fit", "a render takes its pose from a keypoint fit, a pose file or a motion, one of them");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "math/Vector3.h"
 #include "render/ImageSet.h"
 
 // The files a render can write, in the order of outputNames.
@@ -17,6 +18,16 @@ inline constexpr std::array<const char*, imageOutputCount> outputNames{
 // What a render writes when its job names no outputs: the first five.
 inline constexpr std::array<bool, imageOutputCount> defaultOutputs{true, true, true, true, true, false, false};
 
+// One of several characters a render draws together: its model, its pose, and where it stands.
+struct PlacedModel {
+  std::string modelPath;   // an archive, or a glTF model (.glb or .gltf)
+  std::string posePath;    // a pose file; empty: the model's rest pose (or the motion's)
+  std::string motionPath;  // a BVH motion the model takes its pose from, at motionTime; empty: none
+  double motionTime = 0.0;
+  Vector3 position;       // added to the model's own position (its start, or the motion's)
+  double heading = 0.0;   // degrees the whole model turns about the vertical through its root, + to its right
+};
+
 // One render of a job: a model posed and seen from one camera, and the files it writes.
 struct RenderRequest {
   std::string modelPath;  // an archive, or a glTF model (.glb or .gltf)
@@ -25,6 +36,9 @@ struct RenderRequest {
   int fitPerson = 0;     // the JSON's person, counted from 0
   std::string motionPath;  // a BVH motion the model takes its pose from, at motionTime; empty: none
   double motionTime = 0.0;  // seconds into the motion
+  // When not empty, the characters drawn together in place of the one of modelPath, posePath
+  // and motionPath, in this order (the order of the OpenPose people and the legend's models).
+  std::vector<PlacedModel> models;
   ImageCamera camera;
   int width = 512;
   int height = 512;
@@ -48,5 +62,7 @@ std::string folderOfPath(const std::string& path);
 // or "defaults") and the field in error for bad JSON, an unknown field or output, a value of
 // the wrong kind or out of range, a file that is not there, a prefix whose folder is not there
 // or that two renders share, a motion that is not a readable BVH capture, a keypoint file
-// that cannot be fitted (see readOpenPoseFile), and more than one of a pose, a fit and a motion.
+// that cannot be fitted (see readOpenPoseFile), more than one of a pose, a fit and a motion
+// (in a render or in an entry of its models), and a render that names models beside its own
+// model, pose, fit or motion.
 bool parseRenderJob(const std::string& text, const std::string& jobDirectory, RenderJob& job, std::string& error);

@@ -19,6 +19,10 @@ bool readArchiveFile(const std::string& path, std::vector<uint8_t>& bytes, std::
 
 bool buildSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, std::string& error) {
   models.clear();
+  return appendSceneModel(models, bytes, error);
+}
+
+bool appendSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, std::string& error) {
   if (!checkArchive(bytes.data(), bytes.size(), error)) return false;
   // A freshly constructed model: the build links bones by address and never moves them.
   Model& model = models.emplace_back();

@@ -20,3 +20,7 @@ bool readArchiveFile(const std::string& path, std::vector<uint8_t>& bytes, std::
 // models empty and sets error to one message that says what is wrong and where; otherwise
 // returns true with error empty.
 bool buildSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, std::string& error);
+// Builds the archive's model as buildSceneModel does, after the models already there (whose
+// capacity must hold it: a model never moves once built). On a damaged archive returns false
+// with models as they were.
+bool appendSceneModel(std::vector<Model>& models, const std::vector<uint8_t>& bytes, std::string& error);

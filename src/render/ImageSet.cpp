@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "model/Model.h"
 #include "render/Camera.h"
 #include "render/ModelBounds.h"
@@ -19,7 +21,24 @@ namespace {
 // The camera of a view: about the pivot as the window's camera turns (orbiting its centre
 // while the window orbits), or about the model's bounding-box centre, framing the model unless
 // a distance is given.
-Camera viewCamera(const ImageCamera& image, const InteractionState& interaction, int width, int height) {
+// The box of the models drawn together.
+ModelBounds sceneBounds(const std::vector<Model>& models) {
+  ModelBounds all;
+  for (const Model& model : models) {
+    const ModelBounds bounds = drawnBounds(model);
+    if (bounds.empty) continue;
+    if (all.empty) {
+      all = bounds;
+      continue;
+    }
+    all.min = {std::min(all.min.x, bounds.min.x), std::min(all.min.y, bounds.min.y), std::min(all.min.z, bounds.min.z)};
+    all.max = {std::max(all.max.x, bounds.max.x), std::max(all.max.y, bounds.max.y), std::max(all.max.z, bounds.max.z)};
+  }
+  return all;
+}
+
+Camera viewCamera(const ImageCamera& image, const std::vector<Model>& models, const InteractionState& interaction,
+                  bool everyModel, int width, int height) {
   Camera camera = interactionCamera(interaction);
   camera.yaw = image.yaw;
   camera.pitch = image.pitch;
@@ -28,7 +47,7 @@ Camera viewCamera(const ImageCamera& image, const InteractionState& interaction,
     camera.distance = image.distance;
     return camera;
   }
-  const ModelBounds bounds = drawnBounds(*interaction.currentModel);
+  const ModelBounds bounds = everyModel ? sceneBounds(models) : drawnBounds(*interaction.currentModel);
   const double aspect = static_cast<double>(width) / static_cast<double>(height);
   camera.orbit = true;
   camera.orbitCentre = boundsCentre(bounds);
@@ -45,7 +64,7 @@ std::vector<uint8_t> pickPixels;
 void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
                     const InteractionState& interaction, const ImageCamera& camera, int width, int height,
                     const ImagePasses& passes, RenderedImages& images) {
-  const Camera view = viewCamera(camera, interaction, width, height);
+  const Camera view = viewCamera(camera, models, interaction, passes.everyModel, width, height);
   glPushAttrib(GL_VIEWPORT_BIT);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -67,7 +86,7 @@ void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>
     readEyeDepth(width, height, depthProjection, images.eyeDepth);
   }
   if (passes.segmentation) {
-    readPickImage(models, sceneGl, *interaction.currentModel, width, height, pickPixels);
+    readPickImage(models, sceneGl, passes.everyModel ? nullptr : interaction.currentModel, width, height, pickPixels);
     bottomUpRgbaToRgb(pickPixels, width, height, images.segmentation);
   }
   glMatrixMode(GL_PROJECTION);

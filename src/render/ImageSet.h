@@ -25,6 +25,9 @@ struct ImagePasses {
   bool color = false;
   bool normalAndDepth = false;
   bool segmentation = false;
+  // The segmentation numbers every model's bones, one model after another in the scene's
+  // order, and an orbiting camera frames all the models; else only the current model's.
+  bool everyModel = false;
 };
 
 // The pictures of one view, top row first, with the transforms they were drawn with.
@@ -41,8 +44,8 @@ struct RenderedImages {
 // Renders the models (with their caches in sceneGl), as they are posed now, from camera into a width × height view of the
 // open window (which must be at least that large), into the pictures passes asks for, with the
 // frame's own drawing in the interaction state's modes; the segmentation numbers the bones of
-// its current model, which an orbiting camera frames. The window's viewport, projection and
-// modelview are as they were afterwards; nothing is presented.
+// its current model, which an orbiting camera frames (of every model, see everyModel). The
+// window's viewport, projection and modelview are as they were afterwards; nothing is presented.
 void renderImageSet(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
                     const InteractionState& interaction, const ImageCamera& camera, int width, int height,
                     const ImagePasses& passes, RenderedImages& images);

@@ -65,13 +65,27 @@ unsigned pickNumberOf(const uint8_t rgba[4], const PickColorBits& bits) {
 
 // Bone i of the picked model is colour number i + 1; the other models' bones and any bone
 // beyond what the buffer can number are drawn as background, so they only hide what is behind.
+// With no picked model, every model's bones are numbered, each model's after the bones of the
+// models before it in scene.
 struct PickNumbering {
   const Model* model = nullptr;
   PickColorBits bits;
+  const std::vector<Model>* scene = nullptr;
+
+  unsigned firstNumberOf(const Model& drawn) const {
+    if (model != nullptr) return &drawn == model ? 1u : 0u;
+    unsigned first = 1;
+    for (const Model& before : *scene) {
+      if (&before == &drawn) return first;
+      first += static_cast<unsigned>(before.bones.size());
+    }
+    return 0;
+  }
 
   unsigned numberOf(const Model& drawn, const Bone& bone) const {
-    if (&drawn != model) return 0;
-    const auto number = static_cast<unsigned>(&bone - drawn.bones.data()) + 1u;
+    const unsigned first = firstNumberOf(drawn);
+    if (first == 0) return 0;
+    const auto number = static_cast<unsigned>(&bone - drawn.bones.data()) + first;
     return number <= largestPickNumber(bits) ? number : 0;
   }
 };
@@ -174,10 +188,10 @@ int pickBone(const std::vector<Model>& scene, const std::vector<ModelGl>& caches
   return static_cast<int>(number - 1);
 }
 
-void readPickImage(const std::vector<Model>& scene, const std::vector<ModelGl>& caches, const Model& model, int width,
+void readPickImage(const std::vector<Model>& scene, const std::vector<ModelGl>& caches, const Model* model, int width,
                    int height, std::vector<uint8_t>& bottomUpRgba) {
   bottomUpRgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  const PickNumbering numbering{&model, pickColorBits()};
+  const PickNumbering numbering{model, pickColorBits(), &scene};
   struct WholeView {
     int width;
     int height;

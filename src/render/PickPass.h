@@ -18,8 +18,10 @@ struct ModelGl;
 int pickBone(const std::vector<Model>& scene, const std::vector<ModelGl>& caches, const Model& model, int x, int y);
 // The pick pass over the whole viewport, whose origin must be (0, 0) and size width × height:
 // every pixel read back into bottomUpRgba (bottom row first, four bytes a pixel), each bone
-// of model in its pick colour, everything else 0. Same state rules as pickBone.
-void readPickImage(const std::vector<Model>& scene, const std::vector<ModelGl>& caches, const Model& model, int width,
+// of model in its pick colour, everything else 0; with model null, the bones of every model
+// numbered one after another in the scene's order (the first bone of the second model
+// follows the last of the first, as pickColorOfBone counts them). Same state rules as pickBone.
+void readPickImage(const std::vector<Model>& scene, const std::vector<ModelGl>& caches, const Model* model, int width,
                    int height, std::vector<uint8_t>& bottomUpRgba);
 // The red, green and blue bytes readPickImage gives bone boneIndex of the picked model on the
 // current context, or 0, 0, 0 for an index the pass cannot number.

@@ -31,6 +31,13 @@ struct LoadedImageModel {
   Vector3 startPosition;
 };
 
+// The models an image render of several characters loaded together, each as loaded.
+struct LoadedImageCast {
+  std::vector<std::string> paths;  // the models' files in the scene's order; empty: none loaded
+  std::vector<LoadedImageModel> models;
+  std::vector<std::vector<uint8_t>> archives;  // each model's archive bytes, index for index
+};
+
 // Everything one run of a program holds between its steps: what the user has selected and how
 // the scene is shown, the models and what they were built from, their motion, undo histories
 // and the open drag, what the posing panel holds, the files named on the command line, the
@@ -54,6 +61,7 @@ struct Session {
   DragEdit dragEdit;
   FootPins dragPins;  // the feet as the drag began
   LoadedImageModel imageModel;
+  LoadedImageCast imageCast;
   PanelState panel;
   ProgramFiles files;
   FrameTimes frameTimes;

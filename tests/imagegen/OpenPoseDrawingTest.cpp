@@ -30,7 +30,7 @@ OpenPoseKeypoints armPoints() {
 
 TEST(OpenPoseDrawing, LimbsAreDimmedSticksInTheirColoursAndJointsFullDots) {
   std::vector<uint8_t> rgb;
-  drawOpenPose(armPoints(), width, height, rgb);
+  drawOpenPose({armPoints()}, width, height, rgb);
   ASSERT_EQ(rgb.size(), static_cast<size_t>(width) * height * 3);
   // Limb 0 (neck to right shoulder) is red, limb 2 (right shoulder to elbow) orange, both at 60 %.
   EXPECT_EQ(pixel(rgb, 45, 30), (std::array<int, 3>{153, 0, 0}));
@@ -63,7 +63,7 @@ TEST(OpenPoseDrawing, PointsAtTheEdgeAreClippedToThePicture) {
   points[static_cast<size_t>(OpenPosePoint::Neck)] = at(0.0, 0.0);
   points[static_cast<size_t>(OpenPosePoint::Nose)] = at(width - 1.0, height - 1.0);
   std::vector<uint8_t> rgb;
-  drawOpenPose(points, width, height, rgb);
+  drawOpenPose({points}, width, height, rgb);
   EXPECT_EQ(pixel(rgb, 0, 0), (std::array<int, 3>{255, 85, 0}));
   EXPECT_EQ(pixel(rgb, width - 1, height - 1), (std::array<int, 3>{255, 0, 0}));
   // Limb 12, neck to nose, along the diagonal in blue at 60 %.

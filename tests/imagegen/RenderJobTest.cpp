@@ -87,6 +87,26 @@ TEST_F(RenderJobFolder, ABareListUsesTheProgramsDefaults) {
   }
 }
 
+TEST_F(RenderJobFolder, ModelsPlaceEachCharacterWithItsOwnPose) {
+  RenderJob job;
+  std::string error;
+  ASSERT_TRUE(parse(R"([{"models": [{"model": "other.glb", "pose": "wave.txt", "position": [-40, 0, 5]},
+                                    {"model": "ilvan2.bin", "motion": "good.bvh", "time": 0.5, "heading": 180}]}])",
+                    job, error))
+      << error;
+  const RenderRequest& render = job.renders.at(0);
+  ASSERT_EQ(render.models.size(), 2u);
+  EXPECT_EQ(render.modelPath, (dir / "other.glb").string());  // the scene opens with the first
+  EXPECT_EQ(render.models[0].posePath, (dir / "wave.txt").string());
+  EXPECT_EQ(render.models[0].position.x, -40.0);
+  EXPECT_EQ(render.models[0].position.z, 5.0);
+  EXPECT_EQ(render.models[0].heading, 0.0);
+  EXPECT_EQ(render.models[1].modelPath, (dir / "ilvan2.bin").string());
+  EXPECT_EQ(render.models[1].motionPath, (dir / "good.bvh").string());
+  EXPECT_EQ(render.models[1].motionTime, 0.5);
+  EXPECT_EQ(render.models[1].heading, 180.0);
+}
+
 struct BadJob {
   const char* name;
   const char* text;
@@ -142,6 +162,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{"yawNotNumber", R"([{"camera": {"yaw": "left"}}])", "render 0: camera.yaw: must be a number"},
         BadJob{"orbitNotBoolean", R"([{"camera": {"orbitCharacter": 1}}])", "render 0: camera.orbitCharacter: must be true or false"},
         BadJob{"unknownCameraField", R"([{"camera": {"roll": 3}}])", "render 0: camera.roll: unknown field"},
+        BadJob{"modelAndModels", R"([{"model": "other.glb", "models": [{"model": "other.glb"}]}])",
+               "render 0: models: a render takes models or its own model, not both"},
+        BadJob{"modelsEmpty", R"([{"models": []}])", "render 0: models: must be a non-empty list"},
+        BadJob{"modelsEntryWithoutModel", R"([{"models": [{"model": "other.glb"}, {"heading": 90}]}])",
+               "render 0: models[1].model: missing"},
+        BadJob{"modelsEntryMissingFile", R"([{}, {"models": [{"model": "none.glb"}]}])", "render 1: models[0].model: "},
+        BadJob{"modelsEntryPosition", R"([{"models": [{"model": "other.glb", "position": [1, 2]}]}])",
+               "render 0: models[0].position: must be [x, y, z]"},
+        BadJob{"modelsEntryHeading", R"([{"models": [{"model": "other.glb", "heading": "left"}]}])",
+               "render 0: models[0].heading: must be a number"},
+        BadJob{"modelsEntryUnknownField", R"([{"models": [{"model": "other.glb", "scale": 2}]}])",
+               "render 0: models[0].scale: unknown field"},
+        BadJob{"modelsEntryPoseAndMotion",
+               R"([{"models": [{"model": "other.glb", "pose": "wave.txt", "motion": "good.bvh"}]}])",
+               "render 0: models[0].motion: a model takes its pose from a pose file or from a motion, not both"},
+        BadJob{"modelsWithTheDefaultsPose",
+               R"({"defaults": {"pose": "wave.txt"}, "renders": [{"models": [{"model": "other.glb"}]}]})",
+               "render 0: models: each of the models takes its own pose or motion"},
         BadJob{"prefixFolderMissing", R"([{"prefix": "nowhere/a"}])", "render 0: prefix: the folder"},
         BadJob{"prefixIsFolder", R"([{"prefix": "out/"}])", "render 0: prefix: must name files"},
         BadJob{"prefixRepeated", R"([{"prefix": "out/a"}, {"prefix": "out/a"}])", "render 1: prefix: "},

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -246,6 +247,85 @@ TEST_F(RenderProgram, EveryModelOfAJobDrawsAsItDoesAlone) {
   EXPECT_NE(bytes("human1"), bytes("sampleAlone"));
 }
 
+// Two characters side by side in one render: each person of the OpenPose JSON is where its
+// model alone puts it, their bones take labels of their own, and a list of one model draws
+// what the model alone draws.
+TEST_F(RenderProgram, ModelsDrawSeveralPeopleEachAtItsPlace) {
+  const std::string left = R"({"model": "ilvan2.bin", "position": [-150, 0, 0]})";
+  const std::string right = R"({"model": "ilvan2.bin", "pose": "pose.txt", "position": [150, 0, 30], "heading": 30})";
+  std::ofstream(dir / "people.json")
+      << R"({"defaults": {"size": [320, 240], "camera": {"pitch": 15, "yaw": 21},
+                          "outputs": ["color", "openpose", "depth", "normal", "segmentation", "segmentation_ade20k"]},
+             "renders": [{"prefix": "out/pair", "models": [)" << left << "," << right << R"(]},
+                         {"prefix": "out/left", "models": [)" << left << R"(]},
+                         {"prefix": "out/right", "models": [)" << right << R"(]},
+                         {"prefix": "out/alone"},
+                         {"prefix": "out/listOfOne", "models": [{"model": "ilvan2.bin"}]},
+                         {"prefix": "out/framed", "camera": {"orbitCharacter": true, "yaw": 0}, "size": [400, 200],
+                          "models": [)" << left << "," << right << "]}]}";
+  ASSERT_EQ(render("people.json"), 0) << readWholeFile(dir / "stderr.txt");
+  const auto file = [&](const std::string& name) { return readWholeFile(dir / "out" / name); };
+  const auto people = [&](const std::string& prefix) {
+    return nlohmann::json::parse(file(prefix + "-openpose.json"))["people"];
+  };
+  const nlohmann::json pair = people("pair");
+  ASSERT_EQ(pair.size(), 2u);
+  EXPECT_EQ(pair[0], people("left")[0]);
+  EXPECT_EQ(pair[1], people("right")[0]);
+  // The necks (point 1) stand apart, each seen.
+  const nlohmann::json& first = pair[0]["pose_keypoints_2d"];
+  const nlohmann::json& second = pair[1]["pose_keypoints_2d"];
+  EXPECT_EQ(first[5], 1.0);
+  EXPECT_EQ(second[5], 1.0);
+  EXPECT_GT(std::abs(first[3].get<double>() - second[3].get<double>()), 30.0);
+  // An orbiting camera frames both: every point of each person lies in the picture.
+  for (const nlohmann::json& person : people("framed")) {
+    const nlohmann::json& points = person["pose_keypoints_2d"];
+    for (size_t i = 2; i < points.size(); i += 3) EXPECT_EQ(points[i], 1.0) << i;
+  }
+
+  const nlohmann::json legend = nlohmann::json::parse(file("pair-segmentation.json"));
+  ASSERT_EQ(legend["bones"].size(), 64u);
+  EXPECT_EQ(legend["bones"][3]["name"], "0:head");
+  EXPECT_EQ(legend["bones"][35]["name"], "1:head");
+  std::set<std::string> names;
+  std::set<std::vector<int>> colours;
+  for (const nlohmann::json& bone : legend["bones"]) {
+    names.insert(bone["name"].get<std::string>());
+    colours.insert(bone["color"].get<std::vector<int>>());
+  }
+  EXPECT_EQ(names.size(), 64u);
+  EXPECT_EQ(colours.size(), 64u);
+  // Both models' labels are in the picture, and each is a colour of the legend.
+  const DecodedPng labels = readPngFile(dir / "out/pair-segmentation.png");
+  ASSERT_TRUE(labels.ok);
+  std::set<size_t> seenModels;
+  for (size_t i = 0; i < labels.rgba.size(); i += 4) {
+    const std::vector<int> colour{labels.rgba[i], labels.rgba[i + 1], labels.rgba[i + 2]};
+    if (colour == std::vector<int>{0, 0, 0}) continue;
+    size_t bone = 0;
+    while (bone < 64 && legend["bones"][bone]["color"].get<std::vector<int>>() != colour) ++bone;
+    ASSERT_LT(bone, 64u) << "pixel " << i / 4;
+    seenModels.insert(bone / 32);
+  }
+  EXPECT_EQ(seenModels.size(), 2u);
+  const auto personPixels = [&](const std::string& prefix) {
+    const DecodedPng picture = readPngFile(dir / "out" / (prefix + "-segmentation_ade20k.png"));
+    size_t count = 0;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) count += picture.rgba[i] == 150 ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(personPixels("pair"), personPixels("left") + personPixels("right") / 2);
+
+  // A list of one model is the model alone, its labels named with its index.
+  for (const char* output : {"color.png", "openpose.json", "openpose.png", "depth.png", "normal.png",
+                             "segmentation.png", "segmentation_ade20k.png"}) {
+    EXPECT_EQ(file(std::string("listOfOne-") + output), file(std::string("alone-") + output)) << output;
+  }
+  const nlohmann::json one = nlohmann::json::parse(file("listOfOne-segmentation.json"));
+  EXPECT_EQ(one["bones"][3]["name"], "0:head");
+}
+
 // A motion that reads as BVH but is no biped's, and a model that cannot be opened, are found
 // before any render is drawn: the renders before them are not written either.
 TEST_F(RenderProgram, AMotionOrModelThatCannotBeUsedStopsTheJobBeforeItWritesAnything) {
@@ -269,6 +349,10 @@ TEST_F(RenderProgram, AMotionOrModelThatCannotBeUsedStopsTheJobBeforeItWritesAny
       {R"({"prefix": "out/b", "motion": "endless.bvh", "time": 0})",
        "render 1: motion: ./endless.bvh: line 12: 25000000 frames are more than a motion of 1 joint may hold", 2},
       {R"({"prefix": "out/b", "model": "broken.bin"})", "glilvan-render: render 1: "},
+      {R"({"prefix": "out/b", "models": [{"model": "ilvan2.bin"}, {"model": "ilvan2.bin", "motion": "snake.bvh"}]})",
+       "glilvan-render: render 1: models[1]: "},
+      {R"({"prefix": "out/b", "models": [{"model": "ilvan2.bin"}, {"model": "broken.bin"}]})",
+       "glilvan-render: render 1: "},
   };
   for (const auto& c : cases) {
     for (const char* jobs : {"--jobs 1 ", "--jobs 2 "}) {
