@@ -87,6 +87,8 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
       ok = cursor.takeValue(argument, options.mapPath, error);
     } else if (argument == "--motion") {
       ok = cursor.takeValue(argument, options.motionPath, error);
+    } else if (argument == "--reference") {
+      ok = cursor.takeValue(argument, options.referencePath, error);
     } else if (argument == "--panel") {
       options.panel = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -152,7 +154,7 @@ std::string defaultArchivePath(const std::string& dataDirectory) {
 
 std::string glilvanUsage() {
   return "usage: glilvan [--pose FILE] [--panel] [--map FILE] [--motion FILE.bvh]\n"
-         "               [ARCHIVE or MODEL.glb/.gltf]\n"
+         "               [--reference IMAGE] [ARCHIVE or MODEL.glb/.gltf]\n"
          "       glilvan --help | --version\n";
 }
 
@@ -162,7 +164,8 @@ std::string glilvanHelp() {
                      "Shows the character of ARCHIVE and lets you pose it. With no ARCHIVE it\n"
                      "opens ilvan2.bin in the current directory, or the installed sample when\n"
                      "there is none. The pose is saved to and loaded from FILE (default\n"
-                     "Ilvan.txt).\n"
+                     "Ilvan.txt). --reference shows IMAGE (PNG or JPEG) behind the scene, as\n"
+                     "tall as the scene and centred, to pose the character after it.\n"
                      "\n"
                      "keys and drags:\n";
   for (const ControlRow& row : controlsTable()) help += "  " + plainText(row.input) + ": " + plainText(row.description) + "\n";
@@ -182,7 +185,8 @@ std::string replayHelp() {
          "driven by the commands of SCRIPT or of standard input, one a line:\n"
          "  key NAME, char C, type TEXT, down|up left|right X Y, move X Y,\n"
          "  wheel N, shift|ctrl down|up, answer ok|cancel, frame [N], resize W H, time T,\n"
-         "  apply FILE [subtree] [mirror] [blend F], screenshot FILE.png, state, close\n"
+         "  apply FILE [subtree] [mirror] [blend F], reference FILE [opacity F],\n"
+         "  screenshot FILE.png, state, close\n"
          "With no --archive it opens ilvan2.bin in the current directory, or the\n"
          "installed sample when there is none.\n";
 }

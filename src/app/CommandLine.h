@@ -10,6 +10,7 @@ struct GlilvanOptions {
   std::string posePath = "Ilvan.txt";
   std::string mapPath;  // the importer's (and the motion's) joint map; empty when none was named
   std::string motionPath;  // a BVH motion to put on the character; empty when none was named
+  std::string referencePath;  // a PNG or JPEG shown behind the scene; empty when none was named
   bool panel = false;
   bool help = false;     // print glilvanHelp() and exit 0
   bool version = false;  // print the version and exit 0

@@ -3,6 +3,7 @@
 #include "actions/KeyEdits.h"
 #include "actions/PoseDialogs.h"
 #include "actions/PoseEdits.h"
+#include "actions/ReferenceImage.h"
 #include "actions/Selection.h"
 #include "actions/ViewSwitches.h"
 #include "actions/ViewportPosing.h"
@@ -103,6 +104,7 @@ void handleChar(Session& session, int character) {
     case 'g': dropToFloorEdit(session); break;
     case 'l': toggleJointLimits(session); break;
     case 'p': toggleFeetPinned(session); break;
+    case 'r': toggleReferenceShown(session); break;
     case '{': selectModel(session, session.interaction.currentModelIndex - 1); break;
     case '}': selectModel(session, session.interaction.currentModelIndex + 1); break;
     default: break;

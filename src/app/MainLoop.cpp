@@ -8,6 +8,7 @@
 #include "actions/Motion.h"
 #include "actions/MotionFiles.h"
 #include "actions/MotionTime.h"
+#include "actions/ReferenceImage.h"
 #include "app/CommandLine.h"
 #include "app/Frame.h"
 #include "app/ModelFileRead.h"
@@ -99,6 +100,11 @@ bool startApplication(Session& session, platform::WindowKind kind, const std::st
   }
   if (!session.files.motionPath.empty() &&
       loadMotionFile(session, session.files.motionPath, error) != FileReadResult::Read) {
+    reportFailure(session, programName, error, error);
+    shutDownApplication(session);
+    return false;
+  }
+  if (!session.files.referencePath.empty() && !loadReferenceImage(session, session.files.referencePath, error)) {
     reportFailure(session, programName, error, error);
     shutDownApplication(session);
     return false;

@@ -6,6 +6,7 @@
 
 #include "actions/MotionTime.h"
 #include "actions/PoseFileApply.h"
+#include "actions/ReferenceImage.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/ReplayScript.h"
@@ -159,6 +160,11 @@ std::string execute(Session& session, const ReplayCommand& command, ReplayInput&
       applyPoseFileEdit(session, command.text, command.subtree, command.mirror, command.value);
       break;
     case ReplayCommandType::Wheel: sendWheel(session, command.count, input); break;
+    case ReplayCommandType::Reference:
+      if (loadReferenceImageEdit(session, command.text) && command.opacityGiven) {
+        setReferenceOpacity(session, static_cast<float>(command.value));
+      }
+      break;
   }
   return "";
 }

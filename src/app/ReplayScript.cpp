@@ -67,6 +67,21 @@ std::string parseApply(const std::vector<std::string>& arguments, ReplayCommand&
   return "";
 }
 
+// reference FILE [opacity F]
+std::string parseReference(const std::vector<std::string>& arguments, ReplayCommand& command) {
+  command.type = ReplayCommandType::Reference;
+  if (arguments.size() == 1) {
+    command.text = arguments[0];
+    return "";
+  }
+  if (arguments.size() == 3 && arguments[1] == "opacity" && parseNumber(arguments[2], 0.0, 1.0, command.value)) {
+    command.text = arguments[0];
+    command.opacityGiven = true;
+    return "";
+  }
+  return "reference: expected an image file and optionally opacity F (F from 0 to 1)";
+}
+
 // Parses the arguments of one command into command; returns what is wrong, or "".
 std::string parseArguments(const std::string& word, const std::vector<std::string>& arguments,
                            const std::string& rest, ReplayCommand& command) {
@@ -140,6 +155,8 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     }
   } else if (word == "apply") {
     return parseApply(arguments, command);
+  } else if (word == "reference") {
+    return parseReference(arguments, command);
   } else if (word == "wheel") {
     command.type = ReplayCommandType::Wheel;
     if (auto wrong = expectCount(1, "the notches N"); !wrong.empty()) return wrong;

@@ -11,6 +11,7 @@
 #include "render/FloorGrid.h"
 #include "render/FrameCamera.h"
 #include "render/FrameView.h"
+#include "render/ReferenceDrawing.h"
 #include "render/ScenePasses.h"
 #include "render/SceneView.h"
 #include "render/StatusOverlay.h"
@@ -38,6 +39,7 @@ bool drawFrameScene(const FrameView& view, StatusOverlay& overlay, GiveWayCheck 
                     std::optional<std::string>& timingTitle) {
   clearStatusLines(overlay);
   clearBackground();
+  if (view.reference != nullptr) drawReferenceImage(*view.reference, view.scene, view.width, view.height);
   const InteractionState& interaction = view.interaction;
   const Model* model = interaction.currentModel;
   if (model == nullptr) {

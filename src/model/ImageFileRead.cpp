@@ -1,0 +1,70 @@
+#include "model/ImageFileRead.h"
+
+#include <stb_image.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool startsWith(const std::vector<uint8_t>& bytes, const uint8_t* signature, size_t size) {
+  return bytes.size() >= size && std::memcmp(bytes.data(), signature, size) == 0;
+}
+
+bool isPngOrJpeg(const std::vector<uint8_t>& bytes) {
+  static const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static const uint8_t jpeg[] = {0xff, 0xd8, 0xff};
+  return startsWith(bytes, png, sizeof png) || startsWith(bytes, jpeg, sizeof jpeg);
+}
+
+// The JPEG decoder reads past the end of a truncated file as if it were filled with markers
+// and returns a picture with a grey tail; only a file that ends with the end-of-image marker
+// (FF D9, maybe followed by padding) is whole.
+bool jpegEnds(const std::vector<uint8_t>& bytes) {
+  size_t end = bytes.size();
+  while (end > 2 && bytes[end - 1] == 0) --end;
+  return end >= 4 && bytes[end - 2] == 0xff && bytes[end - 1] == 0xd9;
+}
+
+}  // namespace
+
+FileReadResult readImageFile(const std::string& path, RgbaImage& image, std::string& error) {
+  std::vector<uint8_t> bytes;
+  const FileReadResult read = readRegularFile(path, imageFileLimit, bytes, error);
+  if (read != FileReadResult::Read) return read;
+  const auto refuse = [&](const std::string& why) {
+    error = path + ": " + why;
+    return FileReadResult::Refused;
+  };
+  if (!isPngOrJpeg(bytes)) return refuse("not a PNG or JPEG image");
+  if (bytes.size() > INT_MAX) return refuse("the file is too large");
+  const int size = static_cast<int>(bytes.size());
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  if (stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) == 0) {
+    return refuse(std::string("the image cannot be decoded: ") + stbi_failure_reason());
+  }
+  if (width < 1 || height < 1 || width > imageSideLimit || height > imageSideLimit ||
+      static_cast<size_t>(width) * static_cast<size_t>(height) > imagePixelLimit) {
+    return refuse("the image is " + std::to_string(width) + " by " + std::to_string(height) +
+                  " pixels, more than the " + std::to_string(imagePixelLimit >> 20) + " million pixels (and " +
+                  std::to_string(imageSideLimit) + " a side) an image may have");
+  }
+  if (bytes[0] == 0xff && !jpegEnds(bytes)) return refuse("the image cannot be decoded: the JPEG file is cut short");
+  int decodedWidth = 0;
+  int decodedHeight = 0;
+  unsigned char* pixels = stbi_load_from_memory(bytes.data(), size, &decodedWidth, &decodedHeight, &channels, 4);
+  if (pixels == nullptr) return refuse(std::string("the image cannot be decoded: ") + stbi_failure_reason());
+  if (decodedWidth != width || decodedHeight != height) {
+    stbi_image_free(pixels);
+    return refuse("the image cannot be decoded: its header and its pixels disagree");
+  }
+  image.width = width;
+  image.height = height;
+  image.rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  stbi_image_free(pixels);
+  return FileReadResult::Read;
+}
