@@ -89,6 +89,11 @@ bool startApplication(Session& session, platform::WindowKind kind, const std::st
     reportFailure(session, programName, error, error);
     return false;
   }
+  // The reference image needs no window: a refused one ends the start before the window opens.
+  if (!session.files.referencePath.empty() && !loadReferenceImage(session, session.files.referencePath, error)) {
+    reportFailure(session, programName, error, error);
+    return false;
+  }
   if (!openWindow(session, kind, programName, width, height)) return false;
   announceRenderer();
   platform::clientSize(*session.window, width, height);
@@ -100,11 +105,6 @@ bool startApplication(Session& session, platform::WindowKind kind, const std::st
   }
   if (!session.files.motionPath.empty() &&
       loadMotionFile(session, session.files.motionPath, error) != FileReadResult::Read) {
-    reportFailure(session, programName, error, error);
-    shutDownApplication(session);
-    return false;
-  }
-  if (!session.files.referencePath.empty() && !loadReferenceImage(session, session.files.referencePath, error)) {
     reportFailure(session, programName, error, error);
     shutDownApplication(session);
     return false;
