@@ -51,7 +51,7 @@ bool drawFrameScene(const FrameView& view, StatusOverlay& overlay, GiveWayCheck 
   setSharedPassState();
   if (interaction.supersampling) {
     const bool split = beginSceneView(view);
-    timingTitle = renderSupersampled(view.models, view.sceneGl, interaction, view.scene, giveWay);
+    timingTitle = renderSupersampled(view.models, view.sceneGl, interaction, view.scene, giveWay, view.reference);
     endSceneView(view, split);
     if (!timingTitle) return false;
     glMatrixMode(GL_MODELVIEW);

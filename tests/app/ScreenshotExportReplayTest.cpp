@@ -422,7 +422,8 @@ TEST_F(ReplayOutputs, AReferenceImageIsDrawnBehindTheFigureFittedToTheSceneHeigh
   const std::vector<nlohmann::json> states = run(
       "", "frame\nscreenshot plain.png\nstate\nreference ref.png\nframe\nscreenshot shown.png\nstate\n"
           "char r\nframe\nscreenshot hidden.png\nstate\nchar r\nreference ref.png opacity 0.5\nframe\n"
-          "screenshot half.png\nreference notes.png\nstate\nkey F1\nframe\nscreenshot panel.png\n");
+          "screenshot half.png\nreference notes.png\nstate\nkey F1\nframe\nscreenshot panel.png\n"
+          "char a\nframe\nscreenshot smooth.png\n");
   ASSERT_EQ(states.size(), 4u);
   EXPECT_EQ(states[0]["reference"], (nlohmann::json{{"path", ""}, {"shown", true}, {"opacity", 1.0}}));
   EXPECT_EQ(states[1]["reference"], (nlohmann::json{{"path", "ref.png"}, {"shown", true}, {"opacity", 1.0}}));
@@ -461,4 +462,8 @@ TEST_F(ReplayOutputs, AReferenceImageIsDrawnBehindTheFigureFittedToTheSceneHeigh
   const Picture panel = readPicture(dir / "panel.png");
   EXPECT_NEAR(pixelAt(panel, 77, 470)[2], 191, 2);
   EXPECT_EQ(pixelAt(panel, 73, 470), pixelAt(plain, 73, 470));
+  // A supersampled frame averages samples drawn over the same image.
+  const Picture smooth = readPicture(dir / "smooth.png");
+  EXPECT_NEAR(pixelAt(smooth, 77, 470)[2], 191, 2);
+  EXPECT_EQ(pixelAt(smooth, 73, 470), pixelAt(plain, 73, 470));
 }
