@@ -35,7 +35,8 @@ void toggleReferenceShown(Session& session) {
     return;
   }
   reference.shown = !reference.shown;
-  showTitle(session, std::string(reference.shown ? "Reference shown: " : "Reference hidden: ") + baseName(reference.path));
+  showTitle(session,
+            std::string(reference.shown ? "Reference shown: " : "Reference hidden: ") + baseName(reference.path));
 }
 
 void setReferenceOpacity(Session& session, float opacity) {

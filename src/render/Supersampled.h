@@ -53,6 +53,7 @@ using GiveWayCheck = std::function<bool()>;
 // drawn over the window, and the matrices and GL state are left as a whole render leaves them.
 std::optional<std::string> renderSupersampled(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
                                               const InteractionState& interaction, const SceneViewport& scene,
-                                              GiveWayCheck giveWay = nullptr, const ReferenceImage* reference = nullptr);
+                                              GiveWayCheck giveWay = nullptr,
+                                              const ReferenceImage* reference = nullptr);
 // The processor's time-stamp counter, read after a serialising CPUID.
 uint64_t readCycleCounter();

@@ -399,7 +399,8 @@ namespace {
 
 // One pixel of a picture, as {red, green, blue}.
 std::vector<int> pixelAt(const Picture& picture, int x, int y) {
-  const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4];
+  const size_t index = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x);
+  const uint8_t* p = &picture.rgba[index * 4];
   return {p[0], p[1], p[2]};
 }
 
@@ -412,7 +413,8 @@ TEST_F(ReplayOutputs, AReferenceImageIsDrawnBehindTheFigureFittedToTheSceneHeigh
   // 100 by 200: blue, with a red band across its top tenth.
   std::vector<uint8_t> rgba;
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 100; ++x) rgba.insert(rgba.end(), {uint8_t(y < 20 ? 255 : 0), 0, uint8_t(y < 20 ? 0 : 255), 255});
+    const bool band = y < 20;
+    for (int x = 0; x < 100; ++x) rgba.insert(rgba.end(), {uint8_t(band ? 255 : 0), 0, uint8_t(band ? 0 : 255), 255});
   }
   std::string png;
   std::string error;

@@ -40,7 +40,8 @@ struct Directory {
 std::vector<uint8_t> gradient() {
   std::vector<uint8_t> rgba;
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 6; ++x) rgba.insert(rgba.end(), {uint8_t(x * 40), uint8_t(y * 60), 200, uint8_t(y == 3 ? 128 : 255)});
+    for (int x = 0; x < 6; ++x)
+      rgba.insert(rgba.end(), {uint8_t(x * 40), uint8_t(y * 60), 200, uint8_t(y == 3 ? 128 : 255)});
   }
   return rgba;
 }
@@ -149,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "not a PNG or JPEG image"},
         BadImage{"bitmap", [](const Directory& d) { return d.write("old.bmp", "BM" + std::string(60, '\0')); },
                  FileReadResult::Refused, "not a PNG or JPEG image"},
-        BadImage{"png_signature_only",
-                 [](const Directory& d) { return d.write("cut.png", pngBytes().substr(0, 8)); },
+        BadImage{"png_signature_only", [](const Directory& d) { return d.write("cut.png", pngBytes().substr(0, 8)); },
                  FileReadResult::Refused, "cannot be decoded"},
         BadImage{"png_cut_in_its_pixels",
                  [](const Directory& d) {
@@ -173,6 +173,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"png_header_larger_than_its_pixels",
                  [](const Directory& d) { return d.write("liar.png", pngSized(600, 400)); }, FileReadResult::Refused,
                  "cannot be decoded"}),
-    [](const testing::TestParamInfo<BadImage>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadImage>& row) { return std::string(row.param.name); });
 
 }  // namespace

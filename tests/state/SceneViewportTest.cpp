@@ -32,6 +32,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RectCase{"odd_fraction", {0, 0, 101, 3}, 1, 3, {50.0f, 0.0f, 1.0f, 3.0f}},
                     RectCase{"empty_image", {0, 0, 640, 480}, 0, 10, {}},
                     RectCase{"empty_scene", {0, 0, 0, 480}, 10, 10, {}}),
-    [](const testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RectCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
