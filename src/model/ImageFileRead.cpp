@@ -2,7 +2,9 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -20,12 +22,29 @@ bool isPngOrJpeg(const std::vector<uint8_t>& bytes) {
 }
 
 // The JPEG decoder reads past the end of a truncated file as if it were filled with markers
-// and returns a picture with a grey tail; only a file that ends with the end-of-image marker
-// (FF D9, maybe followed by padding) is whole.
+// and returns a picture with a grey tail, so a file is whole only when the end-of-image marker
+// (FF D9) follows its first scan. The segments before the scan are stepped over by their
+// lengths, so a thumbnail inside one (with its own scan and end marker) is not taken for it;
+// within a scan an FF byte of the data is followed by 00, so FF D9 there is the end.
 bool jpegEnds(const std::vector<uint8_t>& bytes) {
-  size_t end = bytes.size();
-  while (end > 2 && bytes[end - 1] == 0) --end;
-  return end >= 4 && bytes[end - 2] == 0xff && bytes[end - 1] == 0xd9;
+  size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (bytes[at] != 0xff) return false;
+    const uint8_t marker = bytes[at + 1];
+    if (marker == 0xff) {  // a fill byte before a marker
+      ++at;
+    } else if (marker == 0xda) {
+      static const uint8_t end[] = {0xff, 0xd9};
+      return std::search(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), end, end + 2) != bytes.end();
+    } else if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {  // markers without a segment
+      at += 2;
+    } else {
+      const size_t length = static_cast<size_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+      if (length < 2) return false;
+      at += 2 + length;
+    }
+  }
+  return false;
 }
 
 }  // namespace

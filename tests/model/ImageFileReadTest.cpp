@@ -84,11 +84,24 @@ std::string jpegSized(uint16_t width, uint16_t height) {
   return jpeg;
 }
 
+// The JPEG with bytes after its end (as some cameras append) and a thumbnail in an APP1 segment
+// that holds a whole small JPEG of its own, scan and end marker included.
+std::string jpegWithThumbnailAndTrailer() {
+  const std::string jpeg = jpegBytes();
+  const std::string thumbnail = jpeg;
+  const size_t length = thumbnail.size() + 2;
+  const std::string segment =
+      std::string("\xff\xe1") + static_cast<char>(length >> 8) + static_cast<char>(length) + thumbnail;
+  return jpeg.substr(0, 2) + segment + jpeg.substr(2) + "trailer";
+}
+
 TEST(ImageFileRead, DecodesPngAndJpegToRgbaTopRowFirst) {
   Directory directory;
-  for (const char* kind : {"png", "jpg"}) {
+  for (const char* kind : {"png", "jpg", "jpeg with thumbnail and trailer"}) {
     SCOPED_TRACE(kind);
-    const std::string path = directory.write(std::string("picture.") + kind, kind[0] == 'p' ? pngBytes() : jpegBytes());
+    const std::string name = kind;
+    const std::string bytes = name == "png" ? pngBytes() : name == "jpg" ? jpegBytes() : jpegWithThumbnailAndTrailer();
+    const std::string path = directory.write("picture", bytes);
     RgbaImage image;
     std::string error;
     ASSERT_EQ(readImageFile(path, image, error), FileReadResult::Read) << error;
@@ -162,6 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Directory& d) {
                    const std::string jpeg = jpegBytes();
                    return d.write("cut.jpg", jpeg.substr(0, jpeg.size() - 30));
+                 },
+                 FileReadResult::Refused, "cut short"},
+        BadImage{"jpeg_with_a_whole_thumbnail_cut_in_its_pixels",
+                 [](const Directory& d) {
+                   const std::string jpeg = jpegWithThumbnailAndTrailer();
+                   return d.write("cut.jpg", jpeg.substr(0, jpeg.size() - 40));
                  },
                  FileReadResult::Refused, "cut short"},
         BadImage{"png_too_wide", [](const Directory& d) { return d.write("wide.png", pngSized(20000, 4)); },
