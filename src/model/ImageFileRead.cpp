@@ -58,7 +58,7 @@ FileReadResult readImageFile(const std::string& path, RgbaImage& image, std::str
     return FileReadResult::Refused;
   };
   if (!isPngOrJpeg(bytes)) return refuse("not a PNG or JPEG image");
-  if (bytes.size() > INT_MAX) return refuse("the file is too large");
+  static_assert(imageFileLimit <= INT_MAX, "the decoder takes the file's size as an int");
   const int size = static_cast<int>(bytes.size());
   int width = 0;
   int height = 0;
@@ -69,7 +69,7 @@ FileReadResult readImageFile(const std::string& path, RgbaImage& image, std::str
   if (width < 1 || height < 1 || width > imageSideLimit || height > imageSideLimit ||
       static_cast<size_t>(width) * static_cast<size_t>(height) > imagePixelLimit) {
     return refuse("the image is " + std::to_string(width) + " by " + std::to_string(height) +
-                  " pixels, more than the " + std::to_string(imagePixelLimit >> 20) + " million pixels (and " +
+                  " pixels, more than the " + std::to_string(imagePixelLimit / 1000000) + " million pixels (and " +
                   std::to_string(imageSideLimit) + " a side) an image may have");
   }
   if (bytes[0] == 0xff && !jpegEnds(bytes)) return refuse("the image cannot be decoded: the JPEG file is cut short");

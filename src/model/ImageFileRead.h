@@ -9,7 +9,7 @@
 // The largest image file read, and the most pixels and the longest side it may decode to: the
 // size is known from the file's header, so a larger one is refused before any memory is taken.
 inline constexpr size_t imageFileLimit = size_t{256} << 20;
-inline constexpr size_t imagePixelLimit = size_t{1} << 26;
+inline constexpr size_t imagePixelLimit = size_t{64} * 1000 * 1000;
 inline constexpr int imageSideLimit = 16384;
 
 // Reads the PNG or JPEG file at path (any other kind is refused) and decodes it to 8-bit RGBA,
