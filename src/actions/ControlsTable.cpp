@@ -66,6 +66,8 @@ constexpr ControlRow controlRows[] = {
      "Pinned feet on/off: while on, turning the root or the hip and moving the model bend the legs so each ankle (the joint of `l_boot1` and `r_boot1`) and foot stay where they were"},
     {"`l`",
      "Joint limits on/off: on, drags, reaches, typed angles and pinned legs keep a human character's joints in range: elbows and knees hinge one way from 0 to 150°, wrists, ankles, neck, shoulders and hips within human ranges"},
+    {"`r`",
+     "Reference image shown/hidden: the picture of `glilvan --reference` or of the panel's Reference section, drawn behind the scene as tall as the scene and centred across it"},
     {"Ctrl+Backspace",
      "Turns the selected bone back to its rest orientation, the one the archive or the imported model gives it at start-up; one undo step; the title says so"},
     {"Ctrl+Shift+Backspace",

@@ -101,6 +101,8 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
     } else if (argument == "--person") {
       personGiven = true;
       ok = cursor.takeValue(argument, person, error);
+    } else if (argument == "--reference") {
+      ok = cursor.takeValue(argument, options.referencePath, error);
     } else if (argument == "--panel") {
       options.panel = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -178,7 +180,8 @@ std::string starterPosesFolder(const std::string& dataDirectory) {
 
 std::string glilvanUsage() {
   return "usage: glilvan [--pose FILE] [--panel] [--map FILE] [--motion FILE.bvh]\n"
-         "               [--fit KEYPOINTS.json [--person N]] [ARCHIVE or MODEL.glb/.gltf]\n"
+         "               [--fit KEYPOINTS.json [--person N]] [--reference IMAGE]\n"
+         "               [ARCHIVE or MODEL.glb/.gltf]\n"
          "       glilvan --help | --version\n";
 }
 
@@ -191,6 +194,8 @@ std::string glilvanHelp() {
                      "Ilvan.txt). --fit poses the character, places it and turns the camera\n"
                      "so that person N (from 0, default 0) of an OpenPose JSON stands on its\n"
                      "keypoints, the JSON's canvas fitted to the window's height.\n"
+                     "Ilvan.txt). --reference shows IMAGE (PNG or JPEG) behind the scene, as\n"
+                     "tall as the scene and centred, to pose the character after it.\n"
                      "\n"
                      "keys and drags:\n";
   for (const ControlRow& row : controlsTable()) help += "  " + plainText(row.input) + ": " + plainText(row.description) + "\n";
@@ -211,6 +216,7 @@ std::string replayHelp() {
          "  key NAME, char C, type TEXT, down|up left|right X Y, move X Y,\n"
          "  wheel N, shift|ctrl down|up, answer ok|cancel, frame [N], resize W H, time T,\n"
          "  apply FILE [subtree] [mirror] [blend F], fit FILE [person N],\n"
+         "  reference FILE [opacity F],\n"
          "  screenshot FILE.png, state, close\n"
          "With no --archive it opens ilvan2.bin in the current directory, or the\n"
          "installed sample when there is none.\n";

@@ -12,6 +12,7 @@ struct GlilvanOptions {
   std::string motionPath;  // a BVH motion to put on the character; empty when none was named
   std::string fitPath;     // an OpenPose JSON to fit the character to; empty when none was named
   int fitPerson = 0;       // its person, counted from 0 (--person)
+  std::string referencePath;  // a PNG or JPEG shown behind the scene; empty when none was named
   bool panel = false;
   bool help = false;     // print glilvanHelp() and exit 0
   bool version = false;  // print the version and exit 0

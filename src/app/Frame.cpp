@@ -28,7 +28,7 @@ StatusOverlay statusOverlay;
 
 FrameView currentFrameView(Session& session) {
   return {session.models,        session.sceneGl,        session.interaction,   session.ikChain,
-          session.viewportWidth, session.viewportHeight, sceneViewport(session)};
+          session.viewportWidth, session.viewportHeight, sceneViewport(session), &session.reference};
 }
 
 void present(Session& session) {

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   programSession.files.posePath = options.posePath;
   programSession.files.mapPath = options.mapPath;
   programSession.files.motionPath = options.motionPath;
+  programSession.files.referencePath = options.referencePath;
   if (!startApplication(programSession, platform::WindowKind::OnScreen, "glilvan")) return startFailureStatus();
   programSession.interaction.panelVisible = options.panel;
   loadViewSettings(programSession);

@@ -3,6 +3,7 @@
 #include "actions/KeyEdits.h"
 #include "actions/PoseDialogs.h"
 #include "actions/PoseEdits.h"
+#include "actions/ReferenceImage.h"
 #include "actions/Selection.h"
 #include "actions/ViewSwitches.h"
 #include "actions/ViewportPosing.h"
@@ -107,6 +108,7 @@ void handleChar(Session& session, int character) {
     case 'g': dropToFloorEdit(session); break;
     case 'l': switchJointLimits(session); break;
     case 'p': switchFeetPinned(session); break;
+    case 'r': toggleReferenceShown(session); break;
     case '{': selectModel(session, session.interaction.currentModelIndex - 1); break;
     case '}': selectModel(session, session.interaction.currentModelIndex + 1); break;
     default: break;

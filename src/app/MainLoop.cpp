@@ -8,6 +8,7 @@
 #include "actions/Motion.h"
 #include "actions/MotionFiles.h"
 #include "actions/MotionTime.h"
+#include "actions/ReferenceImage.h"
 #include "app/CommandLine.h"
 #include "app/Frame.h"
 #include "app/ModelFileRead.h"
@@ -85,6 +86,11 @@ bool startApplication(Session& session, platform::WindowKind kind, const std::st
   // A termination signal that came during the read ends the start without a word.
   if (os::terminationRequested()) return false;
   if (!read) {
+    reportFailure(session, programName, error, error);
+    return false;
+  }
+  // The reference image needs no window: a refused one ends the start before the window opens.
+  if (!session.files.referencePath.empty() && !loadReferenceImage(session, session.files.referencePath, error)) {
     reportFailure(session, programName, error, error);
     return false;
   }

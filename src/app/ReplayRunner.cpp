@@ -7,6 +7,7 @@
 #include "actions/MotionTime.h"
 #include "actions/KeypointFitEdit.h"
 #include "actions/PoseFileApply.h"
+#include "actions/ReferenceImage.h"
 #include "app/Frame.h"
 #include "app/MainLoop.h"
 #include "app/ReplayScript.h"
@@ -173,6 +174,11 @@ std::string execute(Session& session, const ReplayCommand& command, ReplayInput&
       break;
     case ReplayCommandType::Wheel: sendWheel(session, command.count, input); break;
     case ReplayCommandType::Fit: fitKeypointsEdit(session, command.text, command.count); break;
+    case ReplayCommandType::Reference:
+      if (loadReferenceImageEdit(session, command.text) && command.opacityGiven) {
+        setReferenceOpacity(session, static_cast<float>(command.value));
+      }
+      break;
   }
   return "";
 }

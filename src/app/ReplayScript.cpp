@@ -78,6 +78,21 @@ std::string parseFit(const std::vector<std::string>& arguments, ReplayCommand& c
   return "fit: expected person N (a whole number from 0) after the file";
 }
 
+// reference FILE [opacity F]
+std::string parseReference(const std::vector<std::string>& arguments, ReplayCommand& command) {
+  command.type = ReplayCommandType::Reference;
+  if (arguments.size() == 1) {
+    command.text = arguments[0];
+    return "";
+  }
+  if (arguments.size() == 3 && arguments[1] == "opacity" && parseNumber(arguments[2], 0.0, 1.0, command.value)) {
+    command.text = arguments[0];
+    command.opacityGiven = true;
+    return "";
+  }
+  return "reference: expected an image file and optionally opacity F (F from 0 to 1)";
+}
+
 // Parses the arguments of one command into command; returns what is wrong, or "".
 std::string parseArguments(const std::string& word, const std::vector<std::string>& arguments,
                            const std::string& rest, ReplayCommand& command) {
@@ -153,6 +168,8 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     return parseApply(arguments, command);
   } else if (word == "fit") {
     return parseFit(arguments, command);
+  } else if (word == "reference") {
+    return parseReference(arguments, command);
   } else if (word == "wheel") {
     command.type = ReplayCommandType::Wheel;
     if (auto wrong = expectCount(1, "the notches N"); !wrong.empty()) return wrong;

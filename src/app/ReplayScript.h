@@ -7,22 +7,23 @@
 // One command of a replay script.
 enum class ReplayCommandType {
   Key, Char, Type, ButtonDown, ButtonUp, Move, Shift, Ctrl, Answer, Frame, Resize, Screenshot, State, Close, Time, Apply,
-  Wheel, Fit
+  Wheel, Fit, Reference
 };
 
 struct ReplayCommand {
   ReplayCommandType type = ReplayCommandType::State;
   int virtualKey = 0;        // Key
-  std::string text;          // Char (one character), Type, Screenshot, Apply and Fit (the file)
+  std::string text;          // Char (one character), Type, Screenshot, Apply, Fit and Reference (the file)
   bool rightButton = false;  // ButtonDown, ButtonUp
   bool pressed = false;      // Shift, Ctrl: down (true) or up
   int x = 0;                 // ButtonDown, ButtonUp, Move: client position; Resize: width
   int y = 0;                 //   Resize: height
   int count = 1;             // Frame: idle turns; Wheel: notches, positive away from the user; Fit: the person (from 0)
   platform::BoxAnswer answer = platform::BoxAnswer::Ok;  // Answer
-  double value = 1.0;        // Time: seconds; Apply: the blend, 0 to 1
+  double value = 1.0;        // Time: seconds; Apply: the blend, 0 to 1; Reference: the opacity, 0 to 1
   bool subtree = false;      // Apply: the selected bone and its descendants only
   bool mirror = false;       // Apply: the file's pose mirrored
+  bool opacityGiven = false;  // Reference: the opacity was named (else the image keeps the one it has)
 };
 
 // What one line of a script holds.

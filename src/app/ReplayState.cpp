@@ -120,6 +120,9 @@ std::string replayStateJson(Session& session, const std::vector<AnsweredBox>& bo
   state["statusLines"] = statusLinesJson();
   state["messageBoxes"] = boxesJson(boxes);
   state["library"] = libraryJson(session.panel.library);
+  state["reference"] = {{"path", session.reference.path},
+                        {"shown", session.reference.shown},
+                        {"opacity", session.reference.opacity}};
   // Names come from the archive; bytes that are not UTF-8 are replaced rather than refused.
   return state.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -21,6 +21,9 @@ void imageGenerationSection(Session& session);
 // Saving and loading the pose, in the model's own pose file or another named one, and the
 // edits of the whole pose.
 void poseSection(Session& session);
+// The reference image behind the scene: a file name field and "Load from", and once one is
+// loaded its name and size, whether it is shown, and its opacity.
+void referenceSection(Session& session);
 // The table of every key, drag and click of the program.
 void helpSection();
 // The current model's pose keys: the time as a slider with the keys marked under it, stepping

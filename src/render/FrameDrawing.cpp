@@ -12,6 +12,7 @@
 #include "render/FloorGrid.h"
 #include "render/FrameCamera.h"
 #include "render/FrameView.h"
+#include "render/ReferenceDrawing.h"
 #include "render/ScenePasses.h"
 #include "render/SceneView.h"
 #include "render/StatusOverlay.h"
@@ -40,6 +41,7 @@ bool drawFrameScene(const FrameView& view, StatusOverlay& overlay, GiveWayCheck 
                     std::optional<std::string>& timingTitle) {
   clearStatusLines(overlay);
   clearBackground();
+  if (view.reference != nullptr) drawReferenceImage(*view.reference, view.scene, view.width, view.height);
   const InteractionState& interaction = view.interaction;
   const Model* model = interaction.currentModel;
   if (model == nullptr) {
@@ -51,7 +53,7 @@ bool drawFrameScene(const FrameView& view, StatusOverlay& overlay, GiveWayCheck 
   setSharedPassState();
   if (interaction.supersampling) {
     const bool split = beginSceneView(view);
-    timingTitle = renderSupersampled(view.models, view.sceneGl, interaction, view.scene, giveWay);
+    timingTitle = renderSupersampled(view.models, view.sceneGl, interaction, view.scene, giveWay, view.reference);
     endSceneView(view, split);
     if (!timingTitle) return false;
     glMatrixMode(GL_MODELVIEW);

@@ -8,6 +8,7 @@ struct IkChain;
 struct InteractionState;
 struct Model;
 struct ModelGl;
+struct ReferenceImage;
 
 // What a frame draws and how: the models and their GL caches, the interaction state that shows them, the two-bone
 // chain whose markers it draws, the client area and the scene's part of it. The drawing reads
@@ -20,4 +21,5 @@ struct FrameView {
   int width = 0;  // the client area, in pixels
   int height = 0;
   SceneViewport scene;  // the area left of the panel while it is shown, else the whole client area
+  const ReferenceImage* reference = nullptr;  // drawn behind the scene; none: nothing is
 };

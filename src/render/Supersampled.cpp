@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "render/Accumulate.h"
+#include "render/ReferenceDrawing.h"
 #include "render/ScenePasses.h"
 #include "state/SceneViewport.h"
 
@@ -39,11 +40,13 @@ void setPixelStore() {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-// One jittered rendering of the scene, with the projection matrix current on entry and exit.
+// One jittered rendering of the scene over the reference image (when given), with the
+// projection matrix current on entry and exit.
 void renderSample(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
                   const InteractionState& interaction, const GLdouble* savedProjection, double offsetX,
-                  double offsetY) {
+                  double offsetY, const SceneViewport& scene, const ReferenceImage* reference) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (reference != nullptr) drawReferenceImage(*reference, scene, scene.x + scene.width, scene.y + scene.height);
   glLoadIdentity();
   glTranslated(offsetX, offsetY, 0.0);
   glMultMatrixd(savedProjection);
@@ -67,7 +70,7 @@ using SampleImages = std::array<std::vector<uint8_t>, samplesPerPass>;
 bool renderAndAccumulate(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
                          const InteractionState& interaction, const GLdouble* savedProjection,
                          const SceneViewport& scene, std::vector<uint16_t>& sums, SampleImages& images,
-                         const GiveWayCheck& giveWay, int64_t& readTicks) {
+                         const GiveWayCheck& giveWay, const ReferenceImage* reference, int64_t& readTicks) {
   const int width = std::max(scene.width, 0);
   const int height = std::max(scene.height, 0);
   // One sixteenth of a pixel in normalised device coordinates is 1 / (8 × size); an empty
@@ -81,7 +84,7 @@ bool renderAndAccumulate(const std::vector<Model>& models, const std::vector<Mod
     for (int jx = jitterFirst; jx <= jitterLast; jx += jitterStep) {
       const bool first = jy == jitterFirst && jx == jitterFirst;
       if (!first && giveWay != nullptr && giveWay()) return false;
-      renderSample(models, sceneGl, interaction, savedProjection, jx * unitX, jy * unitY);
+      renderSample(models, sceneGl, interaction, savedProjection, jx * unitX, jy * unitY, scene, reference);
       std::vector<uint8_t>& image = images[filled];
       const uint64_t t0 = readCycleCounter();
       if (!image.empty()) {
@@ -201,7 +204,7 @@ std::string timingTitle(int64_t readTicks, int64_t writeTicks) {
 
 std::optional<std::string> renderSupersampled(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
                                               const InteractionState& interaction, const SceneViewport& scene,
-                                              GiveWayCheck giveWay) {
+                                              GiveWayCheck giveWay, const ReferenceImage* reference) {
   const int width = std::max(scene.width, 0);
   const int height = std::max(scene.height, 0);
   const size_t bytes = static_cast<size_t>(bytesPerPixel) * static_cast<size_t>(paddedRowWidth(width)) *
@@ -216,7 +219,8 @@ std::optional<std::string> renderSupersampled(const std::vector<Model>& models, 
   glGetDoublev(GL_PROJECTION_MATRIX, savedProjection);
 
   int64_t readTicks = 0;
-  if (!renderAndAccumulate(models, sceneGl, interaction, savedProjection, scene, sums, images, giveWay, readTicks)) {
+  if (!renderAndAccumulate(models, sceneGl, interaction, savedProjection, scene, sums, images, giveWay, reference,
+                           readTicks)) {
     leaveDisplayState(width);
     glLoadMatrixd(savedProjection);
     glMatrixMode(GL_MODELVIEW);

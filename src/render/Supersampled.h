@@ -10,6 +10,7 @@
 struct InteractionState;
 struct Model;
 struct ModelGl;
+struct ReferenceImage;
 struct SceneViewport;
 
 // Ticks of the cycle counter per reported millisecond.
@@ -45,13 +46,14 @@ std::string timingTitle(int64_t readTicks, int64_t writeTicks);
 using GiveWayCheck = std::function<bool()>;
 
 // Renders the models' shadow and model passes (with their caches in sceneGl, in the
-// interaction state's modes) 64 times with
+// interaction state's modes), over the reference image when one is given, 64 times with
 // sub-pixel jitter into the scene's area (the window left of the panel while it is shown), with
 // the GL viewport and projection set to that area, averages the read-back images and draws the average over the area. Returns the window title that reports the read and write times,
 // or nothing when giveWay said so after a sample: the rest is then left undone, nothing is
 // drawn over the window, and the matrices and GL state are left as a whole render leaves them.
 std::optional<std::string> renderSupersampled(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
                                               const InteractionState& interaction, const SceneViewport& scene,
-                                              GiveWayCheck giveWay = nullptr);
+                                              GiveWayCheck giveWay = nullptr,
+                                              const ReferenceImage* reference = nullptr);
 // The processor's time-stamp counter, read after a serialising CPUID.
 uint64_t readCycleCounter();

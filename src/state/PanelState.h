@@ -41,6 +41,7 @@ struct AngleEdit {
 struct PanelState {
   PoseLibraryList library;
   std::string poseFileName;  // the pose section's file name field
+  std::string referenceFileName;  // the reference section's file name field
   AngleEdit angleEdit;
   // The bone tree scrolls to the selection once after it changes.
   const Bone* shownSelection = nullptr;

@@ -20,3 +20,11 @@ SceneViewport sceneViewport(const Session& session) {
   const int panel = session.interaction.panelVisible ? panelWidthFor(session.viewportWidth) : 0;
   return {0, 0, std::max(session.viewportWidth - panel, 0), session.viewportHeight};
 }
+
+ImageRect referenceImageRect(const SceneViewport& scene, double imageWidth, double imageHeight) {
+  if (scene.width <= 0 || scene.height <= 0 || !(imageWidth > 0.0) || !(imageHeight > 0.0)) return {};
+  const float height = static_cast<float>(scene.height);
+  const float width = static_cast<float>(imageWidth * scene.height / imageHeight);
+  return {static_cast<float>(scene.x) + (static_cast<float>(scene.width) - width) * 0.5f, static_cast<float>(scene.y),
+          width, height};
+}

@@ -12,6 +12,18 @@ struct SceneViewport {
   int height = 0;
 };
 
+// A rectangle in GL window coordinates (from the bottom left), in pixels that may be fractional.
+struct ImageRect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+// Where an image of that size shows in the scene: as tall as the scene, as wide as its aspect
+// makes it (wider or narrower than the scene), centred across it. An empty scene or image gives
+// an empty rectangle. The reference image is drawn there, and a keypoint canvas maps there.
+ImageRect referenceImageRect(const SceneViewport& scene, double imageWidth, double imageHeight);
 // The posing panel's width in pixels at a client area that wide: 250 at 640, in proportion to
 // the width otherwise, from 160 to 420, and never more than the width.
 int panelWidthFor(int windowWidth);

@@ -18,6 +18,7 @@
 #include "state/PanelState.h"
 #include "state/PoseHistories.h"
 #include "state/ProgramFiles.h"
+#include "state/ReferenceImage.h"
 #include "state/StartModel.h"
 
 namespace platform {
@@ -63,6 +64,7 @@ struct Session {
   LoadedImageModel imageModel;
   LoadedImageCast imageCast;
   PanelState panel;
+  ReferenceImage reference;  // drawn behind the scene when loaded and shown
   ProgramFiles files;
   FrameTimes frameTimes;
   // The one window: set by start-up once it exists (null in tools and in tests without a

@@ -43,6 +43,7 @@ TEST(CommandLine, GlilvanArguments) {
       {{"-"}, "-", true, "Ilvan.txt", "", false, false, false, ""},
       {{"--pose"}, "", false, "", "", false, false, false, "--pose needs a value"},
       {{"--map"}, "", false, "", "", false, false, false, "--map needs a value"},
+      {{"--reference"}, "", false, "", "", false, false, false, "--reference needs a value"},
       {{"--bogus"}, "", false, "", "", false, false, false, "unknown option --bogus"},
       {{"-p", "a.txt"}, "", false, "", "", false, false, false, "unknown option -p"},
       {{"a.bin", "b.bin"}, "", false, "", "", false, false, false, "only one ARCHIVE"},
@@ -101,6 +102,14 @@ TEST(CommandLine, FitTakesAKeypointFileAndAPerson) {
     EXPECT_EQ(options.fitPath, c.fit);
     EXPECT_EQ(options.fitPerson, c.person);
   }
+}
+
+TEST(CommandLine, GlilvanTakesAReferenceImage) {
+  GlilvanOptions options;
+  std::string error;
+  ASSERT_TRUE(parseGlilvanArguments({"--reference", "photos/a b.jpg", "x.bin"}, options, error)) << error;
+  EXPECT_EQ(options.referencePath, "photos/a b.jpg");
+  EXPECT_EQ(options.archivePath, "x.bin");
 }
 
 TEST(CommandLine, ReplayArguments) {
@@ -189,6 +198,10 @@ TEST(CommandLine, ProgramsExitWithTheStatusOfTheirArguments) {
       {"glilvan a.bin b.bin", 2, "", "glilvan: only one ARCHIVE can be given (also got b.bin)\n" + glilvanTail, true},
       {"glilvan --map m.json ilvan2.bin", 2, "", "--map needs a glTF model", false},
       {"glilvan missing.bin", 1, "", "missing.bin", false},
+      {"glilvan --help", 0, "[--reference IMAGE]", "", false},
+      // A refused reference image ends the start with its reason, before any window.
+      {"glilvan --reference notes.png '" + std::string(build) + "/ilvan2.bin'", 1, "",
+       "glilvan: notes.png: not a PNG or JPEG image\n", false},
       // No archive here and none installed beside the build tree's programs.
       {"glilvan", 1, "", "ilvan2.bin", false},
       {"glilvan-replay --help", 0, "usage: glilvan-replay", "", false},
@@ -198,6 +211,7 @@ TEST(CommandLine, ProgramsExitWithTheStatusOfTheirArguments) {
       {"glilvan-replay --archive missing.bin", 1, "", "missing.bin", false},
       {"ilvan-archive --help", 0, "usage: ilvan-archive sample OUT", "", false},
   };
+  std::ofstream(dir / "notes.png") << "not a picture\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     const std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen '" + build + "'/" +

@@ -89,6 +89,18 @@ TEST(ReplayScript, MouseShiftCtrlAnswerFrameResizeScreenshotStateClose) {
   EXPECT_EQ(commandOf("fit keypoints.json person 3").count, 3);
 }
 
+TEST(ReplayScript, ReferenceTakesAFileAndAnOpacity) {
+  ReplayCommand command = commandOf("reference photo.jpg");
+  EXPECT_EQ(command.type, ReplayCommandType::Reference);
+  EXPECT_EQ(command.text, "photo.jpg");
+  EXPECT_FALSE(command.opacityGiven);
+  command = commandOf("reference ref.png opacity 0.25");
+  EXPECT_EQ(command.text, "ref.png");
+  EXPECT_TRUE(command.opacityGiven);
+  EXPECT_EQ(command.value, 0.25);
+  EXPECT_EQ(commandOf("reference ref.png opacity 0").value, 0.0);
+}
+
 TEST(ReplayScript, BadLinesSayWhatIsWrong) {
   struct Case {
     const char* line;
@@ -131,6 +143,11 @@ TEST(ReplayScript, BadLinesSayWhatIsWrong) {
       {"fit a.json person", "fit: expected person N"},
       {"fit a.json person -1", "fit: expected person N"},
       {"fit a.json 2", "fit: expected person N"},
+      {"reference", "reference: expected an image file and optionally opacity F (F from 0 to 1)"},
+      {"reference a.png opacity", "reference: expected an image file"},
+      {"reference a.png opacity 1.5", "reference: expected an image file"},
+      {"reference a.png blend 0.5", "reference: expected an image file"},
+      {"reference a.png b.png", "reference: expected an image file"},
   };
   for (const Case& c : cases) {
     const ReplayLine parsed = parseReplayLine(c.line);

@@ -29,7 +29,7 @@ TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
       "undoSteps",       "redoSteps",         "panelVisible",      "time",            "keys",
       "playing",         "orbitCharacter",    "feetPinned",        "jointLimits",     "floorGrid",
       "sceneViewport",   "orbitCentre",       "modelBounds",       "bones",           "statusLines",
-      "messageBoxes",    "library"};
+      "messageBoxes",    "library",       "reference"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(state["currentModel"], "Ilvan");
   EXPECT_EQ(state["selectedBone"], "root");
@@ -39,6 +39,7 @@ TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
   EXPECT_EQ(state["bones"].size(), static_cast<size_t>(fixtureBoneCount));
   EXPECT_EQ(state["bones"][3]["name"], "head");
   EXPECT_TRUE(state["messageBoxes"].empty());
+  EXPECT_EQ(state["reference"], nlohmann::ordered_json::parse(R"({"path": "", "shown": true, "opacity": 1.0})"));
 }
 
 TEST_F(ReplayStateTest, NumbersReadBackExactlyAndNonFiniteOnesAreNull) {

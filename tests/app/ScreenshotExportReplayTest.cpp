@@ -18,6 +18,7 @@
 
 #include "app/Frame.h"
 #include "actions/Screenshot.h"
+#include "os/PngFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/GltfTestModels.h"
 #include "support/GltfValidator.h"
@@ -393,3 +394,78 @@ TEST_F(ReplayOutputs, TheSampleExportedAndImportedLooksAsItDid) {
 }
 
 }  // namespace
+
+namespace {
+
+// One pixel of a picture, as {red, green, blue}.
+std::vector<int> pixelAt(const Picture& picture, int x, int y) {
+  const size_t index = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x);
+  const uint8_t* p = &picture.rgba[index * 4];
+  return {p[0], p[1], p[2]};
+}
+
+}  // namespace
+
+// A reference image is drawn behind the figure, as tall as the scene and centred in it (left
+// of the panel when the panel is shown); `r` hides it, giving back the picture without it byte
+// for byte, an opacity blends it, and an image that is refused leaves the one shown.
+TEST_F(ReplayOutputs, AReferenceImageIsDrawnBehindTheFigureFittedToTheSceneHeight) {
+  // 100 by 200: blue, with a red band across its top tenth.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 200; ++y) {
+    const bool band = y < 20;
+    for (int x = 0; x < 100; ++x) rgba.insert(rgba.end(), {uint8_t(band ? 255 : 0), 0, uint8_t(band ? 0 : 255), 255});
+  }
+  std::string png;
+  std::string error;
+  ASSERT_TRUE(os::encodePng(100, 200, rgba.data(), png, error)) << error;
+  std::ofstream(dir / "ref.png", std::ios::binary) << png;
+  std::ofstream(dir / "notes.png") << "not a picture\n";
+  const std::vector<nlohmann::json> states = run(
+      "", "frame\nscreenshot plain.png\nstate\nreference ref.png\nframe\nscreenshot shown.png\nstate\n"
+          "char r\nframe\nscreenshot hidden.png\nstate\nchar r\nreference ref.png opacity 0.5\nframe\n"
+          "screenshot half.png\nreference notes.png\nstate\nkey F1\nframe\nscreenshot panel.png\n"
+          "char a\nframe\nscreenshot smooth.png\n");
+  ASSERT_EQ(states.size(), 4u);
+  EXPECT_EQ(states[0]["reference"], (nlohmann::json{{"path", ""}, {"shown", true}, {"opacity", 1.0}}));
+  EXPECT_EQ(states[1]["reference"], (nlohmann::json{{"path", "ref.png"}, {"shown", true}, {"opacity", 1.0}}));
+  EXPECT_EQ(states[2]["reference"]["shown"], false);
+  EXPECT_EQ(states[3]["reference"], (nlohmann::json{{"path", "ref.png"}, {"shown", true}, {"opacity", 0.5}}));
+  ASSERT_EQ(states[3]["messageBoxes"].size(), 1u);
+  EXPECT_EQ(states[3]["messageBoxes"][0]["text"], "notes.png: not a PNG or JPEG image");
+
+  const Picture plain = readPicture(dir / "plain.png");
+  const Picture shown = readPicture(dir / "shown.png");
+  // 480 high, so 240 wide from x = 200 to 440: its top tenth (48 rows) red.
+  EXPECT_EQ(pixelAt(shown, 430, 100), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(pixelAt(shown, 430, 20), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(pixelAt(shown, 201, 470), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(pixelAt(shown, 198, 470), pixelAt(plain, 198, 470));
+  EXPECT_EQ(pixelAt(shown, 442, 100), pixelAt(plain, 442, 100));
+  // The figure stays in front: where it is drawn the picture is as it was without the image.
+  size_t figure = 0;
+  size_t kept = 0;
+  for (int y = 60; y < 400; ++y) {
+    for (int x = 260; x < 380; ++x) {
+      const std::vector<int> before = pixelAt(plain, x, y);
+      if (std::abs(before[0] - 127) <= 8 && std::abs(before[1] - 127) <= 8 && std::abs(before[2] - 127) <= 8) continue;
+      ++figure;
+      kept += pixelAt(shown, x, y) == before;
+    }
+  }
+  EXPECT_GT(figure, 2000u);
+  EXPECT_GT(kept, figure * 9 / 10);
+  EXPECT_EQ(readWholeFile(dir / "hidden.png"), readWholeFile(dir / "plain.png"));
+  const std::vector<int> half = pixelAt(readPicture(dir / "half.png"), 430, 100);
+  EXPECT_NEAR(half[0], 64, 2);
+  EXPECT_NEAR(half[1], 64, 2);
+  EXPECT_NEAR(half[2], 191, 2);
+  // With the panel shown the scene is 390 wide, so the image spans x = 75 to 315.
+  const Picture panel = readPicture(dir / "panel.png");
+  EXPECT_NEAR(pixelAt(panel, 77, 470)[2], 191, 2);
+  EXPECT_EQ(pixelAt(panel, 73, 470), pixelAt(plain, 73, 470));
+  // A supersampled frame averages samples drawn over the same image.
+  const Picture smooth = readPicture(dir / "smooth.png");
+  EXPECT_NEAR(pixelAt(smooth, 77, 470)[2], 191, 2);
+  EXPECT_EQ(pixelAt(smooth, 73, 470), pixelAt(plain, 73, 470));
+}

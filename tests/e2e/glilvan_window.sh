@@ -3,7 +3,8 @@
 # Return, the pose file it writes, the frame it shows, Ctrl+E and F12, a click that picks the
 # left hand, a drag undone by Ctrl+Z and redone by Ctrl+Y, and the exit status after the
 # window is closed the way a window manager's close button closes it; then the exported
-# Ilvan.glb opened directly, shown, and a bone of it turned by a drag.
+# Ilvan.glb opened directly, shown, and a bone of it turned by a drag; then a reference image
+# behind the character, hidden by r.
 set -euo pipefail
 test_name=glilvan_window
 source "$(dirname "$0")/lib/x_session.sh"
@@ -81,5 +82,26 @@ turn_left_hand
 save_pose
 changed=$(diff glb-start-pose.txt Ilvan.txt | sed -n 's/^> .* //p' || true)
 [ "$changed" = l_hand ] || fail "in Ilvan.glb the click and drag turned '${changed//$'\n'/ }', expected only l_hand"
+close_window
+
+# A reference image 50 by 100, all blue: drawn behind the character, as tall as the window and
+# centred; r hides it and the title says so.
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\0" + bytes([0, 0, 255]) * 50 for _ in range(100))
+open("ref.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 50, 100, 8, 2, 0, 0, 0)) +
+                            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+"$build/glilvan" --reference ref.png 2>"$work/stderr" &
+app_pid=$!
+wait_for main_window_appeared || fail "no window appeared with --reference"
+window=$(main_window)
+wait_for window_shows reference || fail "the window does not show the reference image behind the character"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers r
+wait_for titled "Reference hidden: ref.png" || fail "title after r is '$(xdotool getwindowname "$window")'"
+wait_for window_shows frame-without-reference || fail "after r the window still shows the reference image"
 close_window
 echo "glilvan_window: ok"

@@ -285,6 +285,40 @@ state
 SCRIPT
 (cd library && "$replay" --size 640x800 --archive ilvan2.bin library.replay >library.jsonl 2>library.err) ||
   fail "the library replay failed: $(cat library/library.err)"
+# The Reference section (Bones folded): a file name typed and loaded, then hidden by its box.
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\0" + bytes([0, 0, 255]) * 50 for _ in range(100))
+open("ref.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 50, 100, 8, 2, 0, 0, 0)) +
+                            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+cat >reference.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 460 353
+up left 460 353
+frame
+down left 500 373
+up left 500 373
+frame
+type ref.png
+frame
+down left 430 393
+up left 430 393
+frame
+state
+screenshot reference.png
+down left 405 429
+up left 405 429
+frame
+state
+SCRIPT
+run reference
 
 python3 - <<'PY'
 import json, math, struct, sys
@@ -411,6 +445,14 @@ check(shown["bones"][0]["orientation"] == dragged["bones"][0]["orientation"], "a
 check(typed["undoSteps"] == 2, "hiding ends the typed edit as one step")
 check(typed_shown["bones"][0]["orientation"] == typed["bones"][0]["orientation"] and typed_shown["undoSteps"] == 2,
       "keys after the panel was hidden and shown do not reach the field typed into before")
+# reference
+loaded, unticked = states("reference")
+check(loaded["reference"] == {"path": "ref.png", "shown": True, "opacity": 1.0}, "Load from reads the named image")
+_, _, _, picture = read_png_rows("reference.png")
+# 480 high and 240 wide, centred in the 390 pixels left of the panel: x from 75 to 315
+check(picture[100][4 * 80:4 * 80 + 3] == bytes([0, 0, 255]) and picture[100][4 * 70:4 * 70 + 3] == bytes([128, 128, 128]),
+      "the image is drawn behind the scene, centred left of the panel")
+check(unticked["reference"]["shown"] is False, "the Shown box hides it")
 PY
 
 echo "panel_replay: ok"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Files that are not what they claim: a FIFO, a directory, a link to an endless device and a
 # sparse file just over the limit, in place of the archive (glilvan-replay and
-# ilvan-archive refuse it with exit status 1 and a message) and of the pose file (F3 says why
-# in an "Error" box and the program goes on). Then termination signals while glilvan-replay
+# ilvan-archive refuse it with exit status 1 and a message), of the pose file (F3 says why
+# in an "Error" box and the program goes on) and of a reference image (as F3 does). Then termination signals while glilvan-replay
 # waits for the next line of its script.
 set -euo pipefail
 build=${GLILVAN_BUILD_DIR:?GLILVAN_BUILD_DIR names the build directory}
@@ -81,6 +81,22 @@ assert after["messageBoxes"] == [
 PY
 done
 rm -rf Ilvan.txt
+
+# A reference image: the box names the reason and none is loaded.
+image_limit=$((256 << 20))
+for kind in fifo directory endless oversized; do
+  make_file "$kind" photo.png "$image_limit"
+  expected=$(reason "$kind" photo.png "$image_limit")
+  printf 'reference photo.png\nstate\n' | timeout "$wait_seconds" "$replay" >out 2>err || fail "$kind image: $(cat err)"
+  python3 - "$expected" out <<'PY' || fail "$kind image: unexpected state: $(cat out)"
+import json, sys
+expected, path = sys.argv[1], sys.argv[2]
+(state,) = [json.loads(line) for line in open(path)]
+assert state["reference"]["path"] == "", state["reference"]
+assert state["messageBoxes"] == [{"caption": "Error", "text": expected, "answer": "ok"}], state["messageBoxes"]
+PY
+done
+rm -rf photo.png
 
 # A termination signal while the script's next line is awaited, from standard input and
 # from a FIFO named as the script: the lines before it ran, the window closes, status 0.

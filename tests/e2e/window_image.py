@@ -75,7 +75,20 @@ def shows_scene_beside_panel(width, height, rgb):
     return shows_panel(width, height, rgb) and sum(not grey(p) for p in middle) >= 20
 
 
-checks = {"frame": shows_frame, "panel": shows_panel, "scene-beside-panel": shows_scene_beside_panel}
+def shows_reference(width, height, rgb):
+    """The grey background at the top corners, the blue reference image across the middle third
+    (as tall as the window, half as wide as tall, centred), the character over it."""
+    blue = lambda p: p[2] > 200 and p[0] < 40 and p[1] < 40
+    inside = [rgb(width // 2 - height // 4 + 4, y) for y in range(0, height, 8)]
+    return grey(rgb(2, 2)) and grey(rgb(width - 3, 2)) and all(map(blue, inside)) and not blue(rgb(width // 2, height // 3))
+
+
+def shows_frame_without_reference(width, height, rgb):
+    """The frame, with the grey background where the reference image would be."""
+    return shows_frame(width, height, rgb) and all(grey(rgb(width // 2 - height // 4 + 4, y)) for y in range(0, 40, 8))
+
+
+checks = {"reference": shows_reference, "frame-without-reference": shows_frame_without_reference, "frame": shows_frame, "panel": shows_panel, "scene-beside-panel": shows_scene_beside_panel}
 
 if __name__ == "__main__":
     dump = read_picture(sys.argv[1])
