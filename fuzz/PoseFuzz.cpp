@@ -45,9 +45,12 @@ bool moderate(const Quaternion& q) {
 }
 
 // Within the rounding of six decimals, plus the half unit in the last place that reading the
-// decimal back into a double can add (about 5e-13 at a thousand, more than a fixed margin).
+// decimal back into a double can add (about 5e-13 at a thousand, more than a fixed margin),
+// plus what the reader's normalising may scale by: a quaternion kept as read is unit to within
+// 4e-6 in its squared norm, and rounding its four components moves that by up to 2e-6 more, so
+// the saved line may be normalised on reading by a factor within 3e-6 of 1.
 bool nearSaved(double read, double saved) {
-  return std::fabs(read - saved) <= 5.000001e-7 + std::fabs(saved) * DBL_EPSILON;
+  return std::fabs(read - saved) <= 5.000001e-7 + std::fabs(saved) * (3e-6 + DBL_EPSILON);
 }
 
 // The model's pose as the pose file writer writes it.
