@@ -43,8 +43,8 @@ void measureAgainstCopy(benchmark::State& state, Step step) {
   const double floor = copySeconds(bytes);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) step(bytes);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(state.iterations());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
   state.counters["archiveBytes"] = static_cast<double>(bytes.size());
   state.counters["vsCopy"] = seconds / floor;

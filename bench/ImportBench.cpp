@@ -56,7 +56,8 @@ const std::string& modelPath(size_t& triangles) {
     }
     const std::vector<uint8_t> glb = gltftest::glbBytes(model);
     const std::string file = "import-bench-" + std::to_string(::getpid()) + ".glb";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
     writtenModel = file;
     return file;
   }();
@@ -67,7 +68,8 @@ const std::string& modelPath(size_t& triangles) {
 void ImportMillionTriangles(benchmark::State& state) {
   size_t triangles = 0;
   const std::string& model = modelPath(triangles);
-  const std::string tool = (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "ilvan-archive").string();
+  const std::string tool =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "ilvan-archive").string();
   const std::string archive = model + ".bin";
   long peakKilobytes = 0;
   for (auto _ : state) {

@@ -73,16 +73,36 @@ struct CaptureJoint {
 
 // A motion-capture database's skeleton: 31 joints, the hips with six channels.
 constexpr CaptureJoint captureJoints[] = {
-    {"Hips", -1, 0, 0, 0},           {"LHipJoint", 0, 0, 0, 0},        {"LeftUpLeg", 1, 1.6, -1.7, 0.8},
-    {"LeftLeg", 2, 2.4, -6.6, 0},    {"LeftFoot", 3, 2.5, -6.9, 0},    {"LeftToeBase", 4, 0.1, -0.3, 2.1},
-    {"RHipJoint", 0, 0, 0, 0},       {"RightUpLeg", 6, -1.6, -1.7, 0.8}, {"RightLeg", 7, -2.4, -6.6, 0},
-    {"RightFoot", 8, -2.5, -6.9, 0}, {"RightToeBase", 9, -0.1, -0.3, 2.1}, {"LowerBack", 0, 0, 0, 0},
-    {"Spine", 11, 0, 2.1, -0.1},     {"Spine1", 12, 0, 2.1, 0},        {"Neck", 13, 0, 2.3, 0},
-    {"Neck1", 14, 0, 1.5, 0},        {"Head", 15, 0, 1.5, 0},          {"LeftShoulder", 13, 0, 0, 0},
-    {"LeftArm", 17, 3.6, 0.9, 0},    {"LeftForeArm", 18, 5.2, 0, 0},   {"LeftHand", 19, 3.4, 0, 0},
-    {"LeftFingerBase", 20, 0, 0, 0}, {"LeftHandIndex1", 21, 0.7, 0, 0}, {"LThumb", 20, 0, 0, 0},
-    {"RightShoulder", 13, 0, 0, 0},  {"RightArm", 24, -3.6, 0.9, 0},   {"RightForeArm", 25, -5.2, 0, 0},
-    {"RightHand", 26, -3.4, 0, 0},   {"RightFingerBase", 27, 0, 0, 0}, {"RightHandIndex1", 28, -0.7, 0, 0},
+    {"Hips", -1, 0, 0, 0},
+    {"LHipJoint", 0, 0, 0, 0},
+    {"LeftUpLeg", 1, 1.6, -1.7, 0.8},
+    {"LeftLeg", 2, 2.4, -6.6, 0},
+    {"LeftFoot", 3, 2.5, -6.9, 0},
+    {"LeftToeBase", 4, 0.1, -0.3, 2.1},
+    {"RHipJoint", 0, 0, 0, 0},
+    {"RightUpLeg", 6, -1.6, -1.7, 0.8},
+    {"RightLeg", 7, -2.4, -6.6, 0},
+    {"RightFoot", 8, -2.5, -6.9, 0},
+    {"RightToeBase", 9, -0.1, -0.3, 2.1},
+    {"LowerBack", 0, 0, 0, 0},
+    {"Spine", 11, 0, 2.1, -0.1},
+    {"Spine1", 12, 0, 2.1, 0},
+    {"Neck", 13, 0, 2.3, 0},
+    {"Neck1", 14, 0, 1.5, 0},
+    {"Head", 15, 0, 1.5, 0},
+    {"LeftShoulder", 13, 0, 0, 0},
+    {"LeftArm", 17, 3.6, 0.9, 0},
+    {"LeftForeArm", 18, 5.2, 0, 0},
+    {"LeftHand", 19, 3.4, 0, 0},
+    {"LeftFingerBase", 20, 0, 0, 0},
+    {"LeftHandIndex1", 21, 0.7, 0, 0},
+    {"LThumb", 20, 0, 0, 0},
+    {"RightShoulder", 13, 0, 0, 0},
+    {"RightArm", 24, -3.6, 0.9, 0},
+    {"RightForeArm", 25, -5.2, 0, 0},
+    {"RightHand", 26, -3.4, 0, 0},
+    {"RightFingerBase", 27, 0, 0, 0},
+    {"RightHandIndex1", 28, -0.7, 0, 0},
     {"RThumb", 27, 0, 0, 0},
 };
 constexpr int captureJointCount = sizeof captureJoints / sizeof captureJoints[0];
@@ -106,7 +126,9 @@ void writeJoint(std::FILE* file, int joint) {
 // The capture file, written once: a walk of swinging limbs with four decimals a value.
 const std::string& capturePath() {
   static const std::string path = [] {
-    const std::string file = (std::filesystem::temp_directory_path() / ("glilvan-motion-bench-" + std::to_string(getpid()) + ".bvh")).string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("glilvan-motion-bench-" + std::to_string(getpid()) + ".bvh"))
+            .string();
     std::FILE* out = std::fopen(file.c_str(), "w");
     if (out == nullptr) {
       std::fprintf(stderr, "MotionBench: cannot write %s\n", file.c_str());

@@ -159,16 +159,11 @@ double millisecondsPerIteration(benchmark::State& state, const Draw& draw) {
 
 const char* sceneName(Scene scene) {
   switch (scene) {
-    case Scene::Floor:
-      return "clear and swap";
-    case Scene::HardShadow:
-      return "solid, hard shadow";
-    case Scene::SoftShadow:
-      return "solid, soft shadow";
-    case Scene::Wireframe:
-      return "wireframe, hard shadow";
-    case Scene::ClipPlane:
-      return "clip plane, hard shadow";
+    case Scene::Floor: return "clear and swap";
+    case Scene::HardShadow: return "solid, hard shadow";
+    case Scene::SoftShadow: return "solid, soft shadow";
+    case Scene::Wireframe: return "wireframe, hard shadow";
+    case Scene::ClipPlane: return "clip plane, hard shadow";
   }
   return "";
 }

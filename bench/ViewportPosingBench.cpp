@@ -73,7 +73,9 @@ void BM_ViewportStep(benchmark::State& state) {
         model.position = {0.0, wobble, 0.0};
         keepFeetPinned(model, pins, true);
         break;
-      case Step::Framing: benchmark::DoNotOptimize(framingDistance(drawnBounds(model), wobble, 0.0, 4.0 / 3.0, 45.0)); break;
+      case Step::Framing:
+        benchmark::DoNotOptimize(framingDistance(drawnBounds(model), wobble, 0.0, 4.0 / 3.0, 45.0));
+        break;
     }
     benchmark::ClobberMemory();
   }

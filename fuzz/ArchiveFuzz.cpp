@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = 0;
   int height = 0;
   const ArchiveSection texture = ModelArchive{bytes.data()}.section(textureSectionIndex);
-  const std::vector<uint8_t> texels =
-      decodeTextureImage(texture, model.paletteCount - 1, width, height);
+  const std::vector<uint8_t> texels = decodeTextureImage(texture, model.paletteCount - 1, width, height);
   require(texels.size() == 4 * static_cast<size_t>(width) * static_cast<size_t>(height));
   return 0;
 }

@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(range.kind != SkinnedKind::Textured || static_cast<size_t>(range.texture) < skin.textures.size());
   }
   for (const SkinTexture& texture : skin.textures) {
-    require(static_cast<size_t>(texture.image) < skin.images.size() && skin.images[static_cast<size_t>(texture.image)].whole());
+    require(static_cast<size_t>(texture.image) < skin.images.size() &&
+            skin.images[static_cast<size_t>(texture.image)].whole());
   }
   return 0;
 }

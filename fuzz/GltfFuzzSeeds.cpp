@@ -29,11 +29,13 @@ bool writeSample(const std::string& directory) {
   std::vector<Model> models;
   std::string error;
   if (!buildSceneModel(models, archive, error)) return false;
-  models.front().bones[11].orientation = Quaternion::axisAngle({1.0, 0.0, 0.0}, 0.5) * models.front().bones[11].orientation;
+  models.front().bones[11].orientation =
+      Quaternion::axisAngle({1.0, 0.0, 0.0}, 0.5) * models.front().bones[11].orientation;
   const std::vector<PaletteTexture> textures = decodePaletteTextures(archive);
   for (const GltfContainer container : {GltfContainer::Binary, GltfContainer::Json}) {
     std::string bytes;
-    if (!serializeGltf(buildGltfDocument(models.front(), textures, defaultExportScale, container), container, bytes, error) ||
+    if (!serializeGltf(buildGltfDocument(models.front(), textures, defaultExportScale, container), container, bytes,
+                       error) ||
         !writeSeed(directory, container == GltfContainer::Binary ? "sample.glb" : "sample.gltf", bytes)) {
       return false;
     }
@@ -68,17 +70,19 @@ int main(int argc, char** argv) {
   tinygltf::Model draco = humanoidModel(humanoid(mixamoNames), {});
   draco.extensionsUsed.push_back("KHR_draco_mesh_compression");
   draco.extensionsRequired.push_back("KHR_draco_mesh_compression");
-  const bool written = writeSample(directory) && writeModel(directory, "skinned", humanoidModel(fingered, {})) &&
-                       writeModel(directory, "rigid", humanoidModel(humanoid(unrealNames), rigid)) &&
-                       writeModel(directory, "textured", humanoidModel(humanoid(namelessNames), textured)) &&
-                       writeModel(directory, "box", singleBoxModel()) &&
-                       writeModel(directory, "quadruped", humanoidModel(quadruped(), {})) &&
-                       writeModel(directory, "draco", draco) &&
-                       writeBytes(directory, "meshopt.gltf", meshoptCompressed(humanoidModel(humanoid(blenderNames), textured), false)) &&
-                       writeBytes(directory, "meshopt.glb", meshoptCompressed(humanoidModel(humanoid(blenderNames), textured), true)) &&
-                       writeSeed(directory, "lfs-pointer.glb",
-                                 "version https://git-lfs.github.com/s" "pec/v1\noid sha256:4d7a214614ab2935c943f9e0ff69d22eadbb8f32b1258daaa5e2ca24d17e2393\nsize 288123\n") &&
-                       writeSeed(directory, "empty.glb", "");
+  const bool written =
+      writeSample(directory) && writeModel(directory, "skinned", humanoidModel(fingered, {})) &&
+      writeModel(directory, "rigid", humanoidModel(humanoid(unrealNames), rigid)) &&
+      writeModel(directory, "textured", humanoidModel(humanoid(namelessNames), textured)) &&
+      writeModel(directory, "box", singleBoxModel()) &&
+      writeModel(directory, "quadruped", humanoidModel(quadruped(), {})) && writeModel(directory, "draco", draco) &&
+      writeBytes(directory, "meshopt.gltf",
+                 meshoptCompressed(humanoidModel(humanoid(blenderNames), textured), false)) &&
+      writeBytes(directory, "meshopt.glb", meshoptCompressed(humanoidModel(humanoid(blenderNames), textured), true)) &&
+      writeSeed(directory, "lfs-pointer.glb",
+                "version https://git-lfs.github.com/s"
+                "pec/v1\noid sha256:4d7a214614ab2935c943f9e0ff69d22eadbb8f32b1258daaa5e2ca24d17e2393\nsize 288123\n") &&
+      writeSeed(directory, "empty.glb", "");
   if (!written) {
     std::fprintf(stderr, "gltf_fuzz_seeds: cannot write the seeds into %s\n", directory.c_str());
     return 1;

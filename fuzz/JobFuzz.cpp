@@ -38,9 +38,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   folder = pattern;
   std::ofstream(fs::path(folder) / "ilvan2.bin") << "model";
   std::ofstream(fs::path(folder) / "pose.txt") << "0 0 0 1 root\n";
-  std::ofstream(fs::path(folder) / "walk.bvh") << "HIERARCHY\nROOT hip\n{\nOFFSET 0 0 0\n"
-                                                  "CHANNELS 3 Zrotation Xrotation Yrotation\nEnd Site\n{\nOFFSET 0 1 0\n}\n}\n"
-                                                  "MOTION\nFrames: 1\nFrame Time: 0.1\n0 0 0\n";
+  std::ofstream(fs::path(folder) / "walk.bvh")
+      << "HIERARCHY\nROOT hip\n{\nOFFSET 0 0 0\n"
+         "CHANNELS 3 Zrotation Xrotation Yrotation\nEnd Site\n{\nOFFSET 0 1 0\n}\n}\n"
+         "MOTION\nFrames: 1\nFrame Time: 0.1\n0 0 0\n";
   fs::create_directory(fs::path(folder) / "out");
   return 0;
 }

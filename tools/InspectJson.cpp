@@ -82,7 +82,9 @@ json inspectJson(const Model& model, bool withMesh) {
   return {{"name", model.name},
           {"bones", bones},
           {"textures",
-           {{"count", model.paletteCount}, {"width", texelsFromScale(model.uScale)}, {"height", texelsFromScale(model.vScale)}}},
+           {{"count", model.paletteCount},
+            {"width", texelsFromScale(model.uScale)},
+            {"height", texelsFromScale(model.vScale)}}},
           {"uScale", model.uScale},
           {"vScale", model.vScale}};
 }

@@ -31,38 +31,38 @@ using namespace sampleLength;
 // on y = 0. The elbows, knees and the tabard's upper piece are slightly bent, about their x
 // axes only, so each makes a two-bone chain with a clear hinge.
 constexpr std::array<BonePlan, boneCount> skeleton{{
-    {0, 0, 0, 0},                  // 0 root
-    {0, 90, 0, 0},                 // 1 hip: turned to point up
-    {torso, 0, 0, 0},              // 2 torso
-    {head, 0, 0, 0},               // 3 head
-    {hair[0], -130, 0, 0},         // 4 hair: back from the crown
-    {hair[1], -25, 0, 0},          // 5 hair1
-    {hair[2], -15, 0, 0},          // 6 hair2
-    {hair[3], -10, 0, 0},          // 7 hair3
-    {hair[4], -5, 0, 0},           // 8 hair4
-    {clavicle, 0, 100, 0},         // 9 l_arm1: out to the left, a little down
-    {shoulder, 0, -10, 0},         // 10 l_arm2
-    {upperArm, 0, 75, 0},         // 11 l_arm_upper: down, slightly away from the body
-    {forearm, 20, 0, 0},          // 12 l_arm_lower: elbow bent forward
-    {hand, 0, 0, 0},              // 13 l_hand
-    {clavicle, 0, -100, 0},        // 14 r_arm1
-    {shoulder, 0, 10, 0},         // 15 r_arm2
-    {upperArm, 0, -75, 0},        // 16 r_arm_upper
-    {forearm, 20, 0, 0},          // 17 r_arm_lower
-    {hand, 0, 0, 0},              // 18 r_hand
-    {hipSocket, 0, 90, 0},         // 19 l_leg: out to the left
-    {thigh, 8, 90, 0},            // 20 l_leg_upper: down, the knee a little forward
-    {shin, -16, 0, 0},            // 21 l_leg_lower: knee bent
-    {ankle, 8, 0, 0},             // 22 l_boot1: upright again
-    {foot, 90, 0, 0},             // 23 l_boot2: forward
-    {beltDepth, 90, 0, 0},         // 24 flap: forward to the belt
-    {tabardTop, 75, 0, 0},        // 25 flap1: hanging down the front
-    {tabardBottom, 10, 0, 0},     // 26 flap2
-    {hipSocket, 0, -90, 0},        // 27 r_leg
-    {thigh, 8, -90, 0},           // 28 r_leg_upper
-    {shin, -16, 0, 0},            // 29 r_leg_lower
-    {ankle, 8, 0, 0},             // 30 r_boot1
-    {foot, 90, 0, 0},             // 31 r_boot2
+    {0, 0, 0, 0},              // 0 root
+    {0, 90, 0, 0},             // 1 hip: turned to point up
+    {torso, 0, 0, 0},          // 2 torso
+    {head, 0, 0, 0},           // 3 head
+    {hair[0], -130, 0, 0},     // 4 hair: back from the crown
+    {hair[1], -25, 0, 0},      // 5 hair1
+    {hair[2], -15, 0, 0},      // 6 hair2
+    {hair[3], -10, 0, 0},      // 7 hair3
+    {hair[4], -5, 0, 0},       // 8 hair4
+    {clavicle, 0, 100, 0},     // 9 l_arm1: out to the left, a little down
+    {shoulder, 0, -10, 0},     // 10 l_arm2
+    {upperArm, 0, 75, 0},      // 11 l_arm_upper: down, slightly away from the body
+    {forearm, 20, 0, 0},       // 12 l_arm_lower: elbow bent forward
+    {hand, 0, 0, 0},           // 13 l_hand
+    {clavicle, 0, -100, 0},    // 14 r_arm1
+    {shoulder, 0, 10, 0},      // 15 r_arm2
+    {upperArm, 0, -75, 0},     // 16 r_arm_upper
+    {forearm, 20, 0, 0},       // 17 r_arm_lower
+    {hand, 0, 0, 0},           // 18 r_hand
+    {hipSocket, 0, 90, 0},     // 19 l_leg: out to the left
+    {thigh, 8, 90, 0},         // 20 l_leg_upper: down, the knee a little forward
+    {shin, -16, 0, 0},         // 21 l_leg_lower: knee bent
+    {ankle, 8, 0, 0},          // 22 l_boot1: upright again
+    {foot, 90, 0, 0},          // 23 l_boot2: forward
+    {beltDepth, 90, 0, 0},     // 24 flap: forward to the belt
+    {tabardTop, 75, 0, 0},     // 25 flap1: hanging down the front
+    {tabardBottom, 10, 0, 0},  // 26 flap2
+    {hipSocket, 0, -90, 0},    // 27 r_leg
+    {thigh, 8, -90, 0},        // 28 r_leg_upper
+    {shin, -16, 0, 0},         // 29 r_leg_lower
+    {ankle, 8, 0, 0},          // 30 r_boot1
+    {foot, 90, 0, 0},          // 31 r_boot2
 }};
 
 // A turn in degrees as a 12-bit angle, negative turns counted back from a full turn.
@@ -101,9 +101,12 @@ int standingHipLength(const std::vector<BoneDescription>& bones, const std::vect
 
 // The part builder of every bone that has a mesh part, except the hip's.
 std::vector<std::pair<int, std::function<void(SampleMesh&)>>> partBuilders() {
-  std::vector<std::pair<int, std::function<void(SampleMesh&)>>> builders{
-      {2, buildTorso}, {3, buildHead}, {4, buildPonytailTie}, {24, buildBuckle}, {25, buildTabardTop},
-      {26, buildTabardBottom}};
+  std::vector<std::pair<int, std::function<void(SampleMesh&)>>> builders{{2, buildTorso},
+                                                                         {3, buildHead},
+                                                                         {4, buildPonytailTie},
+                                                                         {24, buildBuckle},
+                                                                         {25, buildTabardTop},
+                                                                         {26, buildTabardBottom}};
   for (int segment = 1; segment <= 4; ++segment) {
     builders.emplace_back(4 + segment, [segment](SampleMesh& mesh) { buildPonytail(mesh, segment); });
   }

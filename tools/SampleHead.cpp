@@ -113,8 +113,7 @@ void addGoggles(SampleMesh& mesh) {
     mesh.paint(rim, {0, 1, 8, 0, 1, 1}, sampleColour::brass);
     mesh.paint(discOn(lifted(headSurface, 9.0), u, lensV, radiusU, radiusV), {0, 1, 8, 0.85, 1.12, 1},
                sampleColour::brass);
-    mesh.glaze(discOn(lifted(headSurface, 8.0), u, lensV, radiusU, radiusV), {0, 1, 8, 0, 1, 1},
-               sampleColour::lens);
+    mesh.glaze(discOn(lifted(headSurface, 8.0), u, lensV, radiusU, radiusV), {0, 1, 8, 0, 1, 1}, sampleColour::lens);
   }
 }
 

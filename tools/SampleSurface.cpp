@@ -54,8 +54,7 @@ Vector3 Tube::at(double u, double v) const {
   const Ring& b = rings[static_cast<size_t>(i + 1)];
   const double angle = 2.0 * std::numbers::pi * u;
   return {lerp(a.cx, b.cx, f) + lerp(a.rx, b.rx, f) * superellipse(std::sin(angle), roundness),
-          lerp(a.cy, b.cy, f) - lerp(a.ry, b.ry, f) * superellipse(std::cos(angle), roundness),
-          lerp(a.z, b.z, f)};
+          lerp(a.cy, b.cy, f) - lerp(a.ry, b.ry, f) * superellipse(std::cos(angle), roundness), lerp(a.z, b.z, f)};
 }
 
 double Tube::vAtHeight(double z) const {

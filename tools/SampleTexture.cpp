@@ -8,9 +8,7 @@ namespace {
 
 constexpr int textureSize = 128;
 
-uint16_t rgb555(int r, int g, int b) {
-  return static_cast<uint16_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10));
-}
+uint16_t rgb555(int r, int g, int b) { return static_cast<uint16_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10)); }
 
 std::array<uint16_t, 16> palette(std::initializer_list<std::array<int, 3>> colours) {
   std::array<uint16_t, 16> entries{};
@@ -26,8 +24,8 @@ namespace hair {
 constexpr uint8_t darkest = 1, deep = 3, gloss = 8;  // entries 1 .. 8 run from dark to glossy
 }
 namespace face {
-constexpr uint8_t lash = 1, brow = 2, white = 3, irisDark = 4, iris = 5, irisLight = 6, pupil = 7, lipDark = 8,
-                  lip = 9, lipLight = 10, skinShadow = 12, gleam = 14, lid = 15;
+constexpr uint8_t lash = 1, brow = 2, white = 3, irisDark = 4, iris = 5, irisLight = 6, pupil = 7, lipDark = 8, lip = 9,
+                  lipLight = 10, skinShadow = 12, gleam = 14, lid = 15;
 }
 namespace cloth {
 constexpr uint8_t dark = 1, deepRed = 2, red = 3, lightRed = 4, darkGold = 5, gold = 6, lightGold = 7, navy = 9,
@@ -96,7 +94,8 @@ struct Canvas {
 };
 
 uint8_t hairShade(int base, int offset) {
-  return static_cast<uint8_t>(std::clamp(base + offset, static_cast<int>(hair::darkest), static_cast<int>(hair::gloss)));
+  return static_cast<uint8_t>(
+      std::clamp(base + offset, static_cast<int>(hair::darkest), static_cast<int>(hair::gloss)));
 }
 
 // Strands three or four texels wide; returns the strand of column x and the column's place
@@ -363,15 +362,48 @@ SampleTexture sampleTexture() {
 
   SampleTexture texture;
   texture.palettes = {
-      palette({{38, 16, 10}, {66, 28, 16}, {96, 42, 22}, {126, 56, 30}, {156, 72, 38}, {186, 96, 52},
-               {214, 128, 76}, {236, 168, 112}}),
-      palette({{36, 20, 22}, {96, 48, 30}, {244, 240, 236}, {20, 70, 70}, {40, 130, 120}, {110, 200, 170},
-               {12, 12, 16}, {150, 48, 56}, {200, 86, 92}, {228, 130, 130}, {240, 196, 166}, {214, 158, 132},
-               {240, 160, 150}, {255, 255, 255}, {190, 130, 130}}),
-      palette({{28, 18, 26}, {110, 20, 30}, {168, 36, 44}, {206, 78, 72}, {150, 108, 28}, {214, 170, 58},
-               {250, 228, 140}, {232, 222, 196}, {26, 36, 86}, {46, 80, 150}, {110, 150, 210}}),
-      palette({{36, 22, 12}, {74, 44, 24}, {110, 68, 38}, {148, 98, 56}, {222, 200, 150}, {150, 126, 88},
-               {200, 200, 210}, {100, 100, 112}}),
+      palette({{38, 16, 10},
+               {66, 28, 16},
+               {96, 42, 22},
+               {126, 56, 30},
+               {156, 72, 38},
+               {186, 96, 52},
+               {214, 128, 76},
+               {236, 168, 112}}),
+      palette({{36, 20, 22},
+               {96, 48, 30},
+               {244, 240, 236},
+               {20, 70, 70},
+               {40, 130, 120},
+               {110, 200, 170},
+               {12, 12, 16},
+               {150, 48, 56},
+               {200, 86, 92},
+               {228, 130, 130},
+               {240, 196, 166},
+               {214, 158, 132},
+               {240, 160, 150},
+               {255, 255, 255},
+               {190, 130, 130}}),
+      palette({{28, 18, 26},
+               {110, 20, 30},
+               {168, 36, 44},
+               {206, 78, 72},
+               {150, 108, 28},
+               {214, 170, 58},
+               {250, 228, 140},
+               {232, 222, 196},
+               {26, 36, 86},
+               {46, 80, 150},
+               {110, 150, 210}}),
+      palette({{36, 22, 12},
+               {74, 44, 24},
+               {110, 68, 38},
+               {148, 98, 56},
+               {222, 200, 150},
+               {150, 126, 88},
+               {200, 200, 210},
+               {100, 100, 112}}),
   };
   texture.unitsWide = textureSize / 4;
   texture.rows = textureSize;

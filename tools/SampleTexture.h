@@ -13,15 +13,15 @@ enum SamplePalette : int { hairPalette = 0, facePalette = 1, clothPalette = 2, b
 
 // Where each picture lies in the image, and which palette draws it.
 namespace sampleArea {
-inline constexpr TexelArea hairTips{0, 0, 64, 32};    // strands ending in ragged tips (bottom)
-inline constexpr TexelArea hairTile{0, 32, 64, 32};   // strands with gaps; tiles both ways
-inline constexpr TexelArea eye{64, 0, 32, 24};        // brow and eye, outer corner on the right
-inline constexpr TexelArea mouth{96, 0, 32, 16};      // smiling lips
-inline constexpr TexelArea tabard{64, 24, 48, 96};    // cloth with border, diamonds and a fringe
-inline constexpr TexelArea laces{112, 24, 16, 48};    // criss-cross laces; tiles vertically
-inline constexpr TexelArea buckle{0, 64, 32, 24};     // belt buckle frame
-inline constexpr TexelArea emblem{32, 64, 32, 32};    // round crest with a star
-inline constexpr TexelArea checks{0, 96, 32, 32};     // tartan; tiles both ways
+inline constexpr TexelArea hairTips{0, 0, 64, 32};   // strands ending in ragged tips (bottom)
+inline constexpr TexelArea hairTile{0, 32, 64, 32};  // strands with gaps; tiles both ways
+inline constexpr TexelArea eye{64, 0, 32, 24};       // brow and eye, outer corner on the right
+inline constexpr TexelArea mouth{96, 0, 32, 16};     // smiling lips
+inline constexpr TexelArea tabard{64, 24, 48, 96};   // cloth with border, diamonds and a fringe
+inline constexpr TexelArea laces{112, 24, 16, 48};   // criss-cross laces; tiles vertically
+inline constexpr TexelArea buckle{0, 64, 32, 24};    // belt buckle frame
+inline constexpr TexelArea emblem{32, 64, 32, 32};   // round crest with a star
+inline constexpr TexelArea checks{0, 96, 32, 32};    // tartan; tiles both ways
 }  // namespace sampleArea
 
 struct SampleTexture {

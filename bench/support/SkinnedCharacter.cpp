@@ -45,7 +45,8 @@ std::shared_ptr<SkinnedMesh> tubeSkin(const Model& model, int triangles, bool te
   visitBoneFrames(model, [&](const Bone& bone, const Matrix4& placed) {
     const Matrix4 frame = unplaced * placed;
     const auto b = static_cast<size_t>(&bone - model.bones.data());
-    const auto parent = static_cast<uint8_t>(bone.parent == nullptr ? b : static_cast<size_t>(bone.parent - model.bones.data()));
+    const auto parent =
+        static_cast<uint8_t>(bone.parent == nullptr ? b : static_cast<size_t>(bone.parent - model.bones.data()));
     const double length = std::max(bone.length, 4.0);
     const auto first = static_cast<uint32_t>(skin->vertexCount());
     for (int ring = 0; ring < rings; ++ring) {
@@ -54,11 +55,13 @@ std::shared_ptr<SkinnedMesh> tubeSkin(const Model& model, int triangles, bool te
       for (int side = 0; side < sides; ++side) {
         const double angle = 2.0 * pi * side / sides;
         const Vector4 p = transformPoint(frame, radius * std::cos(angle), radius * std::sin(angle), along);
-        skin->positions.insert(skin->positions.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+        skin->positions.insert(skin->positions.end(),
+                               {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
         const float shade = static_cast<float>(b * 37 % 64 + 128) / 255.0f;
         if (textured) {
           skin->colors.insert(skin->colors.end(), {1.0f, 1.0f, 1.0f, 1.0f});
-          skin->texCoords.insert(skin->texCoords.end(), {static_cast<float>(side) / static_cast<float>(sides), static_cast<float>(ring) / static_cast<float>(rings - 1)});
+          skin->texCoords.insert(skin->texCoords.end(), {static_cast<float>(side) / static_cast<float>(sides),
+                                                         static_cast<float>(ring) / static_cast<float>(rings - 1)});
         } else {
           skin->colors.insert(skin->colors.end(), {shade, 0.6f, 1.0f - shade, 1.0f});
           skin->texCoords.insert(skin->texCoords.end(), {0.0f, 0.0f});

@@ -46,9 +46,7 @@ void setEyeDistance(Session& session, double distance) {
 
 int selectedIndex(Session& session) { return session.interaction.selectedBoneIndex; }
 
-bool turnsTheHips(int bone) {
-  return bone == boneWithRole(BoneRole::Root) || bone == boneWithRole(BoneRole::Hip);
-}
+bool turnsTheHips(int bone) { return bone == boneWithRole(BoneRole::Root) || bone == boneWithRole(BoneRole::Hip); }
 
 // A switch's command: the switch turned over, the title saying how it stands now.
 void switchWithTitle(Session& session, void (*toggle)(Session&), bool InteractionState::*state, const char* name) {
@@ -60,7 +58,8 @@ void switchWithTitle(Session& session, void (*toggle)(Session&), bool Interactio
 
 double sceneAspect(Session& session) {
   const SceneViewport scene = sceneViewport(session);
-  return scene.height > 0 && scene.width > 0 ? static_cast<double>(scene.width) / static_cast<double>(scene.height) : 1.0;
+  return scene.height > 0 && scene.width > 0 ? static_cast<double>(scene.width) / static_cast<double>(scene.height)
+                                             : 1.0;
 }
 
 void centreOrbit(Session& session) {

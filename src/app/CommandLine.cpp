@@ -198,7 +198,8 @@ std::string glilvanHelp() {
                      "tall as the scene and centred, to pose the character after it.\n"
                      "\n"
                      "keys and drags:\n";
-  for (const ControlRow& row : controlsTable()) help += "  " + plainText(row.input) + ": " + plainText(row.description) + "\n";
+  for (const ControlRow& row : controlsTable())
+    help += "  " + plainText(row.input) + ": " + plainText(row.description) + "\n";
   return help;
 }
 

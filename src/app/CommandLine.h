@@ -8,10 +8,10 @@ struct GlilvanOptions {
   std::string archivePath = "ilvan2.bin";  // the archive, or a glTF model (.glb/.gltf) to import
   bool archiveNamed = false;               // false: archivePath is the default, see defaultArchivePath
   std::string posePath = "Ilvan.txt";
-  std::string mapPath;  // the importer's (and the motion's) joint map; empty when none was named
-  std::string motionPath;  // a BVH motion to put on the character; empty when none was named
-  std::string fitPath;     // an OpenPose JSON to fit the character to; empty when none was named
-  int fitPerson = 0;       // its person, counted from 0 (--person)
+  std::string mapPath;        // the importer's (and the motion's) joint map; empty when none was named
+  std::string motionPath;     // a BVH motion to put on the character; empty when none was named
+  std::string fitPath;        // an OpenPose JSON to fit the character to; empty when none was named
+  int fitPerson = 0;          // its person, counted from 0 (--person)
   std::string referencePath;  // a PNG or JPEG shown behind the scene; empty when none was named
   bool panel = false;
   bool help = false;     // print glilvanHelp() and exit 0

@@ -27,7 +27,7 @@ namespace {
 StatusOverlay statusOverlay;
 
 FrameView currentFrameView(Session& session) {
-  return {session.models,        session.sceneGl,        session.interaction,   session.ikChain,
+  return {session.models,        session.sceneGl,        session.interaction,    session.ikChain,
           session.viewportWidth, session.viewportHeight, sceneViewport(session), &session.reference};
 }
 
@@ -65,8 +65,7 @@ void findHoveredBone(Session& session) {
   const InteractionState& interaction = session.interaction;
   const bool hovering = interaction.ctrlHeld && interaction.pointerKnown && !interaction.dragging &&
                         session.window != nullptr && interaction.currentModel != nullptr;
-  session.interaction.hoveredBone =
-      hovering ? boneUnderPixel(session, interaction.pointerX, interaction.pointerY) : -1;
+  session.interaction.hoveredBone = hovering ? boneUnderPixel(session, interaction.pointerX, interaction.pointerY) : -1;
 }
 
 }  // namespace

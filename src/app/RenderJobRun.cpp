@@ -53,11 +53,10 @@ bool placeCast(Session& session, const RenderRequest& request, MotionCache& moti
   for (size_t m = 0; m < request.models.size(); ++m) {
     const PlacedModel& placed = request.models[m];
     Model& model = session.models[m];
-    const bool posed =
-        placed.posePath.empty() ? placed.motionPath.empty() ||
-                                      poseFromMotion(model, placed.modelPath, placed.motionPath, placed.motionTime,
-                                                     motions, error)
-                                : readPoseFile(model, placed.posePath, error) == FileReadResult::Read;
+    const bool posed = placed.posePath.empty()
+                           ? placed.motionPath.empty() || poseFromMotion(model, placed.modelPath, placed.motionPath,
+                                                                         placed.motionTime, motions, error)
+                           : readPoseFile(model, placed.posePath, error) == FileReadResult::Read;
     if (!posed) {
       error = "models[" + std::to_string(m) + "]: " + error;
       return false;

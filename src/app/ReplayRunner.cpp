@@ -74,7 +74,8 @@ void sendButton(Session& session, const ReplayCommand& command, ReplayInput& inp
   readFrameIfUnread(session, input);
   const bool down = command.type == ReplayCommandType::ButtonDown;
   (command.rightButton ? input.keys.rightButton : input.keys.leftButton) = down;
-  platform::WindowMessage message = messageOf(down ? platform::MessageType::ButtonDown : platform::MessageType::ButtonUp);
+  platform::WindowMessage message =
+      messageOf(down ? platform::MessageType::ButtonDown : platform::MessageType::ButtonUp);
   message.rightButton = command.rightButton;
   message.x = input.pointerX = command.x;
   message.y = input.pointerY = command.y;
@@ -157,7 +158,8 @@ std::string execute(Session& session, const ReplayCommand& command, ReplayInput&
         return "screenshot: no frame to write (none drawn yet, or the window has no area)";
       }
       std::string error;
-      if (!os::writePng(command.text, input.lastFrame.width, input.lastFrame.height, input.lastFrame.rgba.data(), error)) {
+      if (!os::writePng(command.text, input.lastFrame.width, input.lastFrame.height, input.lastFrame.rgba.data(),
+                        error)) {
         status = 1;
         return "screenshot: " + error;
       }

@@ -34,7 +34,8 @@ bool parseKeyName(const std::string& name, int& virtualKey) {
   else if (name == "ESCAPE") virtualKey = platform::keyEscape;
   else if (name == "SPACE") virtualKey = platform::keySpace;
   else if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') virtualKey = name[0];
-  else if (name.size() >= 2 && name[0] == 'F' && parseInt(name.substr(1), 1, 12, virtualKey)) virtualKey += platform::keyF1 - 1;
+  else if (name.size() >= 2 && name[0] == 'F' && parseInt(name.substr(1), 1, 12, virtualKey))
+    virtualKey += platform::keyF1 - 1;
   else if (!name.empty() && name[0] >= '0' && name[0] <= '9') return parseInt(name, 1, 254, virtualKey);
   else return false;
   return true;
@@ -58,7 +59,8 @@ std::string parseApply(const std::vector<std::string>& arguments, ReplayCommand&
       command.subtree = true;
     } else if (arguments[i] == "mirror") {
       command.mirror = true;
-    } else if (arguments[i] == "blend" && i + 1 < arguments.size() && parseNumber(arguments[i + 1], 0.0, 1.0, command.value)) {
+    } else if (arguments[i] == "blend" && i + 1 < arguments.size() &&
+               parseNumber(arguments[i + 1], 0.0, 1.0, command.value)) {
       ++i;
     } else {
       return "apply: expected subtree, mirror or blend F (F from 0 to 1) after the file, got '" + arguments[i] + "'";
@@ -94,15 +96,14 @@ std::string parseReference(const std::vector<std::string>& arguments, ReplayComm
 }
 
 // Parses the arguments of one command into command; returns what is wrong, or "".
-std::string parseArguments(const std::string& word, const std::vector<std::string>& arguments,
-                           const std::string& rest, ReplayCommand& command) {
+std::string parseArguments(const std::string& word, const std::vector<std::string>& arguments, const std::string& rest,
+                           ReplayCommand& command) {
   auto expectCount = [&](size_t count, const char* usage) -> std::string {
     return arguments.size() == count ? "" : word + ": expected " + usage;
   };
   auto position = [&](size_t first, int low, int high, const char* names) -> std::string {
     if (!parseInt(arguments[first], low, high, command.x) || !parseInt(arguments[first + 1], low, high, command.y)) {
-      return word + ": " + names + " must be whole numbers from " + std::to_string(low) + " to " +
-             std::to_string(high);
+      return word + ": " + names + " must be whole numbers from " + std::to_string(low) + " to " + std::to_string(high);
     }
     return "";
   };
@@ -110,7 +111,8 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     command.type = ReplayCommandType::Key;
     if (auto wrong = expectCount(1, "one key name"); !wrong.empty()) return wrong;
     if (!parseKeyName(arguments[0], command.virtualKey)) {
-      return "key: unknown key '" + arguments[0] + "' (F1..F12, BACKSPACE, RETURN, ESCAPE, SPACE, A..Z or a code 1..254)";
+      return "key: unknown key '" + arguments[0] +
+             "' (F1..F12, BACKSPACE, RETURN, ESCAPE, SPACE, A..Z or a code 1..254)";
     }
   } else if (word == "char") {
     command.type = ReplayCommandType::Char;
@@ -128,7 +130,8 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
   } else if (word == "down" || word == "up") {
     command.type = word == "down" ? ReplayCommandType::ButtonDown : ReplayCommandType::ButtonUp;
     if (auto wrong = expectCount(3, "left or right, then X and Y"); !wrong.empty()) return wrong;
-    if (arguments[0] != "left" && arguments[0] != "right") return word + ": expected left or right, got '" + arguments[0] + "'";
+    if (arguments[0] != "left" && arguments[0] != "right")
+      return word + ": expected left or right, got '" + arguments[0] + "'";
     command.rightButton = arguments[0] == "right";
     return position(1, coordinateMin, coordinateMax, "X and Y");
   } else if (word == "move") {
@@ -137,11 +140,13 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     return position(0, coordinateMin, coordinateMax, "X and Y");
   } else if (word == "shift" || word == "ctrl") {
     command.type = word == "shift" ? ReplayCommandType::Shift : ReplayCommandType::Ctrl;
-    if (arguments.size() != 1 || (arguments[0] != "down" && arguments[0] != "up")) return word + ": expected down or up";
+    if (arguments.size() != 1 || (arguments[0] != "down" && arguments[0] != "up"))
+      return word + ": expected down or up";
     command.pressed = arguments[0] == "down";
   } else if (word == "answer") {
     command.type = ReplayCommandType::Answer;
-    if (arguments.size() != 1 || (arguments[0] != "ok" && arguments[0] != "cancel")) return "answer: expected ok or cancel";
+    if (arguments.size() != 1 || (arguments[0] != "ok" && arguments[0] != "cancel"))
+      return "answer: expected ok or cancel";
     command.answer = arguments[0] == "ok" ? platform::BoxAnswer::Ok : platform::BoxAnswer::Cancel;
   } else if (word == "frame") {
     command.type = ReplayCommandType::Frame;

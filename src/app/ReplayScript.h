@@ -6,8 +6,25 @@
 
 // One command of a replay script.
 enum class ReplayCommandType {
-  Key, Char, Type, ButtonDown, ButtonUp, Move, Shift, Ctrl, Answer, Frame, Resize, Screenshot, State, Close, Time, Apply,
-  Wheel, Fit, Reference
+  Key,
+  Char,
+  Type,
+  ButtonDown,
+  ButtonUp,
+  Move,
+  Shift,
+  Ctrl,
+  Answer,
+  Frame,
+  Resize,
+  Screenshot,
+  State,
+  Close,
+  Time,
+  Apply,
+  Wheel,
+  Fit,
+  Reference
 };
 
 struct ReplayCommand {
@@ -20,9 +37,9 @@ struct ReplayCommand {
   int y = 0;                 //   Resize: height
   int count = 1;             // Frame: idle turns; Wheel: notches, positive away from the user; Fit: the person (from 0)
   platform::BoxAnswer answer = platform::BoxAnswer::Ok;  // Answer
-  double value = 1.0;        // Time: seconds; Apply: the blend, 0 to 1; Reference: the opacity, 0 to 1
-  bool subtree = false;      // Apply: the selected bone and its descendants only
-  bool mirror = false;       // Apply: the file's pose mirrored
+  double value = 1.0;         // Time: seconds; Apply: the blend, 0 to 1; Reference: the opacity, 0 to 1
+  bool subtree = false;       // Apply: the selected bone and its descendants only
+  bool mirror = false;        // Apply: the file's pose mirrored
   bool opacityGiven = false;  // Reference: the opacity was named (else the image keeps the one it has)
 };
 

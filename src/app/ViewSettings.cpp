@@ -105,7 +105,7 @@ void saveViewSettings(Session& session) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
   std::string error;
   if (made || !os::writeFileWhole(path, formatViewSettings(session), os::ExistingFile::Replace, error)) {
-    std::cerr << "glilvan: the view switches could not be kept in " << path << ": "
-              << (made ? made.message() : error) << '\n';
+    std::cerr << "glilvan: the view switches could not be kept in " << path << ": " << (made ? made.message() : error)
+              << '\n';
   }
 }

@@ -9,8 +9,8 @@
 // A model archive described as data, for the archive writer: the sample character and the
 // tests' small fixtures are built from one of these.
 struct BoneDescription {
-  int parent = 0;       // index of the parent bone; ignored for bone 0, the root
-  int16_t length = 0;   // ignored for the root
+  int parent = 0;      // index of the parent bone; ignored for bone 0, the root
+  int16_t length = 0;  // ignored for the root
   // Bind-pose angles about the local x, y and z axes, in 4096ths of a turn (0 .. 4095).
   std::array<uint16_t, 3> bindAngles{0, 0, 0};
   bool hasMesh = false;  // ignored for the root, which never has a mesh part
@@ -21,9 +21,9 @@ struct BoneDescription {
 };
 
 struct ArchiveDescription {
-  std::vector<BoneDescription> bones;           // bone 0 is the root
+  std::vector<BoneDescription> bones;              // bone 0 is the root
   std::vector<std::array<uint16_t, 16>> palettes;  // 5-5-5 colour entries, entry 0 first
-  int imageUnitsWide = 1;  // W: width in units of four texels
-  int imageRows = 1;       // H
-  std::vector<uint8_t> image;  // 2 * W * H bytes, top row first, low nibble = left texel
+  int imageUnitsWide = 1;                          // W: width in units of four texels
+  int imageRows = 1;                               // H
+  std::vector<uint8_t> image;                      // 2 * W * H bytes, top row first, low nibble = left texel
 };

@@ -207,7 +207,8 @@ std::vector<uint8_t> writeArchive(const ArchiveDescription& description, Archive
   if (!writeTexture(sink, description, layout)) return {};
   startSection(textureSection + 1, archiveTableEntries - 1);
   if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
-    layout.refusal = "the archive would be " + std::to_string(bytes.size()) + " bytes, more than a section offset can hold";
+    layout.refusal =
+        "the archive would be " + std::to_string(bytes.size()) + " bytes, more than a section offset can hold";
     return {};
   }
   for (int i = 0; i < archiveTableEntries; ++i) {

@@ -14,8 +14,8 @@ inline constexpr int archiveTableEntries = sectionTableEntries;
 
 // Where one bone's mesh part went, as byte offsets from the start of the file.
 struct MeshPartLayout {
-  size_t start = 0;  // the part's first byte (its vertex table size); 0 when the bone has none
-  size_t end = 0;    // one past the part's last byte
+  size_t start = 0;                  // the part's first byte (its vertex table size); 0 when the bone has none
+  size_t end = 0;                    // one past the part's last byte
   std::vector<size_t> groupHeaders;  // each group's count field
   std::vector<size_t> records;       // each primitive record, numbered across the whole part
 };
@@ -24,14 +24,14 @@ struct MeshPartLayout {
 // can damage a good archive at exact places.
 struct ArchiveLayout {
   std::array<size_t, archiveTableEntries> sectionStarts{};  // entry 96 is the file size
-  std::vector<size_t> boneRecords;       // per bone; 0 for the root, which has no record
-  std::vector<MeshPartLayout> meshParts;  // per bone
-  size_t bindAngles = 0;     // the first byte of the packed bind-pose angles
-  size_t paletteCount = 0;   // P
-  size_t imageUnitsWide = 0;  // W
-  size_t imageRows = 0;      // H
-  size_t image = 0;          // the first image byte
-  std::string refusal;       // why no bytes were written; empty when they were
+  std::vector<size_t> boneRecords;                          // per bone; 0 for the root, which has no record
+  std::vector<MeshPartLayout> meshParts;                    // per bone
+  size_t bindAngles = 0;                                    // the first byte of the packed bind-pose angles
+  size_t paletteCount = 0;                                  // P
+  size_t imageUnitsWide = 0;                                // W
+  size_t imageRows = 0;                                     // H
+  size_t image = 0;                                         // the first image byte
+  std::string refusal;                                      // why no bytes were written; empty when they were
 };
 
 // Writes the archive bytes that the model build reads back as the described model. The image

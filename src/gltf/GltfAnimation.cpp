@@ -45,7 +45,6 @@ void addGltfAnimation(tinygltf::Model& document, const GltfAnimation& motion) {
     addChannel(animation, input, addFloatAccessor(document, rotations, 4, false, 0), 1 + static_cast<int>(b),
                "rotation");
   }
-  addChannel(animation, input, addFloatAccessor(document, motion.rootTranslations, 3, false, 0), 1,
-             "translation");
+  addChannel(animation, input, addFloatAccessor(document, motion.rootTranslations, 3, false, 0), 1, "translation");
   document.animations.push_back(animation);
 }

@@ -103,7 +103,8 @@ int DocumentWriter::addPictureTexture(const std::string& name, const RgbaImage& 
 
 int DocumentWriter::addTexture(int palette) {
   const PaletteTexture& source = textures[static_cast<size_t>(palette)];
-  return addPictureTexture("palette " + std::to_string(palette), RgbaImage{source.width, source.height, source.rgba}, false);
+  return addPictureTexture("palette " + std::to_string(palette), RgbaImage{source.width, source.height, source.rgba},
+                           false);
 }
 
 int DocumentWriter::materialFor(const PrimitiveGroup& group) {
@@ -127,7 +128,8 @@ tinygltf::Primitive DocumentWriter::addPrimitive(const PrimitiveGroup& group, co
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
   primitive.attributes["POSITION"] = addFloatAccessor(data.positions, 3, true);
   if (!data.colors.empty()) {
-    primitive.attributes["COLOR_0"] = addFloatAccessor(data.colors, group.code == translucentTriangleCode ? 4 : 3, false);
+    primitive.attributes["COLOR_0"] =
+        addFloatAccessor(data.colors, group.code == translucentTriangleCode ? 4 : 3, false);
   }
   if (!data.texCoords.empty()) primitive.attributes["TEXCOORD_0"] = addFloatAccessor(data.texCoords, 2, false);
   if (!data.joints.empty()) {

@@ -41,8 +41,8 @@ struct PrimitiveData {
   std::vector<float> colors;     // r, g, b (opaque) or r, g, b, a (translucent); empty for cut-outs
   std::vector<float> texCoords;  // u, v; cut-outs only
   std::vector<uint32_t> indices;
-  std::vector<uint8_t> joints;   // four per vertex; skinned meshes only
-  std::vector<float> weights;    // four per vertex; skinned meshes only
+  std::vector<uint8_t> joints;  // four per vertex; skinned meshes only
+  std::vector<float> weights;   // four per vertex; skinned meshes only
 };
 
 // Accumulates the one buffer and the views and accessors into it, and the materials and
@@ -54,8 +54,8 @@ struct DocumentWriter {
   int opaqueMaterial = -1;
   int translucentMaterial = -1;
   std::map<int, int> textureMaterials;  // palette -> material
-  int nearestSampler = -1;  // the palettes' pages: texel by texel
-  int smoothSampler = -1;   // a character's own images: linear, mipmapped, repeating
+  int nearestSampler = -1;              // the palettes' pages: texel by texel
+  int smoothSampler = -1;               // a character's own images: linear, mipmapped, repeating
 
   // Appends bytes as a new view, starting on a four-byte boundary; target 0 leaves it unset.
   int addView(const void* bytes, size_t size, int target);

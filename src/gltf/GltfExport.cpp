@@ -62,8 +62,8 @@ bool serializeGltf(const tinygltf::Model& document, GltfContainer container, std
   return true;
 }
 
-bool exportGltfFile(const Model& model, const std::vector<uint8_t>& archiveBytes, const std::string& path,
-                    double scale, std::string& error, const GltfAnimation* animation) {
+bool exportGltfFile(const Model& model, const std::vector<uint8_t>& archiveBytes, const std::string& path, double scale,
+                    std::string& error, const GltfAnimation* animation) {
   GltfContainer container = GltfContainer::Binary;
   if (!gltfContainerOf(path, container)) {
     error = path + ": the name must end in .glb or .gltf";

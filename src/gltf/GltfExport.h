@@ -44,5 +44,5 @@ bool serializeGltf(const tinygltf::Model& document, GltfContainer container, std
 // the model was built from, with the animation when one is given (see addGltfAnimation),
 // replacing path only once the whole file is written. False with the reason in error for any
 // other name or a failed write; path is then left as it was.
-bool exportGltfFile(const Model& model, const std::vector<uint8_t>& archiveBytes, const std::string& path,
-                    double scale, std::string& error, const GltfAnimation* animation = nullptr);
+bool exportGltfFile(const Model& model, const std::vector<uint8_t>& archiveBytes, const std::string& path, double scale,
+                    std::string& error, const GltfAnimation* animation = nullptr);

@@ -41,7 +41,8 @@ void addCorner(PrimitiveData& data, const Bone& bone, const Primitive& primitive
     data.texCoords.push_back(static_cast<float>(primitive.texCoords[corner][1] * vScale));
     return;
   }
-  for (int channel = 0; channel < 3; ++channel) data.colors.push_back(linearFromSrgb(primitive.colors[corner][channel]));
+  for (int channel = 0; channel < 3; ++channel)
+    data.colors.push_back(linearFromSrgb(primitive.colors[corner][channel]));
   if (primitive.code == translucentTriangleCode) data.colors.push_back(translucentAlpha);
 }
 
@@ -50,10 +51,12 @@ void addCorner(PrimitiveData& data, const Bone& bone, const Primitive& primitive
 std::map<PrimitiveGroup, PrimitiveData> groupPrimitives(const Bone& bone, double uScale, double vScale) {
   std::map<PrimitiveGroup, PrimitiveData> groups;
   for (const Primitive& primitive : bone.primitives) {
-    PrimitiveGroup key{primitive.code, primitive.code == texturedTriangleCode ? pageTexture(primitive.texturePage) : -1};
+    PrimitiveGroup key{primitive.code,
+                       primitive.code == texturedTriangleCode ? pageTexture(primitive.texturePage) : -1};
     PrimitiveData& data = groups[key];
     const uint32_t first = static_cast<uint32_t>(data.positions.size() / 3);
-    for (int corner = 0; corner < cornerCount(primitive.code); ++corner) addCorner(data, bone, primitive, corner, uScale, vScale);
+    for (int corner = 0; corner < cornerCount(primitive.code); ++corner)
+      addCorner(data, bone, primitive, corner, uScale, vScale);
     const std::array<uint32_t, 3> triangle{first, first + 1, first + 2};
     data.indices.insert(data.indices.end(), triangle.begin(), triangle.end());
     if (primitive.code == opaqueQuadCode) {

@@ -43,7 +43,9 @@ struct FrameChange {
   Quaternion axes(const Quaternion& q) const { return turn * q; }
 };
 
-const Vector3& jointAt(const ImportScene& scene, int joint) { return scene.joints[static_cast<size_t>(joint)].position; }
+const Vector3& jointAt(const ImportScene& scene, int joint) {
+  return scene.joints[static_cast<size_t>(joint)].position;
+}
 
 // The turn about the vertical that takes the right side of the character to its left along
 // +x, from the limbs the mapping found.
@@ -146,7 +148,8 @@ std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, 
                                                       const FrameChange& change, const std::vector<int>& owner) {
   std::array<BoneTarget, importedBoneCount> targets;
   for (size_t t = 0; t < scene.triangles.size(); ++t) {
-    for (const ImportCorner& c : scene.triangles[t].corners) targets[static_cast<size_t>(owner[t])].reach.push_back(change.point(c.position));
+    for (const ImportCorner& c : scene.triangles[t].corners)
+      targets[static_cast<size_t>(owner[t])].reach.push_back(change.point(c.position));
   }
   const Quaternion boneAxis = rigBoneAxis(scene);
   std::array<std::optional<Vector3>, importedBoneCount> starts;
@@ -193,7 +196,8 @@ const ImportMaterial& materialOf(const ImportScene& scene, int material) {
 Kind kindOf(const ImportMaterial& material, const ImportTriangle& triangle) {
   const double cornerAlpha =
       (triangle.corners[0].color[3] + triangle.corners[1].color[3] + triangle.corners[2].color[3]) / 3.0;
-  const bool translucent = material.alphaMode == AlphaMode::Blend && material.baseColor[3] * cornerAlpha < translucentBelow;
+  const bool translucent = material.alphaMode == AlphaMode::Blend &&
+                           material.baseColor[3] * cornerAlpha < translucentBelow;
   if (translucent) return Kind::Translucent;
   return material.image >= 0 ? Kind::Textured : Kind::Colour;
 }
@@ -211,7 +215,8 @@ TextureUse textureUse(const ImportScene& scene) {
     const ImportMaterial& m = materialOf(scene, t.material);
     if (kindOf(m, t) != Kind::Textured || use.sourceOfMaterial.count(t.material) > 0) continue;
     const TextureSource source = textureSourceOf(scene, m);
-    const auto key = std::make_tuple(m.image, source.tint[0], source.tint[1], source.tint[2], source.cutOut, source.cutoff);
+    const auto key =
+        std::make_tuple(m.image, source.tint[0], source.tint[1], source.tint[2], source.cutOut, source.cutoff);
     const auto [it, added] = sourceOf.emplace(key, use.sources.size());
     if (added) use.sources.push_back(source);
     use.sourceOfMaterial[t.material] = it->second;

@@ -27,13 +27,13 @@ struct ImportOptions {
 
 // What the import did, for the person running it.
 struct ImportReport {
-  std::string mappingTable;       // bone, joint and how it was chosen, one line per bone
-  size_t triangles = 0;           // in the model
+  std::string mappingTable;  // bone, joint and how it was chosen, one line per bone
+  size_t triangles = 0;      // in the model
   // In the archive, a quad counting as two; opened directly, every triangle.
   size_t trianglesKept = 0;
   // Rounding of lengths and corners (opened directly, of lengths alone), in model units.
   double largestPositionError = 0.0;
-  double largestAngleError = 0.0;     // rounding of the bind pose, in 4096ths of a turn
+  double largestAngleError = 0.0;  // rounding of the bind pose, in 4096ths of a turn
   // Each bone's orientation at start-up: the pose it was saved in where the model is the
   // program's own export, else its rest orientation.
   std::array<Quaternion, importedBoneCount> startPose{};
@@ -48,7 +48,7 @@ struct ImportPlacement {
   double scale = 1.0;
   std::vector<int> boneOfJoint;     // per joint: its bone, else its nearest mapped ancestor's
   std::vector<PartTriangle> looks;  // per scene triangle: its kind, colours, page and texels as stored
-  ImportScene scene;  // the scene importGltf read
+  ImportScene scene;                // the scene importGltf read
 };
 
 // Turns a read glTF model into the description of an archive: bones mapped from its joints,

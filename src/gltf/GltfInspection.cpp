@@ -56,7 +56,8 @@ bool glbChunks(const std::vector<uint8_t>& bytes, GlbChunks& chunks, std::string
   chunks.json = text(glbHeaderBytes + chunkHeaderBytes, jsonLength);
   const size_t binAt = glbHeaderBytes + chunkHeaderBytes + jsonLength;
   if (bytes.size() - binAt >= chunkHeaderBytes && littleEndian32(bytes.data() + binAt + 4) == binChunk) {
-    const size_t binLength = std::min<size_t>(littleEndian32(bytes.data() + binAt), bytes.size() - binAt - chunkHeaderBytes);
+    const size_t binLength =
+        std::min<size_t>(littleEndian32(bytes.data() + binAt), bytes.size() - binAt - chunkHeaderBytes);
     chunks.bin = text(binAt + chunkHeaderBytes, binLength);
   }
   return true;
@@ -78,7 +79,8 @@ bool replaceMeshoptFallbacks(json& document) {
     if (!buffer.is_object()) continue;
     const json* extension = nullptr;
     if (const auto extensions = buffer.find("extensions"); extensions != buffer.end() && extensions->is_object()) {
-      if (const auto meshopt = extensions->find("EXT_meshopt_compression"); meshopt != extensions->end()) extension = &*meshopt;
+      if (const auto meshopt = extensions->find("EXT_meshopt_compression"); meshopt != extensions->end())
+        extension = &*meshopt;
     }
     if (extension == nullptr || !extension->is_object() || extension->value("fallback", false) != true) continue;
     buffer = json{{"byteLength", 1}, {"uri", "data:application/octet-stream;base64,AA=="}};
@@ -149,7 +151,8 @@ bool inspectGltfBytes(const std::vector<uint8_t>& bytes, InspectedGltf& inspecte
   }
   if (listed(document, "extensionsUsed", "EXT_meshopt_compression") && replaceMeshoptFallbacks(document)) {
     const std::string text = document.dump(-1, ' ', false, json::error_handler_t::replace);
-    inspected.rewritten = inspected.binary ? glbBytes(text, chunks.bin) : std::vector<uint8_t>(text.begin(), text.end());
+    inspected.rewritten = inspected.binary ? glbBytes(text, chunks.bin)
+                                           : std::vector<uint8_t>(text.begin(), text.end());
   }
   return true;
 }

@@ -38,9 +38,9 @@ struct JointWeight {
 // One corner of a triangle, as the scene shows it.
 struct ImportCorner {
   Vector3 position;
-  Vector3 normal;                                 // unit; zero when the model gives none
+  Vector3 normal;                                   // unit; zero when the model gives none
   std::array<double, 4> color{1.0, 1.0, 1.0, 1.0};  // the vertex colour, linear RGBA
-  std::array<double, 2> uv{0.0, 0.0};             // texture coordinates of the material's set
+  std::array<double, 2> uv{0.0, 0.0};               // texture coordinates of the material's set
   // Its vertex's skin weights, summing to 1 (a vertex of a mesh without a skin: its node's
   // joint at 1); none when no joint carries it.
   std::array<JointWeight, 4> weights;
@@ -61,7 +61,7 @@ enum class AlphaMode { Opaque, Mask, Blend };
 
 struct ImportMaterial {
   std::array<double, 4> baseColor{1.0, 1.0, 1.0, 1.0};  // linear RGBA factor
-  int image = -1;                                     // index into images; -1 when untextured
+  int image = -1;                                       // index into images; -1 when untextured
   AlphaMode alphaMode = AlphaMode::Opaque;
   double alphaCutoff = 0.5;
   bool unlit = false;  // KHR_materials_unlit: colours are shown as they are, with no light

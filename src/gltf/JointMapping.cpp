@@ -52,7 +52,8 @@ struct Mapper {
   std::vector<bool> helper;  // twist, roll, IK and helper joints, by their names: never a bone's
 
   bool isBelow(int joint, int ancestor) const {
-    for (int j = scene.joints[static_cast<size_t>(joint)].parent; j >= 0; j = scene.joints[static_cast<size_t>(j)].parent) {
+    for (int j = scene.joints[static_cast<size_t>(joint)].parent; j >= 0;
+         j = scene.joints[static_cast<size_t>(j)].parent) {
       if (j == ancestor) return true;
     }
     return false;
@@ -124,7 +125,8 @@ std::vector<int> jointsOfKind(const Mapper& m, const std::vector<JointKind>& kin
   for (size_t j = 0; j < kinds.size(); ++j) {
     if (kinds[j].part == part && kinds[j].side == side) found.push_back(static_cast<int>(j));
   }
-  std::stable_sort(found.begin(), found.end(), [&](int a, int b) { return m.depth[static_cast<size_t>(a)] < m.depth[static_cast<size_t>(b)]; });
+  std::stable_sort(found.begin(), found.end(),
+                   [&](int a, int b) { return m.depth[static_cast<size_t>(a)] < m.depth[static_cast<size_t>(b)]; });
   return found;
 }
 
@@ -225,7 +227,8 @@ size_t longPair(const Mapper& m, const std::vector<int>& chain) {
   size_t best = 0;
   double bestLength = -1.0;
   for (size_t i = 0; i + 2 < chain.size(); ++i) {
-    const double length = (m.at(chain[i + 1]) - m.at(chain[i])).length() + (m.at(chain[i + 2]) - m.at(chain[i + 1])).length();
+    const double length =
+        (m.at(chain[i + 1]) - m.at(chain[i])).length() + (m.at(chain[i + 2]) - m.at(chain[i + 1])).length();
     if (length > bestLength) {
       best = i;
       bestLength = length;
@@ -299,7 +302,8 @@ void legsBelow(const Mapper& m, const Shape& shape, int joint, int skip, double 
 int findHips(const Mapper& m, const Shape& shape, std::vector<int>& legs, int& spine) {
   std::vector<int> order(m.scene.joints.size());
   for (size_t j = 0; j < order.size(); ++j) order[j] = static_cast<int>(j);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return m.depth[static_cast<size_t>(a)] < m.depth[static_cast<size_t>(b)]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return m.depth[static_cast<size_t>(a)] < m.depth[static_cast<size_t>(b)]; });
   for (const int joint : order) {
     const std::vector<int>& children = m.children(joint);
     if (children.empty()) continue;
@@ -316,7 +320,9 @@ int findHips(const Mapper& m, const Shape& shape, std::vector<int>& legs, int& s
       legsBelow(m, shape, above, from, low, down);
     }
     if (down.size() < 2) continue;
-    std::sort(down.begin(), down.end(), [&](int a, int b) { return shape.lowest[static_cast<size_t>(a)] < shape.lowest[static_cast<size_t>(b)]; });
+    std::sort(down.begin(), down.end(), [&](int a, int b) {
+      return shape.lowest[static_cast<size_t>(a)] < shape.lowest[static_cast<size_t>(b)];
+    });
     legs = {down[0], down[1]};
     spine = up;
     return joint;
@@ -419,7 +425,8 @@ bool headOnTop(const ImportScene& scene, const Shape& shape, const JointMapping&
   if (joint < 0) return true;
   double shoulders = std::numeric_limits<double>::lowest();
   for (const int arm : {leftArm + 2, rightArm + 2}) {
-    shoulders = std::max(shoulders, scene.joints[static_cast<size_t>(mapping.joint[static_cast<size_t>(arm)])].position.y);
+    shoulders =
+        std::max(shoulders, scene.joints[static_cast<size_t>(mapping.joint[static_cast<size_t>(arm)])].position.y);
   }
   if (shape.highest[static_cast<size_t>(joint)] > shoulders) return true;
   error = "the model is not a biped: its head (joint \"" + scene.joints[static_cast<size_t>(joint)].name +

@@ -163,17 +163,20 @@ double levelFor(std::vector<size_t> sizes, size_t excess) {
 }  // namespace
 
 size_t partBytes(const std::vector<PartTriangle>& part) {
-  const auto textured = static_cast<size_t>(std::count_if(part.begin(), part.end(), [](const PartTriangle& t) { return t.code == 'x'; }));
+  const auto textured =
+      static_cast<size_t>(std::count_if(part.begin(), part.end(), [](const PartTriangle& t) { return t.code == 'x'; }));
   const size_t quads = quadPairs(part).size();
   const size_t coloured = part.size() - textured - quads;  // records: each quad takes two triangles
-  return 4 + 8 * distinctPositions(part) + groupBytes(coloured, 20 * coloured + 4 * quads) + groupBytes(textured, 16 * textured);
+  return 4 + 8 * distinctPositions(part) + groupBytes(coloured, 20 * coloured + 4 * quads) +
+         groupBytes(textured, 16 * textured);
 }
 
 size_t fitMeshBudget(BoneParts& parts) {
   std::array<size_t, importedBoneCount> bytes{};
   for (size_t b = 0; b < parts.size(); ++b) {
     // Measured again after each pass: the triangles kept may share fewer corners than assumed.
-    for (size_t corners = distinctPositions(parts[b]); corners > maxPartVertices; corners = distinctPositions(parts[b])) {
+    for (size_t corners = distinctPositions(parts[b]); corners > maxPartVertices;
+         corners = distinctPositions(parts[b])) {
       const double ratio = 0.9 * maxPartVertices / static_cast<double>(corners);
       simplify(parts[b], static_cast<size_t>(static_cast<double>(parts[b].size()) * ratio));
     }

@@ -51,14 +51,16 @@ bool readExtension(const tinygltf::Value& object, CompressedView& view) {
   view.filter = stringField(object, "filter", "NONE");
   return countField(object, "buffer", SIZE_MAX, view.buffer) && countField(object, "byteOffset", 0, view.byteOffset) &&
          countField(object, "byteLength", SIZE_MAX, view.byteLength) &&
-         countField(object, "byteStride", SIZE_MAX, view.byteStride) && countField(object, "count", SIZE_MAX, view.count);
+         countField(object, "byteStride", SIZE_MAX, view.byteStride) &&
+         countField(object, "count", SIZE_MAX, view.count);
 }
 
 // What is wrong with the view's fields for its mode and filter; empty when nothing is.
 std::string fault(const CompressedView& view, const tinygltf::Model& model) {
   if (view.buffer >= model.buffers.size()) return "it names no existing buffer";
   const size_t size = model.buffers[view.buffer].data.size();
-  if (view.byteOffset > size || view.byteLength > size - view.byteOffset) return "its bytes reach past the end of its buffer";
+  if (view.byteOffset > size || view.byteLength > size - view.byteOffset)
+    return "its bytes reach past the end of its buffer";
   const bool attributes = view.mode == "ATTRIBUTES";
   const bool indices = view.mode == "TRIANGLES" || view.mode == "INDICES";
   if (!attributes && !indices) return "its mode is none of ATTRIBUTES, TRIANGLES and INDICES";
@@ -67,12 +69,14 @@ std::string fault(const CompressedView& view, const tinygltf::Model& model) {
   }
   if (indices && view.byteStride != 2 && view.byteStride != 4) return "its byte stride is not 2 or 4";
   if (view.mode == "TRIANGLES" && view.count % 3 != 0) return "its count is not a multiple of 3";
-  if (view.count > decodedLimit / view.byteStride || view.count * view.byteStride > largestExpansion * view.byteLength + 4096) {
+  if (view.count > decodedLimit / view.byteStride ||
+      view.count * view.byteStride > largestExpansion * view.byteLength + 4096) {
     return "it claims more data than its bytes can hold";
   }
-  const bool filterFits = view.filter == "NONE" || (view.filter == "EXPONENTIAL" && attributes) ||
-                          (view.filter == "OCTAHEDRAL" && attributes && (view.byteStride == 4 || view.byteStride == 8)) ||
-                          (view.filter == "QUATERNION" && attributes && view.byteStride == 8);
+  const bool filterFits =
+      view.filter == "NONE" || (view.filter == "EXPONENTIAL" && attributes) ||
+      (view.filter == "OCTAHEDRAL" && attributes && (view.byteStride == 4 || view.byteStride == 8)) ||
+      (view.filter == "QUATERNION" && attributes && view.byteStride == 8);
   if (!filterFits) return "its filter is unknown or does not fit its mode and stride";
   return "";
 }

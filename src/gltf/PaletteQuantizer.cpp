@@ -67,7 +67,8 @@ bool keepFewColors(const std::vector<PagePicture>& pictures, QuantizedPage& page
     for (size_t t = 0; t < page.indices[p].size(); ++t) {
       const uint8_t* texel = &pictures[p].rgba[t * 4];
       if (texel[3] == 0) continue;
-      page.indices[p][t] = static_cast<uint8_t>(std::find(distinct.begin(), distinct.end(), nearestEntry(texel)) - distinct.begin() + 1);
+      page.indices[p][t] =
+          static_cast<uint8_t>(std::find(distinct.begin(), distinct.end(), nearestEntry(texel)) - distinct.begin() + 1);
     }
   }
   return true;
@@ -107,7 +108,8 @@ QuantizedPage quantizePage(const std::vector<PagePicture>& pictures) {
   std::vector<std::unique_ptr<liq_image, ImageFree>> images;
   for (size_t p = 0; p < pictures.size(); ++p) {
     images.emplace_back(liq_image_create_rgba(attr.get(), input[p].data(), pictures[p].width, pictures[p].height, 0.0));
-    if (!histogram || !images.back() || liq_histogram_add_image(histogram.get(), attr.get(), images.back().get()) != LIQ_OK) {
+    if (!histogram || !images.back() ||
+        liq_histogram_add_image(histogram.get(), attr.get(), images.back().get()) != LIQ_OK) {
       return page;
     }
   }
@@ -134,7 +136,8 @@ QuantizedPage quantizePage(const std::vector<PagePicture>& pictures) {
   if (page.entries.empty()) return page;
   for (unsigned k = 0; k < palette->count; ++k) {
     const liq_color& c = palette->entries[k];
-    if (c.a >= 128 && indexOf[k] == 0) indexOf[k] = nearestIndex(page.entries, {c.r >> 3 << 3, c.g >> 3 << 3, c.b >> 3 << 3});
+    if (c.a >= 128 && indexOf[k] == 0)
+      indexOf[k] = nearestIndex(page.entries, {c.r >> 3 << 3, c.g >> 3 << 3, c.b >> 3 << 3});
   }
   for (size_t p = 0; p < pictures.size(); ++p) {
     std::vector<uint8_t> remapped(page.indices[p].size());
@@ -148,7 +151,10 @@ QuantizedPage quantizePage(const std::vector<PagePicture>& pictures) {
       if (source[3] == 0) continue;  // see-through whatever the dithering chose
       const uint8_t index = indexOf[remapped[t]];
       // An opaque texel the quantiser put on its see-through entry takes the nearest colour.
-      page.indices[p][t] = index != 0 ? index : nearestIndex(page.entries, {pictures[p].rgba[t * 4], pictures[p].rgba[t * 4 + 1], pictures[p].rgba[t * 4 + 2]});
+      page.indices[p][t] = index != 0
+                               ? index
+                               : nearestIndex(page.entries, {pictures[p].rgba[t * 4], pictures[p].rgba[t * 4 + 1],
+                                                             pictures[p].rgba[t * 4 + 2]});
     }
   }
   return page;

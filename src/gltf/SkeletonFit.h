@@ -21,10 +21,10 @@ struct BoneTarget {
 
 // A bone as the archive stores it, and where it then lies.
 struct FittedBone {
-  Vector3 joint;                      // the bone's joint in the model
-  Quaternion world = identity;        // its bind orientation in the model, as the archive gives it
+  Vector3 joint;                // the bone's joint in the model
+  Quaternion world = identity;  // its bind orientation in the model, as the archive gives it
   int16_t length = 0;
-  std::array<uint16_t, 3> angles{};   // bind angles about x, y, z in 4096ths of a turn
+  std::array<uint16_t, 3> angles{};  // bind angles about x, y, z in 4096ths of a turn
 };
 
 struct SkeletonFit {

@@ -70,7 +70,8 @@ struct SkinMaterials {
     const SkinTexture look = known ? skin.textures[static_cast<size_t>(texture)] : SkinTexture{-1};
     const std::array<double, 3> factor{look.tint[0], look.tint[1], look.tint[2]};
     const std::string name = "skin texture " + std::to_string(texture);
-    const int material = writer.addMaterial(name, look.cutOut ? "MASK" : "OPAQUE", imageTexture(look.image), look.cutoff, factor);
+    const int material =
+        writer.addMaterial(name, look.cutOut ? "MASK" : "OPAQUE", imageTexture(look.image), look.cutoff, factor);
     materialOfTexture[texture] = material;
     return material;
   }
@@ -79,7 +80,8 @@ struct SkinMaterials {
     if (image < 0 || static_cast<size_t>(image) >= skin.images.size()) return -1;
     const auto [found, added] = textureOfImage.emplace(image, -1);
     if (added) {
-      found->second = writer.addPictureTexture("image " + std::to_string(image), skin.images[static_cast<size_t>(image)], true);
+      found->second =
+          writer.addPictureTexture("image " + std::to_string(image), skin.images[static_cast<size_t>(image)], true);
     }
     return found->second;
   }

@@ -116,10 +116,13 @@ struct SkinTextures {
     if (m.image < 0 || static_cast<size_t>(m.image) >= scene.images.size()) return -1;
     const TextureSource source = textureSourceOf(scene, m);
     SkinTexture texture{m.image,
-                        {static_cast<float>(source.tint[0]), static_cast<float>(source.tint[1]), static_cast<float>(source.tint[2])},
-                        source.cutOut, static_cast<float>(std::clamp(source.cutoff, 0.0, 1.0))};
+                        {static_cast<float>(source.tint[0]), static_cast<float>(source.tint[1]),
+                         static_cast<float>(source.tint[2])},
+                        source.cutOut,
+                        static_cast<float>(std::clamp(source.cutoff, 0.0, 1.0))};
     for (float& channel : texture.tint) channel = std::isfinite(channel) ? std::max(channel, 0.0f) : 1.0f;
-    const auto key = std::tuple(texture.image, texture.tint[0], texture.tint[1], texture.tint[2], texture.cutOut, texture.cutoff);
+    const auto key =
+        std::tuple(texture.image, texture.tint[0], texture.tint[1], texture.tint[2], texture.cutOut, texture.cutoff);
     const auto [found, added] = indexOf.emplace(key, static_cast<int>(textures.size()));
     if (added) textures.push_back(texture);
     return found->second;
@@ -184,9 +187,10 @@ SkinnedMesh skinnedMeshOf(ImportPlacement placement) {
   });
   for (const SortedTriangle& triangle : sorted) {
     const auto first = static_cast<uint32_t>(mesh.indices.size());
-    if (mesh.ranges.empty() || mesh.ranges.back().kind != triangle.kind || mesh.ranges.back().texture != triangle.texture ||
-        mesh.ranges.back().bone != triangle.bone) {
-      mesh.ranges.push_back({triangle.kind, triangle.texture, triangle.bone, first, 0, triangle.vertices[0], triangle.vertices[0]});
+    if (mesh.ranges.empty() || mesh.ranges.back().kind != triangle.kind ||
+        mesh.ranges.back().texture != triangle.texture || mesh.ranges.back().bone != triangle.bone) {
+      mesh.ranges.push_back(
+          {triangle.kind, triangle.texture, triangle.bone, first, 0, triangle.vertices[0], triangle.vertices[0]});
     }
     mesh.indices.insert(mesh.indices.end(), triangle.vertices.begin(), triangle.vertices.end());
     SkinnedRange& range = mesh.ranges.back();
@@ -206,12 +210,14 @@ SkinnedMesh skinnedMeshOf(ImportPlacement placement) {
   for (const Vector3& sum : normalSums) {
     if (!everyNormalGiven) break;
     const Vector3 n = sum.length() > 1e-12 ? sum.normalized() : Vector3{0.0, 0.0, -1.0};
-    mesh.normals.insert(mesh.normals.end(), {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
+    mesh.normals.insert(mesh.normals.end(),
+                        {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
   }
   for (const ImportJoint& joint : placement.scene.joints) {
     const BodySide side = eyeSideOf(joint.name);
     std::optional<Vector3>& eye = side == BodySide::Left ? mesh.leftEye : mesh.rightEye;
-    if (side != BodySide::Middle && !eye) eye = placement.turn.rotate(joint.position - placement.origin) * placement.scale;
+    if (side != BodySide::Middle && !eye)
+      eye = placement.turn.rotate(joint.position - placement.origin) * placement.scale;
   }
   mesh.textures = std::move(textures.textures);
   mesh.images = std::move(placement.scene.images);

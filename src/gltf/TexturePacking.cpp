@@ -31,7 +31,8 @@ std::vector<Rgba> resample(const TextureSource& source, int width, int height) {
       Rgba sum;
       for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-          const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+          const uint8_t* p =
+              &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
           sum.r += p[0];
           sum.g += p[1];
           sum.b += p[2];
@@ -56,7 +57,8 @@ std::vector<Rgba> resample(const TextureSource& source, int width, int height) {
 bool shelfPack(std::vector<PackedRegion>& regions, int side) {
   std::vector<size_t> order(regions.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return regions[a].height > regions[b].height; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return regions[a].height > regions[b].height; });
   int x = 0;
   int y = 0;
   int shelf = 0;
@@ -129,7 +131,9 @@ PackedTexture packTextures(const std::vector<TextureSource>& sources) {
   for (;; scale *= 0.9) {
     packed.regions.clear();
     for (size_t i = 0; i < sources.size(); ++i) {
-      const auto side = [&](int pixels) { return std::clamp(static_cast<int>(std::lround(pixels * scale)), 1, packedTextureSide); };
+      const auto side = [&](int pixels) {
+        return std::clamp(static_cast<int>(std::lround(pixels * scale)), 1, packedTextureSide);
+      };
       packed.regions.push_back({0, 0, side(sources[i].image->width), side(sources[i].image->height), groups[i]});
     }
     if (shelfPack(packed.regions, packedTextureSide)) break;
@@ -151,7 +155,8 @@ PackedTexture packTextures(const std::vector<TextureSource>& sources) {
     PagePicture picture{r.width, r.height, {}};
     for (const Rgba& t : resample(sources[i], r.width, r.height)) {
       const bool clear = sources[i].cutOut && t.a < sources[i].cutoff * 255.0;
-      for (const double channel : {t.r, t.g, t.b}) picture.rgba.push_back(static_cast<uint8_t>(std::clamp(std::lround(channel), 0L, 255L)));
+      for (const double channel : {t.r, t.g, t.b})
+        picture.rgba.push_back(static_cast<uint8_t>(std::clamp(std::lround(channel), 0L, 255L)));
       picture.rgba.push_back(clear ? 0 : 255);
     }
     std::vector<PagePicture>& page = pictures[static_cast<size_t>(r.palette)];
@@ -172,8 +177,10 @@ PackedTexture packTextures(const std::vector<TextureSource>& sources) {
       for (int x = 0; x < r.width; ++x) {
         const uint8_t index = indices[static_cast<size_t>(y) * static_cast<size_t>(r.width) + static_cast<size_t>(x)];
         const int column = r.x + x;
-        uint8_t& byte = packed.image[static_cast<size_t>(r.y + y) * static_cast<size_t>(packed.width / 2) + static_cast<size_t>(column / 2)];
-        byte = column % 2 == 0 ? static_cast<uint8_t>((byte & 0xF0) | index) : static_cast<uint8_t>((byte & 0x0F) | index << 4);
+        uint8_t& byte = packed.image[static_cast<size_t>(r.y + y) * static_cast<size_t>(packed.width / 2) +
+                                     static_cast<size_t>(column / 2)];
+        byte = column % 2 == 0 ? static_cast<uint8_t>((byte & 0xF0) | index)
+                               : static_cast<uint8_t>((byte & 0x0F) | index << 4);
       }
     }
   }
@@ -183,7 +190,8 @@ PackedTexture packTextures(const std::vector<TextureSource>& sources) {
 std::array<int, 2> packedTexel(const PackedRegion& region, double u, double v) {
   const auto place = [](double at, int start, int size) {
     const double inside = std::isfinite(at) ? std::clamp(at, 0.0, 1.0) : 0.0;
-    return std::clamp(static_cast<int>(std::lround(start + inside * size)), start, std::min(start + size, packedTextureSide - 1));
+    return std::clamp(static_cast<int>(std::lround(start + inside * size)), start,
+                      std::min(start + size, packedTextureSide - 1));
   };
   return {place(u, region.x, region.width), place(v, region.y, region.height)};
 }

@@ -34,11 +34,11 @@ struct PackedRegion {
 
 // All sources in one 4-bit image with up to four 16-colour palettes; index 0 is see-through.
 struct PackedTexture {
-  std::vector<PackedRegion> regions;  // per source
+  std::vector<PackedRegion> regions;               // per source
   std::vector<std::array<uint16_t, 16>> palettes;  // 5-5-5 entries, entry 0 unused
-  int width = 4;   // texels, a power of two of at least 4
-  int height = 1;  // rows, a power of two
-  std::vector<uint8_t> image;  // width / 2 bytes a row, low nibble the left texel
+  int width = 4;                                   // texels, a power of two of at least 4
+  int height = 1;                                  // rows, a power of two
+  std::vector<uint8_t> image;                      // width / 2 bytes a row, low nibble the left texel
 };
 
 // Packs the sources, scaled down together where they do not fit 256 by 256 texels; each

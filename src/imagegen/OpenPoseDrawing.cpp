@@ -10,15 +10,44 @@
 namespace {
 
 // The limbs as pairs of COCO point indices, in drawing order; limb i takes colour i.
-constexpr std::array<std::array<int, 2>, 17> limbs{{{1, 2}, {1, 5}, {2, 3}, {3, 4}, {5, 6}, {6, 7}, {1, 8}, {8, 9},
-                                                    {9, 10}, {1, 11}, {11, 12}, {12, 13}, {1, 0}, {0, 14},
-                                                    {14, 16}, {0, 15}, {15, 17}}};
+constexpr std::array<std::array<int, 2>, 17> limbs{{{1, 2},
+                                                    {1, 5},
+                                                    {2, 3},
+                                                    {3, 4},
+                                                    {5, 6},
+                                                    {6, 7},
+                                                    {1, 8},
+                                                    {8, 9},
+                                                    {9, 10},
+                                                    {1, 11},
+                                                    {11, 12},
+                                                    {12, 13},
+                                                    {1, 0},
+                                                    {0, 14},
+                                                    {14, 16},
+                                                    {0, 15},
+                                                    {15, 17}}};
 
 // The preprocessors' colour table: the hue turning from red through the spectrum to rose.
 constexpr std::array<std::array<uint8_t, 3>, openPosePointCount> colors{{
-    {255, 0, 0}, {255, 85, 0}, {255, 170, 0}, {255, 255, 0}, {170, 255, 0}, {85, 255, 0},
-    {0, 255, 0}, {0, 255, 85}, {0, 255, 170}, {0, 255, 255}, {0, 170, 255}, {0, 85, 255},
-    {0, 0, 255}, {85, 0, 255}, {170, 0, 255}, {255, 0, 255}, {255, 0, 170}, {255, 0, 85},
+    {255, 0, 0},
+    {255, 85, 0},
+    {255, 170, 0},
+    {255, 255, 0},
+    {170, 255, 0},
+    {85, 255, 0},
+    {0, 255, 0},
+    {0, 255, 85},
+    {0, 255, 170},
+    {0, 255, 255},
+    {0, 170, 255},
+    {0, 85, 255},
+    {0, 0, 255},
+    {85, 0, 255},
+    {170, 0, 255},
+    {255, 0, 255},
+    {255, 0, 170},
+    {255, 0, 85},
 }};
 
 constexpr int stickHalfWidth = 4;
@@ -90,8 +119,8 @@ void fillConvex(Canvas& canvas, const std::vector<Pixel>& outline, const std::ar
         right = std::max(right, static_cast<double>(std::max(p.x, q.x)));
         continue;
       }
-      const double x = static_cast<double>(p.x) + static_cast<double>(y - p.y) * static_cast<double>(q.x - p.x) /
-                                                      static_cast<double>(q.y - p.y);
+      const double x = static_cast<double>(p.x) +
+                       static_cast<double>(y - p.y) * static_cast<double>(q.x - p.x) / static_cast<double>(q.y - p.y);
       left = std::min(left, x);
       right = std::max(right, x);
     }
@@ -128,7 +157,8 @@ void drawPerson(const OpenPoseKeypoints& points, Canvas& canvas) {
     const Pixel centre{static_cast<long>((a.x + b.x) * 0.5), static_cast<long>((a.y + b.y) * 0.5)};
     const double length = std::hypot(a.x - b.x, a.y - b.y);
     const auto angle = static_cast<long>(std::atan2(a.y - b.y, a.x - b.x) * 180.0 / pi);
-    fillConvex(canvas, ellipseOutline(centre, static_cast<long>(length / 2.0), stickHalfWidth, angle), dimmed(colors[i]));
+    fillConvex(canvas, ellipseOutline(centre, static_cast<long>(length / 2.0), stickHalfWidth, angle),
+               dimmed(colors[i]));
   }
   for (size_t i = 0; i < points.size(); ++i) {
     if (!shown(points[i])) continue;

@@ -83,7 +83,8 @@ Vector3 along(const HeadBox& box, double left, double up, double front) {
 }
 
 // Where a ray from start along direction first meets the head, if it does.
-std::optional<Vector3> hitPoint(const std::vector<PosedTriangle>& head, const Vector3& start, const Vector3& direction) {
+std::optional<Vector3> hitPoint(const std::vector<PosedTriangle>& head, const Vector3& start,
+                                const Vector3& direction) {
   double distance = 0.0;
   if (!nearestHit(head, start, direction, distance)) return std::nullopt;
   return start + direction * distance;
@@ -206,7 +207,8 @@ FacePoints findFacePoints(const Model& model) {
   }
   box.left = unitOr(across - box.up * across.dot(box.up), unitOr(column(headFrame, 0), {1.0, 0.0, 0.0}));
   box.front = box.left.cross(box.up);
-  box.low = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+  box.low = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+             std::numeric_limits<double>::max()};
   box.high = box.low * -1.0;
   for (const PosedTriangle& t : head) {
     for (const Vector3& c : t.corners) {
@@ -216,9 +218,10 @@ FacePoints findFacePoints(const Model& model) {
     }
   }
   const SkinnedMesh* skin = model.skin.get();
-  const SceneFace scene = skin != nullptr && skin->rightEye && skin->leftEye
-                              ? faceFromEyes(head, box, *skin->rightEye + model.position, *skin->leftEye + model.position)
-                              : faceFromBox(head, box);
+  const SceneFace scene =
+      skin != nullptr && skin->rightEye && skin->leftEye
+          ? faceFromEyes(head, box, *skin->rightEye + model.position, *skin->leftEye + model.position)
+          : faceFromBox(head, box);
   const auto local = [&](const Vector3& p) { return toMeshCoordinates(headFrame, p); };
   face.nose = local(scene.nose);
   face.rightEye = local(scene.rightEye);

@@ -122,7 +122,8 @@ bool readOpenPoseFile(const std::string& path, int person, PersonKeypoints& out,
 }
 
 OpenPoseKeypoints keypointsInViewport(const PersonKeypoints& person, int viewportWidth, int viewportHeight) {
-  const ImageRect rect = referenceImageRect(SceneViewport{0, 0, viewportWidth, viewportHeight}, person.width, person.height);
+  const ImageRect rect =
+      referenceImageRect(SceneViewport{0, 0, viewportWidth, viewportHeight}, person.width, person.height);
   const double scale = person.height > 0.0 ? rect.height / person.height : 0.0;
   OpenPoseKeypoints points = person.points;
   for (Keypoint& k : points) {

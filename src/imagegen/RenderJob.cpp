@@ -129,8 +129,9 @@ bool readOutputs(const Json& value, const FieldContext& context, RenderRequest& 
       if (name.is_string() && name.get<std::string>() == outputNames[i]) found = i;
     }
     if (found == outputNames.size()) {
-      return context.fail("outputs", "unknown output " + name.dump() +
-                                         " (color, openpose, depth, normal, segmentation, depth16, segmentation_ade20k)");
+      return context.fail("outputs",
+                          "unknown output " + name.dump() +
+                              " (color, openpose, depth, normal, segmentation, depth16, segmentation_ade20k)");
     }
     render.outputs[found] = true;
   }
@@ -233,9 +234,11 @@ bool readRenderFields(const Json& object, const FieldContext& context, bool allo
       ok = readString(value, context, key, render.prefix);
       render.prefix = resolvedPath(render.prefix, context.jobDirectory);
     } else {
-      return context.fail(key, allowPrefix
-                                   ? "unknown field (model, models, pose, fit, person, motion, time, camera, size, outputs, prefix)"
-                                   : "unknown field (model, models, pose, fit, person, motion, time, camera, size, outputs)");
+      return context
+          .fail(key,
+                allowPrefix
+                    ? "unknown field (model, models, pose, fit, person, motion, time, camera, size, outputs, prefix)"
+                    : "unknown field (model, models, pose, fit, person, motion, time, camera, size, outputs)");
     }
     if (!ok) return false;
   }
@@ -260,7 +263,8 @@ bool checkRender(const RenderRequest& render, const FieldContext& context, std::
     return context.fail("motion", "a render takes its pose from a pose file or from a motion, not both");
   }
   if (!render.models.empty() && (!render.posePath.empty() || !render.motionPath.empty() || !render.fitPath.empty())) {
-    return context.fail("models", "each of the models takes its own pose or motion, not the render's pose, motion or fit");
+    return context.fail("models",
+                        "each of the models takes its own pose or motion, not the render's pose, motion or fit");
   }
   if (!render.fitPath.empty() && (!render.posePath.empty() || !render.motionPath.empty())) {
     return context.fail("fit", "a render takes its pose from a keypoint fit, a pose file or a motion, one of them");
@@ -271,8 +275,10 @@ bool checkRender(const RenderRequest& render, const FieldContext& context, std::
     std::string error;
     if (!readOpenPoseFile(render.fitPath, render.fitPerson, person, error)) return context.fail("fit", error);
   }
-  if (!isRegularFile(render.modelPath)) return context.fail("model", render.modelPath + " is not there (or is not a regular file)");
-  if (render.prefix.empty() || render.prefix.back() == '/') return context.fail("prefix", "must name files, not a folder");
+  if (!isRegularFile(render.modelPath))
+    return context.fail("model", render.modelPath + " is not there (or is not a regular file)");
+  if (render.prefix.empty() || render.prefix.back() == '/')
+    return context.fail("prefix", "must name files, not a folder");
   if (!isDirectory(folderOfPath(render.prefix))) {
     return context.fail("prefix", "the folder " + folderOfPath(render.prefix) + " is not there");
   }
@@ -322,7 +328,8 @@ bool parseRenderJob(const std::string& text, const std::string& jobDirectory, Re
       return false;
     }
     renders = &root["renders"];
-    if (root.contains("defaults") && !readRenderFields(root["defaults"], {"defaults", jobDirectory, error}, false, defaults)) {
+    if (root.contains("defaults") &&
+        !readRenderFields(root["defaults"], {"defaults", jobDirectory, error}, false, defaults)) {
       return false;
     }
   }

@@ -12,8 +12,8 @@ enum class ImageOutput { Color, OpenPose, Depth, Normal, Segmentation, Depth16, 
 inline constexpr int imageOutputCount = 7;
 
 // The name of each output in a job file and in its files' names, by ImageOutput.
-inline constexpr std::array<const char*, imageOutputCount> outputNames{
-    "color", "openpose", "depth", "normal", "segmentation", "depth16", "segmentation_ade20k"};
+inline constexpr std::array<const char*, imageOutputCount>
+    outputNames{"color", "openpose", "depth", "normal", "segmentation", "depth16", "segmentation_ade20k"};
 
 // What a render writes when its job names no outputs: the first five.
 inline constexpr std::array<bool, imageOutputCount> defaultOutputs{true, true, true, true, true, false, false};
@@ -24,17 +24,17 @@ struct PlacedModel {
   std::string posePath;    // a pose file; empty: the model's rest pose (or the motion's)
   std::string motionPath;  // a BVH motion the model takes its pose from, at motionTime; empty: none
   double motionTime = 0.0;
-  Vector3 position;       // added to the model's own position (its start, or the motion's)
-  double heading = 0.0;   // degrees the whole model turns about the vertical through its root, + to its right
+  Vector3 position;      // added to the model's own position (its start, or the motion's)
+  double heading = 0.0;  // degrees the whole model turns about the vertical through its root, + to its right
 };
 
 // One render of a job: a model posed and seen from one camera, and the files it writes.
 struct RenderRequest {
-  std::string modelPath;  // an archive, or a glTF model (.glb or .gltf)
-  std::string posePath;   // a pose file; empty: the model's rest pose (or the motion's)
-  std::string fitPath;  // an OpenPose JSON the model is fitted to, with the camera the fit finds; empty: none
-  int fitPerson = 0;     // the JSON's person, counted from 0
-  std::string motionPath;  // a BVH motion the model takes its pose from, at motionTime; empty: none
+  std::string modelPath;    // an archive, or a glTF model (.glb or .gltf)
+  std::string posePath;     // a pose file; empty: the model's rest pose (or the motion's)
+  std::string fitPath;      // an OpenPose JSON the model is fitted to, with the camera the fit finds; empty: none
+  int fitPerson = 0;        // the JSON's person, counted from 0
+  std::string motionPath;   // a BVH motion the model takes its pose from, at motionTime; empty: none
   double motionTime = 0.0;  // seconds into the motion
   // When not empty, the characters drawn together in place of the one of modelPath, posePath
   // and motionPath, in this order (the order of the OpenPose people and the legend's models).

@@ -8,7 +8,9 @@ struct RenderShard {
   int count = 1;  // N
 
   // Whether the render at renderIndex belongs to this shard.
-  bool holds(size_t renderIndex) const { return renderIndex % static_cast<size_t>(count) == static_cast<size_t>(index); }
+  bool holds(size_t renderIndex) const {
+    return renderIndex % static_cast<size_t>(count) == static_cast<size_t>(index);
+  }
 };
 
 // Parses "K/N" (decimal, 0 <= K < N, N from 1 to 1000000). Returns false with what is wrong in error.

@@ -16,7 +16,8 @@ bool writeRender(const RenderResult& result, std::set<std::string>& folders, std
   for (const OutputFile& file : files) {
     std::string reason;
     folders.insert(folderOfPath(file.path));
-    if (!os::writeFileWhole(file.path, file.bytes, os::ExistingFile::Replace, reason, nullptr, os::DiskSync::Deferred)) {
+    if (!os::writeFileWhole(file.path, file.bytes, os::ExistingFile::Replace, reason, nullptr,
+                            os::DiskSync::Deferred)) {
       error = file.path + ": " + reason;
       return false;
     }

@@ -18,7 +18,7 @@ struct RenderWriter {
   std::condition_variable changed;
   std::deque<RenderResult> waiting;
   bool closing = false;
-  std::string error;  // the first failure; once set, nothing more is written
+  std::string error;              // the first failure; once set, nothing more is written
   std::set<std::string> folders;  // where files were written, to sync at the end
 };
 

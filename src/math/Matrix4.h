@@ -17,7 +17,8 @@ struct Vector4 {
 };
 
 // The identity matrix.
-inline constexpr Matrix4 identityMatrix{{1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0}};
+inline constexpr Matrix4 identityMatrix{
+    {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0}};
 
 // The product a * b, the matrix that glMultMatrixd(b) leaves when a is current.
 constexpr Matrix4 operator*(const Matrix4& a, const Matrix4& b) {

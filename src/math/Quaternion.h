@@ -27,10 +27,8 @@ struct Quaternion {
 
   // The Hamilton product this * q: applied to a vector it turns first by q, then by this.
   constexpr Quaternion operator*(const Quaternion& q) const {
-    return {w * q.x + x * q.w + y * q.z - z * q.y,
-            w * q.y + y * q.w + z * q.x - x * q.z,
-            w * q.z + z * q.w + x * q.y - y * q.x,
-            w * q.w - x * q.x - y * q.y - z * q.z};
+    return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
+            w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
   }
   // Replaces this quaternion by this * q.
   constexpr Quaternion& operator*=(const Quaternion& q) { return *this = *this * q; }

@@ -19,9 +19,7 @@ struct Vector3 {
   // The scalar product.
   constexpr double dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
   // This vector crossed with o, in that order.
-  constexpr Vector3 cross(const Vector3& o) const {
-    return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
-  }
+  constexpr Vector3 cross(const Vector3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
   // The Euclidean length.
   double length() const;
   // This vector scaled to unit length; a zero vector gives non-finite components.

@@ -128,8 +128,8 @@ bool checkMeshParts(const Region& skeleton, size_t boneCount, int textureCount, 
                              to_string(recordsEnd(boneCount)));
     }
     if (start > skeleton.size) {
-      return fail(error, boneAt(bone) + offset + " lies past the end of the section (" + to_string(skeleton.size) +
-                             " bytes)");
+      return fail(error,
+                  boneAt(bone) + offset + " lies past the end of the section (" + to_string(skeleton.size) + " bytes)");
     }
     if (previousBone != 0) {
       if (start <= previousStart) {
@@ -141,15 +141,14 @@ bool checkMeshParts(const Region& skeleton, size_t boneCount, int textureCount, 
     previousBone = bone;
     previousStart = start;
   }
-  return previousBone == 0 ||
-         checkMeshPart(skeleton, previousBone, previousStart, skeleton.size, textureCount, error);
+  return previousBone == 0 || checkMeshPart(skeleton, previousBone, previousStart, skeleton.size, textureCount, error);
 }
 
 bool checkBindPose(const Region& pose, size_t boneCount, std::string& error) {
   const size_t needed = bindPoseSectionBytes(boneCount);
   if (pose.size >= needed) return true;
-  return fail(error, tooShort(bindPoseSectionIndex, pose.size, "the bind pose of " + to_string(boneCount) + " bones",
-                              needed));
+  return fail(error,
+              tooShort(bindPoseSectionIndex, pose.size, "the bind pose of " + to_string(boneCount) + " bones", needed));
 }
 
 bool checkTexture(const Region& texture, int& paletteCount, std::string& error) {

@@ -40,7 +40,8 @@ std::string primitiveFault(const Primitive& primitive, uint32_t vertexTableBytes
   const int corners = primitive.code == opaqueQuadCode ? 4 : 3;
   for (int corner = 0; corner < corners; ++corner) {
     const int offset = primitive.vertexOffsets[corner];
-    if (offset < 0 || offset % static_cast<int>(vertexBytes) != 0 || static_cast<uint32_t>(offset) >= vertexTableBytes) {
+    if (offset < 0 || offset % static_cast<int>(vertexBytes) != 0 ||
+        static_cast<uint32_t>(offset) >= vertexTableBytes) {
       return "corner " + std::to_string(corner) + " has vertex offset " + std::to_string(offset) +
              ", which is not a multiple of 8 below the vertex table size " + std::to_string(vertexTableBytes);
     }
@@ -57,14 +58,10 @@ std::string primitiveFault(const Primitive& primitive, uint32_t vertexTableBytes
 size_t primitiveRecordSize(uint8_t code) {
   switch (code) {
     case opaqueTriangleCode:
-    case translucentTriangleCode:
-      return 20;
-    case opaqueQuadCode:
-      return 24;
-    case texturedTriangleCode:
-      return 16;
-    default:
-      return 0;
+    case translucentTriangleCode: return 20;
+    case opaqueQuadCode: return 24;
+    case texturedTriangleCode: return 16;
+    default: return 0;
   }
 }
 

@@ -23,8 +23,8 @@ constexpr int texturePageOf(int texture) { return texture << 6; }
 
 // One polygon of a bone's mesh part, as read from its archive record.
 struct Primitive {
-  int code = 0;         // '0', '2', '8' or 'x'
-  int texturePage = 0;  // 'x' only: the page byte, which selects the texture (pageTexture)
+  int code = 0;                   // '0', '2', '8' or 'x'
+  int texturePage = 0;            // 'x' only: the page byte, which selects the texture (pageTexture)
   int16_t vertexOffsets[4] = {};  // byte offsets into the vertex table; index = offset >> 3
   uint8_t colors[4][4] = {};      // '0', '2', '8': red, green, blue and an unread byte per corner
   int texCoords[3][2] = {};       // 'x' only: u, v per corner, in texels

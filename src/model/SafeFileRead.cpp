@@ -48,8 +48,7 @@ std::string readAll(int descriptor, const std::string& path, size_t expected, si
 
 }  // namespace
 
-FileReadResult readRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
-                               std::string& error) {
+FileReadResult readRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error) {
   bytes.clear();
   // Opening without blocking: a FIFO would otherwise wait for a writer before fstat can
   // tell that it is no file to read.

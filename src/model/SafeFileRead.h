@@ -21,5 +21,4 @@ enum class FileReadResult {
 // first byte and again as it is read, so one that grows past the limit is refused too. A
 // termination signal stops the read. Unless Read, bytes is empty and error names the file
 // and says why.
-FileReadResult readRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
-                               std::string& error);
+FileReadResult readRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error);

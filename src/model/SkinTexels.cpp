@@ -25,7 +25,7 @@ RgbaImage shownTexels(const SkinnedMesh& skin, const SkinTexture& texture) {
   const RgbaImage& image = skin.images[static_cast<size_t>(texture.image)];
   if (!image.whole()) return {};
   const std::array<std::array<uint8_t, 256>, 3> tint{tintTable(texture.tint[0]), tintTable(texture.tint[1]),
-                                                    tintTable(texture.tint[2])};
+                                                     tintTable(texture.tint[2])};
   RgbaImage shown{image.width, image.height, std::vector<uint8_t>(image.rgba.size())};
   for (size_t i = 0; i < image.rgba.size(); i += 4) {
     // The packing's test: a texel is clear when its alpha is below cutoff * 255.

@@ -23,10 +23,10 @@ enum class SkinnedKind { Opaque, Translucent, Textured };
 // the mesh's indices.
 struct SkinnedRange {
   SkinnedKind kind = SkinnedKind::Opaque;
-  int texture = 0;     // Textured: index into the skin's textures
-  int bone = 0;        // the bone the triangles' corners are weighted to most, all corners summed
-  uint32_t first = 0;  // first index of the run
-  uint32_t count = 0;  // indices in the run, three a triangle
+  int texture = 0;       // Textured: index into the skin's textures
+  int bone = 0;          // the bone the triangles' corners are weighted to most, all corners summed
+  uint32_t first = 0;    // first index of the run
+  uint32_t count = 0;    // indices in the run, three a triangle
   uint32_t lowest = 0;   // the least vertex index the run names
   uint32_t highest = 0;  // the greatest vertex index the run names
 };
@@ -34,10 +34,10 @@ struct SkinnedRange {
 // How a textured run shows one of the skin's images: each texel's colour tinted, and drawn
 // whole or not at all.
 struct SkinTexture {
-  int image = 0;                              // index into the skin's images
+  int image = 0;                                // index into the skin's images
   std::array<float, 3> tint{1.0f, 1.0f, 1.0f};  // linear factor on the image's colours
-  bool cutOut = false;  // texels whose alpha is below cutoff are not drawn; else all are opaque
-  float cutoff = 0.5f;  // 0 .. 1
+  bool cutOut = false;                          // texels whose alpha is below cutoff are not drawn; else all are opaque
+  float cutoff = 0.5f;                          // 0 .. 1
 };
 
 // The posed vertices of a skinned mesh and the bone matrices they were posed with.
@@ -51,15 +51,15 @@ struct SkinnedPose {
 // per-bone mesh parts. Every vertex is in the model's frame (that of the bones' meshes: y down,
 // the character facing -z) as the rest pose places it.
 struct SkinnedMesh {
-  std::vector<float> positions;   // x, y, z per vertex
+  std::vector<float> positions;  // x, y, z per vertex
   // x, y, z per vertex: the file's own unit normal (the mean of those of the corners the vertex
   // stands for); empty when the file gives none for some corner
   std::vector<float> normals;
-  std::vector<float> colors;      // r, g, b, a per vertex as shown (sRGB); white for cut-outs
-  std::vector<float> texCoords;   // s, t per vertex across its run's image (repeating); 0 for coloured ones
+  std::vector<float> colors;     // r, g, b, a per vertex as shown (sRGB); white for cut-outs
+  std::vector<float> texCoords;  // s, t per vertex across its run's image (repeating); 0 for coloured ones
   std::vector<std::array<uint8_t, skinInfluences>> bones;  // per vertex: indices into the model's bones
   std::vector<std::array<float, skinInfluences>> weights;  // per vertex: summing to 1, unused ones 0
-  std::vector<uint32_t> indices;  // three a triangle, in the order of ranges
+  std::vector<uint32_t> indices;                           // three a triangle, in the order of ranges
   // In drawing order: opaque, translucent, then cut-outs by texture; within a kind by bone.
   std::vector<SkinnedRange> ranges;
   // Where the file's own eye joints stand as the rest pose places them, in the model's frame;

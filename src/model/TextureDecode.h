@@ -12,9 +12,9 @@ inline constexpr size_t paletteBytes = 32;
 
 // The fields of a texture section that passed the archive check.
 struct TextureSectionLayout {
-  int paletteCount = 0;    // P
-  int unitsWide = 0;       // W: the image width in units of four texels
-  int rows = 0;            // H
+  int paletteCount = 0;               // P
+  int unitsWide = 0;                  // W: the image width in units of four texels
+  int rows = 0;                       // H
   const uint8_t* palettes = nullptr;  // P palettes, one after another
   const uint8_t* image = nullptr;     // H rows of 2·W bytes, top row first
 };

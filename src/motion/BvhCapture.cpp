@@ -22,7 +22,8 @@ bool isRotation(BvhChannelKind kind) {
 
 }  // namespace
 
-void bvhFramePose(const BvhCapture& capture, size_t frame, std::span<Quaternion> turns, std::span<Vector3> translations) {
+void bvhFramePose(const BvhCapture& capture, size_t frame, std::span<Quaternion> turns,
+                  std::span<Vector3> translations) {
   assert(frame < capture.frameCount);
   assert(turns.size() == capture.joints.size() && translations.size() == capture.joints.size());
   for (size_t j = 0; j < capture.joints.size(); ++j) {

@@ -26,7 +26,7 @@ struct BvhJoint {
   std::vector<int> children;  // in file order
   Vector3 offset;             // from the parent's joint, in the parent's frame
   bool endSite = false;
-  int line = 0;               // where the joint is declared
+  int line = 0;  // where the joint is declared
 };
 
 struct BvhCapture {
@@ -45,7 +45,8 @@ struct BvhCapture {
 // Each joint's turn (its rotation channels in the order listed, each about its own turned
 // axis) and translation from its parent's joint (offset plus position channels) in frame
 // frame (< frameCount), one entry per joint in each span.
-void bvhFramePose(const BvhCapture& capture, size_t frame, std::span<Quaternion> turns, std::span<Vector3> translations);
+void bvhFramePose(const BvhCapture& capture, size_t frame, std::span<Quaternion> turns,
+                  std::span<Vector3> translations);
 
 // Each joint's position and axes in the capture's world for those local turns and
 // translations, parents first.

@@ -66,8 +66,9 @@ struct Cursor {
   bool expect(std::string_view wanted, const char* context) {
     const std::string_view got = word();
     if (got == wanted) return true;
-    return fail(got.empty() ? lastWordLine : line, std::string("expected \"") + std::string(wanted) + "\" " + context + ", found " +
-                          (got.empty() ? std::string("the end of the file") : "\"" + std::string(got) + "\""));
+    return fail(got.empty() ? lastWordLine : line,
+                std::string("expected \"") + std::string(wanted) + "\" " + context + ", found " +
+                    (got.empty() ? std::string("the end of the file") : "\"" + std::string(got) + "\""));
   }
 
   // A finite number as the next word on this line (or any line when crossLines).
@@ -76,21 +77,27 @@ struct Cursor {
     if (got.empty()) return fail(line, std::string("expected ") + what + ", found the end of the line");
     if (got.size() > 1 && got[0] == '+') got.remove_prefix(1);
     const auto [end, status] = std::from_chars(got.data(), got.data() + got.size(), value);
-    if (status == std::errc::result_out_of_range) return fail(line, std::string(what) + " \"" + std::string(got) + "\" is out of range");
+    if (status == std::errc::result_out_of_range)
+      return fail(line, std::string(what) + " \"" + std::string(got) + "\" is out of range");
     if (status != std::errc() || end != got.data() + got.size()) {
       return fail(line, std::string("expected ") + what + ", found \"" + std::string(got) + "\"");
     }
-    if (!std::isfinite(value)) return fail(line, std::string(what) + " \"" + std::string(got) + "\" is not a finite number");
-    if (std::fabs(value) > bvhNumberLimit) return fail(line, std::string(what) + " \"" + std::string(got) + "\" is out of range");
+    if (!std::isfinite(value))
+      return fail(line, std::string(what) + " \"" + std::string(got) + "\" is not a finite number");
+    if (std::fabs(value) > bvhNumberLimit)
+      return fail(line, std::string(what) + " \"" + std::string(got) + "\" is out of range");
     return true;
   }
 };
 
 bool channelKind(std::string_view word, BvhChannelKind& kind) {
-  static constexpr std::array<std::pair<std::string_view, BvhChannelKind>, 6> names{{
-      {"Xposition", BvhChannelKind::Xposition}, {"Yposition", BvhChannelKind::Yposition},
-      {"Zposition", BvhChannelKind::Zposition}, {"Xrotation", BvhChannelKind::Xrotation},
-      {"Yrotation", BvhChannelKind::Yrotation}, {"Zrotation", BvhChannelKind::Zrotation}}};
+  static constexpr std::array<std::pair<std::string_view, BvhChannelKind>, 6> names{
+      {{"Xposition", BvhChannelKind::Xposition},
+       {"Yposition", BvhChannelKind::Yposition},
+       {"Zposition", BvhChannelKind::Zposition},
+       {"Xrotation", BvhChannelKind::Xrotation},
+       {"Yrotation", BvhChannelKind::Yrotation},
+       {"Zrotation", BvhChannelKind::Zrotation}}};
   for (const auto& [name, value] : names) {
     if (word == name) {
       kind = value;
@@ -109,7 +116,8 @@ bool readJoint(Cursor& c, BvhCapture& capture, int parent, bool endSite, int dep
   if (capture.joints.size() >= bvhJointLimit) {
     return c.fail(c.line, "more than " + std::to_string(bvhJointLimit) + " joints");
   }
-  if (depth > bvhDepthLimit) return c.fail(c.line, "joints nested more than " + std::to_string(bvhDepthLimit) + " deep");
+  if (depth > bvhDepthLimit)
+    return c.fail(c.line, "joints nested more than " + std::to_string(bvhDepthLimit) + " deep");
   BvhJoint joint;
   joint.parent = parent;
   joint.endSite = endSite;
@@ -151,7 +159,7 @@ bool readJoint(Cursor& c, BvhCapture& capture, int parent, bool endSite, int dep
         if (!channelKind(channel, kind)) {
           return c.fail(c.line, "CHANNELS declares " + std::to_string(static_cast<int>(count)) + " channels but " +
                                     (channel.empty() ? std::string("the line ends after ") + std::to_string(k)
-                                                  : "\"" + std::string(channel) + "\" is not a channel name"));
+                                                     : "\"" + std::string(channel) + "\" is not a channel name"));
         }
         capture.channels.push_back({index, kind});
         ++(isRotation(kind) ? capture.rotationChannels : capture.positionChannels);
@@ -162,7 +170,7 @@ bool readJoint(Cursor& c, BvhCapture& capture, int parent, bool endSite, int dep
       if (!readJoint(c, capture, index, word == "End", depth + 1)) return false;
     } else {
       return c.fail(where, word.empty() ? "the hierarchy ends before its joint blocks are closed"
-                                         : "unexpected \"" + std::string(word) + "\" in a joint's block");
+                                        : "unexpected \"" + std::string(word) + "\" in a joint's block");
     }
   }
   return true;
@@ -198,14 +206,14 @@ bool readMotion(Cursor& c, BvhCapture& capture) {
     c.restOfLine();
     if (!c.skip(true)) {
       return c.fail(c.lastWordLine, "the file ends after " + std::to_string(frame) + " of the " +
-                                std::to_string(capture.frameCount) + " frames it declares");
+                                        std::to_string(capture.frameCount) + " frames it declares");
     }
     const int where = c.line;
     for (size_t k = 0; k < values; ++k) {
       double value = 0.0;
       if (!c.skip(false)) {
-        return c.fail(where, "frame " + std::to_string(frame + 1) + " has " + std::to_string(k) + " values; the hierarchy has " +
-                                 std::to_string(values) + " channels");
+        return c.fail(where, "frame " + std::to_string(frame + 1) + " has " + std::to_string(k) +
+                                 " values; the hierarchy has " + std::to_string(values) + " channels");
       }
       if (!c.number(value, "a channel value")) return false;
       if (isRotation(capture.channels[k].kind)) {

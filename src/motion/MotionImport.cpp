@@ -64,7 +64,8 @@ PoseKeys keptKeys(const PoseKeys& all) {
   for (const size_t k : kept) {
     result.times.push_back(all.times[k]);
     result.positions.push_back(all.positions[k]);
-    result.orientations.insert(result.orientations.end(), all.orientations.begin() + static_cast<std::ptrdiff_t>(k * bones),
+    result.orientations.insert(result.orientations.end(),
+                               all.orientations.begin() + static_cast<std::ptrdiff_t>(k * bones),
                                all.orientations.begin() + static_cast<std::ptrdiff_t>((k + 1) * bones));
   }
   return result;

@@ -54,8 +54,8 @@ bool setKey(PoseKeys& keys, double time, std::span<const Quaternion> orientation
     keys.orientations.insert(keys.orientations.begin() + static_cast<std::ptrdiff_t>(index * bones), bones, {});
   }
   keys.positions[index] = position;
-  std::transform(orientations.begin(), orientations.end(), keys.orientations.begin() + static_cast<std::ptrdiff_t>(index * bones),
-                 narrowed);
+  std::transform(orientations.begin(), orientations.end(),
+                 keys.orientations.begin() + static_cast<std::ptrdiff_t>(index * bones), narrowed);
   return true;
 }
 
@@ -86,7 +86,8 @@ void evaluatePose(const PoseKeys& keys, double time, std::span<Quaternion> orien
   const auto bones = static_cast<size_t>(keys.boneCount);
   assert(!keys.times.empty() && orientations.size() == bones);
   assert(keys.positions.size() == keys.times.size() && keys.orientations.size() == keys.times.size() * bones);
-  const size_t after = static_cast<size_t>(std::upper_bound(keys.times.begin(), keys.times.end(), time) - keys.times.begin());
+  const size_t after =
+      static_cast<size_t>(std::upper_bound(keys.times.begin(), keys.times.end(), time) - keys.times.begin());
   if (after == 0 || after == keys.times.size()) {
     const size_t held = after == 0 ? 0 : after - 1;
     position = keys.positions[held];
@@ -97,6 +98,7 @@ void evaluatePose(const PoseKeys& keys, double time, std::span<Quaternion> orien
   const double t = (time - keys.times[before]) / (keys.times[after] - keys.times[before]);
   position = keys.positions[before] * (1.0 - t) + keys.positions[after] * t;
   for (size_t b = 0; b < bones; ++b) {
-    orientations[b] = slerpShortest(widened(keys.orientations[before * bones + b]), widened(keys.orientations[after * bones + b]), t);
+    orientations[b] =
+        slerpShortest(widened(keys.orientations[before * bones + b]), widened(keys.orientations[after * bones + b]), t);
   }
 }

@@ -60,7 +60,7 @@ bool isHumanSkeleton(const Model& model) {
 
 // What the retargeting needs of the capture and the character, worked out once.
 struct Plan {
-  std::vector<int> segmentEnd;  // per bone: the capture joint its segment runs to, -1 for none
+  std::vector<int> segmentEnd;                // per bone: the capture joint its segment runs to, -1 for none
   std::vector<std::vector<int>> endChildren;  // per bone without a segment end: the joint's children
   std::vector<int> mappedAncestor;            // per bone: nearest mapped bone above it, -1 for none
   Quaternion captureToModel;                  // capture axes to the model's
@@ -117,7 +117,8 @@ ImportScene poseScene(const BvhCapture& capture, std::span<const Quaternion> tur
     high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
   }
   // z up to y up: a quarter turn back about x.
-  const Quaternion up = high.z - low.z > high.y - low.y ? Quaternion::axisAngle({1.0, 0.0, 0.0}, -std::numbers::pi / 2) : identity;
+  const Quaternion up = high.z - low.z > high.y - low.y ? Quaternion::axisAngle({1.0, 0.0, 0.0}, -std::numbers::pi / 2)
+                                                        : identity;
   ImportScene scene;
   scene.joints.resize(n);
   for (size_t j = 0; j < n; ++j) {
@@ -226,7 +227,8 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
 
   // Pelvis heights, in the model's axes (y down).
   double captureLowest = -1e300;
-  for (const ImportJoint& joint : scene.joints) captureLowest = std::max(captureLowest, modelFromGltf.rotate(joint.position).y);
+  for (const ImportJoint& joint : scene.joints)
+    captureLowest = std::max(captureLowest, modelFromGltf.rotate(joint.position).y);
   // The scene's positions are y up; in the model's axes y runs down.
   const double capturePelvis = captureLowest - modelFromGltf.rotate(restAt(plan.hips)).y;
   plan.characterPelvis = pelvisHeight(model, plan.restWorld);

@@ -115,9 +115,8 @@ bool isTemporaryOf(const std::string& entry, const std::string& fileName) {
       entry[fileName.size()] != '.') {
     return false;
   }
-  return std::all_of(entry.end() - uniquePart, entry.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  });
+  return std::all_of(entry.end() - uniquePart, entry.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
 bool writeFilesWhole(const std::vector<WholeFile>& files, std::string& error) {
@@ -135,7 +134,8 @@ bool writeFilesWhole(const std::vector<WholeFile>& files, std::string& error) {
   for (size_t i = 0; i < files.size(); ++i) {
     std::string reason;
     SetMember& member = members[i];
-    if (!keepOldFile(files[i].path, member.kept, reason) || std::rename(member.temporary.c_str(), files[i].path.c_str()) != 0) {
+    if (!keepOldFile(files[i].path, member.kept, reason) ||
+        std::rename(member.temporary.c_str(), files[i].path.c_str()) != 0) {
       error = files[i].path + ": " + (reason.empty() ? lastSystemReason() : reason);
       undoSet(files, members);
       return false;

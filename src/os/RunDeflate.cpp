@@ -168,8 +168,8 @@ void beginRunDeflate(RunDeflate& stream, std::string& out) {
   stream.out = &out;
   stream.used = out.size();
   makeRoom(stream, 0);
-  putByte(stream, 0x78);  // deflate, a 32 KiB window
-  putByte(stream, 0x01);  // no dictionary, the check bits of the pair
+  putByte(stream, 0x78);    // deflate, a 32 KiB window
+  putByte(stream, 0x01);    // no dictionary, the check bits of the pair
   put(stream, {0b011, 3});  // the last block, of the fixed codes
 }
 

@@ -13,15 +13,15 @@ namespace os {
 // The stream being written, fed in pieces.
 struct RunDeflate {
   std::string* out = nullptr;
-  size_t used = 0;          // bytes of *out written so far
-  uint64_t bits = 0;        // bits not yet written, the first in the lowest place
+  size_t used = 0;    // bytes of *out written so far
+  uint64_t bits = 0;  // bits not yet written, the first in the lowest place
   int bitCount = 0;
-  bool started = false;     // a byte has been coded
-  uint8_t previous = 0;     // the last byte coded or counted
-  size_t run = 0;           // bytes equal to previous counted after it, not yet coded
-  uint64_t adlerLow = 1;    // the Adler-32 sums of the bytes so far
+  bool started = false;   // a byte has been coded
+  uint8_t previous = 0;   // the last byte coded or counted
+  size_t run = 0;         // bytes equal to previous counted after it, not yet coded
+  uint64_t adlerLow = 1;  // the Adler-32 sums of the bytes so far
   uint64_t adlerHigh = 0;
-  uint32_t unreduced = 0;   // bytes summed since the sums were last taken modulo 65521
+  uint32_t unreduced = 0;  // bytes summed since the sums were last taken modulo 65521
 };
 
 // Starts a stream appended to out.

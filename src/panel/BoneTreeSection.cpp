@@ -43,7 +43,8 @@ bool boneNode(Session& session, const Model& model, const Bone& bone, bool inden
   if (bone.children.empty()) flags |= ImGuiTreeNodeFlags_Leaf;
   if (bone.children.empty() || !indentChildren) flags |= ImGuiTreeNodeFlags_NoTreePushOnOpen;
   if (session.panel.scrollPending && isAncestorOfSelection(session, bone)) ImGui::SetNextItemOpen(true);
-  const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(index)), flags, "%s", bone.name.c_str());
+  const bool open =
+      ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(index)), flags, "%s", bone.name.c_str());
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
     selectBone(session, index);
     session.panel.shownSelection = session.interaction.selectedBone;

@@ -14,7 +14,8 @@ void buildPanelWindow(Session& session) {
   const float width = static_cast<float>(panelWidthFor(static_cast<int>(io.DisplaySize.x)));
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - width, 0.0f), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(width, io.DisplaySize.y), ImGuiCond_Always);
-  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings;
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                     ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("Posing (F1 hides)", nullptr, flags)) {
     // The first frame is drawn before any has been measured.
     if (session.frameTimes.entries.empty()) {

@@ -38,7 +38,8 @@ void angleField(const char* label, double& degrees, FieldEvents& events) {
   events.deactivated = events.deactivated || ImGui::IsItemDeactivated();
   events.active = events.active || ImGui::IsItemActive();
   const ImGuiIO& io = ImGui::GetIO();
-  const bool stayedPut = io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < io.MouseDragThreshold * io.MouseDragThreshold;
+  const bool stayedPut = io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] <
+                         io.MouseDragThreshold * io.MouseDragThreshold;
   if (ImGui::IsItemDeactivated() && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && stayedPut) {
     ImGui::SetKeyboardFocusHere(-1);
   }

@@ -65,8 +65,7 @@ void copyRowsBottomFirst(const FT_Bitmap& bitmap, GlyphBitmap& glyph) {
   glyph.rows.assign(rowBytes * bitmap.rows, 0);
   // A negative pitch means the rows are stored bottom first; topRow is the top row either way.
   const unsigned char* topRow =
-      bitmap.pitch >= 0 ? bitmap.buffer
-                        : bitmap.buffer + static_cast<ptrdiff_t>(bitmap.rows - 1) * -bitmap.pitch;
+      bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer + static_cast<ptrdiff_t>(bitmap.rows - 1) * -bitmap.pitch;
   for (unsigned int row = 0; row < bitmap.rows; ++row) {
     const unsigned char* source = topRow + static_cast<ptrdiff_t>(row) * bitmap.pitch;
     uint8_t* target = glyph.rows.data() + rowBytes * (bitmap.rows - 1 - row);

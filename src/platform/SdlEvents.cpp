@@ -120,8 +120,8 @@ void translateButton(Window& window, const SDL_MouseButtonEvent& event) {
   } else {
     window.buttons &= ~SDL_BUTTON(event.button);
   }
-  postMouse(window, down ? MessageType::ButtonDown : MessageType::ButtonUp, event.button == SDL_BUTTON_RIGHT,
-            event.x, event.y);
+  postMouse(window, down ? MessageType::ButtonDown : MessageType::ButtonUp, event.button == SDL_BUTTON_RIGHT, event.x,
+            event.y);
 }
 
 void translateMotion(Window& window, const SDL_MouseMotionEvent& event) {
@@ -164,7 +164,8 @@ bool givesWay(const Window& window, const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: return belongsTo(window, event.button.windowID);
     case SDL_MOUSEWHEEL: return belongsTo(window, event.wheel.windowID);
     case SDL_MOUSEMOTION:
-      return belongsTo(window, event.motion.windowID) && (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0;
+      return belongsTo(window, event.motion.windowID) &&
+             (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0;
     default: return false;
   }
 }

@@ -35,7 +35,19 @@ struct KeyStates {
 };
 
 // KeyState: Ctrl went down or up, with the pointer where it is now.
-enum class MessageType { Size, Paint, Close, Destroy, KeyDown, Char, ButtonDown, ButtonUp, MouseMove, MouseWheel, KeyState };
+enum class MessageType {
+  Size,
+  Paint,
+  Close,
+  Destroy,
+  KeyDown,
+  Char,
+  ButtonDown,
+  ButtonUp,
+  MouseMove,
+  MouseWheel,
+  KeyState
+};
 
 // One window message, translated from the window system's events.
 struct WindowMessage {
@@ -57,7 +69,7 @@ enum class WindowKind {
 struct WindowOptions {
   WindowKind kind = WindowKind::OnScreen;
   std::string title = "GLIlvan";
-  int width = 640;   // outer size where the window manager draws a frame
+  int width = 640;  // outer size where the window manager draws a frame
   int height = 480;
   bool visible = true;
 };

@@ -21,7 +21,7 @@ Vector3 unitOr(const Vector3& v, const Vector3& fallback) {
 Vector3 anyPerpendicular(const Vector3& v) {
   // Crossing with the axis v is least aligned with never gives a short vector.
   const Vector3 axis = std::fabs(v.x) <= std::fabs(v.y) && std::fabs(v.x) <= std::fabs(v.z) ? Vector3(1.0, 0.0, 0.0)
-                       : std::fabs(v.y) <= std::fabs(v.z)                                  ? Vector3(0.0, 1.0, 0.0)
+                       : std::fabs(v.y) <= std::fabs(v.z)                                   ? Vector3(0.0, 1.0, 0.0)
                                                                                             : Vector3(0.0, 0.0, 1.0);
   return unitOr(v.cross(axis), {1.0, 0.0, 0.0});
 }

@@ -29,22 +29,15 @@ Quaternion screenAlignedTurn(const Quaternion& q, const Quaternion& parentWorld,
 Quaternion turnedByMode(const Bone& bone, Quaternion q, DragMode mode, double cameraYaw, double cameraPitch, int dx,
                         int dyUp) {
   switch (mode) {
-    case Heading:
-      q.rotateY(dx * degreesToRadians);
-      break;
-    case Pitch:
-      q.rotateX(dyUp * degreesToRadians);
-      break;
-    case Roll:
-      q.rotateZ(dx * degreesToRadians);
-      break;
+    case Heading: q.rotateY(dx * degreesToRadians); break;
+    case Pitch: q.rotateX(dyUp * degreesToRadians); break;
+    case Roll: q.rotateZ(dx * degreesToRadians); break;
     case ScreenAligned:
       // A unit parent orientation keeps its conjugate the inverse turn, whatever norms
       // a pose file left on the ancestors.
       q = screenAlignedTurn(q, unitOrIdentity(bone.parentWorldOrientation()), cameraYaw, cameraPitch, dx);
       break;
-    default:
-      break;
+    default: break;
   }
   return q;
 }

@@ -56,7 +56,8 @@ void bendChainTo(const Model& model, Bone& upper, Bone& lower, const Vector3& ta
   // By the law of cosines: the upper bone leaves the aim by the angle at the upper joint, and
   // the lower one bends from the upper by the outer angle at the middle joint.
   const double upperAngle = cornerAngle(upperLength, reach, lowerLength);
-  const double bend = upperLength > 0.0 && lowerLength > 0.0 ? M_PI - cornerAngle(upperLength, lowerLength, reach) : 0.0;
+  const double bend = upperLength > 0.0 && lowerLength > 0.0 ? M_PI - cornerAngle(upperLength, lowerLength, reach)
+                                                             : 0.0;
   const Vector3 newUpper = Quaternion::axisAngle(newAxis, -upperAngle).rotate(aim);
   const Vector3 newLower = Quaternion::axisAngle(newAxis, bend - upperAngle).rotate(aim);
 

@@ -82,8 +82,8 @@ __attribute__((target("avx2"))) static void accumulateSamplesAvx2(uint16_t* sums
     for (int image = 0; image < count; ++image) {
       const uint8_t* bytesAt = images[image] + i;
       low = _mm256_add_epi16(low, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytesAt))));
-      high = _mm256_add_epi16(high,
-                              _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytesAt + 16))));
+      high =
+          _mm256_add_epi16(high, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytesAt + 16))));
     }
     _mm256_storeu_si256(out + 0, low);
     _mm256_storeu_si256(out + 1, high);
@@ -125,8 +125,6 @@ void accumulateSamples(uint16_t* sums, const uint8_t* const* images, int count, 
   accumulateSamplesScalar(sums, images, count, bytes);
 }
 
-void averageSamples(uint8_t* image, const uint16_t* sums, size_t bytes) {
-  averageSamplesScalar(image, sums, bytes);
-}
+void averageSamples(uint8_t* image, const uint16_t* sums, size_t bytes) { averageSamplesScalar(image, sums, bytes); }
 
 #endif

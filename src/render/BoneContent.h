@@ -32,7 +32,8 @@ struct ContentTextures {
 enum class PrimitiveBatching { PerPrimitive, Batched };
 
 // Sends the content of bone in its own frame (no walk, no transform), in primitive order.
-void emitBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures, PrimitiveBatching batching);
+void emitBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures,
+                     PrimitiveBatching batching);
 
 // Draws the content of bone in the current frame: through its compiled display lists when
 // lists (the first of them, see DrawLists.h) is not 0, which then ignores textures, else per

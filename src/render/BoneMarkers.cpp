@@ -23,25 +23,21 @@ constexpr double discWedgeAngle = 0.39269908169872414;  // pi/8
 // Turns the disc's xy plane into the plane in which the current drag mode turns the bone.
 void turnDiscIntoDragPlane(const Bone& bone, const InteractionState& interaction) {
   switch (interaction.dragMode) {
-    case Heading:
-      glRotated(90.0, 1.0, 0.0, 0.0);
-      break;
-    case Pitch:
-      glRotated(90.0, 0.0, 1.0, 0.0);
-      break;
+    case Heading: glRotated(90.0, 1.0, 0.0, 0.0); break;
+    case Pitch: glRotated(90.0, 0.0, 1.0, 0.0); break;
     case ScreenAligned: {
       // Undoing the bone's accumulated orientation leaves the disc in the camera-built frame
       // the screen-aligned drag turns about, whatever the bone's own pose.
       const Quaternion world = bone.worldOrientation();
-      const Quaternion view = Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), interaction.cameraYaw * degreesToRadians) *
-                              Quaternion::axisAngle(Vector3(1.0, 0.0, 0.0), -interaction.cameraPitch * degreesToRadians);
+      const Quaternion view =
+          Quaternion::axisAngle(Vector3(0.0, 0.0, 1.0), interaction.cameraYaw * degreesToRadians) *
+          Quaternion::axisAngle(Vector3(1.0, 0.0, 0.0), -interaction.cameraPitch * degreesToRadians);
       const Matrix4 turn = (world.conjugate() * view).toMatrix();
       glMultMatrixd(turn.m);
       glRotated(90.0, 1.0, 0.0, 0.0);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr BoneContent compiledContents[boneContentCount] = {BoneContent::Untextured, BoneContent::Textured,
-                                                            BoneContent::Wireframe, BoneContent::Geometry,
-                                                            BoneContent::CutOuts, BoneContent::Surfaces};
+                                                            BoneContent::Wireframe,  BoneContent::Geometry,
+                                                            BoneContent::CutOuts,    BoneContent::Surfaces};
 
 GLuint listOf(GLuint lists, BoneContent content) { return lists + static_cast<GLuint>(content); }
 

@@ -12,9 +12,9 @@ struct ModelGl;
 
 // Where a rendered view looks from.
 struct ImageCamera {
-  double yaw = 0.0;         // degrees, as the right drag turns the camera
-  double pitch = 0.0;       // degrees
-  double distance = 500.0;  // the program's camera distance; orbiting: the eye's distance from the centre
+  double yaw = 0.0;             // degrees, as the right drag turns the camera
+  double pitch = 0.0;           // degrees
+  double distance = 500.0;      // the program's camera distance; orbiting: the eye's distance from the centre
   bool distanceGiven = false;   // orbiting without a distance frames the model instead
   bool orbitCharacter = false;  // turn about the model's bounding-box centre instead of the program's pivot
   double fieldOfView = 45.0;    // degrees, vertical

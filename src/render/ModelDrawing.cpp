@@ -222,7 +222,8 @@ void emitCorners(const Bone& bone, const Primitive& primitive, BoneContent conte
         break;
       case BoneContent::Textured:
       case BoneContent::CutOuts:
-        glTexCoord2d(primitive.texCoords[corner][0] * textures.uScale, primitive.texCoords[corner][1] * textures.vScale);
+        glTexCoord2d(primitive.texCoords[corner][0] * textures.uScale,
+                     primitive.texCoords[corner][1] * textures.vScale);
         emitVertex(bone, primitive, corner);
         break;
       case BoneContent::Wireframe:
@@ -277,7 +278,8 @@ void drawAtPosition(const Model& model, const DrawRoot& drawRoot) {
 
 }  // namespace
 
-void emitBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures, PrimitiveBatching batching) {
+void emitBoneContent(const Bone& bone, BoneContent content, const ContentTextures& textures,
+                     PrimitiveBatching batching) {
   PrimitiveStream stream;
   stream.batching = batching;
   stream.joinsTriangles = batching == PrimitiveBatching::Batched;

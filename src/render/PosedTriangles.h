@@ -15,16 +15,16 @@
 // and how it is drawn.
 struct PosedTriangle {
   Vector3 corners[3];
-  const Bone* bone = nullptr;   // for a skinned mesh: the bone its corners are weighted to most
-  bool cutOut = false;          // a textured cut-out; else coloured
-  bool translucent = false;     // coloured at alpha 0.5
+  const Bone* bone = nullptr;  // for a skinned mesh: the bone its corners are weighted to most
+  bool cutOut = false;         // a textured cut-out; else coloured
+  bool translucent = false;    // coloured at alpha 0.5
   // Cut-outs: the index of their texture among the model's palettes (a mesh part's) or its
   // skin's textures (a skinned mesh's); -1 for none.
   int texture = -1;
-  bool skinned = false;         // from the skinned mesh; else from a bone's mesh part
+  bool skinned = false;           // from the skinned mesh; else from a bone's mesh part
   uint32_t skinVertices[3] = {};  // skinned: the corners' vertices in the skinned mesh
-  double texCoords[3][2] = {};  // cut-outs: s, t per corner, 0 .. 1 across the texture
-  uint8_t colors[3][3] = {};    // coloured: red, green, blue per corner, as shown
+  double texCoords[3][2] = {};    // cut-outs: s, t per corner, 0 .. 1 across the texture
+  uint8_t colors[3][3] = {};      // coloured: red, green, blue per corner, as shown
 };
 
 namespace posedTriangleDetail {
@@ -84,8 +84,8 @@ void visitSkinnedTriangles(const Model& model, const Visit& visit) {
       for (int i = 0; i < 3; ++i) {
         const uint32_t v = skin->indices[first + static_cast<uint32_t>(i)];
         triangle.skinVertices[i] = v;
-        triangle.corners[i] = Vector3(p[3 * v] + model.position.x, p[3 * v + 1] + model.position.y,
-                                      p[3 * v + 2] + model.position.z);
+        triangle.corners[i] =
+            Vector3(p[3 * v] + model.position.x, p[3 * v + 1] + model.position.y, p[3 * v + 2] + model.position.z);
         triangle.texCoords[i][0] = skin->texCoords[2 * v];
         triangle.texCoords[i][1] = skin->texCoords[2 * v + 1];
         for (int c = 0; c < 3; ++c) {

@@ -178,10 +178,22 @@ Matrix4 shadowProjectionMatrix(const Vector3& normal, double offset, const Vecto
   const Vector3& l = lightDirection;
   const double s = n.dot(l);
   return {{
-      n.x * l.x - s, n.x * l.y, n.x * l.z, 0.0,
-      n.y * l.x, n.y * l.y - s, n.y * l.z, 0.0,
-      n.z * l.x, n.z * l.y, n.z * l.z - s, 0.0,
-      offset * l.x, offset * l.y, offset * l.z, -s,
+      n.x * l.x - s,
+      n.x * l.y,
+      n.x * l.z,
+      0.0,
+      n.y * l.x,
+      n.y * l.y - s,
+      n.y * l.z,
+      0.0,
+      n.z * l.x,
+      n.z * l.y,
+      n.z * l.z - s,
+      0.0,
+      offset * l.x,
+      offset * l.y,
+      offset * l.z,
+      -s,
   }};
 }
 

@@ -8,8 +8,8 @@
 #include "render/ScenePasses.h"
 #include "state/InteractionState.h"
 
-const float sceneAxisFlip[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f,
-                                 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+const float sceneAxisFlip[16] = {1.0f, 0.0f, 0.0f,  0.0f, 0.0f, -1.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f,  0.0f, 1.0f};
 
 void setSharedPassState() {
   glColor3f(1.0f, 1.0f, 1.0f);

@@ -38,7 +38,8 @@ void addBoxCorners(const Bone& bone, const Matrix4& meshFrame, std::vector<Vecto
 void collectMeshCorners(const std::vector<Model>& models, std::vector<Vector3>& corners) {
   corners.clear();
   for (const Model& model : models) {
-    visitBoneFrames(model, [&](const Bone& bone, const Matrix4& meshFrame) { addBoxCorners(bone, meshFrame, corners); });
+    visitBoneFrames(model,
+                    [&](const Bone& bone, const Matrix4& meshFrame) { addBoxCorners(bone, meshFrame, corners); });
     addSkinnedCorners(model, corners);
   }
 }

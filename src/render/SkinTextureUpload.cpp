@@ -14,7 +14,8 @@ void uploadChain(RgbaImage image) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (GLint level = 0;; ++level) {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
     if (image.width == 1 && image.height == 1) return;
     image = halvedImage(image);
   }
@@ -36,8 +37,8 @@ RgbaImage fittedTexels(const SkinnedMesh& skin, size_t index, std::string& notes
   while (texels.width > largest || texels.height > largest) texels = halvedImage(texels);
   if (texels.width != width || texels.height != height) {
     notes += "skin texture " + std::to_string(index) + ": its image of " + std::to_string(width) + " by " +
-             std::to_string(height) + " texels is larger than OpenGL allows (" + std::to_string(largest) + "), so it is drawn at " +
-             std::to_string(texels.width) + " by " + std::to_string(texels.height) + "\n";
+             std::to_string(height) + " texels is larger than OpenGL allows (" + std::to_string(largest) +
+             "), so it is drawn at " + std::to_string(texels.width) + " by " + std::to_string(texels.height) + "\n";
   }
   return texels;
 }

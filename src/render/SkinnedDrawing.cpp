@@ -29,7 +29,8 @@ constexpr size_t boneIndexCount = 256;
 BoneMatrix boneMatrixOf(const Matrix4& m) {
   BoneMatrix out{};
   for (int column = 0; column < 4; ++column) {
-    for (int row = 0; row < 3; ++row) out[static_cast<size_t>(column * 3 + row)] = static_cast<float>(m.m[column * 4 + row]);
+    for (int row = 0; row < 3; ++row)
+      out[static_cast<size_t>(column * 3 + row)] = static_cast<float>(m.m[column * 4 + row]);
   }
   return out;
 }
@@ -188,7 +189,8 @@ Vector3 posedSkinNormal(const SkinnedMesh& skin, uint32_t vertex) {
     const float* m = skin.posed.matrices[bone].data();
     const double w = skin.weights[v][k];
     turned = turned + Vector3(m[0] * n[0] + m[3] * n[1] + m[6] * n[2], m[1] * n[0] + m[4] * n[1] + m[7] * n[2],
-                              m[2] * n[0] + m[5] * n[1] + m[8] * n[2]) * w;
+                              m[2] * n[0] + m[5] * n[1] + m[8] * n[2]) *
+                          w;
   }
   return turned;
 }

@@ -43,8 +43,8 @@ void setPixelStore() {
 // One jittered rendering of the scene over the reference image (when given), with the
 // projection matrix current on entry and exit.
 void renderSample(const std::vector<Model>& models, const std::vector<ModelGl>& sceneGl,
-                  const InteractionState& interaction, const GLdouble* savedProjection, double offsetX,
-                  double offsetY, const SceneViewport& scene, const ReferenceImage* reference) {
+                  const InteractionState& interaction, const GLdouble* savedProjection, double offsetX, double offsetY,
+                  const SceneViewport& scene, const ReferenceImage* reference) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (reference != nullptr) drawReferenceImage(*reference, scene, scene.x + scene.width, scene.y + scene.height);
   glLoadIdentity();
@@ -207,8 +207,8 @@ std::optional<std::string> renderSupersampled(const std::vector<Model>& models, 
                                               GiveWayCheck giveWay, const ReferenceImage* reference) {
   const int width = std::max(scene.width, 0);
   const int height = std::max(scene.height, 0);
-  const size_t bytes = static_cast<size_t>(bytesPerPixel) * static_cast<size_t>(paddedRowWidth(width)) *
-                       static_cast<size_t>(height);
+  const size_t bytes =
+      static_cast<size_t>(bytesPerPixel) * static_cast<size_t>(paddedRowWidth(width)) * static_cast<size_t>(height);
   std::vector<uint16_t> sums(bytes);
   SampleImages images;
   images.fill(std::vector<uint8_t>(bytes));
@@ -248,8 +248,7 @@ uint64_t readCycleCounter() {
   __cpuid(0, eax, ebx, ecx, edx);
   return __rdtsc();
 #else
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 #endif
 }

@@ -45,15 +45,15 @@ struct InteractionState {
   // centre: a motion that moves the model takes the centre along at that offset.
   Vector3 orbitCentreFromModel;
   double distanceBeforeOrbit = 500.0;  // the camera distance to go back to when the orbit ends
-  bool feetPinned = false;      // turning the root or hip, or moving the model, keeps the feet
-  bool jointLimits = false;     // edits keep a human character's bones in their ranges
-  bool floorGrid = false;       // a grid is drawn on the floor y = 0
-  bool reaching = false;        // this left drag moves the selected bone's tip to the pointer
-  Vector3 reachPlanePoint;      // the tip when the reach began: the pointer moves in its plane
-  double wheelBase = 0.0;       // the distance the wheel's notches count from
-  int wheelNotches = 0;         // notches since then, positive away from the user
-  double wheelResult = 0.0;     // the distance the wheel last set; another value starts afresh
-  bool missedReach = false;     // this left drag began with Ctrl off every bone: it moves nothing
+  bool feetPinned = false;             // turning the root or hip, or moving the model, keeps the feet
+  bool jointLimits = false;            // edits keep a human character's bones in their ranges
+  bool floorGrid = false;              // a grid is drawn on the floor y = 0
+  bool reaching = false;               // this left drag moves the selected bone's tip to the pointer
+  Vector3 reachPlanePoint;             // the tip when the reach began: the pointer moves in its plane
+  double wheelBase = 0.0;              // the distance the wheel's notches count from
+  int wheelNotches = 0;                // notches since then, positive away from the user
+  double wheelResult = 0.0;            // the distance the wheel last set; another value starts afresh
+  bool missedReach = false;            // this left drag began with Ctrl off every bone: it moves nothing
   // The pointer as of the last mouse or key-state message, and whether Ctrl was held then.
   bool pointerKnown = false;
   int pointerX = 0;

@@ -40,7 +40,7 @@ struct AngleEdit {
 // What the posing panel holds from one of its frames to the next.
 struct PanelState {
   PoseLibraryList library;
-  std::string poseFileName;  // the pose section's file name field
+  std::string poseFileName;       // the pose section's file name field
   std::string referenceFileName;  // the reference section's file name field
   AngleEdit angleEdit;
   // The bone tree scrolls to the selection once after it changes.

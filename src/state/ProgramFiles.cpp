@@ -9,7 +9,8 @@ std::string poseFilePath(const ProgramFiles& files) {
 std::string poseFileSibling(const ProgramFiles& files, const std::string& extension) {
   const std::string pose = poseFilePath(files);
   const std::string suffix = ".txt";
-  const bool replaced = pose.size() > suffix.size() && pose.compare(pose.size() - suffix.size(), suffix.size(), suffix) == 0;
+  const bool replaced = pose.size() > suffix.size() &&
+                        pose.compare(pose.size() - suffix.size(), suffix.size(), suffix) == 0;
   return (replaced ? pose.substr(0, pose.size() - suffix.size()) : pose) + extension;
 }
 

@@ -7,12 +7,12 @@
 // The files the program reads and writes, as its command line names them.
 struct ProgramFiles {
   std::string archivePath = archiveFileName;
-  std::string posePath;  // empty: "Ilvan.txt", in the current directory
-  std::string mapPath;   // the joint map for importing a glTF archivePath (and for motions); empty: none
-  std::string motionPath;  // a BVH motion put on the character at start-up; empty: none
-  std::string referencePath;  // the reference image shown at start-up; empty: none
+  std::string posePath;           // empty: "Ilvan.txt", in the current directory
+  std::string mapPath;            // the joint map for importing a glTF archivePath (and for motions); empty: none
+  std::string motionPath;         // a BVH motion put on the character at start-up; empty: none
+  std::string referencePath;      // the reference image shown at start-up; empty: none
   bool printImportReport = true;  // a glTF model's joint mapping goes to stderr at start-up
-  std::string starterPoses;  // the folder of the starter poses, made on the sample; empty: none
+  std::string starterPoses;       // the folder of the starter poses, made on the sample; empty: none
 };
 
 // The pose file: files.posePath, or "Ilvan.txt" (whatever the model's name) when none is set.

@@ -40,8 +40,9 @@ TEST(ImageSetSave, WritesAllFiveOutputsOfTheViewBesideThePoseFileAndKeepsTheView
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"hero-color.png", "hero-depth.png", "hero-normal.png", "hero-openpose.json",
-                                             "hero-openpose.png", "hero-segmentation.json", "hero-segmentation.png"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"hero-color.png", "hero-depth.png", "hero-normal.png", "hero-openpose.json",
+                                      "hero-openpose.png", "hero-segmentation.json", "hero-segmentation.png"}));
   // The program's own view is as it was: its camera, viewport and projection.
   EXPECT_EQ(session().interaction.cameraYaw, before.cameraYaw);
   EXPECT_EQ(session().interaction.fieldOfView, 35.0);

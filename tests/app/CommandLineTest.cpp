@@ -126,7 +126,14 @@ TEST(CommandLine, ReplayArguments) {
   const Case cases[] = {
       {{}, 640, 480, "ilvan2.bin", false, "Ilvan.txt", "", ""},
       {{"s.replay"}, 640, 480, "ilvan2.bin", false, "Ilvan.txt", "s.replay", ""},
-      {{"--size", "1920x1080", "--archive", "a.bin", "--pose", "p.txt", "s"}, 1920, 1080, "a.bin", true, "p.txt", "s", ""},
+      {{"--size", "1920x1080", "--archive", "a.bin", "--pose", "p.txt", "s"},
+       1920,
+       1080,
+       "a.bin",
+       true,
+       "p.txt",
+       "s",
+       ""},
       {{"--size", "1x1"}, 1, 1, "ilvan2.bin", false, "Ilvan.txt", "", ""},
       {{"--size", "4096X4096"}, 4096, 4096, "ilvan2.bin", false, "Ilvan.txt", "", ""},
       {{"--archive", "ilvan2.bin"}, 640, 480, "ilvan2.bin", true, "Ilvan.txt", "", ""},
@@ -214,8 +221,8 @@ TEST(CommandLine, ProgramsExitWithTheStatusOfTheirArguments) {
   std::ofstream(dir / "notes.png") << "not a picture\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    const std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen '" + build + "'/" +
-                                c.command + " </dev/null >out 2>err";
+    const std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen '" + build + "'/" + c.command +
+                                " </dev/null >out 2>err";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), c.status);

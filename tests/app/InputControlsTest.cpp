@@ -22,7 +22,7 @@ TEST(WrapIndex, BringsEveryRemainderIntoRange) {
     int a, n, expected;
   };
   const Case cases[] = {{-1, 32, 31}, {32, 32, 0}, {0, 32, 0}, {31, 32, 31}, {-32, 32, 0}, {-33, 32, 31},
-                        {65, 32, 1},  {0, 1, 0},   {-1, 1, 0}, {7, 1, 0},   {-7, 3, 2}};
+                        {65, 32, 1},  {0, 1, 0},   {-1, 1, 0}, {7, 1, 0},    {-7, 3, 2}};
   for (const Case& c : cases) EXPECT_EQ(wrapIndex(c.a, c.n), c.expected) << c.a << " mod " << c.n;
 }
 
@@ -356,7 +356,8 @@ TEST_F(InputControlsTest, MovesAndReleasesWithoutADragChangeNothing) {
   const std::string before = snapshot();
   handleButtonUp(session(), false, 0, 0);
   for (const platform::KeyStates keys :
-       {platform::KeyStates{true, false, false}, platform::KeyStates{false, true, false}, platform::KeyStates{true, true, true}}) {
+       {platform::KeyStates{true, false, false}, platform::KeyStates{false, true, false},
+        platform::KeyStates{true, true, true}}) {
     handleMouseMove(session(), 300, -40, keys);
   }
   EXPECT_EQ(snapshot(), before);

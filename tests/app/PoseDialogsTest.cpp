@@ -173,8 +173,9 @@ TEST_F(PoseDialogsTest, LoadThatCannotOpenAnExistingPathSaysWhy) {
   writeWhole("plain", "a file, not a directory");
   session().files.posePath = "plain/Ilvan.txt";
   handleKeyDown(session(), platform::keyF3);
-  expectBoxes(boxes(), {{"GLIlvan", "Load from Ilvan.txt?", "ok"},
-                        {"Error", "Could not load plain/Ilvan.txt: cannot open plain/Ilvan.txt: Not a directory", "ok"}});
+  expectBoxes(boxes(),
+              {{"GLIlvan", "Load from Ilvan.txt?", "ok"},
+               {"Error", "Could not load plain/Ilvan.txt: cannot open plain/Ilvan.txt: Not a directory", "ok"}});
 }
 
 // Each of these would hang, spin or swamp the memory if F3 read it as a stream.
@@ -222,11 +223,20 @@ TEST_F(PoseDialogsTest, FailedSavesKeepTheOldFileLeaveNoTemporaryAndSayWhy) {
   };
   const std::string oldPose = "0.000000 0.000000 0.000000 1.000000 root\n";
   const Case cases[] = {
-      {"the pose file's name is taken by a directory", [] { fs::create_directories("Ilvan.txt/kept"); }, "",
-       {"Ilvan.txt"}, "Could not save Ilvan.txt: Is a directory"},
-      {"the pose file's directory is a file", [] { writeWhole("plain", "x"); }, "plain/Ilvan.txt", {"plain"},
+      {"the pose file's name is taken by a directory",
+       [] { fs::create_directories("Ilvan.txt/kept"); },
+       "",
+       {"Ilvan.txt"},
+       "Could not save Ilvan.txt: Is a directory"},
+      {"the pose file's directory is a file",
+       [] { writeWhole("plain", "x"); },
+       "plain/Ilvan.txt",
+       {"plain"},
        "Could not save plain/Ilvan.txt: Not a directory"},
-      {"the disk takes no more than a few bytes", [&] { writeWhole("Ilvan.txt", oldPose); }, "", {"Ilvan.txt"},
+      {"the disk takes no more than a few bytes",
+       [&] { writeWhole("Ilvan.txt", oldPose); },
+       "",
+       {"Ilvan.txt"},
        "Could not save Ilvan.txt: File too large"},
   };
   for (const Case& c : cases) {

@@ -85,9 +85,10 @@ struct DragCase {
   bool moveModel;
 };
 
-const DragCase dragCases[] = {
-    {"Heading", Heading, false}, {"ScreenAligned", ScreenAligned, false}, {"TwoBoneIk", TwoBoneIK, false},
-    {"MoveModel", Heading, true}};
+const DragCase dragCases[] = {{"Heading", Heading, false},
+                              {"ScreenAligned", ScreenAligned, false},
+                              {"TwoBoneIk", TwoBoneIK, false},
+                              {"MoveModel", Heading, true}};
 
 class DragAllocations : public ShellTest, public ::testing::WithParamInterface<DragCase> {};
 

@@ -24,13 +24,20 @@ TEST(ReplayScript, KeyNamesGiveTheirVirtualKeyCodes) {
     const char* line;
     int virtualKey;
   };
-  const Case cases[] = {{"key F1", platform::keyF1},       {"key F2", platform::keyF2},
-                        {"key F3", platform::keyF3},       {"key F12", platform::keyF1 + 11},
-                        {"key BACKSPACE", platform::keyBackspace}, {"key RETURN", platform::keyReturn},
-                        {"key ESCAPE", platform::keyEscape}, {"key SPACE", platform::keySpace},
-                        {"key A", 'A'},                     {"key F", 'F'},
-                        {"key Z", 'Z'},                     {"key 113", 113},
-                        {"  key   8  ", 8},                  {"key F2\r", platform::keyF2}};
+  const Case cases[] = {{"key F1", platform::keyF1},
+                        {"key F2", platform::keyF2},
+                        {"key F3", platform::keyF3},
+                        {"key F12", platform::keyF1 + 11},
+                        {"key BACKSPACE", platform::keyBackspace},
+                        {"key RETURN", platform::keyReturn},
+                        {"key ESCAPE", platform::keyEscape},
+                        {"key SPACE", platform::keySpace},
+                        {"key A", 'A'},
+                        {"key F", 'F'},
+                        {"key Z", 'Z'},
+                        {"key 113", 113},
+                        {"  key   8  ", 8},
+                        {"key F2\r", platform::keyF2}};
   for (const Case& c : cases) {
     const ReplayCommand command = commandOf(c.line);
     EXPECT_EQ(command.type, ReplayCommandType::Key) << c.line;

@@ -60,7 +60,8 @@ Extent characterExtent(const Picture& picture) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       if (x < 250) continue;
-      const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4];
+      const uint8_t* p =
+          &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4];
       if (std::abs(p[0] - 127) <= 2 && std::abs(p[1] - 127) <= 2 && std::abs(p[2] - 127) <= 2) continue;
       extent.left = std::min(extent.left, x);
       extent.right = std::max(extent.right, x);
@@ -102,8 +103,8 @@ class ReplayOutputs : public testing::Test {
   // Runs the script with the options; returns the state lines it printed.
   std::vector<nlohmann::json> run(const std::string& options, const std::string& script) {
     std::ofstream(dir / "session.replay") << script;
-    const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-replay").string() + "' " + options +
-                                " session.replay > states.txt 2> errors.txt";
+    const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-replay").string() + "' " +
+                                options + " session.replay > states.txt 2> errors.txt";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readWholeFile(dir / "errors.txt");
     std::vector<nlohmann::json> states;
@@ -115,7 +116,8 @@ class ReplayOutputs : public testing::Test {
 
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) names.push_back(fs::relative(entry.path(), dir).string());
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      names.push_back(fs::relative(entry.path(), dir).string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -244,7 +246,8 @@ TEST_F(ReplayOutputs, CtrlENeverReplacesTheModelThatWasOpened) {
   ASSERT_EQ(std::system((tool + "export ilvan2.bin Ilvan.glb").c_str()), 0);
   const std::string opened = readWholeFile(dir / "Ilvan.glb");
   const std::vector<nlohmann::json> states =
-      run("--archive Ilvan.glb", "frame\nchar h\ndown left 320 240\nmove 360 240\nup left 360 240\nctrl down\nkey E\nctrl up\nstate\n");
+      run("--archive Ilvan.glb",
+          "frame\nchar h\ndown left 320 240\nmove 360 240\nup left 360 240\nctrl down\nkey E\nctrl up\nstate\n");
   ASSERT_EQ(states.size(), 1u);
   ASSERT_EQ(states[0]["messageBoxes"].size(), 1u);
   EXPECT_EQ(states[0]["messageBoxes"][0]["caption"], "Error");
@@ -252,7 +255,8 @@ TEST_F(ReplayOutputs, CtrlENeverReplacesTheModelThatWasOpened) {
             "Could not export Ilvan.glb: it is the file the character was opened from; name another pose file with --pose");
   EXPECT_EQ(readWholeFile(dir / "Ilvan.glb"), opened);
   // Another pose file name exports beside it.
-  const std::vector<nlohmann::json> named = run("--archive Ilvan.glb --pose posed.txt", "frame\nctrl down\nkey E\nctrl up\nstate\n");
+  const std::vector<nlohmann::json> named =
+      run("--archive Ilvan.glb --pose posed.txt", "frame\nctrl down\nkey E\nctrl up\nstate\n");
   ASSERT_EQ(named.size(), 1u);
   EXPECT_EQ(named[0]["title"], "Exported posed.glb");
   EXPECT_EQ(readWholeFile(dir / "Ilvan.glb"), opened);
@@ -280,19 +284,27 @@ TEST_F(ReplayOutputs, ALargeWindowShowsTheCharacterCentredAsTheDefaultOne) {
   ASSERT_GE(b.right, 0);
   ASSERT_GE(s.right, 0);
   // The perspective keeps its vertical angle: positions scale with the height about the centre.
-  const auto centredX = [](const Extent& e, const Picture& p) { return ((e.left + e.right) / 2.0 - p.width / 2.0) / p.height; };
-  const auto centredY = [](const Extent& e, const Picture& p) { return ((e.top + e.bottom) / 2.0 - p.height / 2.0) / p.height; };
+  const auto centredX = [](const Extent& e, const Picture& p) {
+    return ((e.left + e.right) / 2.0 - p.width / 2.0) / p.height;
+  };
+  const auto centredY = [](const Extent& e, const Picture& p) {
+    return ((e.top + e.bottom) / 2.0 - p.height / 2.0) / p.height;
+  };
   EXPECT_NEAR(centredX(b, big), centredX(s, small), 0.01);
   EXPECT_NEAR(centredY(b, big), centredY(s, small), 0.01);
-  EXPECT_NEAR(static_cast<double>(b.bottom - b.top) / big.height, static_cast<double>(s.bottom - s.top) / small.height, 0.01);
+  EXPECT_NEAR(static_cast<double>(b.bottom - b.top) / big.height, static_cast<double>(s.bottom - s.top) / small.height,
+              0.01);
 }
 
 TEST_F(ReplayOutputs, AGltfModelIsImportedInMemoryAndPosed) {
-  const std::vector<uint8_t> glb = gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {}));
-  std::ofstream(dir / "hero.glb", std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+  const std::vector<uint8_t> glb =
+      gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {}));
+  std::ofstream(dir / "hero.glb", std::ios::binary)
+      .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
   const std::vector<nlohmann::json> states =
-      run("--archive hero.glb", "frame\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n"
-                                "ctrl down\nkey E\nctrl up\nstate\n");
+      run("--archive hero.glb",
+          "frame\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n"
+          "ctrl down\nkey E\nctrl up\nstate\n");
   ASSERT_EQ(states.size(), 3u);
   // The model is named after its file; the pose file and the export keep the program's names.
   EXPECT_EQ(states[0]["currentModel"], "hero");
@@ -338,10 +350,10 @@ TEST_F(ReplayOutputs, ACharacterFromASuiteStandsAsTheSampleDoesAndBendsItsLimbs)
   fs::copy_file(fs::path(source) / "tests/gltf/data/suite_humanoid.glb", dir / "suite.glb");
   run("", "frame\nscreenshot sample.png\n");
   // l_hand is the 13th bone after the root, r_boot1 the 17th after l_hand.
-  const std::vector<nlohmann::json> states = run(
-      "--archive suite.glb",
-      "frame\nscreenshot suite.png\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\n"
-      "type ]]]]]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n");
+  const std::vector<nlohmann::json> states =
+      run("--archive suite.glb",
+          "frame\nscreenshot suite.png\nstate\ntype ]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\n"
+          "type ]]]]]]]]]]]]]]]]]\nchar i\ndown left 320 240\nmove 320 200\nup left 320 200\nstate\n");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[1]["selectedBone"], "r_boot1");
   for (const char* bone : {"l_arm_upper", "l_arm_lower", "r_leg_upper", "r_leg_lower"}) {
@@ -421,8 +433,9 @@ TEST_F(ReplayOutputs, AReferenceImageIsDrawnBehindTheFigureFittedToTheSceneHeigh
   ASSERT_TRUE(os::encodePng(100, 200, rgba.data(), png, error)) << error;
   std::ofstream(dir / "ref.png", std::ios::binary) << png;
   std::ofstream(dir / "notes.png") << "not a picture\n";
-  const std::vector<nlohmann::json> states = run(
-      "", "frame\nscreenshot plain.png\nstate\nreference ref.png\nframe\nscreenshot shown.png\nstate\n"
+  const std::vector<nlohmann::json> states =
+      run("",
+          "frame\nscreenshot plain.png\nstate\nreference ref.png\nframe\nscreenshot shown.png\nstate\n"
           "char r\nframe\nscreenshot hidden.png\nstate\nchar r\nreference ref.png opacity 0.5\nframe\n"
           "screenshot half.png\nreference notes.png\nstate\nkey F1\nframe\nscreenshot panel.png\n"
           "char a\nframe\nscreenshot smooth.png\n");

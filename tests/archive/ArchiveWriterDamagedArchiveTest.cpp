@@ -76,8 +76,7 @@ std::vector<Damage> damages() {
        "section 0, bone 3: mesh offset 36 does not come after bone 1's mesh offset 36"},
       {"empty last mesh part", [](auto& b, auto& l) { setSectionStart(b, 1, l.meshParts[3].start); },
        "section 0, bone 3, mesh part at byte 160: too short for its vertex table size (the part is 0 bytes)"},
-      {"vertex table size not a multiple of 8",
-       [](auto& b, auto& l) { setU32(b, l.meshParts[1].start, 33); },
+      {"vertex table size not a multiple of 8", [](auto& b, auto& l) { setU32(b, l.meshParts[1].start, 33); },
        "section 0, bone 1, mesh part at byte 36: vertex table size 33 is not a multiple of 8"},
       {"vertex table past the part", [](auto& b, auto& l) { setU32(b, l.meshParts[3].start, 800); },
        "section 0, bone 3, mesh part at byte 160: vertex table of 800 bytes runs past the end of the part (the part "
@@ -147,14 +146,14 @@ TEST(ArchiveWriterDamagedArchive, EachBrokenLimitIsRefusedWithItsMessage) {
 TEST(ArchiveWriterDamagedArchive, UnreadBytesAndUnusedCornersMayHoldAnything) {
   ArchiveLayout layout;
   std::vector<uint8_t> bytes = writeArchive(testarchives::smallCharacter(), layout);
-  bytes[0] = 0xFF;                                       // before the section table
-  setSectionStart(bytes, 50, 0xFFFFFFFF);                // a section nothing reads
-  bytes[layout.sectionStarts[0] + 5] = 0xFF;             // between K and the first record
-  bytes[layout.boneRecords[1] + 7] = 0xFF;               // the end of a bone record
+  bytes[0] = 0xFF;                                            // before the section table
+  setSectionStart(bytes, 50, 0xFFFFFFFF);                     // a section nothing reads
+  bytes[layout.sectionStarts[0] + 5] = 0xFF;                  // between K and the first record
+  bytes[layout.boneRecords[1] + 7] = 0xFF;                    // the end of a bone record
   setU16(bytes, layout.meshParts[1].records[0] + 6, 0x8001);  // corner 3 of a triangle
   setU16(bytes, layout.meshParts[1].groupHeaders[0] + 2, 0xFFFF);
-  bytes[layout.sectionStarts[2]] = 0xFF;                 // before the bind angles
-  bytes[layout.sectionStarts[95] + 3] = 0xFF;            // before the palette count
+  bytes[layout.sectionStarts[2]] = 0xFF;       // before the bind angles
+  bytes[layout.sectionStarts[95] + 3] = 0xFF;  // before the palette count
   std::string error;
   EXPECT_TRUE(checkExactCopy(bytes, error)) << error;
 }

@@ -11,7 +11,9 @@
 
 namespace {
 
-int boneIndex(const Model& model, const Bone* b) { return b == nullptr ? -1 : static_cast<int>(b - model.bones.data()); }
+int boneIndex(const Model& model, const Bone* b) {
+  return b == nullptr ? -1 : static_cast<int>(b - model.bones.data());
+}
 
 Quaternion expectedBindOrientation(const BoneDescription& description) {
   Quaternion q = identity;

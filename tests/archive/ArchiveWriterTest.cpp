@@ -89,7 +89,7 @@ TEST(ArchiveWriter, SkeletonRecordsAndMeshPartsSitWhereTheReaderLooks) {
   const MeshPartLayout& part = layout.meshParts[1];
   EXPECT_EQ(static_cast<size_t>(readU16(bytes, s0 + 16)), part.start - s0);
   EXPECT_EQ(part.end, layout.sectionStarts[1]);  // the last part runs to the end of section 0
-  EXPECT_EQ(readU32(bytes, part.start), 24u);  // three vertices
+  EXPECT_EQ(readU32(bytes, part.start), 24u);    // three vertices
   EXPECT_EQ(readI16(bytes, part.start + 4 + 2), -2);
   ASSERT_EQ(part.groupHeaders.size(), 2u);
   ASSERT_EQ(part.records.size(), 3u);

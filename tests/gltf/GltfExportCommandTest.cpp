@@ -69,7 +69,8 @@ class ExportCommand : public testing::Test {
 
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) names.push_back(fs::relative(entry.path(), dir).string());
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      names.push_back(fs::relative(entry.path(), dir).string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -114,7 +115,8 @@ TEST_F(ExportCommand, RefusalsSayWhyAndLeaveNoFileBehind) {
       {"export --bogus ilvan2.bin out.glb", 2, "unknown option --bogus"},
       {"export ilvan2.bin", 2, "usage: "},
       {"export --motion missing.bvh ilvan2.bin out.glb", 1, "missing.bvh"},
-      {"export --motion legless.bvh ilvan2.bin out.glb", 1, "legless.bvh: the capture's hierarchy: no joints found for"},
+      {"export --motion legless.bvh ilvan2.bin out.glb", 1,
+       "legless.bvh: the capture's hierarchy: no joints found for"},
       {"export --map map.txt ilvan2.bin out.glb", 2, "--map needs --motion"},
       {"export --pose Ilvan.txt --motion raise.bvh ilvan2.bin out.glb", 2, "--pose and --motion cannot go together"},
   };
@@ -134,8 +136,9 @@ TEST_F(ExportCommand, WritesTheBindPoseOrThePoseFileAsValidGltf) {
   ASSERT_EQ(run("export --pose Ilvan.txt --scale 1 ilvan2.bin posed.gltf", err), 0) << err;
   ASSERT_EQ(run("export --pose Ilvan.txt ilvan2.bin posed.GLB", err), 0) << err;
   std::string report;
-  EXPECT_TRUE(validateGltfFiles({(dir / "bind.glb").string(), (dir / "posed.gltf").string(), (dir / "posed.GLB").string()},
-                                report))
+  EXPECT_TRUE(
+      validateGltfFiles({(dir / "bind.glb").string(), (dir / "posed.gltf").string(), (dir / "posed.GLB").string()},
+                        report))
       << report;
 
   tinygltf::TinyGLTF loader;
@@ -187,7 +190,8 @@ TEST_F(ExportCommand, WritesAMotionAsOneValidAnimation) {
   const auto floats = [&](int accessorIndex) {
     const tinygltf::Accessor& accessor = document.accessors[static_cast<size_t>(accessorIndex)];
     const tinygltf::BufferView& view = document.bufferViews[static_cast<size_t>(accessor.bufferView)];
-    const auto* data = reinterpret_cast<const float*>(document.buffers[0].data.data() + view.byteOffset + accessor.byteOffset);
+    const auto* data =
+        reinterpret_cast<const float*>(document.buffers[0].data.data() + view.byteOffset + accessor.byteOffset);
     const size_t components = accessor.type == TINYGLTF_TYPE_SCALAR ? 1 : accessor.type == TINYGLTF_TYPE_VEC3 ? 3 : 4;
     return std::vector<float>(data, data + accessor.count * components);
   };

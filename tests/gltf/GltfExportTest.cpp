@@ -58,7 +58,8 @@ std::vector<float> floats(const tinygltf::Model& document, int index) {
   EXPECT_EQ(view.byteStride, 0u);
   const size_t count = accessor.count * static_cast<size_t>(tinygltf::GetNumComponentsInType(accessor.type));
   std::vector<float> values(count);
-  std::memcpy(values.data(), document.buffers[static_cast<size_t>(view.buffer)].data.data() + view.byteOffset + accessor.byteOffset,
+  std::memcpy(values.data(),
+              document.buffers[static_cast<size_t>(view.buffer)].data.data() + view.byteOffset + accessor.byteOffset,
               count * sizeof(float));
   return values;
 }
@@ -66,7 +67,8 @@ std::vector<float> floats(const tinygltf::Model& document, int index) {
 std::vector<uint32_t> indices(const tinygltf::Model& document, int index) {
   const tinygltf::Accessor& accessor = document.accessors[static_cast<size_t>(index)];
   const tinygltf::BufferView& view = document.bufferViews[static_cast<size_t>(accessor.bufferView)];
-  const unsigned char* data = document.buffers[static_cast<size_t>(view.buffer)].data.data() + view.byteOffset + accessor.byteOffset;
+  const unsigned char* data =
+      document.buffers[static_cast<size_t>(view.buffer)].data.data() + view.byteOffset + accessor.byteOffset;
   std::vector<uint32_t> values(accessor.count);
   for (size_t i = 0; i < accessor.count; ++i) {
     if (accessor.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
@@ -104,9 +106,13 @@ struct NodeTransform {
   Vector3 apply(const Vector3& p) const { return translation + rotation.rotate(p) * scale; }
   NodeTransform then(const tinygltf::Node& child) const {
     NodeTransform result = *this;
-    const Vector3 t = child.translation.empty() ? Vector3() : Vector3(child.translation[0], child.translation[1], child.translation[2]);
+    const Vector3 t = child.translation.empty()
+                          ? Vector3()
+                          : Vector3(child.translation[0], child.translation[1], child.translation[2]);
     result.translation = apply(t);
-    if (!child.rotation.empty()) result.rotation = rotation * Quaternion(child.rotation[0], child.rotation[1], child.rotation[2], child.rotation[3]);
+    if (!child.rotation.empty())
+      result.rotation =
+          rotation * Quaternion(child.rotation[0], child.rotation[1], child.rotation[2], child.rotation[3]);
     if (!child.scale.empty()) result.scale = scale * child.scale[0];
     return result;
   }
@@ -117,7 +123,8 @@ std::vector<NodeTransform> nodeTransforms(const tinygltf::Model& document) {
   std::vector<NodeTransform> transforms(document.nodes.size());
   std::function<void(int, const NodeTransform&)> visit = [&](int index, const NodeTransform& parent) {
     transforms[static_cast<size_t>(index)] = parent.then(document.nodes[static_cast<size_t>(index)]);
-    for (int child : document.nodes[static_cast<size_t>(index)].children) visit(child, transforms[static_cast<size_t>(index)]);
+    for (int child : document.nodes[static_cast<size_t>(index)].children)
+      visit(child, transforms[static_cast<size_t>(index)]);
   };
   visit(document.scenes[0].nodes[0], NodeTransform{});
   return transforms;
@@ -142,7 +149,8 @@ class GltfExport : public testing::Test {
 // Checks the read-back document against the model it was exported from: the node tree, the
 // rotations, the translations, where every corner lands, the vertex and triangle counts,
 // the kinds of primitive with their materials and colours, and the textures' texels.
-void expectDocumentMatches(const tinygltf::Model& document, const Model& model, const std::vector<uint8_t>& bytes, double scale) {
+void expectDocumentMatches(const tinygltf::Model& document, const Model& model, const std::vector<uint8_t>& bytes,
+                           double scale) {
   ASSERT_EQ(document.scenes.size(), 1u);
   ASSERT_EQ(document.scenes[0].nodes, std::vector<int>{0});
   ASSERT_EQ(document.nodes.size(), model.bones.size() + 1);
@@ -169,7 +177,8 @@ void expectDocumentMatches(const tinygltf::Model& document, const Model& model, 
     EXPECT_TRUE(node.scale.empty());
     const double lift = bone.parent != nullptr ? bone.parent->length * bone.parent->scale : 0.0;
     const Vector3 expectedTranslation = bone.parent != nullptr ? Vector3(0.0, 0.0, lift) : model.position;
-    EXPECT_EQ(node.translation, (std::vector<double>{expectedTranslation.x, expectedTranslation.y, expectedTranslation.z}));
+    EXPECT_EQ(node.translation,
+              (std::vector<double>{expectedTranslation.x, expectedTranslation.y, expectedTranslation.z}));
     ASSERT_EQ(node.rotation.size(), 4u);
     const Quaternion rotation(node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]);
     EXPECT_NEAR(rotation.normSquared(), 1.0, 1e-6);
@@ -244,7 +253,8 @@ void expectDocumentMatches(const tinygltf::Model& document, const Model& model, 
           } else {
             const std::vector<float> colors = floats(document, primitive.attributes.at("COLOR_0"));
             const size_t components = p.code == translucentTriangleCode ? 4 : 3;
-            for (size_t c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(colors[components * vertex + c], linear(p.colors[corner][c]));
+            for (size_t c = 0; c < 3; ++c)
+              EXPECT_FLOAT_EQ(colors[components * vertex + c], linear(p.colors[corner][c]));
             if (components == 4) {
               EXPECT_EQ(colors[4 * vertex + 3], 0.5f);
             }
@@ -254,7 +264,8 @@ void expectDocumentMatches(const tinygltf::Model& document, const Model& model, 
       if (primitive.attributes.count("TEXCOORD_0") == 0) continue;
       // The cut-out's texture holds the palette's decoded image texel for texel.
       const int page = pageTexture(ordered[next - 1]->texturePage);
-      const tinygltf::Texture& texture = document.textures[static_cast<size_t>(material.pbrMetallicRoughness.baseColorTexture.index)];
+      const tinygltf::Texture& texture =
+          document.textures[static_cast<size_t>(material.pbrMetallicRoughness.baseColorTexture.index)];
       const tinygltf::Image& image = document.images[static_cast<size_t>(texture.source)];
       EXPECT_EQ(image.mimeType, "image/png");
       EXPECT_EQ(image.width, textures[static_cast<size_t>(page)].width);
@@ -281,7 +292,8 @@ TEST_F(GltfExport, EveryCaseIsValidAndReadsBackAsTheModel) {
   const auto posed = [](Model& model) {
     // Applied as F3 applies a pose file: a turned head, a raised arm, a bone whose saved
     // orientation is not of unit length and one that is zero.
-    model.readPose("0.258819 0 0 0.965926 head\n0 0 0.5 0.8660254 l_arm_upper\n0 0.6 0 1.6 r_leg_upper\n0 0 0 0 l_hand\n");
+    model.readPose(
+        "0.258819 0 0 0.965926 head\n0 0 0.5 0.8660254 l_arm_upper\n0 0.6 0 1.6 r_leg_upper\n0 0 0 0 l_hand\n");
   };
   const auto scaledAndMoved = [](Model& model) {
     model.bone(1).scale = 2.5;

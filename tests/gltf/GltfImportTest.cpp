@@ -119,12 +119,25 @@ void expectStandsFacingTheCamera(const Model& model) {
 }
 
 // The joint each bone should stand for in the test humanoid, by role.
-const std::map<std::string, Role> expectedRoles{
-    {"hip", Hips},           {"torso", Spine},          {"head", Neck},           {"l_arm1", LShoulder},
-    {"l_arm_upper", LUpperArm}, {"l_arm_lower", LForeArm}, {"l_hand", LHand},     {"r_arm1", RShoulder},
-    {"r_arm_upper", RUpperArm}, {"r_arm_lower", RForeArm}, {"r_hand", RHand},     {"l_leg_upper", LUpLeg},
-    {"l_leg_lower", LLeg},   {"l_boot1", LFoot},        {"l_boot2", LToe},        {"r_leg_upper", RUpLeg},
-    {"r_leg_lower", RLeg},   {"r_boot1", RFoot},        {"r_boot2", RToe}};
+const std::map<std::string, Role> expectedRoles{{"hip", Hips},
+                                                {"torso", Spine},
+                                                {"head", Neck},
+                                                {"l_arm1", LShoulder},
+                                                {"l_arm_upper", LUpperArm},
+                                                {"l_arm_lower", LForeArm},
+                                                {"l_hand", LHand},
+                                                {"r_arm1", RShoulder},
+                                                {"r_arm_upper", RUpperArm},
+                                                {"r_arm_lower", RForeArm},
+                                                {"r_hand", RHand},
+                                                {"l_leg_upper", LUpLeg},
+                                                {"l_leg_lower", LLeg},
+                                                {"l_boot1", LFoot},
+                                                {"l_boot2", LToe},
+                                                {"r_leg_upper", RUpLeg},
+                                                {"r_leg_lower", RLeg},
+                                                {"r_boot1", RFoot},
+                                                {"r_boot2", RToe}};
 
 struct StyleCase {
   const char* label;
@@ -249,8 +262,10 @@ INSTANTIATE_TEST_SUITE_P(Rigs, RiggedCharacter, ::testing::ValuesIn(rigCases),
 
 // A limb's end bone, and the way its middle bone's far end folds in the model's frame (the
 // character faces -z): forearms to the front, lower legs to the back.
-const std::pair<const char*, Vector3> limbEnds[] = {
-    {"l_hand", {0.0, 0.0, -1.0}}, {"r_hand", {0.0, 0.0, -1.0}}, {"l_boot1", {0.0, 0.0, 1.0}}, {"r_boot1", {0.0, 0.0, 1.0}}};
+const std::pair<const char*, Vector3> limbEnds[] = {{"l_hand", {0.0, 0.0, -1.0}},
+                                                    {"r_hand", {0.0, 0.0, -1.0}},
+                                                    {"l_boot1", {0.0, 0.0, 1.0}},
+                                                    {"r_boot1", {0.0, 0.0, 1.0}}};
 
 // How far the middle bone of end's chain folds from its parent's line the given way, as
 // the sine of that part of the bend.
@@ -299,8 +314,10 @@ TEST(GltfImport, AFourLeggedAnimalIsRefusedAsNoBiped) {
   EXPECT_THAT(refused.error, HasSubstr("--map FILE"));
   // Given with --map, its joints are taken as written.
   ImportOptions options;
-  options.map = {{"l_arm_upper", "Bone.23b", 1}, {"l_arm_lower", "Bone.23c", 2},
-                 {"r_arm_upper", "Bone.33b", 3}, {"r_arm_lower", "Bone.33c", 4}};
+  options.map = {{"l_arm_upper", "Bone.23b", 1},
+                 {"l_arm_lower", "Bone.23c", 2},
+                 {"r_arm_upper", "Bone.33b", 3},
+                 {"r_arm_lower", "Bone.33c", 4}};
   const Imported mapped = importBytes(bytes, options);
   EXPECT_TRUE(mapped.ok) << mapped.error;
 }
@@ -389,10 +406,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TriangleOwner,
     ::testing::Values(
         WeightCase{"AllOnOneJoint", {{{{hand, 1.0}}, {{hand, 1.0}}, {{hand, 1.0}}}}, "l_hand"},
-        WeightCase{"MostOnOneJoint", {{{{foreArm, 0.6}, {hand, 0.4}}, {{foreArm, 0.6}, {hand, 0.4}}, {{foreArm, 0.6}, {hand, 0.4}}}}, "l_arm_lower"},
+        WeightCase{"MostOnOneJoint",
+                   {{{{foreArm, 0.6}, {hand, 0.4}}, {{foreArm, 0.6}, {hand, 0.4}}, {{foreArm, 0.6}, {hand, 0.4}}}},
+                   "l_arm_lower"},
         // Each of the forearm's joints carries less than the hand, the two together more.
         WeightCase{"SplitOverABoneAndItsTwistJoint",
-                   {{{{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}}, {{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}},
+                   {{{{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}},
+                     {{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}},
                      {{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}}}},
                    "l_arm_lower"},
         // Each finger joint carries less than the forearm, the hand's joints together more.
@@ -441,8 +461,10 @@ TEST(GltfImport, HeightOptionScalesTheCharacter) {
 TEST(GltfImport, MapLinesOverrideTheAutomaticChoice) {
   ImportOptions options;
   // Swap the arms: the joints at -x become the left arm.
-  options.map = {{"l_arm_upper", namelessNames[RUpperArm], 1}, {"l_arm_lower", namelessNames[RForeArm], 2},
-                 {"r_arm_upper", namelessNames[LUpperArm], 3}, {"r_arm_lower", namelessNames[LForeArm], 4}};
+  options.map = {{"l_arm_upper", namelessNames[RUpperArm], 1},
+                 {"l_arm_lower", namelessNames[RForeArm], 2},
+                 {"r_arm_upper", namelessNames[LUpperArm], 3},
+                 {"r_arm_lower", namelessNames[LForeArm], 4}};
   const Imported imported = importBytes(glbBytes(humanoidModel(humanoid(namelessNames), {})), options);
   ASSERT_TRUE(imported.ok) << imported.error;
   EXPECT_EQ(jointOf(imported, boneIndex("l_arm_upper")), namelessNames[RUpperArm]);
@@ -497,31 +519,55 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"NoSkinNoHierarchy", glbBytes(singleBoxModel()), {}, "no joints found for the hips (hip)"},
         RefusalCase{"NoLegs", legless(), {}, "--map FILE"},
-        RefusalCase{"UnknownMapJoint", glbBytes(humanoidModel(humanoid(namelessNames), {})), {{"l_hand", "Nope", 3}},
+        RefusalCase{"UnknownMapJoint",
+                    glbBytes(humanoidModel(humanoid(namelessNames), {})),
+                    {{"l_hand", "Nope", 3}},
                     "--map line 3: the model has no joint named \"Nope\""},
-        RefusalCase{"UnknownMapBone", glbBytes(humanoidModel(humanoid(namelessNames), {})), {{"tail", "Bone", 1}},
+        RefusalCase{"UnknownMapBone",
+                    glbBytes(humanoidModel(humanoid(namelessNames), {})),
+                    {{"tail", "Bone", 1}},
                     "no bone is named \"tail\""},
         RefusalCase{"NotGltf", {'h', 'e', 'l', 'l', 'o'}, {}, "not a glTF file"},
-        RefusalCase{"RandomBytesWithTerminalControls", {0x1B, '[', '2', 'J', 0xFF, 0x00, 0x07, 'x'}, {}, "not a glTF file"},
+        RefusalCase{"RandomBytesWithTerminalControls",
+                    {0x1B, '[', '2', 'J', 0xFF, 0x00, 0x07, 'x'},
+                    {},
+                    "not a glTF file"},
         RefusalCase{"EmptyFile", {}, {}, "the file is empty"},
-        RefusalCase{"GitLfsPointer", textBytes("version https://git-lfs.github.com/s" "pec/v1\noid sha256:4d7a2146\nsize 288123\n"), {},
+        RefusalCase{"GitLfsPointer",
+                    textBytes("version https://git-lfs.github.com/s"
+                              "pec/v1\noid sha256:4d7a2146\nsize 288123\n"),
+                    {},
                     "a Git LFS pointer, not the model: fetch the file with git lfs"},
-        RefusalCase{"DamagedJson", textBytes("{\"asset\": {\"version\": \"2.0\"}, \x1B[2J"), {}, "not a glTF file: its JSON is damaged"},
+        RefusalCase{"DamagedJson",
+                    textBytes("{\"asset\": {\"version\": \"2.0\"}, \x1B[2J"),
+                    {},
+                    "not a glTF file: its JSON is damaged"},
         RefusalCase{"DeeplyNestedJson",
                     textBytes(R"({"asset": {"version": "2.0"}, "extras": )" + std::string(300000, '[') +
                               std::string(300000, ']') + "}"),
-                    {}, "its JSON nests arrays and objects more than 100 deep"},
-        RefusalCase{"DracoCompressed", glbBytes(withRequiredExtension("KHR_draco_mesh_compression")), {},
+                    {},
+                    "its JSON nests arrays and objects more than 100 deep"},
+        RefusalCase{"DracoCompressed",
+                    glbBytes(withRequiredExtension("KHR_draco_mesh_compression")),
+                    {},
                     "compressed with Draco (KHR_draco_mesh_compression), which this program cannot read"},
-        RefusalCase{"HeightThatLeavesNothing", glbBytes(humanoidModel(humanoid(mixamoNames), {})), {},
-                    "every triangle rounds to a line or a point", 1.0},
-        RefusalCase{"MapLineNamingAJointWithControls", glbBytes(humanoidModel(humanoid(namelessNames), {})),
-                    {{"l_hand", "\x1B]0;title\x07", 2}}, "no joint named \"\\x1B]0;title\\x07\""},
-        RefusalCase{"TruncatedGlb", [] {
+        RefusalCase{"HeightThatLeavesNothing",
+                    glbBytes(humanoidModel(humanoid(mixamoNames), {})),
+                    {},
+                    "every triangle rounds to a line or a point",
+                    1.0},
+        RefusalCase{"MapLineNamingAJointWithControls",
+                    glbBytes(humanoidModel(humanoid(namelessNames), {})),
+                    {{"l_hand", "\x1B]0;title\x07", 2}},
+                    "no joint named \"\\x1B]0;title\\x07\""},
+        RefusalCase{"TruncatedGlb",
+                    [] {
                       std::vector<uint8_t> bytes = glbBytes(humanoidModel(humanoid(mixamoNames), {}));
                       bytes.resize(bytes.size() / 2);
                       return bytes;
-                    }(), {}, ""}),
+                    }(),
+                    {},
+                    ""}),
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.label; });
 
 // A vertex accessor with no buffer view reads as zeros, so a few bytes of JSON can ask for
@@ -603,10 +649,12 @@ TEST(GltfRead, AJointIndexOutsideTheSkinIsIgnored) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     tinygltf::Model model = humanoidModel(humanoid(mixamoNames), {});
-    tinygltf::Accessor& joints = model.accessors[static_cast<size_t>(model.meshes.back().primitives[0].attributes.at("JOINTS_0"))];
+    tinygltf::Accessor& joints =
+        model.accessors[static_cast<size_t>(model.meshes.back().primitives[0].attributes.at("JOINTS_0"))];
     joints.componentType = c.componentType;
     const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(joints.bufferView)];
-    std::copy(c.first.begin(), c.first.end(), model.buffers[0].data.begin() + static_cast<std::ptrdiff_t>(view.byteOffset + joints.byteOffset));
+    std::copy(c.first.begin(), c.first.end(),
+              model.buffers[0].data.begin() + static_cast<std::ptrdiff_t>(view.byteOffset + joints.byteOffset));
     const Imported imported = importBytes(glbBytes(model));
     EXPECT_TRUE(imported.ok) << imported.error;
   }
@@ -631,13 +679,15 @@ TEST(GltfRead, TrianglesThatNameAVertexTwiceAreLeftOut) {
 }
 
 TEST(GltfImport, ExternalBufferIsReadBesideTheModelAndItsAbsenceRefused) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gltf-import-" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("gltf-import-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   tinygltf::Model model = humanoidModel(humanoid(unrealNames), {});
   model.buffers[0].uri = "body.bin";
   {
     std::ofstream bin(folder / "body.bin", std::ios::binary);
-    bin.write(reinterpret_cast<const char*>(model.buffers[0].data.data()), static_cast<std::streamsize>(model.buffers[0].data.size()));
+    bin.write(reinterpret_cast<const char*>(model.buffers[0].data.data()),
+              static_cast<std::streamsize>(model.buffers[0].data.size()));
   }
   tinygltf::TinyGLTF writer;
   ASSERT_TRUE(writer.WriteGltfSceneToFile(&model, (folder / "body.gltf").string(), false, false, true, false));
@@ -681,12 +731,25 @@ TEST(GltfImport, ACharacterRiggedInASuiteWithDefaultBoneNamesIsMappedByShape) {
   Imported imported = importBytes(fileBytes(std::filesystem::path(source) / "tests/gltf/data/suite_humanoid.glb"));
   ASSERT_TRUE(imported.ok) << imported.error;
   // Which bone of the rig each default name is, as the script printed it.
-  const std::map<std::string, std::string> expected{
-      {"hip", "Bone"},             {"torso", "Bone.001"},       {"head", "Bone.003"},        {"l_arm1", "Bone.005"},
-      {"l_arm_upper", "Bone.006"}, {"l_arm_lower", "Bone.007"}, {"l_hand", "Bone.008"},      {"r_arm1", "Bone.009"},
-      {"r_arm_upper", "Bone.010"}, {"r_arm_lower", "Bone.011"}, {"r_hand", "Bone.012"},      {"l_leg_upper", "Bone.013"},
-      {"l_leg_lower", "Bone.014"}, {"l_boot1", "Bone.015"},     {"l_boot2", "Bone.016"},     {"r_leg_upper", "Bone.017"},
-      {"r_leg_lower", "Bone.018"}, {"r_boot1", "Bone.019"},     {"r_boot2", "Bone.020"}};
+  const std::map<std::string, std::string> expected{{"hip", "Bone"},
+                                                    {"torso", "Bone.001"},
+                                                    {"head", "Bone.003"},
+                                                    {"l_arm1", "Bone.005"},
+                                                    {"l_arm_upper", "Bone.006"},
+                                                    {"l_arm_lower", "Bone.007"},
+                                                    {"l_hand", "Bone.008"},
+                                                    {"r_arm1", "Bone.009"},
+                                                    {"r_arm_upper", "Bone.010"},
+                                                    {"r_arm_lower", "Bone.011"},
+                                                    {"r_hand", "Bone.012"},
+                                                    {"l_leg_upper", "Bone.013"},
+                                                    {"l_leg_lower", "Bone.014"},
+                                                    {"l_boot1", "Bone.015"},
+                                                    {"l_boot2", "Bone.016"},
+                                                    {"r_leg_upper", "Bone.017"},
+                                                    {"r_leg_lower", "Bone.018"},
+                                                    {"r_boot1", "Bone.019"},
+                                                    {"r_boot2", "Bone.020"}};
   for (const auto& [bone, joint] : expected) {
     EXPECT_EQ(jointOf(imported, boneIndex(bone)), joint) << bone;
     EXPECT_EQ(imported.mapping.source[static_cast<size_t>(boneIndex(bone))], MappingSource::Shape) << bone;
@@ -695,7 +758,9 @@ TEST(GltfImport, ACharacterRiggedInASuiteWithDefaultBoneNamesIsMappedByShape) {
   EXPECT_LT(imported.report.trianglesKept, imported.report.triangles);
   EXPECT_EQ(imported.report.trianglesKept, triangleCount(model));
   // The rig is symmetric and its limbs are alike: simplifying keeps them alike.
-  const auto kept = [&](const std::string& bone) { return triangleCount(model.bones[static_cast<size_t>(boneIndex(bone))]); };
+  const auto kept = [&](const std::string& bone) {
+    return triangleCount(model.bones[static_cast<size_t>(boneIndex(bone))]);
+  };
   for (const char* part : {"arm1", "arm_upper", "arm_lower", "hand", "leg_upper", "leg_lower", "boot1", "boot2"}) {
     const size_t left = kept(std::string("l_") + part);
     const size_t right = kept(std::string("r_") + part);

@@ -28,7 +28,8 @@ std::vector<Model> built(const std::vector<uint8_t>& bytes) {
 // Where the bind pose puts the bone's joint in the model.
 Vector3 jointOf(const Bone& bone) {
   Vector3 joint;
-  for (const Bone* b = bone.parent; b != nullptr; b = b->parent) joint = joint + b->worldOrientation().rotate({0.0, 0.0, b->length});
+  for (const Bone* b = bone.parent; b != nullptr; b = b->parent)
+    joint = joint + b->worldOrientation().rotate({0.0, 0.0, b->length});
   return joint;
 }
 
@@ -54,7 +55,8 @@ size_t triangles(const Bone& bone) {
 }
 
 size_t primitivesOfCode(const Bone& bone, int code) {
-  return static_cast<size_t>(std::count_if(bone.primitives.begin(), bone.primitives.end(), [&](const Primitive& p) { return p.code == code; }));
+  return static_cast<size_t>(std::count_if(bone.primitives.begin(), bone.primitives.end(),
+                                           [&](const Primitive& p) { return p.code == code; }));
 }
 
 double angleSteps(const Quaternion& a, const Quaternion& b) {
@@ -69,9 +71,11 @@ struct Reimported {
   std::vector<Model> models;
 };
 
-Reimported reimported(const Model& model, const std::vector<uint8_t>& archiveBytes, double scale, const ImportOptions& options) {
+Reimported reimported(const Model& model, const std::vector<uint8_t>& archiveBytes, double scale,
+                      const ImportOptions& options) {
   Reimported result;
-  const tinygltf::Model document = buildGltfDocument(model, decodePaletteTextures(archiveBytes), scale, GltfContainer::Binary);
+  const tinygltf::Model document =
+      buildGltfDocument(model, decodePaletteTextures(archiveBytes), scale, GltfContainer::Binary);
   std::string glb;
   std::string error;
   EXPECT_TRUE(serializeGltf(document, GltfContainer::Binary, glb, error)) << error;
@@ -111,7 +115,8 @@ TEST(GltfRoundTrip, TheSampleExportedAndImportedComesBackAsItself) {
     const Bone& is = b.bones[i];
     SCOPED_TRACE(was.name);
     EXPECT_EQ(is.name, was.name);
-    EXPECT_EQ(is.parent == nullptr ? -1 : is.parent - b.bones.data(), was.parent == nullptr ? -1 : was.parent - a.bones.data());
+    EXPECT_EQ(is.parent == nullptr ? -1 : is.parent - b.bones.data(),
+              was.parent == nullptr ? -1 : was.parent - a.bones.data());
     EXPECT_NEAR(is.length, was.length, 1.0);
     EXPECT_LE(angleSteps(is.orientation, was.orientation), 1.0);
     EXPECT_EQ(triangles(is), triangles(was));
@@ -142,7 +147,9 @@ TEST(GltfRoundTrip, APosedExportOpensWithItsSizeItsRestAndItsPose) {
     double scale;
     double height;  // asked for; 0 for none
     double expected;
-  } cases[] = {{defaultExportScale, 0.0, sampleCharacterHeight}, {0.003, 0.0, sampleCharacterHeight}, {0.003, 300.0, 300.0}};
+  } cases[] = {{defaultExportScale, 0.0, sampleCharacterHeight},
+               {0.003, 0.0, sampleCharacterHeight},
+               {0.003, 300.0, 300.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scale);
     ImportOptions options;

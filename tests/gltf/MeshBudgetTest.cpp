@@ -92,12 +92,13 @@ TEST_P(QuadPairing, DrawsTheSameTrianglesWithQuadsWhereTheyFit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuadPairing,
-    ::testing::Values(PairCase{"StripHalvesInOrder", '0', {{a, b, c}, {c, b, d}}, 1},
-                      PairCase{"SharedEdgeAnywhere", '0', {{b, c, a}, {b, a, e}}, 1},
-                      PairCase{"TwoQuadsSideBySide", '0', {{a, b, c}, {c, b, d}, {b, a, e}, {e, a, Corner{-5, -10, 0, 1, 2, 3}}}, 2},
-                      PairCase{"ColourDiffersOnTheEdge", '0', {{a, b, c}, {cRed, b, d}}, 0},
-                      PairCase{"EdgeRunsTheSameWay", '0', {{a, b, c}, {b, c, d}}, 0},
-                      PairCase{"TranslucentNeverPairs", '2', {{a, b, c}, {c, b, d}}, 0}),
+    ::testing::Values(
+        PairCase{"StripHalvesInOrder", '0', {{a, b, c}, {c, b, d}}, 1},
+        PairCase{"SharedEdgeAnywhere", '0', {{b, c, a}, {b, a, e}}, 1},
+        PairCase{"TwoQuadsSideBySide", '0', {{a, b, c}, {c, b, d}, {b, a, e}, {e, a, Corner{-5, -10, 0, 1, 2, 3}}}, 2},
+        PairCase{"ColourDiffersOnTheEdge", '0', {{a, b, c}, {cRed, b, d}}, 0},
+        PairCase{"EdgeRunsTheSameWay", '0', {{a, b, c}, {b, c, d}}, 0},
+        PairCase{"TranslucentNeverPairs", '2', {{a, b, c}, {c, b, d}}, 0}),
     [](const ::testing::TestParamInfo<PairCase>& param) { return std::string(param.param.label); });
 
 // A bumpy grid of opaque triangles, its corners coloured by place so neighbours share them.
@@ -218,7 +219,8 @@ TEST(MeshBudget, ALimbFromASuiteCutDownHardKeepsItsReach) {
     fitMeshBudget(parts);
     for (size_t bone = 1; bone <= sharing; ++bone) {
       EXPECT_LT(parts[bone].size(), thigh.size() / 5) << sharing << " parts, part " << bone;
-      EXPECT_GT(lengthAlongZ(parts[bone]), 0.9 * reach) << sharing << " parts, part " << bone << ": " << parts[bone].size() << " triangles";
+      EXPECT_GT(lengthAlongZ(parts[bone]), 0.9 * reach)
+          << sharing << " parts, part " << bone << ": " << parts[bone].size() << " triangles";
     }
   }
 }

@@ -14,13 +14,13 @@ double turnBetween(const Quaternion& a, const Quaternion& b) {
 
 TEST(NearestBindAngles, FindsEveryRepresentableOrientationAgain) {
   const std::array<std::array<uint16_t, 3>, 8> cases{{{0, 0, 0},
-                                                       {0, 1024, 0},
-                                                       {123, 1110, 1929},
-                                                       {4095, 1, 2048},
-                                                       {1024, 300, 0},     // a quarter turn about x: y and z coincide
-                                                       {3072, 0, 777},
-                                                       {2048, 2048, 2048},
-                                                       {17, 4000, 3999}}};
+                                                      {0, 1024, 0},
+                                                      {123, 1110, 1929},
+                                                      {4095, 1, 2048},
+                                                      {1024, 300, 0},  // a quarter turn about x: y and z coincide
+                                                      {3072, 0, 777},
+                                                      {2048, 2048, 2048},
+                                                      {17, 4000, 3999}}};
   for (const auto& angles : cases) {
     const Quaternion wanted = bindPoseOrientation(angles);
     EXPECT_LT(turnBetween(bindPoseOrientation(nearestBindAngles(wanted)), wanted), 1e-9)

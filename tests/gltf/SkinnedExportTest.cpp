@@ -46,7 +46,8 @@ class SkinnedExport : public testing::Test {
     const std::vector<uint8_t> glb =
         gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), options));
     source = dir / "character.glb";
-    std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+    std::ofstream(source, std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
     auto skin = std::make_shared<SkinnedMesh>();
     ImportReport report;
     std::string error;
@@ -68,7 +69,8 @@ class SkinnedExport : public testing::Test {
 
 TEST_F(SkinnedExport, TheDocumentSkinsTheCharactersTrianglesToTheBoneNodesUnderTheRigidExportsRoot) {
   const Model& model = models.front();
-  const tinygltf::Model document = buildGltfDocument(model, decodePaletteTextures(archive), exportScale, GltfContainer::Binary);
+  const tinygltf::Model document =
+      buildGltfDocument(model, decodePaletteTextures(archive), exportScale, GltfContainer::Binary);
   ASSERT_EQ(document.scenes.size(), 1u);
   ASSERT_EQ(document.scenes[0].nodes.size(), 2u) << "the model's root and the skinned mesh's node";
   const tinygltf::Node& root = document.nodes[static_cast<size_t>(document.scenes[0].nodes[0])];
@@ -187,7 +189,8 @@ TEST_F(SkinnedExport, TheCutOutsCarryTheCharactersOwnImagesAndCoordinates) {
       const bool found = std::any_of(scene.images.begin(), scene.images.end(), [&](const RgbaImage& written) {
         return written.width == image.width && written.height == image.height && written.rgba == image.rgba;
       });
-      EXPECT_TRUE(found) << name << ": an image of " << image.width << " by " << image.height << " is not written as it is";
+      EXPECT_TRUE(found) << name << ": an image of " << image.width << " by " << image.height
+                         << " is not written as it is";
     }
     for (const ImportMaterial& material : scene.materials) {
       if (material.image < 0) continue;
@@ -203,7 +206,8 @@ TEST_F(SkinnedExport, TheExportCommandOpensAGltfModelSkinned) {
   const char* build = std::getenv("GLILVAN_BUILD_DIR");
   ASSERT_NE(build, nullptr) << "GLILVAN_BUILD_DIR names the build tree";
   const fs::path out = dir / "out.glb";
-  const std::string command = "'" + std::string(build) + "/ilvan-archive' export '" + source.string() + "' '" + out.string() + "'";
+  const std::string command =
+      "'" + std::string(build) + "/ilvan-archive' export '" + source.string() + "' '" + out.string() + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::string report;

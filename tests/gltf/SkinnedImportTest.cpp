@@ -91,10 +91,10 @@ TEST(SkinnedMeshOf, SortsTrianglesIntoRunsAndSharesEqualCorners) {
   cutOut.page = 64;  // texture 1
   const std::array<JointWeight, 4> onHead{{{1, 1.0}}};
   const std::array<JointWeight, 4> onTorso{{{0, 1.0}}};
-  ImportPlacement placement = placementWith(
-      {triangleWeighted(onHead, 10.0), triangleWeighted(onHead), triangleWeighted(onTorso), triangleWeighted(onTorso),
-       triangleWeighted(onHead, 20.0)},
-      {cutOut, translucent, opaque, opaque, opaque});
+  ImportPlacement placement =
+      placementWith({triangleWeighted(onHead, 10.0), triangleWeighted(onHead), triangleWeighted(onTorso),
+                     triangleWeighted(onTorso), triangleWeighted(onHead, 20.0)},
+                    {cutOut, translucent, opaque, opaque, opaque});
   placement.scene.images = {RgbaImage{1, 1, {0, 0, 0, 255}}, RgbaImage{1, 1, {9, 9, 9, 255}}};
   ImportMaterial painted;
   painted.image = 1;
@@ -132,7 +132,9 @@ TEST(SkinnedMeshOf, SortsTrianglesIntoRunsAndSharesEqualCorners) {
       const float* color = &mesh.colors[4 * v];
       const float* texel = &mesh.texCoords[2 * v];
       switch (range.kind) {
-        case SkinnedKind::Opaque: EXPECT_EQ(std::vector<float>(color, color + 4), (std::vector<float>{1, 0, 0, 1})); break;
+        case SkinnedKind::Opaque:
+          EXPECT_EQ(std::vector<float>(color, color + 4), (std::vector<float>{1, 0, 0, 1}));
+          break;
         case SkinnedKind::Translucent: EXPECT_FLOAT_EQ(color[3], 0.5f); break;
         case SkinnedKind::Textured:
           EXPECT_EQ(std::vector<float>(color, color + 4), (std::vector<float>{1, 1, 1, 1}));

@@ -14,7 +14,8 @@ using namespace gltftest;
 
 // The colour a packed texel shows, as the archive's decoder widens its 5-5-5 palette entry.
 std::array<uint8_t, 3> shownColor(const PackedTexture& packed, const PackedRegion& region, int column, int row) {
-  const uint8_t byte = packed.image[static_cast<size_t>(row) * static_cast<size_t>(packed.width / 2) + static_cast<size_t>(column / 2)];
+  const uint8_t byte =
+      packed.image[static_cast<size_t>(row) * static_cast<size_t>(packed.width / 2) + static_cast<size_t>(column / 2)];
   const int index = column % 2 == 0 ? byte & 0x0F : byte >> 4;
   const uint16_t entry = packed.palettes[static_cast<size_t>(region.palette)][static_cast<size_t>(index)];
   return {static_cast<uint8_t>((entry & 31) << 3), static_cast<uint8_t>((entry >> 5 & 31) << 3),
@@ -31,7 +32,9 @@ TEST(TexturePacking, PalettesKeepPaintedTexturesClose) {
   options.painted = true;
   ImportScene scene;
   std::string error;
-  ASSERT_TRUE(readGltfBytes(glbBytes(humanoidModel(humanoid(mixamoNames), options)), "", ExternalFiles::Refused, scene, error)) << error;
+  ASSERT_TRUE(
+      readGltfBytes(glbBytes(humanoidModel(humanoid(mixamoNames), options)), "", ExternalFiles::Refused, scene, error))
+      << error;
   ASSERT_EQ(scene.images.size(), 2u);
   std::vector<TextureSource> sources;
   for (const RgbaImage& image : scene.images) sources.push_back({&image, {1.0, 1.0, 1.0}, true, 0.5});
@@ -48,11 +51,13 @@ TEST(TexturePacking, PalettesKeepPaintedTexturesClose) {
     ASSERT_EQ(region.width, image.width) << "the images fit unscaled";
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
-        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+        const uint8_t* p =
+            &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
         if (p[3] < 128) continue;
         const int column = region.x + x;
         const int row = region.y + y;
-        const uint8_t byte = packed.image[static_cast<size_t>(row) * static_cast<size_t>(packed.width / 2) + static_cast<size_t>(column / 2)];
+        const uint8_t byte = packed.image[static_cast<size_t>(row) * static_cast<size_t>(packed.width / 2) +
+                                          static_cast<size_t>(column / 2)];
         if ((column % 2 == 0 ? byte & 0x0F : byte >> 4) == 0) ++lost;
         total += labDifference({p[0], p[1], p[2]}, shownColor(packed, region, column, row));
         ++pixels;
@@ -61,7 +66,9 @@ TEST(TexturePacking, PalettesKeepPaintedTexturesClose) {
         bool opaque = x > 0 && y > 0 && x + 1 < image.width && y + 1 < image.height;
         for (int dy = -1; opaque && dy <= 1; ++dy) {
           for (int dx = -1; opaque && dx <= 1; ++dx) {
-            const uint8_t* q = &image.rgba[(static_cast<size_t>(y + dy) * static_cast<size_t>(image.width) + static_cast<size_t>(x + dx)) * 4];
+            const uint8_t* q = &image.rgba[(static_cast<size_t>(y + dy) * static_cast<size_t>(image.width) +
+                                            static_cast<size_t>(x + dx)) *
+                                           4];
             opaque = q[3] >= 128;
             const std::array<uint8_t, 3> s = shownColor(packed, region, column + dx, row + dy);
             for (size_t k = 0; k < 3; ++k) {
@@ -72,7 +79,8 @@ TEST(TexturePacking, PalettesKeepPaintedTexturesClose) {
         }
         if (!opaque) continue;
         const auto bytes = [](const std::array<double, 3>& c) {
-          return std::array<uint8_t, 3>{static_cast<uint8_t>(c[0] + 0.5), static_cast<uint8_t>(c[1] + 0.5), static_cast<uint8_t>(c[2] + 0.5)};
+          return std::array<uint8_t, 3>{static_cast<uint8_t>(c[0] + 0.5), static_cast<uint8_t>(c[1] + 0.5),
+                                        static_cast<uint8_t>(c[2] + 0.5)};
         };
         smoothTotal += labDifference(bytes(source), bytes(shown));
         ++neighbourhoods;

@@ -83,8 +83,8 @@ std::vector<Vector3> jointsOf(const Model& model) {
     const Bone& bone = model.bones[i];
     if (bone.parent == nullptr) continue;
     const size_t parent = static_cast<size_t>(bone.parent - model.bones.data());
-    joints[i] = joints[parent] + bone.parent->worldOrientation().rotate(
-                                     Vector3(0.0, 0.0, bone.parent->length * bone.parent->scale));
+    joints[i] = joints[parent] +
+                bone.parent->worldOrientation().rotate(Vector3(0.0, 0.0, bone.parent->length * bone.parent->scale));
   }
   return joints;
 }
@@ -126,7 +126,8 @@ TEST_F(ImageSet, KeypointsAreTheJointsAsTheCameraProjectsThem) {
       const Keypoint& k = result.people.at(0)[static_cast<size_t>(joint.point)];
       double x = 0.0;
       double y = 0.0;
-      const bool inside = projectHere(camera, width, 512, joints[static_cast<size_t>(boneWithRole(joint.role, joint.side))], x, y);
+      const bool inside =
+          projectHere(camera, width, 512, joints[static_cast<size_t>(boneWithRole(joint.role, joint.side))], x, y);
       SCOPED_TRACE(static_cast<int>(joint.point));
       if (!inside) {
         ++outside;
@@ -149,7 +150,8 @@ int segmentedBone(const RenderResult& result, double x, double y) {
   const auto py = static_cast<size_t>(std::lround(y));
   const uint8_t* p = result.images.segmentation.data() + (py * static_cast<size_t>(result.images.width) + px) * 3;
   for (size_t bone = 0; bone < result.boneColors.size(); ++bone) {
-    if (result.boneColors[bone][0] == p[0] && result.boneColors[bone][1] == p[1] && result.boneColors[bone][2] == p[2]) {
+    if (result.boneColors[bone][0] == p[0] && result.boneColors[bone][1] == p[1] &&
+        result.boneColors[bone][2] == p[2]) {
       return static_cast<int>(bone);
     }
   }
@@ -168,8 +170,8 @@ TEST_F(ImageSet, SegmentationColoursNameTheBonesDrawnThere) {
   EXPECT_EQ(result.boneNames[3], "head");
   const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
   for (const char* name : {"torso", "l_leg_upper", "r_leg_lower", "l_arm_upper"}) {
-    const auto bone = static_cast<size_t>(
-        std::find(result.boneNames.begin(), result.boneNames.end(), name) - result.boneNames.begin());
+    const auto bone = static_cast<size_t>(std::find(result.boneNames.begin(), result.boneNames.end(), name) -
+                                          result.boneNames.begin());
     const Vector3 middle = (joints[bone] + joints[static_cast<size_t>(chainChild(static_cast<int>(bone)))]) * 0.5;
     double x = 0.0;
     double y = 0.0;
@@ -187,8 +189,10 @@ TEST_F(ImageSet, SegmentationColoursNameTheBonesDrawnThere) {
   const std::vector<uint8_t> people = ade20kPicture(result.images.segmentation);
   ASSERT_EQ(people.size(), result.images.segmentation.size());
   for (size_t i = 0; i < people.size(); i += 3) {
-    const bool figure = (result.images.segmentation[i] | result.images.segmentation[i + 1] | result.images.segmentation[i + 2]) != 0;
-    const std::array<uint8_t, 3> expected = figure ? std::array<uint8_t, 3>{150, 5, 61} : std::array<uint8_t, 3>{0, 0, 0};
+    const bool figure =
+        (result.images.segmentation[i] | result.images.segmentation[i + 1] | result.images.segmentation[i + 2]) != 0;
+    const std::array<uint8_t, 3> expected = figure ? std::array<uint8_t, 3>{150, 5, 61}
+                                                   : std::array<uint8_t, 3>{0, 0, 0};
     ASSERT_EQ((std::array<uint8_t, 3>{people[i], people[i + 1], people[i + 2]}), expected) << i;
   }
 }
@@ -258,7 +262,8 @@ TEST_F(ImageSet, NormalsOfSurfacesFacingTheCameraAreBlue) {
 Vector3 eyeDirectionOf(const CameraMatrices& camera, const Vector3& d) {
   const double* m = camera.modelview.m;
   return Vector3(m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z,
-                 m[2] * d.x + m[6] * d.y + m[10] * d.z).normalized();
+                 m[2] * d.x + m[6] * d.y + m[10] * d.z)
+      .normalized();
 }
 
 // The mean normal-map colour of the 5 × 5 pixels about image point (x, y).
@@ -316,7 +321,8 @@ TEST_F(ImageSet, FacePointsComeFromTheEyeJointsOfARigThatHasThem) {
   const std::string path = testing::TempDir() + "glilvan-render-eyes.glb";
   {
     const std::vector<uint8_t> bytes = gltftest::glbBytes(gltftest::humanoidModel(joints, {}));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   RenderRequest request;
   request.modelPath = path;
@@ -405,7 +411,8 @@ TEST_F(ImageSet, AMotionPosesTheModelAsItsKeysGiveAtTheRendersTime) {
   ASSERT_TRUE(renderRequest(session(), request, faces, motions, result, error)) << error;
   const Quaternion expected = slerpShortest(rest[arm], raised[arm], 0.5);
   const Quaternion& shown = session().interaction.currentModel->bones[arm].orientation;
-  const double dot = std::fabs(shown.x * expected.x + shown.y * expected.y + shown.z * expected.z + shown.w * expected.w);
+  const double dot =
+      std::fabs(shown.x * expected.x + shown.y * expected.y + shown.z * expected.z + shown.w * expected.w);
   EXPECT_NEAR(dot, 1.0, 1e-6);
   std::remove(path.c_str());
 }

@@ -83,7 +83,8 @@ TEST_F(RenderJobFolder, ABareListUsesTheProgramsDefaults) {
   EXPECT_EQ(job.renders[0].width, 512);
   // The five outputs of old; the 16-bit depth and ADE20K's segmentation only when named.
   for (int output = 0; output < imageOutputCount; ++output) {
-    EXPECT_EQ(job.renders[0].writes(static_cast<ImageOutput>(output)), output < 5) << outputNames[static_cast<size_t>(output)];
+    EXPECT_EQ(job.renders[0].writes(static_cast<ImageOutput>(output)), output < 5)
+        << outputNames[static_cast<size_t>(output)];
   }
 }
 
@@ -137,9 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{"unknownTopField", R"({"render": []})", "unknown field \"render\""},
         BadJob{"renderNotObject", R"([{}, 3])", "render 1: must be an object"},
         BadJob{"unknownField", R"([{}, {"colour": 1}])", "render 1: colour: unknown field"},
-        BadJob{"unknownOutput", R"([{"outputs": ["color", "depths"]}])", "render 0: outputs: unknown output \"depths\""},
+        BadJob{"unknownOutput", R"([{"outputs": ["color", "depths"]}])",
+               "render 0: outputs: unknown output \"depths\""},
         BadJob{"noOutputs", R"([{"outputs": []}])", "render 0: outputs: must be a non-empty list"},
-        BadJob{"sizeZero", R"([{}, {}, {"size": [0, 10]}])", "render 2: size: must be [width, height], whole numbers from 1 to 4096"},
+        BadJob{"sizeZero", R"([{}, {}, {"size": [0, 10]}])",
+               "render 2: size: must be [width, height], whole numbers from 1 to 4096"},
         BadJob{"sizeTooLarge", R"([{"size": [4097, 10]}])", "render 0: size:"},
         BadJob{"sizeFraction", R"([{"size": [10.5, 10]}])", "render 0: size:"},
         BadJob{"sizeOneNumber", R"([{"size": [10]}])", "render 0: size:"},
@@ -160,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{"timeWithoutMotion", R"([{"time": 1.5}])", "render 0: time: needs a motion"},
         BadJob{"fovTooWide", R"([{"camera": {"fov": 180}}])", "render 0: camera.fov: must be a number from 1 to 179"},
         BadJob{"yawNotNumber", R"([{"camera": {"yaw": "left"}}])", "render 0: camera.yaw: must be a number"},
-        BadJob{"orbitNotBoolean", R"([{"camera": {"orbitCharacter": 1}}])", "render 0: camera.orbitCharacter: must be true or false"},
+        BadJob{"orbitNotBoolean", R"([{"camera": {"orbitCharacter": 1}}])",
+               "render 0: camera.orbitCharacter: must be true or false"},
         BadJob{"unknownCameraField", R"([{"camera": {"roll": 3}}])", "render 0: camera.roll: unknown field"},
         BadJob{"modelAndModels", R"([{"model": "other.glb", "models": [{"model": "other.glb"}]}])",
                "render 0: models: a render takes models or its own model, not both"},
@@ -185,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{"prefixRepeated", R"([{"prefix": "out/a"}, {"prefix": "out/a"}])", "render 1: prefix: "},
         BadJob{"prefixWithADoubleSlash", R"([{"prefix": "out/a"}, {"prefix": "out/b"}, {"prefix": "out//a"}])",
                "render 2: prefix: "},
-        BadJob{"prefixThroughDot", R"([{"prefix": "./out/a"}, {"prefix": "out/./a"}])",
-               "render 1: prefix: "},
+        BadJob{"prefixThroughDot", R"([{"prefix": "./out/a"}, {"prefix": "out/./a"}])", "render 1: prefix: "},
         BadJob{"prefixThroughParent", R"([{"prefix": "out/a"}, {"prefix": "out/../out/a"}])",
                "names the files of an earlier render (render 0)"}),
     [](const testing::TestParamInfo<BadJob>& param) { return std::string(param.param.name); });
@@ -199,10 +202,10 @@ struct ShardCase {
 };
 
 TEST(RenderShard, TakesKOfNAndRefusesEverythingElse) {
-  const ShardCase cases[] = {{"0/1", true, 0, 1},   {"2/3", true, 2, 3},   {"0/1000000", true, 0, 1000000},
-                             {"3/3", false, 0, 0},  {"0/0", false, 0, 0},  {"-1/3", false, 0, 0},
-                             {"1", false, 0, 0},    {"a/3", false, 0, 0},  {"1/3/4", false, 0, 0},
-                             {"/3", false, 0, 0},   {"0/1000001", false, 0, 0}};
+  const ShardCase cases[] = {{"0/1", true, 0, 1},  {"2/3", true, 2, 3},       {"0/1000000", true, 0, 1000000},
+                             {"3/3", false, 0, 0}, {"0/0", false, 0, 0},      {"-1/3", false, 0, 0},
+                             {"1", false, 0, 0},   {"a/3", false, 0, 0},      {"1/3/4", false, 0, 0},
+                             {"/3", false, 0, 0},  {"0/1000001", false, 0, 0}};
   for (const ShardCase& c : cases) {
     RenderShard shard;
     std::string error;

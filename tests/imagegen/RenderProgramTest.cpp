@@ -29,13 +29,15 @@ class RenderProgram : public testing::Test {
   void SetUp() override {
     const char* buildDir = std::getenv("GLILVAN_BUILD_DIR");
     const char* sourceDir = std::getenv("GLILVAN_SOURCE_DIR");
-    if (buildDir == nullptr || sourceDir == nullptr) GTEST_SKIP() << "GLILVAN_BUILD_DIR and GLILVAN_SOURCE_DIR are not set";
+    if (buildDir == nullptr || sourceDir == nullptr)
+      GTEST_SKIP() << "GLILVAN_BUILD_DIR and GLILVAN_SOURCE_DIR are not set";
     build = buildDir;
     std::string pattern = (fs::temp_directory_path() / "glilvan-render-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     fs::copy_file(build / "ilvan2.bin", dir / "ilvan2.bin");
-    for (const char* name : {"job.json", "pose.txt"}) fs::copy_file(fs::path(sourceDir) / "tests/imagegen/data" / name, dir / name);
+    for (const char* name : {"job.json", "pose.txt"})
+      fs::copy_file(fs::path(sourceDir) / "tests/imagegen/data" / name, dir / name);
     fs::create_directory(dir / "out");
   }
   void TearDown() override {
@@ -63,13 +65,18 @@ class RenderProgram : public testing::Test {
 
 TEST_F(RenderProgram, TheFixtureJobWritesEveryOutputItAsksFor) {
   ASSERT_EQ(render("job.json"), 0) << readWholeFile(dir / "stderr.txt");
-  const std::vector<std::string> expected = {
-      "back-normal.png", "back-openpose.json", "back-openpose.png", "front-color.png", "front-depth.png",
-      "front-normal.png", "front-openpose.json", "front-openpose.png", "front-segmentation.json",
-      "front-segmentation.png", "program-color.png", "program-openpose.json", "program-openpose.png",
-      "program-segmentation.json", "program-segmentation.png", "side-color.png", "side-depth.png",
-      "side-depth16.png", "wide-normal.png", "wide-openpose.json", "wide-openpose.png", "wide-segmentation.json",
-      "wide-segmentation.png", "wide-segmentation_ade20k.png"};
+  const std::vector<std::string> expected = {"back-normal.png",          "back-openpose.json",
+                                             "back-openpose.png",        "front-color.png",
+                                             "front-depth.png",          "front-normal.png",
+                                             "front-openpose.json",      "front-openpose.png",
+                                             "front-segmentation.json",  "front-segmentation.png",
+                                             "program-color.png",        "program-openpose.json",
+                                             "program-openpose.png",     "program-segmentation.json",
+                                             "program-segmentation.png", "side-color.png",
+                                             "side-depth.png",           "side-depth16.png",
+                                             "wide-normal.png",          "wide-openpose.json",
+                                             "wide-openpose.png",        "wide-segmentation.json",
+                                             "wide-segmentation.png",    "wide-segmentation_ade20k.png"};
   EXPECT_EQ(outputs(), expected);
   for (const std::string& name : expected) {
     if (name.ends_with(".png")) {
@@ -159,7 +166,8 @@ TEST_F(RenderProgram, ARenderThatFailsOnOneWorkerFailsTheJob) {
   std::ofstream job(dir / "fails.json");
   job << R"({"defaults": {"size": [64, 64], "outputs": ["color"]}, "renders": [)";
   for (int i = 0; i < 9; ++i) {
-    job << (i == 0 ? "" : ",") << R"({"prefix": "out/r)" << i << '"' << (i == 4 ? R"(, "pose": "huge.txt")" : "") << "}";
+    job << (i == 0 ? "" : ",") << R"({"prefix": "out/r)" << i << '"' << (i == 4 ? R"(, "pose": "huge.txt")" : "")
+        << "}";
   }
   job << "]}";
   job.close();
@@ -184,7 +192,8 @@ TEST_F(RenderProgram, ARenderThatFailsOnOneWorkerFailsTheJob) {
 TEST_F(RenderProgram, TheColourFrameIsTheProgramsFrameWithoutItsOverlays) {
   // glilvan-replay's frame of the same view: pitch 15 and yaw 21 by a right drag of 150 pixels
   // down and 70 across.
-  std::ofstream(dir / "view.replay") << "down right 300 300\nmove 370 450\nup right 370 450\nframe\nscreenshot replay.png\n";
+  std::ofstream(dir / "view.replay")
+      << "down right 300 300\nmove 370 450\nup right 370 450\nframe\nscreenshot replay.png\n";
   const std::string command = "cd '" + dir.string() + "' && '" + (build / "glilvan-replay").string() +
                               "' view.replay > /dev/null 2> replay-errors.txt";
   ASSERT_EQ(std::system(command.c_str()), 0) << readWholeFile(dir / "replay-errors.txt");
@@ -238,7 +247,8 @@ TEST_F(RenderProgram, EveryModelOfAJobDrawsAsItDoesAlone) {
   writeJob("human.json", {{"humanAlone", "human.glb"}});
   for (const char* job : {"mixed.json", "sample.json", "human.json"}) {
     ASSERT_EQ(render(job), 0) << job << ": " << readWholeFile(dir / "stderr.txt");
-    EXPECT_EQ(readWholeFile(dir / "stderr.txt").find("chosen by"), std::string::npos) << readWholeFile(dir / "stderr.txt");
+    EXPECT_EQ(readWholeFile(dir / "stderr.txt").find("chosen by"), std::string::npos)
+        << readWholeFile(dir / "stderr.txt");
   }
   const auto bytes = [&](const char* name) { return readWholeFile(dir / "out" / (std::string(name) + "-color.png")); };
   EXPECT_EQ(bytes("sample"), bytes("sampleAlone"));
@@ -253,16 +263,19 @@ TEST_F(RenderProgram, EveryModelOfAJobDrawsAsItDoesAlone) {
 TEST_F(RenderProgram, ModelsDrawSeveralPeopleEachAtItsPlace) {
   const std::string left = R"({"model": "ilvan2.bin", "position": [-150, 0, 0]})";
   const std::string right = R"({"model": "ilvan2.bin", "pose": "pose.txt", "position": [150, 0, 30], "heading": 30})";
-  std::ofstream(dir / "people.json")
-      << R"({"defaults": {"size": [320, 240], "camera": {"pitch": 15, "yaw": 21},
+  std::ofstream(dir / "people.json") << R"({"defaults": {"size": [320, 240], "camera": {"pitch": 15, "yaw": 21},
                           "outputs": ["color", "openpose", "depth", "normal", "segmentation", "segmentation_ade20k"]},
-             "renders": [{"prefix": "out/pair", "models": [)" << left << "," << right << R"(]},
-                         {"prefix": "out/left", "models": [)" << left << R"(]},
-                         {"prefix": "out/right", "models": [)" << right << R"(]},
+             "renders": [{"prefix": "out/pair", "models": [)"
+                                     << left << "," << right << R"(]},
+                         {"prefix": "out/left", "models": [)"
+                                     << left << R"(]},
+                         {"prefix": "out/right", "models": [)"
+                                     << right << R"(]},
                          {"prefix": "out/alone"},
                          {"prefix": "out/listOfOne", "models": [{"model": "ilvan2.bin"}]},
                          {"prefix": "out/framed", "camera": {"orbitCharacter": true, "yaw": 0}, "size": [400, 200],
-                          "models": [)" << left << "," << right << "]}]}";
+                          "models": [)"
+                                     << left << "," << right << "]}]}";
   ASSERT_EQ(render("people.json"), 0) << readWholeFile(dir / "stderr.txt");
   const auto file = [&](const std::string& name) { return readWholeFile(dir / "out" / name); };
   const auto people = [&](const std::string& prefix) {
@@ -329,11 +342,12 @@ TEST_F(RenderProgram, ModelsDrawSeveralPeopleEachAtItsPlace) {
 // A motion that reads as BVH but is no biped's, and a model that cannot be opened, are found
 // before any render is drawn: the renders before them are not written either.
 TEST_F(RenderProgram, AMotionOrModelThatCannotBeUsedStopsTheJobBeforeItWritesAnything) {
-  std::ofstream(dir / "snake.bvh") << "HIERARCHY\nROOT Head\n{\n  OFFSET 0 0 0\n"
-                                      "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-                                      "  JOINT Tail\n  {\n    OFFSET 0 0 -10\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
-                                      "    End Site\n    {\n      OFFSET 0 0 -10\n    }\n  }\n}\n"
-                                      "MOTION\nFrames: 1\nFrame Time: 0.033333\n0 0 0 0 0 0 0 0 0\n";
+  std::ofstream(dir / "snake.bvh")
+      << "HIERARCHY\nROOT Head\n{\n  OFFSET 0 0 0\n"
+         "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+         "  JOINT Tail\n  {\n    OFFSET 0 0 -10\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+         "    End Site\n    {\n      OFFSET 0 0 -10\n    }\n  }\n}\n"
+         "MOTION\nFrames: 1\nFrame Time: 0.033333\n0 0 0 0 0 0 0 0 0\n";
   // A header claiming more frames than a motion may hold is refused before its frames are read.
   std::ofstream(dir / "endless.bvh")
       << "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n"
@@ -358,7 +372,7 @@ TEST_F(RenderProgram, AMotionOrModelThatCannotBeUsedStopsTheJobBeforeItWritesAny
     for (const char* jobs : {"--jobs 1 ", "--jobs 2 "}) {
       SCOPED_TRACE(std::string(jobs) + c.secondRender);
       std::ofstream(dir / "two.json") << R"({"defaults": {"size": [64, 64], "outputs": ["color"]}, "renders": [)"
-                                       << R"({"prefix": "out/a"}, )" << c.secondRender << "]}";
+                                      << R"({"prefix": "out/a"}, )" << c.secondRender << "]}";
       EXPECT_EQ(render(std::string(jobs) + "two.json"), c.status);
       const std::string stderrText = readWholeFile(dir / "stderr.txt");
       EXPECT_NE(stderrText.find(c.error), std::string::npos) << stderrText;
@@ -442,11 +456,13 @@ TEST_F(RenderProgram, AFitRendersTheCharacterOnTheKeypointsOfAnotherRender) {
 TEST_F(RenderProgram, ABadJobOrShardExitsTwoAndWritesNothing) {
   std::ofstream(dir / "bad.json") << R"([{"prefix": "out/a"}, {"prefix": "out/b", "size": [0, 10]}])";
   EXPECT_EQ(render("bad.json"), 2);
-  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("bad.json: render 1: size:"), std::string::npos) << readWholeFile(dir / "stderr.txt");
+  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("bad.json: render 1: size:"), std::string::npos)
+      << readWholeFile(dir / "stderr.txt");
   // Two prefixes that name the same files: the side view's colour beside the front view's maps.
   std::ofstream(dir / "same.json") << R"([{"prefix": "out/m"}, {"prefix": "out//m", "camera": {"yaw": 90}}])";
   EXPECT_EQ(render("same.json"), 2);
-  EXPECT_NE(readWholeFile(dir / "stderr.txt").find("render 1: prefix: ./out//m names the files of an earlier render (render 0)"),
+  EXPECT_NE(readWholeFile(dir / "stderr.txt")
+                .find("render 1: prefix: ./out//m names the files of an earlier render (render 0)"),
             std::string::npos)
       << readWholeFile(dir / "stderr.txt");
   EXPECT_EQ(render("--shard 3/3 job.json"), 2);

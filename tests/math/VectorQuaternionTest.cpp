@@ -115,9 +115,11 @@ TEST(MathMatrix, ToMatrixIsColumnMajor) {
   };
   const std::vector<Case> cases = {
       {"identity", identity, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-      {"quarter turn about z", Quaternion::axisAngle({0, 0, 1}, std::numbers::pi / 2),
+      {"quarter turn about z",
+       Quaternion::axisAngle({0, 0, 1}, std::numbers::pi / 2),
        {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-      {"quarter turn about x", Quaternion::axisAngle({1, 0, 0}, std::numbers::pi / 2),
+      {"quarter turn about x",
+       Quaternion::axisAngle({1, 0, 0}, std::numbers::pi / 2),
        {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}},
       // Not normalised first: a quaternion of norm 2 gives no rotation matrix.
       {"norm two", Quaternion(0, 0, 0, 2), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},

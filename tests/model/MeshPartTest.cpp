@@ -38,7 +38,8 @@ struct PartBytes {
   // '0' or '2': three corners of colour, the code in byte 11.
   PartBytes& triangle(char code, int a, int b, int c, int tint = 10) {
     offsets(a, b, c, 0x5555);
-    return raw({tint, tint + 1, tint + 2, code, tint + 3, tint + 4, tint + 5, 0xEE, tint + 6, tint + 7, tint + 8, 0xEE});
+    return raw(
+        {tint, tint + 1, tint + 2, code, tint + 3, tint + 4, tint + 5, 0xEE, tint + 6, tint + 7, tint + 8, 0xEE});
   }
   PartBytes& quad(int a, int b, int c, int d) {
     offsets(a, b, c, d);
@@ -163,10 +164,14 @@ TEST(ModelMeshPart, ReaderStopsAtTheFirstFaultWithAMessage) {
        "vertex table of 16 bytes runs past the end of the part (the part is 12 bytes)"},
       {"unknown code", goodThen([](PartBytes& p) { p.triangle('A', 0, 8, 16); }), 4, 1,
        "primitive record 1 has unknown code 0x41"},
-      {"record cut short", goodThen([](PartBytes& p) { p.offsets(0, 8, 16).raw({0, 0, 0, 'x', 0}); }), 4, 1,
-       "primitive record 1 at byte 60 runs past the end of the part (the part is 73 bytes)"},
-      {"code beyond the end", goodThen([](PartBytes& p) { p.offsets(0, 8, 16).raw({0, 0}); }), 4, 1,
-       "primitive record 1 at byte 60 runs past the end of the part (the part is 70 bytes)"},
+      {"record cut short", goodThen([](PartBytes& p) {
+         p.offsets(0, 8, 16).raw({0, 0, 0, 'x', 0});
+       }),
+       4, 1, "primitive record 1 at byte 60 runs past the end of the part (the part is 73 bytes)"},
+      {"code beyond the end", goodThen([](PartBytes& p) {
+         p.offsets(0, 8, 16).raw({0, 0});
+       }),
+       4, 1, "primitive record 1 at byte 60 runs past the end of the part (the part is 70 bytes)"},
       {"group header cut short", withFourVertices().group(1).triangle('0', 0, 8, 16).raw({1, 0}), 4, 1,
        "group 1 header at byte 60 runs past the end of the part (the part is 62 bytes)"},
       {"negative vertex offset", goodThen([](PartBytes& p) { p.triangle('0', 0, -8, 16); }), 4, 1,

@@ -253,11 +253,11 @@ TEST(ModelPoseFile, PlacementIsALineOnlyAwayFromTheStartAndReadsBack) {
 
 TEST(ModelPoseFile, WithoutAUsablePlacementTheModelStaysWhereItIs) {
   const std::vector<std::string> texts = {
-      "0 1 0 0 hip\n",                           // no placement line
-      "0 0 0 1 @position 1 2\n",                 // too few numbers
-      "0 0 0 1 @position 1 nan 3\n",             // not finite
-      "0 0 0 1 @positions 1 2 3\n",              // another name
-      "0 0 0 0 @position 1 2 3\n",               // an unusable turn makes the line unusable
+      "0 1 0 0 hip\n",                // no placement line
+      "0 0 0 1 @position 1 2\n",      // too few numbers
+      "0 0 0 1 @position 1 nan 3\n",  // not finite
+      "0 0 0 1 @positions 1 2 3\n",   // another name
+      "0 0 0 0 @position 1 2 3\n",    // an unusable turn makes the line unusable
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

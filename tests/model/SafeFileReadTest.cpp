@@ -61,8 +61,8 @@ TEST(SafeFileRead, ReadsRegularFilesUpToTheirLimitWhole) {
   std::vector<uint8_t> content(300000);
   for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 13 + 1);
   {
-    std::ofstream(dir.name("data"), std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
-                                                             static_cast<std::streamsize>(content.size()));
+    std::ofstream(dir.name("data"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
   }
   const Outcome whole = readWith(dir.name("data"), content.size());
   EXPECT_EQ(whole.result, FileReadResult::Read) << whole.error;

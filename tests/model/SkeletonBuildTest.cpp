@@ -34,7 +34,8 @@ std::vector<int> childIndices(const Model& model, int i) {
 TEST(ModelArchiveView, SectionsComeFromTheOffsetTable) {
   std::vector<uint8_t> bytes(sectionTableBytes + 10, 0);
   auto setEntry = [&](int i, uint32_t value) {
-    for (int b = 0; b < 4; ++b) bytes[4 + 4 * static_cast<size_t>(i) + static_cast<size_t>(b)] = static_cast<uint8_t>(value >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+      bytes[4 + 4 * static_cast<size_t>(i) + static_cast<size_t>(b)] = static_cast<uint8_t>(value >> (8 * b));
   };
   setEntry(2, 0x190);
   setEntry(3, 0x19A);
@@ -73,10 +74,12 @@ TEST(ModelBindPose, TurnsAboutYThenXThenZOfTheBonesOwnFrame) {
   EXPECT_NEAR(m.bone(1).orientation.y, s, 1e-15);
   EXPECT_NEAR(m.bone(1).orientation.w, s, 1e-15);
   // Ry(90) * Rx(90): the local x turn happens after the y turn.
-  const Quaternion yx = Quaternion::axisAngle({0, 1, 0}, std::numbers::pi / 2) * Quaternion::axisAngle({1, 0, 0}, std::numbers::pi / 2);
+  const Quaternion yx =
+      Quaternion::axisAngle({0, 1, 0}, std::numbers::pi / 2) * Quaternion::axisAngle({1, 0, 0}, std::numbers::pi / 2);
   EXPECT_NEAR(m.bone(2).orientation.x, yx.x, 1e-15);
   EXPECT_NEAR(m.bone(2).orientation.z, yx.z, 1e-15);
-  const Quaternion all = Quaternion::axisAngle({0, 1, 0}, 2000 * angleUnit) * Quaternion::axisAngle({1, 0, 0}, 300 * angleUnit) *
+  const Quaternion all = Quaternion::axisAngle({0, 1, 0}, 2000 * angleUnit) *
+                         Quaternion::axisAngle({1, 0, 0}, 300 * angleUnit) *
                          Quaternion::axisAngle({0, 0, 1}, 4095 * angleUnit);
   EXPECT_NEAR(m.bone(3).orientation.x, all.x, 1e-14);
   EXPECT_NEAR(m.bone(3).orientation.y, all.y, 1e-14);

@@ -40,12 +40,13 @@ TEST_P(ShownTexels, AreOpaqueOrClearAndTintedInLinearLight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texels, ShownTexels,
-    testing::Values(TexelCase{"opaqueTexelOfACutOut", {200, 40, 7, 255}, {0, {1, 1, 1}, true, 0.5f}, {200, 40, 7, 255}},
-                    TexelCase{"partlyClearAtTheCutoffIsWhole", {200, 40, 7, 128}, {0, {1, 1, 1}, true, 0.5f}, {200, 40, 7, 255}},
-                    TexelCase{"belowTheCutoffIsClearBlack", {200, 40, 7, 127}, {0, {1, 1, 1}, true, 0.5f}, {0, 0, 0, 0}},
-                    TexelCase{"aLowCutoffKeepsFaintTexels", {200, 40, 7, 30}, {0, {1, 1, 1}, true, 0.1f}, {200, 40, 7, 255}},
-                    TexelCase{"anOpaqueMaterialIgnoresAlpha", {200, 40, 7, 0}, {0, {1, 1, 1}, false, 0.5f}, {200, 40, 7, 255}},
-                    TexelCase{"tintInLinearLight", {255, 255, 0, 255}, {0, {0.5f, 0.0f, 1.0f}, true, 0.5f}, {188, 0, 0, 255}}),
+    testing::Values(
+        TexelCase{"opaqueTexelOfACutOut", {200, 40, 7, 255}, {0, {1, 1, 1}, true, 0.5f}, {200, 40, 7, 255}},
+        TexelCase{"partlyClearAtTheCutoffIsWhole", {200, 40, 7, 128}, {0, {1, 1, 1}, true, 0.5f}, {200, 40, 7, 255}},
+        TexelCase{"belowTheCutoffIsClearBlack", {200, 40, 7, 127}, {0, {1, 1, 1}, true, 0.5f}, {0, 0, 0, 0}},
+        TexelCase{"aLowCutoffKeepsFaintTexels", {200, 40, 7, 30}, {0, {1, 1, 1}, true, 0.1f}, {200, 40, 7, 255}},
+        TexelCase{"anOpaqueMaterialIgnoresAlpha", {200, 40, 7, 0}, {0, {1, 1, 1}, false, 0.5f}, {200, 40, 7, 255}},
+        TexelCase{"tintInLinearLight", {255, 255, 0, 255}, {0, {0.5f, 0.0f, 1.0f}, true, 0.5f}, {188, 0, 0, 255}}),
     [](const testing::TestParamInfo<TexelCase>& c) { return std::string(c.param.name); });
 
 // A texture naming no image, or an image whose bytes do not fill it, shows nothing rather

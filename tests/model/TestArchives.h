@@ -13,7 +13,8 @@
 namespace testarchives {
 
 // A '0', '2' or '8' record with the given vertex offsets and one colour for every corner.
-inline Primitive coloured(int code, std::initializer_list<int16_t> offsets, std::array<uint8_t, 3> rgb = {200, 100, 50}) {
+inline Primitive coloured(int code, std::initializer_list<int16_t> offsets,
+                          std::array<uint8_t, 3> rgb = {200, 100, 50}) {
   Primitive p;
   p.code = code;
   int corner = 0;
@@ -27,7 +28,8 @@ inline Primitive coloured(int code, std::initializer_list<int16_t> offsets, std:
 }
 
 // An 'x' record on the given page with texel coordinates (u0, v0), (u1, v1), (u2, v2).
-inline Primitive textured(int page, std::initializer_list<int16_t> offsets, std::array<int, 6> uv = {0, 0, 7, 0, 0, 2}) {
+inline Primitive textured(int page, std::initializer_list<int16_t> offsets,
+                          std::array<int, 6> uv = {0, 0, 7, 0, 0, 2}) {
   Primitive p;
   p.code = texturedTriangleCode;
   p.texturePage = page;
@@ -69,7 +71,7 @@ inline ArchiveDescription smallCharacter() {
   head.groups = {{textured(0x40, {0, 8, 16}, {1, 2, 3, 4, 5, 6})}};
   d.palettes.resize(2);
   for (uint16_t n = 0; n < 16; ++n) {
-    d.palettes[0][n] = static_cast<uint16_t>(n * 2);         // shades of red
+    d.palettes[0][n] = static_cast<uint16_t>(n * 2);          // shades of red
     d.palettes[1][n] = static_cast<uint16_t>((n * 2) << 10);  // shades of blue
   }
   d.imageUnitsWide = 2;

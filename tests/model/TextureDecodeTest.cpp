@@ -62,8 +62,8 @@ Palette rampPalette() {
 }
 
 TEST(ModelTexture, ExtentIsTheNextPowerOfTwoCountedFromOne) {
-  const std::vector<std::array<int, 2>> cases = {{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {50, 64}, {64, 64},
-                                                 {100, 128}, {256, 256}, {257, 512}, {32767, 32768}};
+  const std::vector<std::array<int, 2>> cases = {{-5, 1},  {0, 1},     {1, 1},     {2, 2},     {3, 4},        {50, 64},
+                                                 {64, 64}, {100, 128}, {256, 256}, {257, 512}, {32767, 32768}};
   for (const auto& [count, extent] : cases) EXPECT_EQ(textureExtent(count), extent) << count;
 }
 
@@ -92,8 +92,8 @@ TEST(ModelTexture, PaletteEntriesBecomeBlueGreenRedWithIndexZeroTransparent) {
   const std::vector<uint8_t> source = {0x10, 0x32, 0x54};
   std::vector<uint8_t> texels(4 * 6, 0x99);
   expandRows(texels.data(), texels.size(), source.data(), source.size(), 1, bytesOfPalette(palette).data());
-  const std::vector<std::array<uint8_t, 4>> expected = {
-      {0, 0, 248, 0}, {248, 248, 248, 255}, {0, 0, 248, 255}, {0, 0, 0, 255}, {0, 248, 0, 255}, {248, 0, 0, 255}};
+  const std::vector<std::array<uint8_t, 4>> expected = {{0, 0, 248, 0}, {248, 248, 248, 255}, {0, 0, 248, 255},
+                                                        {0, 0, 0, 255}, {0, 248, 0, 255},     {248, 0, 0, 255}};
   for (int n = 0; n < 6; ++n) EXPECT_EQ(texelAt(texels, 6, n, 0), expected[static_cast<size_t>(n)]) << "index " << n;
 }
 
@@ -104,7 +104,7 @@ TEST(ModelTexture, ExpandRowsReadsTheSourceContinuouslyAndStridesTheDestination)
   std::vector<uint8_t> texels(stride * 2, 0x99);
   expandRows(texels.data(), stride, source.data(), 2, 2, bytesOfPalette(palette).data());
   auto index = [&](int x, int y) { return texelAt(texels, 8, x, y)[2] >> 3; };  // red holds n
-  EXPECT_EQ(index(0, 0), 1);  // low nibble on the left
+  EXPECT_EQ(index(0, 0), 1);                                                    // low nibble on the left
   EXPECT_EQ(index(1, 0), 2);
   EXPECT_EQ(index(3, 0), 4);
   EXPECT_EQ(index(0, 1), 5);

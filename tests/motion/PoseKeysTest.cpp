@@ -56,17 +56,16 @@ TEST_P(KeySlerp, BetweenTwoKeysEachBoneSlerpsAndThePositionIsLinear) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeySlerp,
-    testing::Values(SlerpCase{"OneAxis", turn(0, 0, 1, 10), turn(0, 0, 1, 100)},
-                    SlerpCase{"TwoAxes", turn(1, 0, 0, 40), turn(0, 1, 1, -70)},
-                    // The second key's sign flipped: the same rotation, so the same short way.
-                    SlerpCase{"SignFlipped", turn(1, 2, 3, 30), negated(turn(3, -1, 0, 150))},
-                    // Past half a turn apart the short way goes round the other side.
-                    SlerpCase{"LongWayRound", turn(0, 1, 0, -120), turn(0, 1, 0, 120)},
-                    SlerpCase{"NearlyEqual", turn(1, 1, 0, 45), turn(1, 1, 0, 45.001)},
-                    SlerpCase{"Equal", turn(0, 0, 1, 60), turn(0, 0, 1, 60)}),
-    [](const testing::TestParamInfo<SlerpCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, KeySlerp,
+                         testing::Values(SlerpCase{"OneAxis", turn(0, 0, 1, 10), turn(0, 0, 1, 100)},
+                                         SlerpCase{"TwoAxes", turn(1, 0, 0, 40), turn(0, 1, 1, -70)},
+                                         // The second key's sign flipped: the same rotation, so the same short way.
+                                         SlerpCase{"SignFlipped", turn(1, 2, 3, 30), negated(turn(3, -1, 0, 150))},
+                                         // Past half a turn apart the short way goes round the other side.
+                                         SlerpCase{"LongWayRound", turn(0, 1, 0, -120), turn(0, 1, 0, 120)},
+                                         SlerpCase{"NearlyEqual", turn(1, 1, 0, 45), turn(1, 1, 0, 45.001)},
+                                         SlerpCase{"Equal", turn(0, 0, 1, 60), turn(0, 0, 1, 60)}),
+                         [](const testing::TestParamInfo<SlerpCase>& param) { return param.param.name; });
 
 TEST(PoseKeys, TheNearestKeyHoldsBeforeTheFirstAndAfterTheLast) {
   PoseKeys keys;
@@ -78,8 +77,9 @@ TEST(PoseKeys, TheNearestKeyHoldsBeforeTheFirstAndAfterTheLast) {
   evaluatePose(keys, -4.0, pose, position);  // one key holds everywhere
   expectSameRotation(pose[0], a[0], 1e-7);
   ASSERT_TRUE(setKey(keys, 2.0, b, {7.0, 8.0, 9.0}));
-  for (const auto& [time, want, at] : {std::tuple{0.0, a[0], Vector3(1, 2, 3)}, std::tuple{0.5, a[0], Vector3(1, 2, 3)},
-                                       std::tuple{2.0, b[0], Vector3(7, 8, 9)}, std::tuple{1e9, b[0], Vector3(7, 8, 9)}}) {
+  for (const auto& [time, want, at] :
+       {std::tuple{0.0, a[0], Vector3(1, 2, 3)}, std::tuple{0.5, a[0], Vector3(1, 2, 3)},
+        std::tuple{2.0, b[0], Vector3(7, 8, 9)}, std::tuple{1e9, b[0], Vector3(7, 8, 9)}}) {
     evaluatePose(keys, time, pose, position);
     expectSameRotation(pose[0], want, 1e-7);
     EXPECT_EQ(position.x, at.x);

@@ -16,8 +16,30 @@
 namespace {
 
 // The joints of a small test capture, by what they are.
-enum Part { Hips, Spine, Chest, Neck, Head, LClav, LArm, LFore, LHand, RClav, RArm, RFore, RHand,
-            LThigh, LShin, LFoot, LToe, RThigh, RShin, RFoot, RToe, partCount };
+enum Part {
+  Hips,
+  Spine,
+  Chest,
+  Neck,
+  Head,
+  LClav,
+  LArm,
+  LFore,
+  LHand,
+  RClav,
+  RArm,
+  RFore,
+  RHand,
+  LThigh,
+  LShin,
+  LFoot,
+  LToe,
+  RThigh,
+  RShin,
+  RFoot,
+  RToe,
+  partCount
+};
 
 struct PartPlan {
   int parent;
@@ -27,37 +49,39 @@ struct PartPlan {
 
 // A T-pose: arms level, legs straight down, the feet 9 units below the hips.
 constexpr std::array<PartPlan, partCount> body{{
-    {-1, {0, 0, 0}, false},   {Hips, {0, 1, 0}, false},  {Spine, {0, 1.5, 0}, false}, {Chest, {0, 1.5, 0}, false},
-    {Neck, {0, 0.5, 0}, true}, {Chest, {0.5, 1.2, 0}, false}, {LClav, {1, 0, 0}, false}, {LArm, {2.5, 0, 0}, false},
-    {LFore, {2.5, 0, 0}, true}, {Chest, {-0.5, 1.2, 0}, false}, {RClav, {-1, 0, 0}, false}, {RArm, {-2.5, 0, 0}, false},
-    {RFore, {-2.5, 0, 0}, true}, {Hips, {0.8, -0.5, 0}, false}, {LThigh, {0, -4, 0}, false}, {LShin, {0, -4, 0}, false},
-    {LFoot, {0, -0.5, 1.2}, true}, {Hips, {-0.8, -0.5, 0}, false}, {RThigh, {0, -4, 0}, false}, {RShin, {0, -4, 0}, false},
-    {RFoot, {0, -0.5, 1.2}, true},
+    {-1, {0, 0, 0}, false},         {Hips, {0, 1, 0}, false},      {Spine, {0, 1.5, 0}, false},
+    {Chest, {0, 1.5, 0}, false},    {Neck, {0, 0.5, 0}, true},     {Chest, {0.5, 1.2, 0}, false},
+    {LClav, {1, 0, 0}, false},      {LArm, {2.5, 0, 0}, false},    {LFore, {2.5, 0, 0}, true},
+    {Chest, {-0.5, 1.2, 0}, false}, {RClav, {-1, 0, 0}, false},    {RArm, {-2.5, 0, 0}, false},
+    {RFore, {-2.5, 0, 0}, true},    {Hips, {0.8, -0.5, 0}, false}, {LThigh, {0, -4, 0}, false},
+    {LShin, {0, -4, 0}, false},     {LFoot, {0, -0.5, 1.2}, true}, {Hips, {-0.8, -0.5, 0}, false},
+    {RThigh, {0, -4, 0}, false},    {RShin, {0, -4, 0}, false},    {RFoot, {0, -0.5, 1.2}, true},
 }};
 
 using Names = std::array<const char*, partCount>;
 
-constexpr Names databaseNames{"Hips", "Spine", "Spine1", "Neck", "Head", "LeftShoulder", "LeftArm", "LeftForeArm",
-                              "LeftHand", "RightShoulder", "RightArm", "RightForeArm", "RightHand", "LeftUpLeg",
-                              "LeftLeg", "LeftFoot", "LeftToeBase", "RightUpLeg", "RightLeg", "RightFoot",
-                              "RightToeBase"};
-constexpr Names suiteNames{"mixamorig:Hips", "mixamorig:Spine", "mixamorig:Spine1", "mixamorig:Neck",
-                           "mixamorig:Head", "mixamorig:LeftShoulder", "mixamorig:LeftArm", "mixamorig:LeftForeArm",
-                           "mixamorig:LeftHand", "mixamorig:RightShoulder", "mixamorig:RightArm",
-                           "mixamorig:RightForeArm", "mixamorig:RightHand", "mixamorig:LeftUpLeg", "mixamorig:LeftLeg",
-                           "mixamorig:LeftFoot", "mixamorig:LeftToeBase", "mixamorig:RightUpLeg", "mixamorig:RightLeg",
-                           "mixamorig:RightFoot", "mixamorig:RightToeBase"};
-constexpr Names figureNames{"hip", "abdomen", "chest", "neck", "head", "lCollar", "lShldr", "lForeArm", "lHand",
-                            "rCollar", "rShldr", "rForeArm", "rHand", "lThigh", "lShin", "lFoot", "lToe",
-                            "rThigh", "rShin", "rFoot", "rToe"};
+constexpr Names databaseNames{"Hips",      "Spine",       "Spine1",      "Neck",          "Head",        "LeftShoulder",
+                              "LeftArm",   "LeftForeArm", "LeftHand",    "RightShoulder", "RightArm",    "RightForeArm",
+                              "RightHand", "LeftUpLeg",   "LeftLeg",     "LeftFoot",      "LeftToeBase", "RightUpLeg",
+                              "RightLeg",  "RightFoot",   "RightToeBase"};
+constexpr Names suiteNames{"mixamorig:Hips",          "mixamorig:Spine",       "mixamorig:Spine1",
+                           "mixamorig:Neck",          "mixamorig:Head",        "mixamorig:LeftShoulder",
+                           "mixamorig:LeftArm",       "mixamorig:LeftForeArm", "mixamorig:LeftHand",
+                           "mixamorig:RightShoulder", "mixamorig:RightArm",    "mixamorig:RightForeArm",
+                           "mixamorig:RightHand",     "mixamorig:LeftUpLeg",   "mixamorig:LeftLeg",
+                           "mixamorig:LeftFoot",      "mixamorig:LeftToeBase", "mixamorig:RightUpLeg",
+                           "mixamorig:RightLeg",      "mixamorig:RightFoot",   "mixamorig:RightToeBase"};
+constexpr Names figureNames{"hip",      "abdomen", "chest",   "neck",   "head",     "lCollar", "lShldr",
+                            "lForeArm", "lHand",   "rCollar", "rShldr", "rForeArm", "rHand",   "lThigh",
+                            "lShin",    "lFoot",   "lToe",    "rThigh", "rShin",    "rFoot",   "rToe"};
 // A collar, then a "shoulder" that is the upper arm, an elbow and a wrist; the legs named by
 // their joints (hip, knee, ankle).
 constexpr Names collarNames{"Hips",         "Chest",      "Chest2",    "Neck",        "Head",          "LeftCollar",
                             "LeftShoulder", "LeftElbow",  "LeftWrist", "RightCollar", "RightShoulder", "RightElbow",
                             "RightWrist",   "LeftHip",    "LeftKnee",  "LeftAnkle",   "LeftToe",       "RightHip",
                             "RightKnee",    "RightAnkle", "RightToe"};
-constexpr Names noNames{"j0", "j1", "j2", "j3", "j4", "j5", "j6", "j7", "j8", "j9", "j10", "j11", "j12", "j13",
-                        "j14", "j15", "j16", "j17", "j18", "j19", "j20"};
+constexpr Names noNames{"j0",  "j1",  "j2",  "j3",  "j4",  "j5",  "j6",  "j7",  "j8",  "j9", "j10",
+                        "j11", "j12", "j13", "j14", "j15", "j16", "j17", "j18", "j19", "j20"};
 
 Quaternion turn(const Vector3& axis, double degrees) { return Quaternion::axisAngle(axis, degrees * degreesToRadians); }
 
@@ -65,9 +89,9 @@ struct CaptureCase {
   const char* name;
   const Names* names;
   bool zUp;
-  double unit;        // capture units per tenth of a body
+  double unit;         // capture units per tenth of a body
   double restArmDrop;  // degrees the arms hang below level in the rest pose
-  double heading;     // degrees the hips turn about the vertical in the second frame
+  double heading;      // degrees the hips turn about the vertical in the second frame
   // Every joint carries position channels and its offset lies along x, its length kept: the
   // skeleton's shape is in the positions of every frame.
   bool shapeInPositions = false;
@@ -93,7 +117,8 @@ std::array<Quaternion, partCount> frameTurns(const CaptureCase& c) {
 std::array<Vector3, partCount> restOffsets(const CaptureCase& c) {
   std::array<Vector3, partCount> offsets;
   for (size_t p = 0; p < partCount; ++p) offsets[p] = body[p].offset;
-  for (const auto& [part, sign] : {std::pair{LFore, 1.0}, std::pair{LHand, 1.0}, std::pair{RFore, -1.0}, std::pair{RHand, -1.0}}) {
+  for (const auto& [part, sign] :
+       {std::pair{LFore, 1.0}, std::pair{LHand, 1.0}, std::pair{RFore, -1.0}, std::pair{RHand, -1.0}}) {
     offsets[part] = turn({0, 0, sign}, -c.restArmDrop).rotate(offsets[part]);
   }
   return offsets;
@@ -113,9 +138,7 @@ std::array<Vector3, partCount> positions(const std::array<Vector3, partCount>& o
 }
 
 // From y up to the case's axes (z up: the front towards -y) and units.
-Vector3 toCapture(const CaptureCase& c, const Vector3& v) {
-  return (c.zUp ? Vector3(v.x, -v.z, v.y) : v) * c.unit;
-}
+Vector3 toCapture(const CaptureCase& c, const Vector3& v) { return (c.zUp ? Vector3(v.x, -v.z, v.y) : v) * c.unit; }
 Quaternion toCapture(const CaptureCase& c, const Quaternion& q) {
   const Quaternion up = turn({1, 0, 0}, 90);
   return c.zUp ? up * q * up.conjugate() : q;
@@ -222,10 +245,14 @@ TEST_P(RetargetCapture, EachLimbAndTheSpinePointWhereTheCapturesDo) {
   constexpr BodySide R = BodySide::Right;
   const std::array<std::tuple<BoneRole, BodySide, Part, Part>, 9> segments{{
       {BoneRole::Torso, BodySide::Middle, Spine, Neck},
-      {BoneRole::UpperArm, L, LArm, LFore}, {BoneRole::LowerArm, L, LFore, LHand},
-      {BoneRole::UpperArm, R, RArm, RFore}, {BoneRole::LowerArm, R, RFore, RHand},
-      {BoneRole::UpperLeg, L, LThigh, LShin}, {BoneRole::LowerLeg, L, LShin, LFoot},
-      {BoneRole::UpperLeg, R, RThigh, RShin}, {BoneRole::LowerLeg, R, RShin, RFoot},
+      {BoneRole::UpperArm, L, LArm, LFore},
+      {BoneRole::LowerArm, L, LFore, LHand},
+      {BoneRole::UpperArm, R, RArm, RFore},
+      {BoneRole::LowerArm, R, RFore, RHand},
+      {BoneRole::UpperLeg, L, LThigh, LShin},
+      {BoneRole::LowerLeg, L, LShin, LFoot},
+      {BoneRole::UpperLeg, R, RThigh, RShin},
+      {BoneRole::LowerLeg, R, RShin, RFoot},
   }};
   for (const auto& [role, side, from, to] : segments) {
     const int bone = boneWithRole(role, side);

@@ -41,8 +41,8 @@ Heights heightsOf(const Model& model) {
 
 struct StarterPose {
   const char* name;
-  bool onTheFloor;  // the lowest point on the floor (else: well above it)
-  bool lying;       // no higher than 30 % of the standing height (the feet up), else above 40 %
+  bool onTheFloor;                   // the lowest point on the floor (else: well above it)
+  bool lying;                        // no higher than 30 % of the standing height (the feet up), else above 40 %
   std::vector<std::string> resting;  // the bones it rests on: each reaches the floor
   std::vector<std::string> raised;   // bones that stay well clear of the floor
 };
@@ -103,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StarterPose{"arms-crossed", true, false, {"l_boot2", "r_boot2"}, {}},
                     StarterPose{"jump", false, false, {"l_boot2", "r_boot2"}, {}},
                     StarterPose{"lie", true, true, {"hip", "torso", "head"}, {}}),
-                         [](const testing::TestParamInfo<StarterPose>& param) {
-                           std::string name = param.param.name;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+    [](const testing::TestParamInfo<StarterPose>& param) {
+      std::string name = param.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 }  // namespace

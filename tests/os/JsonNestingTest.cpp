@@ -21,11 +21,11 @@ TEST(JsonNesting, CountsArraysAndObjectsButNotBracketsInStrings) {
       {"[]", 1, true},
       {R"({"a": [{}]})", 3, true},
       {R"({"a": [{}]})", 2, false},
-      {"[][][]", 1, true},                    // siblings do not add up
-      {R"(["[[[[", "{{{{"])", 1, true},      // brackets in strings
-      {R"(["\"[[[[", 1])", 1, true},          // an escaped quote does not end the string
-      {R"(["\\", [[]]])", 2, false},          // an escaped backslash does
-      {"]]]]}}}[[", 2, true},                 // closers before any opener are no credit
+      {"[][][]", 1, true},               // siblings do not add up
+      {R"(["[[[[", "{{{{"])", 1, true},  // brackets in strings
+      {R"(["\"[[[[", 1])", 1, true},     // an escaped quote does not end the string
+      {R"(["\\", [[]]])", 2, false},     // an escaped backslash does
+      {"]]]]}}}[[", 2, true},            // closers before any opener are no credit
       {std::string(101, '[') + std::string(101, ']'), 100, false},
       {std::string(100, '[') + std::string(100, ']'), 100, true},
       {std::string("\xFF\x00[[\x1B", 5), 1, false},  // any bytes

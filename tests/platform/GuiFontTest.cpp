@@ -26,7 +26,8 @@ const GlyphBitmap& glyphOf(char c) { return guiGlyphs().at(static_cast<size_t>(c
 int pixelsInRow(const GlyphBitmap& glyph, int row) {
   const int rowBytes = (glyph.width + 7) / 8;
   int count = 0;
-  for (int byte = 0; byte < rowBytes; ++byte) count += static_cast<int>(std::bitset<8>(glyph.rows[row * rowBytes + byte]).count());
+  for (int byte = 0; byte < rowBytes; ++byte)
+    count += static_cast<int>(std::bitset<8>(glyph.rows[row * rowBytes + byte]).count());
   return count;
 }
 

@@ -89,7 +89,8 @@ TEST_F(TerminationTest, EachSignalGivesOneCloseFirstDeclinesEveryLaterBoxAndStop
 TEST_F(TerminationTest, AProgramThatDoesNotEndInTimeIsEndedAndItsFileInProgressRemoved) {
   // The process of the statement must see this process's file name: a forked copy does.
   GTEST_FLAG_SET(death_test_style, "fast");
-  const std::filesystem::path temporary = std::filesystem::temp_directory_path() / ("glilvan-progress-" + std::to_string(getpid()));
+  const std::filesystem::path temporary =
+      std::filesystem::temp_directory_path() / ("glilvan-progress-" + std::to_string(getpid()));
   std::FILE* file = std::fopen(temporary.c_str(), "w");
   ASSERT_NE(file, nullptr);
   std::fclose(file);

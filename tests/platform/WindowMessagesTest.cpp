@@ -18,16 +18,15 @@ bool operator==(const KeyStates& a, const KeyStates& b) {
 
 bool operator==(const WindowMessage& a, const WindowMessage& b) {
   return a.type == b.type && a.virtualKey == b.virtualKey && a.character == b.character &&
-         a.rightButton == b.rightButton && a.x == b.x && a.y == b.y && a.wheelSteps == b.wheelSteps &&
-         a.keys == b.keys;
+         a.rightButton == b.rightButton && a.x == b.x && a.y == b.y && a.wheelSteps == b.wheelSteps && a.keys == b.keys;
 }
 
 std::ostream& operator<<(std::ostream& out, const WindowMessage& m) {
-  static const char* const names[] = {"Size",    "Paint",      "Close",    "Destroy",  "KeyDown",
-                                      "Char",    "ButtonDown", "ButtonUp", "MouseMove", "MouseWheel", "KeyState"};
+  static const char* const names[] = {"Size",       "Paint",    "Close",     "Destroy",    "KeyDown", "Char",
+                                      "ButtonDown", "ButtonUp", "MouseMove", "MouseWheel", "KeyState"};
   return out << names[static_cast<int>(m.type)] << "{key " << m.virtualKey << ", char " << m.character << ", right "
-             << m.rightButton << ", " << m.x << "," << m.y << ", wheel " << m.wheelSteps << ", L" << m.keys.leftButton << " R"
-             << m.keys.rightButton << " S" << m.keys.shift << " C" << m.keys.ctrl << "}";
+             << m.rightButton << ", " << m.x << "," << m.y << ", wheel " << m.wheelSteps << ", L" << m.keys.leftButton
+             << " R" << m.keys.rightButton << " S" << m.keys.shift << " C" << m.keys.ctrl << "}";
 }
 
 }  // namespace platform
@@ -227,17 +226,21 @@ TEST(WindowMessages, KeysBecomeVirtualKeyCodes) {
 
 TEST(WindowMessages, KeysCarryCtrlAndShiftAndCtrlTypesNoCharacters) {
   expectMessages({
-      {"Ctrl+Z", {keyDown(SDLK_LCTRL, KMOD_LCTRL), keyDown(SDLK_z, KMOD_LCTRL)},
+      {"Ctrl+Z",
+       {keyDown(SDLK_LCTRL, KMOD_LCTRL), keyDown(SDLK_z, KMOD_LCTRL)},
        {ctrlChange(ctrlOnly), key('Z', ctrlOnly)}},
-      {"right Ctrl and Shift with Z", {keyDown(SDLK_z, KMOD_RCTRL | KMOD_LSHIFT)},
+      {"right Ctrl and Shift with Z",
+       {keyDown(SDLK_z, KMOD_RCTRL | KMOD_LSHIFT)},
        {ctrlChange(ctrlShift), key('Z', ctrlShift)}},
-      {"Ctrl released again", {keyDown(SDLK_m, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_LCTRL), keyDown(SDLK_m)},
+      {"Ctrl released again",
+       {keyDown(SDLK_m, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_LCTRL), keyDown(SDLK_m)},
        {ctrlChange(ctrlOnly), key('M', ctrlOnly), ctrlChange(none), key('M')}},
       {"Ctrl held down repeats tell nothing more",
        {keyDown(SDLK_LCTRL, KMOD_LCTRL), keyDown(SDLK_LCTRL, KMOD_LCTRL), keyEvent(SDL_KEYUP, SDLK_LSHIFT, KMOD_LCTRL)},
        {ctrlChange(ctrlOnly)}},
       {"no character while Ctrl is held", {keyDown(SDLK_LCTRL, KMOD_LCTRL), textInput("s")}, {ctrlChange(ctrlOnly)}},
-      {"Ctrl as of a button", {keyDown(SDLK_LCTRL, KMOD_LCTRL), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 3)},
+      {"Ctrl as of a button",
+       {keyDown(SDLK_LCTRL, KMOD_LCTRL), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 3)},
        {ctrlChange(ctrlOnly), mouse(MessageType::ButtonDown, false, 2, 3, leftCtrl)}},
   });
 }
@@ -245,7 +248,9 @@ TEST(WindowMessages, KeysCarryCtrlAndShiftAndCtrlTypesNoCharacters) {
 TEST(WindowMessages, TextBecomesPrintableAsciiCharacters) {
   expectMessages({
       {"one character", {textInput("a")}, {character('a')}},
-      {"several characters of one event, in order", {textInput("[]{")}, {character('['), character(']'), character('{')}},
+      {"several characters of one event, in order",
+       {textInput("[]{")},
+       {character('['), character(']'), character('{')}},
       {"space and tilde are the ends of the range", {textInput(" ~")}, {character(' '), character('~')}},
       {"non-ASCII characters are dropped", {textInput("x\xC3\xA9y\xE2\x82\xAC")}, {character('x'), character('y')}},
       {"control characters are dropped", {textInput("\t\x7F")}, {}},
@@ -280,11 +285,14 @@ TEST(WindowMessages, ButtonsCarryPositionAndStatesIncludingTheirOwn) {
 TEST(WindowMessages, MotionCarriesItsOwnButtonStateAndPositionsOutsideTheWindow) {
   expectMessages({
       {"no buttons", {motion(0, 100, 200)}, {mouse(MessageType::MouseMove, false, 100, 200, none)}},
-      {"both buttons", {motion(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 3, 4)},
+      {"both buttons",
+       {motion(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 3, 4)},
        {mouse(MessageType::MouseMove, false, 3, 4, both)}},
-      {"left of and above the window while captured", {motion(SDL_BUTTON_LMASK, -15, -3)},
+      {"left of and above the window while captured",
+       {motion(SDL_BUTTON_LMASK, -15, -3)},
        {mouse(MessageType::MouseMove, false, -15, -3, left)}},
-      {"beyond the window's size", {motion(SDL_BUTTON_RMASK, 700, 900)},
+      {"beyond the window's size",
+       {motion(SDL_BUTTON_RMASK, 700, 900)},
        {mouse(MessageType::MouseMove, false, 700, 900, right)}},
       {"the motion state carries over to the next button",
        {motion(SDL_BUTTON_LMASK, 5, 5), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5)},

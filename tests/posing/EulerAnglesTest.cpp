@@ -43,19 +43,18 @@ TEST_P(AnglesRoundTrip, TheAnglesReadBackGiveTheSameOrientation) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EulerAngles, AnglesRoundTrip,
-    ::testing::Values(AnglesCase{"identity", {0.0, 0.0, 0.0}, false},
-                      AnglesCase{"heading_only", {30.0, 0.0, 0.0}, false},
-                      AnglesCase{"pitch_only", {0.0, -45.0, 0.0}, false},
-                      AnglesCase{"roll_only", {0.0, 0.0, 120.0}, false},
-                      AnglesCase{"all_three", {-150.0, 35.0, 70.0}, false},
-                      AnglesCase{"half_turn_heading", {180.0, 10.0, -20.0}, false},
-                      AnglesCase{"near_pitch_up", {40.0, 89.99, -25.0}, false},
-                      AnglesCase{"pitch_up", {40.0, 90.0, -25.0}, true},
-                      AnglesCase{"pitch_down", {-70.0, -90.0, 110.0}, true},
-                      AnglesCase{"pitch_up_no_heading", {0.0, 90.0, 0.0}, true}),
-    caseName<AnglesCase>);
+INSTANTIATE_TEST_SUITE_P(EulerAngles, AnglesRoundTrip,
+                         ::testing::Values(AnglesCase{"identity", {0.0, 0.0, 0.0}, false},
+                                           AnglesCase{"heading_only", {30.0, 0.0, 0.0}, false},
+                                           AnglesCase{"pitch_only", {0.0, -45.0, 0.0}, false},
+                                           AnglesCase{"roll_only", {0.0, 0.0, 120.0}, false},
+                                           AnglesCase{"all_three", {-150.0, 35.0, 70.0}, false},
+                                           AnglesCase{"half_turn_heading", {180.0, 10.0, -20.0}, false},
+                                           AnglesCase{"near_pitch_up", {40.0, 89.99, -25.0}, false},
+                                           AnglesCase{"pitch_up", {40.0, 90.0, -25.0}, true},
+                                           AnglesCase{"pitch_down", {-70.0, -90.0, 110.0}, true},
+                                           AnglesCase{"pitch_up_no_heading", {0.0, 90.0, 0.0}, true}),
+                         caseName<AnglesCase>);
 
 TEST(EulerAngles, TheAnglesAreTheTurnsOfTheHeadingPitchAndRollDrags) {
   // 30 pixels across in heading, 20 up in pitch, 10 across in roll, one degree a pixel.
@@ -90,7 +89,9 @@ TEST(EulerAngles, AnyQuaternionReadsAsFiniteAngles) {
       {"no direction", {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}},
       {"not finite", {nan, 0.0, 0.0, 1.0}, {0.0, 0.0, 0.0}},
       {"the negated identity", {0.0, 0.0, 0.0, -1.0}, {0.0, 0.0, 0.0}},
-      {"a heading at twice unit norm", {0.0, 2.0 * std::sin(0.25), 0.0, 2.0 * std::cos(0.25)}, {28.64788975654116, 0.0, 0.0}},
+      {"a heading at twice unit norm",
+       {0.0, 2.0 * std::sin(0.25), 0.0, 2.0 * std::cos(0.25)},
+       {28.64788975654116, 0.0, 0.0}},
       {"a tiny pitch of 90 degrees", {1e-200, 0.0, 0.0, 1e-200}, {0.0, 90.0, 0.0}},
   };
   for (const auto& c : cases) {

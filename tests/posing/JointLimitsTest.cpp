@@ -36,7 +36,9 @@ const HingeCase hinges[] = {
 class SampleHinge : public SampleTest, public ::testing::WithParamInterface<HingeCase> {
  protected:
   // The body's front in the frame of the hinge's parent, from the pose at rest.
-  Vector3 front() { return unit(bone(GetParam().bone).parent->worldOrientation()).conjugate().rotate({0.0, 0.0, -1.0}); }
+  Vector3 front() {
+    return unit(bone(GetParam().bone).parent->worldOrientation()).conjugate().rotate({0.0, 0.0, -1.0});
+  }
 };
 
 }  // namespace
@@ -87,9 +89,9 @@ TEST_F(SampleTest, ASwingJointKeepsItsDirectionInItsConeAndItsTwistInRange) {
   ASSERT_EQ(limit.range.kind, JointKind::Swing);
   const Vector3 sideways = limit.restDirection.cross(limit.forward);
   struct Swung {
-    Vector3 axis;   // the swing's axis, in the parent's frame
-    double angle;   // degrees asked for
-    double kept;    // degrees kept
+    Vector3 axis;  // the swing's axis, in the parent's frame
+    double angle;  // degrees asked for
+    double kept;   // degrees kept
   };
   // The thigh swings forward 120 degrees but back only 30.
   for (const Swung& swung : {Swung{sideways, 100.0, 100.0}, Swung{sideways, 140.0, 120.0}, Swung{sideways, -20.0, 20.0},

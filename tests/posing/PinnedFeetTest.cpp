@@ -20,9 +20,9 @@ const int hip = boneWithRole(BoneRole::Hip);
 // A change of the hips the feet must stay through.
 struct HipCase {
   const char* name;
-  Vector3 move;         // of the model
-  int turned;           // bone turned, or -1
-  Quaternion turn;      // its turn, on the right of its orientation
+  Vector3 move;     // of the model
+  int turned;       // bone turned, or -1
+  Quaternion turn;  // its turn, on the right of its orientation
 };
 
 const HipCase hipCases[] = {
@@ -47,7 +47,9 @@ TEST_P(PinnedSample, AnklesAndFeetStayWhereTheyWere) {
     // The change comes in small steps, as a drag brings it.
     for (int step = 1; step <= 10; ++step) {
       sample().position = row.move * (step / 10.0);
-      if (row.turned >= 0) bone(row.turned).orientation = unit(bone(row.turned).orientation * unit({row.turn.x * 0.1, row.turn.y * 0.1, row.turn.z * 0.1, 1.0}));
+      if (row.turned >= 0)
+        bone(row.turned).orientation =
+            unit(bone(row.turned).orientation * unit({row.turn.x * 0.1, row.turn.y * 0.1, row.turn.z * 0.1, 1.0}));
       keepFeetPinned(sample(), pins, limits);
     }
     for (size_t s = 0; s < 2; ++s) {

@@ -30,20 +30,60 @@ class UndoSession {
   void anything(int count) {
     for (int i = 0; i < count; ++i) {
       switch (pick(0, 16)) {
-        case 0: case 1: case 2: leftDrag(); state(Action::Edit, ""); break;
-        case 3: line("key BACKSPACE"); state(Action::Edit, "bone reset"); break;
+        case 0:
+        case 1:
+        case 2:
+          leftDrag();
+          state(Action::Edit, "");
+          break;
+        case 3:
+          line("key BACKSPACE");
+          state(Action::Edit, "bone reset");
+          break;
         case 4: load(); break;
-        case 5: ctrlKey("M"); state(Action::Edit, "mirror"); break;
-        case 6: line("shift down"); ctrlKey("M"); line("shift up"); state(Action::Edit, "side copy"); break;
-        case 7: line("char t"); leftDrag(); line("char t"); state(Action::Edit, "model move"); break;
-        case 8: case 9: undo(); break;
+        case 5:
+          ctrlKey("M");
+          state(Action::Edit, "mirror");
+          break;
+        case 6:
+          line("shift down");
+          ctrlKey("M");
+          line("shift up");
+          state(Action::Edit, "side copy");
+          break;
+        case 7:
+          line("char t");
+          leftDrag();
+          line("char t");
+          state(Action::Edit, "model move");
+          break;
+        case 8:
+        case 9: undo(); break;
         case 10: redo(); break;
-        case 11: line(std::string("char ") + pickOf({"[", "]", "space", "i", "{", "w"})); state(Action::NotAnEdit); break;
-        case 12: click(); state(Action::NotAnEdit); break;
-        case 13: rightDrag(); state(Action::NotAnEdit); break;
-        case 15: line("char c"); leftDrag(); line("char c"); state(Action::NotAnEdit); break;
+        case 11:
+          line(std::string("char ") + pickOf({"[", "]", "space", "i", "{", "w"}));
+          state(Action::NotAnEdit);
+          break;
+        case 12:
+          click();
+          state(Action::NotAnEdit);
+          break;
+        case 13:
+          rightDrag();
+          state(Action::NotAnEdit);
+          break;
+        case 15:
+          line("char c");
+          leftDrag();
+          line("char c");
+          state(Action::NotAnEdit);
+          break;
         case 14: save(); break;
-        default: line("char i"); leftDrag(); state(Action::Edit, ""); break;
+        default:
+          line("char i");
+          leftDrag();
+          state(Action::Edit, "");
+          break;
       }
     }
   }
@@ -181,14 +221,11 @@ class PoseHistoryReplay : public ReplayDirectoryTest {
       const std::string title = states[i].at("title");
       SCOPED_TRACE("state " + std::to_string(i));
       switch (action.action) {
-        case Action::NotAnEdit:
-          EXPECT_TRUE(sameBits(pose, current)) << "the pose changed outside the history";
-          break;
+        case Action::NotAnEdit: EXPECT_TRUE(sameBits(pose, current)) << "the pose changed outside the history"; break;
         case Action::Edit:
           if (!sameBits(pose, current)) {
-            const std::string label = action.label.empty()
-                                          ? "drag of " + states[i - 1].at("selectedBone").get<std::string>()
-                                          : action.label;
+            const std::string label =
+                action.label.empty() ? "drag of " + states[i - 1].at("selectedBone").get<std::string>() : action.label;
             history.push(pose, label);
             ++stepsMade;
           }

@@ -32,7 +32,8 @@ Pose poseOf(const Model& model) {
       return ::testing::AssertionFailure() << "bone " << i << " differs";
     }
   }
-  if (std::memcmp(&a.position, &b.position, sizeof(Vector3)) != 0) return ::testing::AssertionFailure() << "position differs";
+  if (std::memcmp(&a.position, &b.position, sizeof(Vector3)) != 0)
+    return ::testing::AssertionFailure() << "position differs";
   return ::testing::AssertionSuccess();
 }
 

@@ -61,7 +61,8 @@ TEST_P(MirrorPartners, PairEachSideOnceBothWays) {
   const Model named = namedModel(GetParam().bones);
   const std::vector<int> partners = mirrorPartners(named);
   EXPECT_EQ(partners, GetParam().partners);
-  for (size_t i = 0; i < partners.size(); ++i) EXPECT_EQ(partners[static_cast<size_t>(partners[i])], static_cast<int>(i));
+  for (size_t i = 0; i < partners.size(); ++i)
+    EXPECT_EQ(partners[static_cast<size_t>(partners[i])], static_cast<int>(i));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MirrorPartners, ::testing::ValuesIn(partnerCases), caseName<PartnerCase>);
@@ -75,7 +76,8 @@ class SampleMirror : public PosingTest {
     ASSERT_TRUE(buildSceneModel(sample, writeArchive(sampleCharacter()), error)) << error;
     std::mt19937 random(4242u);
     std::uniform_real_distribution<double> component(-1.0, 1.0);
-    for (Bone& bone : body().bones) bone.orientation = unit({component(random), component(random), component(random), component(random)});
+    for (Bone& bone : body().bones)
+      bone.orientation = unit({component(random), component(random), component(random), component(random)});
   }
 
   Model& body() { return sample.front(); }
@@ -99,7 +101,8 @@ TEST_F(SampleMirror, MirroredJointsAreTheReflectedJointsOfTheOtherSide) {
     const int partner = boneNamed(body(), otherSideName(name));
     ASSERT_GE(partner, 0) << name << " has no bone on the other side";
     if (partner != i) ++paired;
-    EXPECT_TRUE(nearVector(after[static_cast<size_t>(i)], reflected(before[static_cast<size_t>(partner)]), 1e-9)) << name;
+    EXPECT_TRUE(nearVector(after[static_cast<size_t>(i)], reflected(before[static_cast<size_t>(partner)]), 1e-9))
+        << name;
   }
   EXPECT_EQ(paired, 20);  // arms and legs, five bones a side each
 }
@@ -119,7 +122,8 @@ TEST_F(SampleMirror, MirroringTwiceGivesThePoseBackExactly) {
 TEST_F(SampleMirror, CopiedSideIsReflectedOntoTheOtherAndStaysItself) {
   for (const BodySide side : {BodySide::Left, BodySide::Right}) {
     for (Bone& bone : body().bones) {
-      if (sideOf(bone.name) == BodySide::Middle) bone.orientation = Quaternion(bone.orientation.x, 0.0, 0.0, bone.orientation.w);
+      if (sideOf(bone.name) == BodySide::Middle)
+        bone.orientation = Quaternion(bone.orientation.x, 0.0, 0.0, bone.orientation.w);
     }
     const std::vector<Vector3> before = joints();
     copySideToPartners(body(), side);

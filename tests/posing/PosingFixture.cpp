@@ -40,8 +40,8 @@ Quaternion unit(Quaternion q) {
   const Quaternion ub = unit(b);
   const double dot = ua.x * ub.x + ua.y * ub.y + ua.z * ub.z + ua.w * ub.w;
   if (std::isfinite(dot) && std::fabs(std::fabs(dot) - 1.0) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") and ("
-                                       << b.x << ", " << b.y << ", " << b.z << ", " << b.w
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") and (" << b.x
+                                       << ", " << b.y << ", " << b.z << ", " << b.w
                                        << ") are different rotations, |dot| = " << std::fabs(dot);
 }
 

@@ -71,4 +71,3 @@ template <class Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& row) {
   return row.param.name;
 }
-

@@ -35,10 +35,8 @@ class RandomPosing : public PosingTest {
   Quaternion anyFiniteQuaternion() {
     auto component = [this]() {
       switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-        case 0:
-          return 0.0;
-        case 1:
-          return std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+        case 0: return 0.0;
+        case 1: return std::uniform_real_distribution<double>(-1.0, 1.0)(random);
         default:
           return std::uniform_real_distribution<double>(-1.0, 1.0)(random) *
                  std::pow(10.0, std::uniform_int_distribution<int>(-310, 307)(random));
@@ -48,7 +46,8 @@ class RandomPosing : public PosingTest {
   }
 
   int anyCoordinate() {
-    if (std::uniform_int_distribution<int>(0, 19)(random) == 0) return std::uniform_int_distribution<int>(-32768, 32767)(random);
+    if (std::uniform_int_distribution<int>(0, 19)(random) == 0)
+      return std::uniform_int_distribution<int>(-32768, 32767)(random);
     return std::uniform_int_distribution<int>(-100, 740)(random);
   }
 
@@ -61,9 +60,7 @@ class RandomPosing : public PosingTest {
   // One thing a user (or a pose file) can do to the pose.
   void randomStep() {
     switch (std::uniform_int_distribution<int>(0, 9)(random)) {
-      case 0:
-        selectBone(std::uniform_int_distribution<int>(0, model.boneCount() - 1)(random));
-        break;
+      case 0: selectBone(std::uniform_int_distribution<int>(0, model.boneCount() - 1)(random)); break;
       case 1: session().interaction.dragMode = static_cast<DragMode>((session().interaction.dragMode + 1) % 4); break;
       case 2: startTwoBoneIk(session()); break;
       case 3: resetBoneOrientation(session()); break;

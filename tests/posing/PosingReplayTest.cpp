@@ -48,33 +48,17 @@ class SessionScript {
     for (int i = 0; i < steps; ++i) {
       switch (pick(0, 19)) {
         case 0:
-        case 1:
-          line(std::string("char ") + pickOf({"[", "]", "i", "space", "{", "}"}));
-          break;
-        case 2:
-          line(std::string("char ") + pickOf({"c", "t", "w", "s", "x", "I"}));
-          break;
-        case 3:
-          line(std::string("key ") + pickOf({"BACKSPACE", "F1", "F5", "RETURN", "A"}));
-          break;
-        case 4:
-          poseAction();
-          break;
-        case 5:
-          rightDrag();
-          break;
-        case 6:
-          line(std::string("type ") + pickOf({"i]i", " [ ", "ii  ", "]]]i", "c t"}));
-          break;
+        case 1: line(std::string("char ") + pickOf({"[", "]", "i", "space", "{", "}"})); break;
+        case 2: line(std::string("char ") + pickOf({"c", "t", "w", "s", "x", "I"})); break;
+        case 3: line(std::string("key ") + pickOf({"BACKSPACE", "F1", "F5", "RETURN", "A"})); break;
+        case 4: poseAction(); break;
+        case 5: rightDrag(); break;
+        case 6: line(std::string("type ") + pickOf({"i]i", " [ ", "ii  ", "]]]i", "c t"})); break;
         case 7:
           if (pick(0, 9) == 0) line("frame");
           break;
-        case 8:
-          state();
-          break;
-        default:
-          leftDrag();
-          break;
+        case 8: state(); break;
+        default: leftDrag(); break;
       }
     }
     line("frame");
@@ -174,22 +158,16 @@ class PosingReplay : public ReplayDirectoryTest {
       for (size_t k = 0; k < pose.size(); ++k) ASSERT_TRUE(std::isfinite(pose[k])) << "state " << i << ", value " << k;
       ASSERT_TRUE(states[i].at("ikDistance").is_number()) << "state " << i;
       switch (session.checks()[i]) {
-        case PoseCheck::SavedNow:
-          savedPose = pose;
-          break;
+        case PoseCheck::SavedNow: savedPose = pose; break;
         case PoseCheck::LoadedSaved:
           ASSERT_EQ(pose.size(), savedPose.size());
           for (size_t k = 0; k < pose.size(); ++k) EXPECT_NEAR(pose[k], savedPose[k], 5e-7 + 1e-12) << "state " << i;
           break;
-        case PoseCheck::Unchanged:
-          EXPECT_EQ(pose, orientationsOf(states[i - 1])) << "state " << i;
-          break;
-        case PoseCheck::None:
-          break;
+        case PoseCheck::Unchanged: EXPECT_EQ(pose, orientationsOf(states[i - 1])) << "state " << i; break;
+        case PoseCheck::None: break;
       }
     }
   }
-
 };
 
 TEST_F(PosingReplay, RandomSessionKeepsEveryOrientationFiniteAndEverySavedPoseLoadsBack) {

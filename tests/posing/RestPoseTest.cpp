@@ -17,7 +17,8 @@ std::vector<Quaternion> orientations(const Model& model) {
 void scramble(Model& model) {
   std::mt19937 random(77u);
   std::uniform_real_distribution<double> component(-1.0, 1.0);
-  for (Bone& bone : model.bones) bone.orientation = {component(random), component(random), component(random), component(random)};
+  for (Bone& bone : model.bones)
+    bone.orientation = {component(random), component(random), component(random), component(random)};
   model.position = {12.5, -40.0, 3.0};
 }
 

@@ -76,20 +76,15 @@ TEST_P(LocalTurn, TurnsAboutTheBonesOwnAxisByOneDegreePerPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     DragModes, LocalTurn,
-    ::testing::Values(LocalTurnCase{"HeadingRight", Heading, 10, 0, yAxis, 10.0},
-                      LocalTurnCase{"HeadingLeft", Heading, -10, 0, yAxis, -10.0},
-                      LocalTurnCase{"HeadingUp", Heading, 0, 7, yAxis, 0.0},
-                      LocalTurnCase{"HeadingDown", Heading, 0, -7, yAxis, 0.0},
-                      LocalTurnCase{"HeadingDiagonal", Heading, 4, 9, yAxis, 4.0},
-                      LocalTurnCase{"PitchUp", Pitch, 0, 5, xAxis, 5.0},
-                      LocalTurnCase{"PitchDown", Pitch, 0, -5, xAxis, -5.0},
-                      LocalTurnCase{"PitchRight", Pitch, 12, 0, xAxis, 0.0},
-                      LocalTurnCase{"PitchLeft", Pitch, -12, 0, xAxis, 0.0},
-                      LocalTurnCase{"PitchDiagonal", Pitch, 4, 9, xAxis, 9.0},
-                      LocalTurnCase{"RollRight", Roll, 10, 0, zAxis, 10.0},
-                      LocalTurnCase{"RollLeft", Roll, -10, 0, zAxis, -10.0},
-                      LocalTurnCase{"RollUp", Roll, 0, 6, zAxis, 0.0},
-                      LocalTurnCase{"RollDown", Roll, 0, -6, zAxis, 0.0}),
+    ::testing::Values(
+        LocalTurnCase{"HeadingRight", Heading, 10, 0, yAxis, 10.0},
+        LocalTurnCase{"HeadingLeft", Heading, -10, 0, yAxis, -10.0},
+        LocalTurnCase{"HeadingUp", Heading, 0, 7, yAxis, 0.0}, LocalTurnCase{"HeadingDown", Heading, 0, -7, yAxis, 0.0},
+        LocalTurnCase{"HeadingDiagonal", Heading, 4, 9, yAxis, 4.0}, LocalTurnCase{"PitchUp", Pitch, 0, 5, xAxis, 5.0},
+        LocalTurnCase{"PitchDown", Pitch, 0, -5, xAxis, -5.0}, LocalTurnCase{"PitchRight", Pitch, 12, 0, xAxis, 0.0},
+        LocalTurnCase{"PitchLeft", Pitch, -12, 0, xAxis, 0.0}, LocalTurnCase{"PitchDiagonal", Pitch, 4, 9, xAxis, 9.0},
+        LocalTurnCase{"RollRight", Roll, 10, 0, zAxis, 10.0}, LocalTurnCase{"RollLeft", Roll, -10, 0, zAxis, -10.0},
+        LocalTurnCase{"RollUp", Roll, 0, 6, zAxis, 0.0}, LocalTurnCase{"RollDown", Roll, 0, -6, zAxis, 0.0}),
     caseName<LocalTurnCase>);
 
 struct ScreenAxisCase {
@@ -194,7 +189,8 @@ TEST_P(BadOrientation, EveryModeTurnsItIntoAFiniteUnitOrientation) {
     Vector3 axis;
     double degrees;
   };
-  for (const ModeTurn& turn : {ModeTurn{Heading, yAxis, 15.0}, ModeTurn{Pitch, xAxis, -8.0}, ModeTurn{Roll, zAxis, 15.0}}) {
+  for (const ModeTurn& turn :
+       {ModeTurn{Heading, yAxis, 15.0}, ModeTurn{Pitch, xAxis, -8.0}, ModeTurn{Roll, zAxis, 15.0}}) {
     session().interaction.dragMode = turn.mode;
     model.bone(2).orientation = c.orientation;
     dragBy(15, -8);
@@ -210,13 +206,14 @@ TEST_P(BadOrientation, EveryModeTurnsItIntoAFiniteUnitOrientation) {
 
 INSTANTIATE_TEST_SUITE_P(
     PoseFileValues, BadOrientation,
-    ::testing::Values(BadOrientationCase{"Zero", {0.0, 0.0, 0.0, 0.0}, identity},
-                      BadOrientationCase{"Huge", {1e300, -2e300, 3e300, 1e300}, unit({1.0, -2.0, 3.0, 1.0})},
-                      BadOrientationCase{"AtTheTopOfTheRange", {1.7e308, 1.7e308, 0.0, 1.7e308}, unit({1.0, 1.0, 0.0, 1.0})},
-                      BadOrientationCase{"Tiny", {0.0, 4e-310, 0.0, -3e-310}, unit({0.0, 4.0, 0.0, -3.0})},
-                      BadOrientationCase{"Scaled", {0.0, 0.0, 6.0, 8.0}, unit({0.0, 0.0, 6.0, 8.0})},
-                      BadOrientationCase{"NotANumber", {std::nan(""), 0.0, 0.0, 1.0}, identity},
-                      BadOrientationCase{"Infinite", {std::numeric_limits<double>::infinity(), 0.0, 0.0, 1.0}, identity}),
+    ::testing::Values(
+        BadOrientationCase{"Zero", {0.0, 0.0, 0.0, 0.0}, identity},
+        BadOrientationCase{"Huge", {1e300, -2e300, 3e300, 1e300}, unit({1.0, -2.0, 3.0, 1.0})},
+        BadOrientationCase{"AtTheTopOfTheRange", {1.7e308, 1.7e308, 0.0, 1.7e308}, unit({1.0, 1.0, 0.0, 1.0})},
+        BadOrientationCase{"Tiny", {0.0, 4e-310, 0.0, -3e-310}, unit({0.0, 4.0, 0.0, -3.0})},
+        BadOrientationCase{"Scaled", {0.0, 0.0, 6.0, 8.0}, unit({0.0, 0.0, 6.0, 8.0})},
+        BadOrientationCase{"NotANumber", {std::nan(""), 0.0, 0.0, 1.0}, identity},
+        BadOrientationCase{"Infinite", {std::numeric_limits<double>::infinity(), 0.0, 0.0, 1.0}, identity}),
     caseName<BadOrientationCase>);
 
 TEST_F(RotationDragTest, ScreenAlignedTurnStaysFiniteUnderAncestorsOfAnyNorm) {

@@ -28,7 +28,8 @@ TEST_F(SampleTest, TheTableIsTheSampleWritersRestBitForBit) {
 
 TEST_F(SampleTest, ThePoseOnTheSampleStaysExactlyAsItIs) {
   for (size_t b = 0; b < humanBoneCount; ++b) {
-    sample().bones[b].orientation = unit(sample().bones[b].restOrientation * turnDegrees({1.0, 2.0, 3.0}, 7.0 * static_cast<double>(b)));
+    sample().bones[b].orientation =
+        unit(sample().bones[b].restOrientation * turnDegrees({1.0, 2.0, 3.0}, 7.0 * static_cast<double>(b)));
   }
   std::vector<Quaternion> before;
   for (const Bone& each : sample().bones) before.push_back(each.orientation);

@@ -134,19 +134,18 @@ TEST_P(HingeAxis, IsTheUnitAxisOfTheTurnOrTheRootBonesX) {
 
 INSTANTIATE_TEST_SUITE_P(
     MiddleOrientations, HingeAxis,
-    ::testing::Values(
-        HingeAxisCase{"Turn", turnDegrees({1.0, 2.0, 2.0}, 30.0), Vector3(1.0, 2.0, 2.0) * (1.0 / 3.0)},
-        HingeAxisCase{"NegatedTurn", turnDegrees({1.0, 2.0, 2.0}, 30.0) * Quaternion(0.0, 0.0, 0.0, -1.0),
-                      Vector3(1.0, 2.0, 2.0) * (1.0 / 3.0)},
-        HingeAxisCase{"TurnPast180", turnDegrees(yAxis, 200.0), {0.0, -1.0, 0.0}},
-        HingeAxisCase{"HalfTurn", turnDegrees(zAxis, 180.0), zAxis},
-        HingeAxisCase{"NotUnit", {0.0, 0.0, 3.0, 4.0}, zAxis},
-        HingeAxisCase{"Huge", {0.0, 1e300, 0.0, 1e300}, yAxis},
-        HingeAxisCase{"Identity", identity, xAxis},
-        HingeAxisCase{"NegatedIdentity", {0.0, 0.0, 0.0, -1.0}, xAxis},
-        HingeAxisCase{"RoundingNoise", {1e-17, -3e-18, 2e-17, 1.0}, xAxis},
-        HingeAxisCase{"Zero", {0.0, 0.0, 0.0, 0.0}, xAxis},
-        HingeAxisCase{"NotANumber", {std::nan(""), 1.0, 0.0, 1.0}, xAxis}),
+    ::testing::Values(HingeAxisCase{"Turn", turnDegrees({1.0, 2.0, 2.0}, 30.0), Vector3(1.0, 2.0, 2.0) * (1.0 / 3.0)},
+                      HingeAxisCase{"NegatedTurn", turnDegrees({1.0, 2.0, 2.0}, 30.0) * Quaternion(0.0, 0.0, 0.0, -1.0),
+                                    Vector3(1.0, 2.0, 2.0) * (1.0 / 3.0)},
+                      HingeAxisCase{"TurnPast180", turnDegrees(yAxis, 200.0), {0.0, -1.0, 0.0}},
+                      HingeAxisCase{"HalfTurn", turnDegrees(zAxis, 180.0), zAxis},
+                      HingeAxisCase{"NotUnit", {0.0, 0.0, 3.0, 4.0}, zAxis},
+                      HingeAxisCase{"Huge", {0.0, 1e300, 0.0, 1e300}, yAxis},
+                      HingeAxisCase{"Identity", identity, xAxis},
+                      HingeAxisCase{"NegatedIdentity", {0.0, 0.0, 0.0, -1.0}, xAxis},
+                      HingeAxisCase{"RoundingNoise", {1e-17, -3e-18, 2e-17, 1.0}, xAxis},
+                      HingeAxisCase{"Zero", {0.0, 0.0, 0.0, 0.0}, xAxis},
+                      HingeAxisCase{"NotANumber", {std::nan(""), 1.0, 0.0, 1.0}, xAxis}),
     caseName<HingeAxisCase>);
 
 struct StartDistanceCase {
@@ -256,14 +255,15 @@ const std::vector<int> dragSteps = {0, 7, -15, 1000, -3, -1000, 22, 4, -9};
 const Quaternion negatedScalar{0.0, 0.0, 0.0, -1.0};
 
 // Chains whose middle bone turns about an axis across its length.
-const auto hingeChains = ::testing::Values(
-    HingeChainCase{"AboutX", 30.0, 20.0, tiltedRoot, turnDegrees(xAxis, 60.0), tiltedEnd},
-    HingeChainCase{"AboutAFlatAxis", 25.0, 25.0, tiltedRoot, turnDegrees(flatAxis, 100.0), tiltedEnd},
-    HingeChainCase{"LongerMiddle", 12.0, 40.0, tiltedRoot, turnDegrees(flatAxis, 60.0), tiltedEnd},
-    HingeChainCase{"NegatedScalar", 30.0, 20.0, tiltedRoot, turnDegrees(yAxis, 45.0) * negatedScalar, tiltedEnd},
-    HingeChainCase{"Past180", 25.0, 25.0, tiltedRoot, turnDegrees(xAxis, 250.0), tiltedEnd},
-    HingeChainCase{"NegatedPast180", 30.0, 20.0, tiltedRoot * negatedScalar, turnDegrees(flatAxis, 230.0) * negatedScalar,
-                   tiltedEnd});
+const auto hingeChains =
+    ::testing::Values(HingeChainCase{"AboutX", 30.0, 20.0, tiltedRoot, turnDegrees(xAxis, 60.0), tiltedEnd},
+                      HingeChainCase{"AboutAFlatAxis", 25.0, 25.0, tiltedRoot, turnDegrees(flatAxis, 100.0), tiltedEnd},
+                      HingeChainCase{"LongerMiddle", 12.0, 40.0, tiltedRoot, turnDegrees(flatAxis, 60.0), tiltedEnd},
+                      HingeChainCase{"NegatedScalar", 30.0, 20.0, tiltedRoot, turnDegrees(yAxis, 45.0) * negatedScalar,
+                                     tiltedEnd},
+                      HingeChainCase{"Past180", 25.0, 25.0, tiltedRoot, turnDegrees(xAxis, 250.0), tiltedEnd},
+                      HingeChainCase{"NegatedPast180", 30.0, 20.0, tiltedRoot* negatedScalar,
+                                     turnDegrees(flatAxis, 230.0) * negatedScalar, tiltedEnd});
 
 class HingeChain : public TwoBoneIkTest, public ::testing::WithParamInterface<HingeChainCase> {
  protected:
@@ -299,15 +299,16 @@ TEST_P(HingeChain, ThePoseDependsOnlyOnTheDistanceNotOnThePath) {
   makeChain(c.rootLength, c.middleLength, c.root, c.middle, c.end);
   startTwoBoneIk(session());
   dragUp(-5);
-  for (size_t i = 0; i < stepwise.size(); ++i) EXPECT_TRUE(nearQuaternion(model.bones[i].orientation, stepwise[i])) << i;
+  for (size_t i = 0; i < stepwise.size(); ++i)
+    EXPECT_TRUE(nearQuaternion(model.bones[i].orientation, stepwise[i])) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Chains, HingeChain, hingeChains,
-                         caseName<HingeChainCase>);
+INSTANTIATE_TEST_SUITE_P(Chains, HingeChain, hingeChains, caseName<HingeChainCase>);
 
 TEST_F(TwoBoneIkTest, EqualLengthsKeepTheDirectionFromRootToEnd) {
-  for (const Quaternion& middle : {turnDegrees(flatAxis, 100.0), turnDegrees(xAxis, 250.0),
-                                   turnDegrees(yAxis, 45.0) * negatedScalar, turnDegrees(flatAxis, 230.0) * negatedScalar}) {
+  for (const Quaternion& middle :
+       {turnDegrees(flatAxis, 100.0), turnDegrees(xAxis, 250.0), turnDegrees(yAxis, 45.0) * negatedScalar,
+        turnDegrees(flatAxis, 230.0) * negatedScalar}) {
     makeChain(25.0, 25.0, tiltedRoot, middle, tiltedEnd);
     const Vector3 start = jointPosition(chainEnd()) - jointPosition(chainRoot());
     const Vector3 direction = start * (1.0 / start.length());
@@ -386,7 +387,12 @@ INSTANTIATE_TEST_SUITE_P(
         DegenerateCase{"TinyMiddle", 30.0, 20.0, tiltedRoot, {3e-310, 0.0, 0.0, 5e-310}, tiltedEnd, false},
         DegenerateCase{"ZeroRootAndEnd", 30.0, 20.0, zero, bent, zero, false},
         DegenerateCase{"HugeRootAndEnd", 30.0, 20.0, {1e300, 1e300, 0.0, 0.0}, bent, {0.0, 0.0, 1e308, 1e308}, false},
-        DegenerateCase{"ScaledEverything", 30.0, 20.0, {0.0, 0.0, 0.0, 7.0}, {3.0, 0.0, 0.0, 0.5}, {0.2, 0.0, 0.0, 0.1},
+        DegenerateCase{"ScaledEverything",
+                       30.0,
+                       20.0,
+                       {0.0, 0.0, 0.0, 7.0},
+                       {3.0, 0.0, 0.0, 0.5},
+                       {0.2, 0.0, 0.0, 0.1},
                        false}),
     caseName<DegenerateCase>);
 

@@ -19,7 +19,9 @@ namespace {
 using Json = nlohmann::json;
 
 Vector3 vec(const Json& v) { return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()}; }
-Quaternion quat(const Json& q) { return {q[0].get<double>(), q[1].get<double>(), q[2].get<double>(), q[3].get<double>()}; }
+Quaternion quat(const Json& q) {
+  return {q[0].get<double>(), q[1].get<double>(), q[2].get<double>(), q[3].get<double>()};
+}
 
 int boneIndex(const Json& state, const std::string& name) {
   for (size_t i = 0; i < state["bones"].size(); ++i) {
@@ -29,7 +31,9 @@ int boneIndex(const Json& state, const std::string& name) {
   return 0;
 }
 
-Vector3 joint(const Json& state, const std::string& name) { return vec(state["bones"][boneIndex(state, name)]["joint"]); }
+Vector3 joint(const Json& state, const std::string& name) {
+  return vec(state["bones"][boneIndex(state, name)]["joint"]);
+}
 Vector3 tip(const Json& state, const std::string& name) { return vec(state["bones"][boneIndex(state, name)]["tip"]); }
 
 // Client pixel (x right, y down) at which the frame's camera and 45-degree perspective show
@@ -103,8 +107,9 @@ TEST_P(ViewportReach, TheTipLandsOnAReachablePointerAndPointsAtAnUnreachableOne)
   ASSERT_FALSE(start.is_null());
   const Pixel grab = project(start, (joint(start, "r_hand") + tip(start, "r_hand")) * 0.5);
   const Pixel pointer{std::round(grab.x) + GetParam().dx, std::round(grab.y) + GetParam().dy};
-  const std::vector<Json> states = run("char f\nframe\nctrl down\ndown left " + at(grab) + "\nctrl up\nmove " +
-                                       at(pointer) + "\nstate\nup left " + at(pointer) + "\nstate\nctrl down\nkey Z\nstate\n");
+  const std::vector<Json> states =
+      run("char f\nframe\nctrl down\ndown left " + at(grab) + "\nctrl up\nmove " + at(pointer) + "\nstate\nup left " +
+          at(pointer) + "\nstate\nctrl down\nkey Z\nstate\n");
   ASSERT_EQ(states.size(), 3u);
   const Json& reached = states[0];
   EXPECT_EQ(reached["selectedBone"], "r_hand");
@@ -170,8 +175,10 @@ TEST_F(ViewportPosing, HoldingCtrlHighlightsTheBoneUnderThePointerAndNothingElse
   ASSERT_FALSE(start.is_null());
   const Pixel grab = project(start, (joint(start, "r_hand") + tip(start, "r_hand")) * 0.5);
   const std::string onHand = at(grab);
-  run("char f\nframe\nmove " + onHand + "\nframe\nscreenshot plain.png\nctrl down\nframe\nscreenshot hover.png\n"
-      "move 8 8\nframe\nscreenshot off.png\nmove " + onHand + "\nctrl up\nframe\nscreenshot released.png\n");
+  run("char f\nframe\nmove " + onHand +
+      "\nframe\nscreenshot plain.png\nctrl down\nframe\nscreenshot hover.png\n"
+      "move 8 8\nframe\nscreenshot off.png\nmove " +
+      onHand + "\nctrl up\nframe\nscreenshot released.png\n");
   const DecodedPng plain = readPngFile(directory / "plain.png");
   const DecodedPng hover = readPngFile(directory / "hover.png");
   ASSERT_TRUE(plain.ok && hover.ok);
@@ -180,7 +187,9 @@ TEST_F(ViewportPosing, HoldingCtrlHighlightsTheBoneUnderThePointerAndNothingElse
   // Every changed pixel is nearer the yellow tint than it was, and lies about the hand.
   const Pixel wrist = project(start, joint(start, "r_hand"));
   const Pixel fingers = project(start, tip(start, "r_hand"));
-  const auto nearTint = [](const uint8_t* p) { return std::abs(p[0] - 255) + std::abs(p[1] - 230) + std::abs(p[2] - 51); };
+  const auto nearTint = [](const uint8_t* p) {
+    return std::abs(p[0] - 255) + std::abs(p[1] - 230) + std::abs(p[2] - 51);
+  };
   int changed = 0;
   for (int y = 0; y < plain.height; ++y) {
     for (int x = 0; x < plain.width; ++x) {
@@ -201,7 +210,8 @@ TEST_F(ViewportPosing, HoldingCtrlHighlightsTheBoneUnderThePointerAndNothingElse
   const Vector3 low = vec(state["modelBounds"]["min"]);
   const Vector3 high = vec(state["modelBounds"]["max"]);
   for (int corner = 0; corner < 8; ++corner) {
-    const Pixel p = project(state, {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
+    const Pixel p =
+        project(state, {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
     if (!(p.x >= 0.0 && p.x <= 640.0 && p.y >= 0.0 && p.y <= 480.0))
       return ::testing::AssertionFailure() << "corner " << corner << " at " << p.x << ", " << p.y;
   }
@@ -237,8 +247,9 @@ TEST_F(ViewportPosing, OrbitingKeepsTheCharacterCentredAtEveryYaw) {
 // Framed standing, the character lies down (a library pose) and then walks away (a motion of
 // two keys 700 units apart): the orbit centre follows it, and it stays in view.
 TEST_F(ViewportPosing, TheOrbitFollowsAPoseAppliedAndAMotionWalkingAway) {
-  std::string script = "char f\nframe\nchar k\ntime 1\nchar t\ndown left 300 200\nmove 1000 200\nup left 1000 200\n"
-                       "char t\nchar k\n";
+  std::string script =
+      "char f\nframe\nchar k\ntime 1\nchar t\ndown left 300 200\nmove 1000 200\nup left 1000 200\n"
+      "char t\nchar k\n";
   for (int step = 0; step <= 4; ++step) script += "time " + std::to_string(0.25 * step) + "\nframe\nstate\n";
   script += "time 0\napply " + sourcePose("lie") + "\nframe\nstate\n";
   const std::vector<Json> states = run(script);
@@ -257,7 +268,8 @@ TEST_F(ViewportPosing, TheWheelInAndOutGivesTheDistanceBackExactly) {
   for (const bool orbit : {false, true}) {
     const std::string mode = orbit ? "char f\n" : "";
     const std::vector<Json> states =
-        run(mode + "state\nwheel 1\nstate\nwheel -1\nstate\nwheel 7\nwheel -3\nwheel -4\nstate\nwheel -5\nwheel 5\nstate\n");
+        run(mode +
+            "state\nwheel 1\nstate\nwheel -1\nstate\nwheel 7\nwheel -3\nwheel -4\nstate\nwheel -5\nwheel 5\nstate\n");
     ASSERT_EQ(states.size(), 5u);
     const double start = states[0]["cameraDistance"].get<double>();
     const double eye = orbit ? start : start + 1280.0;
@@ -292,9 +304,9 @@ TEST_F(ViewportPosing, TheWheelKeepsTheEyeAFiniteDistanceAwayThatTurningBackChan
 }
 
 TEST_F(ViewportPosing, DropToFloorPutsTheLowestVertexOnTheFloorAsOneStep) {
-  const std::vector<Json> states = run(
-      "char t\ndown left 300 300\nmove 340 230\nup left 340 230\nchar t\nchar ]\nchar space\n"
-      "down left 300 300\nmove 300 260\nup left 300 260\nstate\nchar g\nstate\n");
+  const std::vector<Json> states =
+      run("char t\ndown left 300 300\nmove 340 230\nup left 340 230\nchar t\nchar ]\nchar space\n"
+          "down left 300 300\nmove 300 260\nup left 300 260\nstate\nchar g\nstate\n");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_LT(states[0]["modelBounds"]["max"][1].get<double>(), -20.0);
   EXPECT_NEAR(states[1]["modelBounds"]["max"][1].get<double>(), 0.0, 1e-9);
@@ -303,8 +315,10 @@ TEST_F(ViewportPosing, DropToFloorPutsTheLowestVertexOnTheFloorAsOneStep) {
 
 TEST_F(ViewportPosing, RestOrientationAndRestPoseGiveTheStartPoseBitForBitInOneStepEach) {
   std::string script = "state\nchar t\ndown left 300 300\nmove 320 280\nup left 320 280\nchar t\n";
-  for (int bone = 0; bone < 20; ++bone) script += "char ]\ndown left 300 300\nmove 337 271\nup left 337 271\nchar space\n";
-  script += "state\nctrl down\nkey BACKSPACE\nctrl up\nstate\nctrl down\nshift down\nkey BACKSPACE\nshift up\nctrl up\nstate\n";
+  for (int bone = 0; bone < 20; ++bone)
+    script += "char ]\ndown left 300 300\nmove 337 271\nup left 337 271\nchar space\n";
+  script +=
+      "state\nctrl down\nkey BACKSPACE\nctrl up\nstate\nctrl down\nshift down\nkey BACKSPACE\nshift up\nctrl up\nstate\n";
   const std::vector<Json> states = run(script);
   ASSERT_EQ(states.size(), 4u);
   const Json& start = states[0];
@@ -340,7 +354,12 @@ std::vector<int> chainTo(const Json& state, const std::string& name) {
   const std::vector<std::string> arm = {"root", "hip", "torso"};
   std::vector<std::string> names;
   if (name.find("arm") != std::string::npos) {
-    names = {"root", "hip", "torso", name.substr(0, 2) + "arm1", name.substr(0, 2) + "arm2", name.substr(0, 2) + "arm_upper"};
+    names = {"root",
+             "hip",
+             "torso",
+             name.substr(0, 2) + "arm1",
+             name.substr(0, 2) + "arm2",
+             name.substr(0, 2) + "arm_upper"};
   } else {
     names = {"root", "hip", name.substr(0, 2) + "leg", name.substr(0, 2) + "leg_upper"};
   }
@@ -372,7 +391,8 @@ TEST_F(ViewportPosing, RandomDragsWithLimitsNeverFoldAKneeForwardOrAnElbowBackwa
   for (const char* grab : {"250 250", "390 255", "305 400", "340 400", "262 230"}) {
     for (int drag = 0; drag < 3; ++drag) {
       script << "ctrl down\ndown left " << grab << "\nctrl up\n";
-      for (int move = 0; move < 4; ++move) script << "move " << 320 + 3 * step(random) << ' ' << 240 + 3 * step(random) << "\n";
+      for (int move = 0; move < 4; ++move)
+        script << "move " << 320 + 3 * step(random) << ' ' << 240 + 3 * step(random) << "\n";
       script << "up left 300 200\nstate\n";
     }
   }
@@ -383,8 +403,8 @@ TEST_F(ViewportPosing, RandomDragsWithLimitsNeverFoldAKneeForwardOrAnElbowBackwa
     const char* lower;
     double towardFront;
   };
-  for (const Hinge& hinge : {Hinge{"l_arm_lower", 1.0}, Hinge{"r_arm_lower", 1.0}, Hinge{"l_leg_lower", -1.0},
-                             Hinge{"r_leg_lower", -1.0}}) {
+  for (const Hinge& hinge :
+       {Hinge{"l_arm_lower", 1.0}, Hinge{"r_arm_lower", 1.0}, Hinge{"l_leg_lower", -1.0}, Hinge{"r_leg_lower", -1.0}}) {
     const std::string upperName = std::string(hinge.lower).replace(std::string(hinge.lower).find("lower"), 5, "upper");
     const std::vector<int> chain = chainTo(start, upperName);
     const Vector3 frontHere = worldTurn(start, chain, "restOrientation").conjugate().rotate({0.0, 0.0, -1.0});
@@ -419,8 +439,8 @@ TEST_F(ViewportPosing, PinnedFeetStayWhileTheHipsMove) {
 // The panel at 640 by 480 with Bones open: the selected bone's first angle field is at
 // (476, 248); with Bones folded (a click on its header at 437, 49) it is at (476, 105).
 TEST_F(ViewportPosing, AnAngleFieldTakesTypingOnASingleClick) {
-  const std::vector<Json> states =
-      run("key F1\nframe\ndown left 476 248\nframe\nup left 476 248\nframe\nframe\ntype 30\nkey RETURN\nframe\nstate\n");
+  const std::vector<Json> states = run(
+      "key F1\nframe\ndown left 476 248\nframe\nup left 476 248\nframe\nframe\ntype 30\nkey RETURN\nframe\nstate\n");
   ASSERT_EQ(states.size(), 1u);
   const Quaternion root = quat(states[0]["bones"][0]["orientation"]);
   EXPECT_NEAR(root.y, std::sin(15.0 * degreesToRadians), 1e-12);
@@ -454,8 +474,10 @@ TEST_F(ViewportPosing, APoseFileKeepsThePlacementAndAPoseWithoutOneKeepsTheFloor
   const std::string kneel = std::string("apply ") + source + "/poses/kneel.txt\nstate\n";
   const std::string moved = "char t\ndown left 300 200\nmove 340 150\nup left 340 150\nchar t\n";
   const std::vector<Json> states =
-      run(moved + "answer ok\nkey F2\nstate\nctrl down\nshift down\nkey BACKSPACE\nshift up\nctrl up\nstate\n"
-                  "answer ok\nkey F3\nstate\n" + kneel);
+      run(moved +
+          "answer ok\nkey F2\nstate\nctrl down\nshift down\nkey BACKSPACE\nshift up\nctrl up\nstate\n"
+          "answer ok\nkey F3\nstate\n" +
+          kneel);
   ASSERT_EQ(states.size(), 4u);
   const Vector3 placed = vec(states[0]["modelPosition"]);
   EXPECT_EQ(placed.x, 40.0);
@@ -475,7 +497,7 @@ TEST_F(ViewportPosing, APoseFileKeepsThePlacementAndAPoseWithoutOneKeepsTheFloor
 
 // Every starter pose applied to the sample standing on the floor leaves it on the floor.
 TEST_F(ViewportPosing, EveryStarterPoseAppliedStandsSitsOrLiesOnTheFloor) {
-  const std::vector<const char*> poses = {"stand", "walk",  "run",  "sit-chair",    "sit-floor", "kneel",
+  const std::vector<const char*> poses = {"stand",  "walk", "run",   "sit-chair",    "sit-floor", "kneel",
                                           "crouch", "wave", "point", "arms-crossed", "jump",      "lie"};
   std::string script;
   for (const char* pose : poses) script += "apply " + sourcePose(pose) + "\nstate\nctrl down\nkey Z\nctrl up\n";

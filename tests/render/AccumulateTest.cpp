@@ -38,7 +38,7 @@ TEST(AverageSamples, RoundsHalfUpAndCapsAt255) {
     uint16_t sum;
     uint8_t mean;
   };
-  const Case cases[] = {{0, 0},         {31, 0},      {32, 1},      {95, 1},      {96, 2},
+  const Case cases[] = {{0, 0},          {31, 0},      {32, 1},      {95, 1},      {96, 2},
                         {64 * 200, 200}, {16319, 255}, {16320, 255}, {16352, 255}, {65535, 255}};
   for (const Case& c : cases) {
     // The same sum at every position of a buffer that has a vector body and a tail.
@@ -122,8 +122,7 @@ TEST(AccumulateSamples, VectorAndScalarKernelsAgreeOnRandomData) {
       std::vector<uint16_t> initialSums(sumsStart + bytes);
       for (uint16_t& sum : initialSums) sum = static_cast<uint16_t>(sumValue(random));
       const std::vector<const uint8_t*> pointers = imagePointers(images, count, imageStarts);
-      SCOPED_TRACE(testing::Message() << count << " images of " << bytes << " bytes, sums from offset "
-                                      << sumsStart);
+      SCOPED_TRACE(testing::Message() << count << " images of " << bytes << " bytes, sums from offset " << sumsStart);
 
       std::vector<uint16_t> oneAtATime = initialSums;
       for (int k = 0; k < count; ++k) {

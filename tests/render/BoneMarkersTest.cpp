@@ -25,7 +25,9 @@ Quaternion turn(double x, double y, double z, double degrees) {
 }
 
 // Half-transparent yellow over the grey background (either wedge shade).
-bool isDisc(const Rgb& pixel) { return pixel.r > 150 && pixel.g > 150 && pixel.b < 100 && std::abs(pixel.r - pixel.g) < 4; }
+bool isDisc(const Rgb& pixel) {
+  return pixel.r > 150 && pixel.g > 150 && pixel.b < 100 && std::abs(pixel.r - pixel.g) < 4;
+}
 
 Rgb pixelAtPolar(int x, int y, double radius, double degrees) {
   const double angle = degrees * degreesToRadians;
@@ -165,7 +167,8 @@ TEST_F(BoneMarkersTest, DiscLiesInThePlaneOfTheDragMode) {
       EXPECT_TRUE(isDisc(pixelAtPolar(jointX, centreY, 40.0, c.gapDegrees + offset))) << c.gapDegrees + offset;
     }
     EXPECT_TRUE(colorNear(pixelAtPolar(jointX, centreY, 40.0, c.darkWedgeDegrees), {166, 166, 64}, 2));
-    EXPECT_TRUE(colorNear(pixelAtPolar(jointX, centreY, 40.0, 2.0 * c.gapDegrees - c.darkWedgeDegrees), {192, 192, 64}, 2));
+    EXPECT_TRUE(
+        colorNear(pixelAtPolar(jointX, centreY, 40.0, 2.0 * c.gapDegrees - c.darkWedgeDegrees), {192, 192, 64}, 2));
   }
 }
 
@@ -180,8 +183,8 @@ TEST_F(BoneMarkersTest, AxesShowTheBonesOwnFrameBeforeTheModeTurn) {
   drawBoneMarker(model.bones[0], session().interaction);
   EXPECT_TRUE(colorNear(strongestAround(centreX, centreY + 45, 1), {255, 0, 0}, 0));
   const Rgb right = pixelAt(centreX + 45, centreY);
-  EXPECT_TRUE(right.g < 150 && right.b > 100) << "blue under the disc, not green: " << right.r << ", " << right.g
-                                              << ", " << right.b;
+  EXPECT_TRUE(right.g < 150 && right.b > 100)
+      << "blue under the disc, not green: " << right.r << ", " << right.g << ", " << right.b;
   GLint depth = 0;
   glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
   EXPECT_EQ(depth, 1);

@@ -153,12 +153,19 @@ struct MarkerLineCase {
 TEST_F(FrameTest, OrientationMarkerShowsTheModelAxesAsTheCameraSeesThem) {
   const MarkerLineCase cases[] = {
       // Start camera: red from (64, 64) to (112, 64), green from (64, 64) down to (64, 16).
-      {0, 0, 88, 64, red},      {0, 0, 108, 64, red},    {0, 0, 64, 40, green}, {0, 0, 64, 20, green},
-      {0, 0, 120, 64, backgroundGrey}, {0, 0, 64, 88, backgroundGrey}, {0, 0, 64, 8, backgroundGrey},
+      {0, 0, 88, 64, red},
+      {0, 0, 108, 64, red},
+      {0, 0, 64, 40, green},
+      {0, 0, 64, 20, green},
+      {0, 0, 120, 64, backgroundGrey},
+      {0, 0, 64, 88, backgroundGrey},
+      {0, 0, 64, 8, backgroundGrey},
       // From the side the blue z axis points left and red has no length.
-      {90, 0, 40, 64, blue},    {90, 0, 88, 64, backgroundGrey},
+      {90, 0, 40, 64, blue},
+      {90, 0, 88, 64, backgroundGrey},
       // From above the blue axis points up and green has no length.
-      {0, 90, 64, 88, blue},    {0, 90, 64, 40, backgroundGrey},
+      {0, 90, 64, 88, blue},
+      {0, 90, 64, 40, backgroundGrey},
   };
   makeChainModel();
   for (const MarkerLineCase& c : cases) {
@@ -190,28 +197,60 @@ void expectLines(const std::vector<StatusLine>& actual, const std::vector<Status
 
 TEST_F(FrameTest, StatusLinesFollowTheTogglesAndTheMode) {
   const StatusCase cases[] = {
-      {"start state", false, false, Heading, "",
+      {"start state",
+       false,
+       false,
+       Heading,
+       "",
        {{208, "Current model: Chain"}, {192, "Current bone: end"}, {176, "Current mode: heading"}}},
-      {"pitch mode", false, false, Pitch, "",
+      {"pitch mode",
+       false,
+       false,
+       Pitch,
+       "",
        {{208, "Current model: Chain"}, {192, "Current bone: end"}, {176, "Current mode: pitch"}}},
-      {"moving the model", true, false, Heading, "",
+      {"moving the model",
+       true,
+       false,
+       Heading,
+       "",
        {{208, "Current model: Chain"}, {192, "Current position: 1.50, -2.25, 3.00"}}},
-      {"clip plane", false, true, Roll, "",
+      {"clip plane",
+       false,
+       true,
+       Roll,
+       "",
        {{208, "Current model: Chain"}, {192, "Current clip plane position: 0.00, 0.00, -400.00"}}},
-      {"both toggles: the position wins", true, true, Heading, "",
+      {"both toggles: the position wins",
+       true,
+       true,
+       Heading,
+       "",
        {{208, "Current model: Chain"}, {192, "Current position: 1.50, -2.25, 3.00"}}},
-      {"two-bone IK", false, false, TwoBoneIK, "angle: 0.5\n",
+      {"two-bone IK",
+       false,
+       false,
+       TwoBoneIK,
+       "angle: 0.5\n",
        {{208, "Current model: Chain"},
         {192, "Current bone: end"},
         {176, "Current mode: two-bone IK"},
         {160, "IK distance: 12.50"},
         {144, "angle: 0.5\n"}}},
-      {"two-bone IK with the clip plane", false, true, TwoBoneIK, "angle: 0.5\n",
+      {"two-bone IK with the clip plane",
+       false,
+       true,
+       TwoBoneIK,
+       "angle: 0.5\n",
        {{208, "Current model: Chain"},
         {192, "Current clip plane position: 0.00, 0.00, -400.00"},
         {160, "IK distance: 12.50"},
         {144, "angle: 0.5\n"}}},
-      {"message kept after leaving the mode", false, false, Heading, "angle: 0.25\n",
+      {"message kept after leaving the mode",
+       false,
+       false,
+       Heading,
+       "angle: 0.25\n",
        {{208, "Current model: Chain"},
         {192, "Current bone: end"},
         {176, "Current mode: heading"},
@@ -256,8 +295,9 @@ TEST_F(FrameTest, OneMoreStatusLineNamesThePosingSwitchesThatAreOn) {
     session().interaction.moveModelMode = true;
     std::strcpy(session().interaction.statusMessage, "angle: 1\n");
     renderFrame(session());
-    std::vector<StatusLine> expected = {
-        {208, "Current model: Chain"}, {192, "Current position: 0.00, 0.00, 0.00"}, {144, "angle: 1\n"}};
+    std::vector<StatusLine> expected = {{208, "Current model: Chain"},
+                                        {192, "Current position: 0.00, 0.00, 0.00"},
+                                        {144, "angle: 1\n"}};
     if (c.expected != nullptr) expected.push_back({128, c.expected});
     expectLines(lastStatusLines(), expected);
     session().interaction = InteractionState{};
@@ -394,7 +434,8 @@ TEST_F(FrameTest, WithoutASelectedBoneTheMarkerIsLeftOut) {
   makeChainModel();
   session().interaction.selectedBone = nullptr;
   renderFrame(session());
-  expectLines(lastStatusLines(), {{208, "Current model: Chain"}, {192, "Current bone: "}, {176, "Current mode: heading"}});
+  expectLines(lastStatusLines(),
+              {{208, "Current model: Chain"}, {192, "Current bone: "}, {176, "Current mode: heading"}});
 }
 
 TEST_F(FrameTest, FrameLeavesTheProjectionAndTheMatrixModeAsFound) {
@@ -440,9 +481,9 @@ TEST_F(FrameTest, ProcessorCameraMatchesTheLoadedOne) {
     ViewCamera camera;
     ViewImage image;
   };
-  for (const CameraCase& row : {CameraCase{{0.0, 0.0, 500.0}, {640, 480, 45.0}},
-                                CameraCase{{35.0, -20.0, 128.0}, {512, 512, 30.0}},
-                                CameraCase{{-160.0, 75.0, -300.0}, {300, 700, 70.0}}}) {
+  for (const CameraCase& row :
+       {CameraCase{{0.0, 0.0, 500.0}, {640, 480, 45.0}}, CameraCase{{35.0, -20.0, 128.0}, {512, 512, 30.0}},
+        CameraCase{{-160.0, 75.0, -300.0}, {300, 700, 70.0}}}) {
     Camera camera;
     camera.yaw = row.camera.yaw;
     camera.pitch = row.camera.pitch;

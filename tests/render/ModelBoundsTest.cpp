@@ -81,7 +81,8 @@ TEST_P(SampleFraming, FillsFourFifthsOfTheView) {
   // Each corner seen from the eye at that distance from the centre, as gluPerspective projects.
   const double focal = 1.0 / std::tan(22.5 * degreesToRadians);
   const Quaternion turn = Quaternion::axisAngle({1.0, 0.0, 0.0}, row.pitch * degreesToRadians) *
-                          Quaternion::axisAngle({0.0, 1.0, 0.0}, row.yaw * degreesToRadians) * Quaternion{1.0, 0.0, 0.0, 0.0};
+                          Quaternion::axisAngle({0.0, 1.0, 0.0}, row.yaw * degreesToRadians) *
+                          Quaternion{1.0, 0.0, 0.0, 0.0};
   double tallest = 0.0;
   double widest = 0.0;
   for (int corner = 0; corner < 8; ++corner) {
@@ -99,11 +100,8 @@ TEST_P(SampleFraming, FillsFourFifthsOfTheView) {
 }
 
 const FramingCase framingCases[] = {
-    {"Front", 0.0, 0.0, 4.0 / 3.0},
-    {"Side", 90.0, 0.0, 4.0 / 3.0},
-    {"Behind", 180.0, 0.0, 4.0 / 3.0},
-    {"FromAbove", 30.0, 45.0, 4.0 / 3.0},
-    {"NarrowView", 0.0, 0.0, 0.3},
+    {"Front", 0.0, 0.0, 4.0 / 3.0},       {"Side", 90.0, 0.0, 4.0 / 3.0}, {"Behind", 180.0, 0.0, 4.0 / 3.0},
+    {"FromAbove", 30.0, 45.0, 4.0 / 3.0}, {"NarrowView", 0.0, 0.0, 0.3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleFraming, ::testing::ValuesIn(framingCases),

@@ -48,8 +48,8 @@ class ModelDrawingTest : public RenderTest {
 };
 
 TEST_F(ModelDrawingTest, SolidTriangleShowsItsCornerColoursInterpolated) {
-  const Model& model =
-      makeSceneModel({meshBone(triangleVertices(100, 100, 300), {coloredPrimitive('0', {0, 1, 2}, {red, green, blue})})});
+  const Model& model = makeSceneModel(
+      {meshBone(triangleVertices(100, 100, 300), {coloredPrimitive('0', {0, 1, 2}, {red, green, blue})})});
   drawModelSolid(model, glOf(model));
 
   EXPECT_TRUE(colorNear(pixelAt(101, 101), red, 4));
@@ -62,8 +62,8 @@ TEST_F(ModelDrawingTest, SolidTriangleShowsItsCornerColoursInterpolated) {
 
 TEST_F(ModelDrawingTest, ColourBytesAreScaledByOneOver255) {
   const Rgb corner{255, 128, 0};
-  const Model& model =
-      makeSceneModel({meshBone(triangleVertices(100, 100, 200), {coloredPrimitive('0', {0, 1, 2}, {corner, corner, corner})})});
+  const Model& model = makeSceneModel(
+      {meshBone(triangleVertices(100, 100, 200), {coloredPrimitive('0', {0, 1, 2}, {corner, corner, corner})})});
   drawModelSolid(model, glOf(model));
   EXPECT_TRUE(colorNear(pixelAt(150, 150), corner, 1));
 }
@@ -124,8 +124,8 @@ TEST_F(ModelDrawingTest, EachVariantDrawsOnlyItsKindsOfRecord) {
     SCOPED_TRACE(variantCase.name);
     resetGlState();
     usePixelOrtho();
-    Model& model = makeSceneModel({meshBone(
-        vertices, {coloredPrimitive('0', {0, 1, 2}, {red, red, red}), texturedTriangle(0, {3, 4, 5}, {}), unknown})});
+    Model& model = makeSceneModel({meshBone(vertices, {coloredPrimitive('0', {0, 1, 2}, {red, red, red}),
+                                                       texturedTriangle(0, {3, 4, 5}, {}), unknown})});
     glOf(model).textures = {texture};
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -148,9 +148,8 @@ TEST_F(ModelDrawingTest, TexturedCutOutDiscardsClearTexelsAndWinsOverCoplanarSol
   // solid square; its left half samples the clear texel.
   const GLuint texture = makeTexture(2, 1, {255, 255, 255, 0, 0, 255, 0, 255});
   std::vector<MeshVertex> vertices = squareVertices(100, 100, 200);
-  Model& model = makeSceneModel({meshBone(
-      vertices, {coloredPrimitive('8', {0, 1, 2, 3}, {red, red, red, red}),
-                 texturedTriangle(0x00, {0, 1, 2}, {{{0, 0}, {2, 0}, {0, 0}}})})});
+  Model& model = makeSceneModel({meshBone(vertices, {coloredPrimitive('8', {0, 1, 2, 3}, {red, red, red, red}),
+                                                     texturedTriangle(0x00, {0, 1, 2}, {{{0, 0}, {2, 0}, {0, 0}}})})});
   glOf(model).textures = {texture};
   model.uScale = 0.5;
   model.vScale = 1.0;
@@ -220,7 +219,8 @@ TEST_F(ModelDrawingTest, TexturePageSelectsTheTextureByItsTopTwoBits) {
 }
 
 TEST_F(ModelDrawingTest, ModelIsDrawnAtItsPosition) {
-  Model& model = makeSceneModel({meshBone(triangleVertices(0, 0, 50), {coloredPrimitive('0', {0, 1, 2}, {red, red, red})})});
+  Model& model =
+      makeSceneModel({meshBone(triangleVertices(0, 0, 50), {coloredPrimitive('0', {0, 1, 2}, {red, red, red})})});
   model.position = Vector3(300.0, 200.0, 0.0);
   drawModelSolid(model, glOf(model));
   EXPECT_TRUE(colorNear(pixelAt(310, 210), red, 1));
@@ -257,7 +257,8 @@ struct HierarchyCase {
 TEST_F(ModelDrawingTest, ChildrenSitAtTheScaledTipAndOnlyTheBoneItselfIsScaled) {
   const HierarchyCase cases[] = {{200.0, 1.0, 300, 20}, {100.0, 2.0, 300, 40}, {0.0, 1.0, 100, 20}};
   for (const HierarchyCase& hierarchyCase : cases) {
-    SCOPED_TRACE(::testing::Message() << "length " << hierarchyCase.rootLength << ", scale " << hierarchyCase.rootScale);
+    SCOPED_TRACE(::testing::Message() << "length " << hierarchyCase.rootLength << ", scale "
+                                      << hierarchyCase.rootScale);
     resetGlState();
     usePixelOrtho();
     Model& model = makeSceneModel(rootAndChild(hierarchyCase.rootLength, hierarchyCase.rootScale));
@@ -302,9 +303,8 @@ TEST_F(ModelDrawingTest, WireframeOutlinesAreWhiteAndBoneLinesUnfoggedYellow) {
                               {coloredPrimitive('0', {0, 1, 2}, {red, red, red})});
   root.orientation = zAlongScreenX;
   root.length = 150.0;
-  FixtureBone translucent =
-      meshBone({facingAfterTurn(0, 330), facingAfterTurn(200, 330), facingAfterTurn(0, 430)},
-               {coloredPrimitive('2', {0, 1, 2}, {red, red, red})});
+  FixtureBone translucent = meshBone({facingAfterTurn(0, 330), facingAfterTurn(200, 330), facingAfterTurn(0, 430)},
+                                     {coloredPrimitive('2', {0, 1, 2}, {red, red, red})});
   translucent.parent = 0;
   Model& model = makeSceneModel({root, translucent});
   model.position = Vector3(0.0, 20.0, 0.0);
@@ -334,8 +334,9 @@ TEST_F(ModelDrawingTest, BareGeometryTakesTheCallersColourForEveryKind) {
   }
   for (const MeshVertex& vertex : squareVertices(500, 100, 100)) vertices.push_back(vertex);
   const GLuint texture = makeTexture(1, 1, {0, 0, 255, 0});
-  Model& model = makeSceneModel({meshBone(
-      vertices, {coloredPrimitive('0', {0, 1, 2}, {red, red, red}), coloredPrimitive('2', {3, 4, 5}, {red, red, red}),
+  Model& model = makeSceneModel(
+      {meshBone(vertices,
+                {coloredPrimitive('0', {0, 1, 2}, {red, red, red}), coloredPrimitive('2', {3, 4, 5}, {red, red, red}),
                  texturedTriangle(0, {6, 7, 8}, {}), coloredPrimitive('8', {9, 10, 11, 12}, {red, red, red, red})})});
   glOf(model).textures = {texture};
   glColor3f(0.2f, 0.4f, 0.6f);
@@ -355,8 +356,8 @@ TEST_F(ModelDrawingTest, BareGeometryTakesTheCallersColourForEveryKind) {
 
 TEST_F(ModelDrawingTest, DrawingLeavesTheMatrixAndSwitchesAsDocumented) {
   const GLuint texture = makeTexture(1, 1, {255, 0, 0, 255});
-  FixtureBone root = meshBone(triangleVertices(0, 0, 50), {coloredPrimitive('2', {0, 1, 2}, {red, red, red}),
-                                                           texturedTriangle(0, {0, 1, 2}, {})});
+  FixtureBone root = meshBone(triangleVertices(0, 0, 50),
+                              {coloredPrimitive('2', {0, 1, 2}, {red, red, red}), texturedTriangle(0, {0, 1, 2}, {})});
   root.orientation = Quaternion::axisAngle(Vector3(1.0, 0.0, 0.0), 0.3);
   root.length = 40.0;
   FixtureBone child = root;

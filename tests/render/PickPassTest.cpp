@@ -52,8 +52,8 @@ constexpr int turnedBone = 4;
 // Bones: 0 root (no mesh), 1 and 2 squares side by side, 3 the cut-out, 4 a square that the
 // posed cases turn by 90 degrees about z. Model y points down the screen, z away from it.
 Model& makePickModel() {
-  Model& model = makeSceneModel({FixtureBone{}, squareBone(-150, -100, 30), squareBone(0, -100, 30), cutoutBone(),
-                                 squareBone(150, -100, 30)});
+  Model& model = makeSceneModel(
+      {FixtureBone{}, squareBone(-150, -100, 30), squareBone(0, -100, 30), cutoutBone(), squareBone(150, -100, 30)});
   // Texel 0 transparent, texel 1 opaque.
   glOf(model).textures = {makeTexture(2, 1, {255, 255, 255, 0, 255, 255, 255, 255})};
   model.uScale = 0.5;
@@ -79,9 +79,9 @@ struct PickCase {
   double pitch;
   double distance;
   Vector3 position;
-  bool posed;      // bone 4 turned by 90 degrees about z
-  Vector3 point;   // on the surface to click, in model coordinates
-  int expected;    // bone index, -1 for nothing
+  bool posed;     // bone 4 turned by 90 degrees about z
+  Vector3 point;  // on the surface to click, in model coordinates
+  int expected;   // bone index, -1 for nothing
 };
 
 const Vector3 atOrigin{0.0, 0.0, 0.0};
@@ -192,25 +192,47 @@ TEST_F(RenderTest, PickRestoresEveryStateItTouchesAndChangesOnlyItsPixel) {
   glReadBuffer(GL_FRONT);
   glMatrixMode(GL_TEXTURE);
 
-  const std::vector<GlQuery> queries = {
-      {GlQuery::Enabled, GL_BLEND}, {GlQuery::Enabled, GL_FOG}, {GlQuery::Enabled, GL_CLIP_PLANE0},
-      {GlQuery::Enabled, GL_TEXTURE_2D}, {GlQuery::Enabled, GL_ALPHA_TEST}, {GlQuery::Enabled, GL_POLYGON_OFFSET_FILL},
-      {GlQuery::Enabled, GL_SCISSOR_TEST}, {GlQuery::Enabled, GL_DITHER}, {GlQuery::Enabled, GL_DEPTH_TEST},
-      {GlQuery::Values, GL_BLEND_SRC}, {GlQuery::Values, GL_BLEND_DST}, {GlQuery::Values, GL_DEPTH_FUNC},
-      {GlQuery::Values, GL_DEPTH_WRITEMASK}, {GlQuery::Values, GL_COLOR_WRITEMASK, 4},
-      {GlQuery::Values, GL_ALPHA_TEST_FUNC}, {GlQuery::Values, GL_ALPHA_TEST_REF},
-      {GlQuery::Values, GL_POLYGON_OFFSET_FACTOR}, {GlQuery::Values, GL_POLYGON_OFFSET_UNITS},
-      {GlQuery::Values, GL_POLYGON_MODE, 2}, {GlQuery::Values, GL_SHADE_MODEL}, {GlQuery::Values, GL_SCISSOR_BOX, 4},
-      {GlQuery::Values, GL_COLOR_CLEAR_VALUE, 4}, {GlQuery::Values, GL_DEPTH_CLEAR_VALUE},
-      {GlQuery::Values, GL_CURRENT_COLOR, 4}, {GlQuery::Values, GL_CURRENT_TEXTURE_COORDS, 4},
-      {GlQuery::Values, GL_TEXTURE_BINDING_2D}, {GlQuery::Values, GL_PACK_ALIGNMENT},
-      {GlQuery::Values, GL_PACK_SKIP_ROWS}, {GlQuery::Values, GL_READ_BUFFER}, {GlQuery::Values, GL_MATRIX_MODE},
-      {GlQuery::Values, GL_MODELVIEW_MATRIX, 16}, {GlQuery::Values, GL_PROJECTION_MATRIX, 16},
-      {GlQuery::Values, GL_MODELVIEW_STACK_DEPTH}, {GlQuery::Values, GL_ATTRIB_STACK_DEPTH},
-      {GlQuery::Values, GL_CLIENT_ATTRIB_STACK_DEPTH}, {GlQuery::Values, GL_VIEWPORT, 4},
-      {GlQuery::TextureEnv, GL_TEXTURE_ENV_MODE}, {GlQuery::TextureEnv, GL_COMBINE_RGB},
-      {GlQuery::TextureEnv, GL_SOURCE0_RGB}, {GlQuery::TextureEnv, GL_COMBINE_ALPHA},
-      {GlQuery::TextureEnv, GL_SOURCE0_ALPHA}};
+  const std::vector<GlQuery> queries = {{GlQuery::Enabled, GL_BLEND},
+                                        {GlQuery::Enabled, GL_FOG},
+                                        {GlQuery::Enabled, GL_CLIP_PLANE0},
+                                        {GlQuery::Enabled, GL_TEXTURE_2D},
+                                        {GlQuery::Enabled, GL_ALPHA_TEST},
+                                        {GlQuery::Enabled, GL_POLYGON_OFFSET_FILL},
+                                        {GlQuery::Enabled, GL_SCISSOR_TEST},
+                                        {GlQuery::Enabled, GL_DITHER},
+                                        {GlQuery::Enabled, GL_DEPTH_TEST},
+                                        {GlQuery::Values, GL_BLEND_SRC},
+                                        {GlQuery::Values, GL_BLEND_DST},
+                                        {GlQuery::Values, GL_DEPTH_FUNC},
+                                        {GlQuery::Values, GL_DEPTH_WRITEMASK},
+                                        {GlQuery::Values, GL_COLOR_WRITEMASK, 4},
+                                        {GlQuery::Values, GL_ALPHA_TEST_FUNC},
+                                        {GlQuery::Values, GL_ALPHA_TEST_REF},
+                                        {GlQuery::Values, GL_POLYGON_OFFSET_FACTOR},
+                                        {GlQuery::Values, GL_POLYGON_OFFSET_UNITS},
+                                        {GlQuery::Values, GL_POLYGON_MODE, 2},
+                                        {GlQuery::Values, GL_SHADE_MODEL},
+                                        {GlQuery::Values, GL_SCISSOR_BOX, 4},
+                                        {GlQuery::Values, GL_COLOR_CLEAR_VALUE, 4},
+                                        {GlQuery::Values, GL_DEPTH_CLEAR_VALUE},
+                                        {GlQuery::Values, GL_CURRENT_COLOR, 4},
+                                        {GlQuery::Values, GL_CURRENT_TEXTURE_COORDS, 4},
+                                        {GlQuery::Values, GL_TEXTURE_BINDING_2D},
+                                        {GlQuery::Values, GL_PACK_ALIGNMENT},
+                                        {GlQuery::Values, GL_PACK_SKIP_ROWS},
+                                        {GlQuery::Values, GL_READ_BUFFER},
+                                        {GlQuery::Values, GL_MATRIX_MODE},
+                                        {GlQuery::Values, GL_MODELVIEW_MATRIX, 16},
+                                        {GlQuery::Values, GL_PROJECTION_MATRIX, 16},
+                                        {GlQuery::Values, GL_MODELVIEW_STACK_DEPTH},
+                                        {GlQuery::Values, GL_ATTRIB_STACK_DEPTH},
+                                        {GlQuery::Values, GL_CLIENT_ATTRIB_STACK_DEPTH},
+                                        {GlQuery::Values, GL_VIEWPORT, 4},
+                                        {GlQuery::TextureEnv, GL_TEXTURE_ENV_MODE},
+                                        {GlQuery::TextureEnv, GL_COMBINE_RGB},
+                                        {GlQuery::TextureEnv, GL_SOURCE0_RGB},
+                                        {GlQuery::TextureEnv, GL_COMBINE_ALPHA},
+                                        {GlQuery::TextureEnv, GL_SOURCE0_ALPHA}};
   const std::vector<float> before = queryAll(queries);
   const Pixel pixel = pixelOf(model, {-150, -100, 0});
   glMatrixMode(GL_TEXTURE);

@@ -39,7 +39,8 @@ Primitive coloredPrimitive(int code, std::initializer_list<int> vertexIndices, s
   return primitive;
 }
 
-Primitive texturedTriangle(int texturePage, std::array<int, 3> vertexIndices, std::array<std::array<int, 2>, 3> texels) {
+Primitive texturedTriangle(int texturePage, std::array<int, 3> vertexIndices,
+                           std::array<std::array<int, 2>, 3> texels) {
   Primitive primitive;
   primitive.code = texturedTriangleCode;
   primitive.texturePage = texturePage;
@@ -193,8 +194,8 @@ Rgb strongestAround(int x, int y, int radius) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "colour (" << actual.r << ", " << actual.g << ", " << actual.b
-                                       << ") is not within " << tolerance << " of (" << expected.r << ", "
-                                       << expected.g << ", " << expected.b << ")";
+                                       << ") is not within " << tolerance << " of (" << expected.r << ", " << expected.g
+                                       << ", " << expected.b << ")";
 }
 
 float depthAt(int x, int y) {

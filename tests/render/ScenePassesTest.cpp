@@ -219,9 +219,19 @@ struct ClipCase {
 
 TEST_F(ScenePassesTest, ClipPlaneShowsWireframeOnTheNormalsSideAndSolidOnTheOther) {
   const ClipCase cases[] = {
-      {"start pose: the plane y = 0", 0.0, 0.0, {0.0, 0.0, -400.0}, {{60, -30, 0}, {-60, -30, 0}}, {{60, 30, 0}, {-60, 30, 0}}},
+      {"start pose: the plane y = 0",
+       0.0,
+       0.0,
+       {0.0, 0.0, -400.0},
+       {{60, -30, 0}, {-60, -30, 0}},
+       {{60, 30, 0}, {-60, 30, 0}}},
       {"moved to y = 30", 0.0, 0.0, {0.0, 30.0, -400.0}, {{60, -30, 0}, {60, 20, 0}}, {{60, 40, 0}}},
-      {"turned about z: normal +x", 0.0, halfPi, {0.0, 0.0, -400.0}, {{-30, 60, 0}, {-30, -60, 0}}, {{30, 60, 0}, {30, -60, 0}}},
+      {"turned about z: normal +x",
+       0.0,
+       halfPi,
+       {0.0, 0.0, -400.0},
+       {{-30, 60, 0}, {-30, -60, 0}},
+       {{30, 60, 0}, {30, -60, 0}}},
       {"turned about x: normal +z", halfPi, 0.0, {0.0, 0.0, -400.0}, {}, {{60, 30, 0}, {-60, -30, 0}}},
   };
   for (const ClipCase& c : cases) {

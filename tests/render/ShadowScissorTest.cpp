@@ -141,7 +141,8 @@ TEST_F(ShadowScissorTest, SoftShadowIsTheImageOfTheUnscissoredPasses) {
 TEST_F(ShadowScissorTest, LevelPlatesShadowFillsItsRectangles) {
   FixtureBone plate;
   plate.vertices = {vertexAt(-60, -100, -60), vertexAt(60, -100, -60), vertexAt(-60, -100, 60), vertexAt(60, -100, 60)};
-  plate.primitives = {coloredPrimitive('8', {0, 1, 2, 3}, {backgroundGrey, backgroundGrey, backgroundGrey, backgroundGrey})};
+  plate.primitives = {
+      coloredPrimitive('8', {0, 1, 2, 3}, {backgroundGrey, backgroundGrey, backgroundGrey, backgroundGrey})};
   makeSceneModel({plate});
   session().interaction.softShadows = true;
   for (double pitch : {30.0, 70.0}) {

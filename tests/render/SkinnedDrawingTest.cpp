@@ -68,7 +68,9 @@ std::vector<Vector3> expectedCorners(const ImportPlacement& placement, const std
       for (const JointWeight& w : corner.weights) {
         if (w.joint < 0) continue;
         const auto b = static_cast<size_t>(placement.boneOfJoint[static_cast<size_t>(w.joint)]);
-        skinned = skinned + (posed[b].joint + posed[b].world.rotate(rest[b].world.conjugate().rotate(p - rest[b].joint))) * w.weight;
+        skinned =
+            skinned +
+            (posed[b].joint + posed[b].world.rotate(rest[b].world.conjugate().rotate(p - rest[b].joint))) * w.weight;
       }
       corners.push_back(skinned);
     }
@@ -113,7 +115,8 @@ class SkinnedDrawing : public RenderTest {
     const std::vector<uint8_t> glb =
         gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::blenderNames), options));
     path = std::filesystem::temp_directory_path() / ("skinned-" + std::to_string(::getpid()) + ".glb");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
   }
 
   // Opens the model file as the program does at start-up, and reads where the import put it.
@@ -220,8 +223,11 @@ TEST_P(SkinnedElbow, ABentElbowCoversWhatTheFilesWeightsGiveWithoutAGap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, SkinnedElbow,
-                         ::testing::Values(ElbowCase{"own", nullptr}, ElbowCase{"suite", "tests/gltf/data/suite_humanoid.glb"}),
-                         [](const ::testing::TestParamInfo<ElbowCase>& character) { return std::string(character.param.name); });
+                         ::testing::Values(ElbowCase{"own", nullptr},
+                                           ElbowCase{"suite", "tests/gltf/data/suite_humanoid.glb"}),
+                         [](const ::testing::TestParamInfo<ElbowCase>& character) {
+                           return std::string(character.param.name);
+                         });
 
 // Every scene the frame draws shows the skin as posed: the bent forearm where it now is and
 // nothing where it was; the shadows fall from the bent forearm.
@@ -269,7 +275,8 @@ TEST_P(SkinnedPasses, DrawTheBentForearmWhereItIsNow) {
   const std::vector<uint8_t> bent = readPixels(640, 480);
   const int feet = static_cast<int>(onScreen({0.0, 0.0, 0.0}).y) - 4;
   size_t changed = 0;
-  for (int i = 0; i < 640 * feet; ++i) changed += bent[static_cast<size_t>(4 * i)] != straight[static_cast<size_t>(4 * i)] ? 1 : 0;
+  for (int i = 0; i < 640 * feet; ++i)
+    changed += bent[static_cast<size_t>(4 * i)] != straight[static_cast<size_t>(4 * i)] ? 1 : 0;
   EXPECT_GT(changed, 100u) << "the shadow follows the bend";
   if (c.softShadows) return;
   // The hard shadow falls from the bent forearm, and no longer from where it was.
@@ -278,7 +285,8 @@ TEST_P(SkinnedPasses, DrawTheBentForearmWhereItIsNow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SkinnedPasses,
-                         ::testing::Values(PassCase{"solid"}, PassCase{"softShadow", true}, PassCase{"wireframe", false, true},
+                         ::testing::Values(PassCase{"solid"}, PassCase{"softShadow", true},
+                                           PassCase{"wireframe", false, true},
                                            PassCase{"clipPlane", false, false, true},
                                            PassCase{"supersampled", false, false, false, true}),
                          [](const ::testing::TestParamInfo<PassCase>& scene) { return std::string(scene.param.name); });

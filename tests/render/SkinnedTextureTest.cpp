@@ -54,7 +54,8 @@ class SkinnedTexture : public RenderTest {
     const std::vector<uint8_t> glb =
         gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::blenderNames), options));
     path = std::filesystem::temp_directory_path() / ("painted-" + std::to_string(::getpid()) + ".glb");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
     std::string error;
     ImportReport report;
     auto skin = std::make_shared<SkinnedMesh>();
@@ -188,7 +189,8 @@ std::vector<float> readDepths() {
 std::array<uint8_t, 4> texelAt(const RgbaImage& image, int x, int y) {
   x = ((x % image.width) + image.width) % image.width;
   y = ((y % image.height) + image.height) % image.height;
-  const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+  const uint8_t* p =
+      &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -221,7 +223,8 @@ TEST_F(SkinnedTexture, ShowsTheImagesOwnColoursAndNothingWhereTheyAreSeeThrough)
       bool inside = true;
       for (const size_t next : {at - 1, at + 1, at - width, at + width}) {
         const SurfacePixel& n = surface[next];
-        inside = inside && n.texture == here.texture && std::fabs(n.s - here.s) < 2.5 / 255.0 && std::fabs(n.t - here.t) < 2.5 / 255.0;
+        inside = inside && n.texture == here.texture && std::fabs(n.s - here.s) < 2.5 / 255.0 &&
+                 std::fabs(n.t - here.t) < 2.5 / 255.0;
       }
       if (!inside) continue;
       const RgbaImage& image = shown[static_cast<size_t>(here.texture)];
@@ -245,7 +248,8 @@ TEST_F(SkinnedTexture, ShowsTheImagesOwnColoursAndNothingWhereTheyAreSeeThrough)
       }
       const uint8_t* p = &drawn[4 * at];
       if (alphaSum == 4 * 255) {
-        const std::array<uint8_t, 3> expected{static_cast<uint8_t>(std::lround(blend[0])), static_cast<uint8_t>(std::lround(blend[1])),
+        const std::array<uint8_t, 3> expected{static_cast<uint8_t>(std::lround(blend[0])),
+                                              static_cast<uint8_t>(std::lround(blend[1])),
                                               static_cast<uint8_t>(std::lround(blend[2]))};
         total += gltftest::labDifference({p[0], p[1], p[2]}, expected);
         ++opaque;

@@ -138,8 +138,14 @@ TEST_F(TextBitmapTest, OneBitmapSetsTheBitsOfTheGlyphsDrawnOneByOne) {
     int x;
     int y;
   } cases[] = {
-      {"jgpqy_,;", 20, 60},   {"  Wide  ", 3, 3},   {"a\nb\tc\x7f" "d\xff" "e", 30, 40},
-      {"fj//\\\\||", 0, 100}, {"Current clip plane position: -12345.68, 0.50, 99999.99", 10, 50},
+      {"jgpqy_,;", 20, 60},
+      {"  Wide  ", 3, 3},
+      {"a\nb\tc\x7f"
+       "d\xff"
+       "e",
+       30, 40},
+      {"fj//\\\\||", 0, 100},
+      {"Current clip plane position: -12345.68, 0.50, 99999.99", 10, 50},
       {"TTTT", 140, 110},
   };
   for (const auto& c : cases) {

@@ -13,45 +13,62 @@
 
 namespace gltftest {
 
-const NameStyle mixamoNames{
-    "mixamorig:Hips", "mixamorig:Spine", "mixamorig:Spine1", "mixamorig:Neck", "mixamorig:Head",
-    "mixamorig:HeadTop_End", "mixamorig:LeftShoulder", "mixamorig:LeftArm", "mixamorig:LeftForeArm",
-    "mixamorig:LeftHand", "mixamorig:LeftHandMiddle1", "mixamorig:RightShoulder", "mixamorig:RightArm",
-    "mixamorig:RightForeArm", "mixamorig:RightHand", "mixamorig:RightHandMiddle1", "mixamorig:LeftUpLeg",
-    "mixamorig:LeftLeg", "mixamorig:LeftFoot", "mixamorig:LeftToeBase", "mixamorig:RightUpLeg",
-    "mixamorig:RightLeg", "mixamorig:RightFoot", "mixamorig:RightToeBase"};
-const NameStyle unrealNames{"pelvis",   "spine_01",    "spine_02",    "neck_01",     "head",      "head_end",
+const NameStyle mixamoNames{"mixamorig:Hips",
+                            "mixamorig:Spine",
+                            "mixamorig:Spine1",
+                            "mixamorig:Neck",
+                            "mixamorig:Head",
+                            "mixamorig:HeadTop_End",
+                            "mixamorig:LeftShoulder",
+                            "mixamorig:LeftArm",
+                            "mixamorig:LeftForeArm",
+                            "mixamorig:LeftHand",
+                            "mixamorig:LeftHandMiddle1",
+                            "mixamorig:RightShoulder",
+                            "mixamorig:RightArm",
+                            "mixamorig:RightForeArm",
+                            "mixamorig:RightHand",
+                            "mixamorig:RightHandMiddle1",
+                            "mixamorig:LeftUpLeg",
+                            "mixamorig:LeftLeg",
+                            "mixamorig:LeftFoot",
+                            "mixamorig:LeftToeBase",
+                            "mixamorig:RightUpLeg",
+                            "mixamorig:RightLeg",
+                            "mixamorig:RightFoot",
+                            "mixamorig:RightToeBase"};
+const NameStyle unrealNames{"pelvis",     "spine_01",   "spine_02",   "neck_01",     "head",        "head_end",
                             "clavicle_l", "upperarm_l", "lowerarm_l", "hand_l",      "middle_01_l", "clavicle_r",
-                            "upperarm_r", "lowerarm_r", "hand_r",     "middle_01_r", "thigh_l",   "calf_l",
-                            "foot_l",     "ball_l",     "thigh_r",    "calf_r",      "foot_r",    "ball_r"};
-const NameStyle blenderNames{"Hips",       "Spine",      "Chest",     "Neck",      "Head",      "Head.end",
-                             "shoulder.L", "upper_arm.L", "forearm.L", "hand.L",    "f_middle.L", "shoulder.R",
-                             "upper_arm.R", "forearm.R", "hand.R",    "f_middle.R", "thigh.L",   "shin.L",
-                             "foot.L",     "toe.L",      "thigh.R",   "shin.R",    "foot.R",    "toe.R"};
-const NameStyle bipedNames{"Bip01 Pelvis",     "Bip01 Spine",    "Bip01 Spine1",   "Bip01 Neck",
-                           "Bip01 Head",       "Bip01 HeadNub",  "Bip01 L Clavicle", "Bip01 L UpperArm",
-                           "Bip01 L Forearm",  "Bip01 L Hand",   "Bip01 L Finger0", "Bip01 R Clavicle",
-                           "Bip01 R UpperArm", "Bip01 R Forearm", "Bip01 R Hand",   "Bip01 R Finger0",
-                           "Bip01 L Thigh",    "Bip01 L Calf",   "Bip01 L Foot",    "Bip01 L Toe0",
-                           "Bip01 R Thigh",    "Bip01 R Calf",   "Bip01 R Foot",    "Bip01 R Toe0"};
+                            "upperarm_r", "lowerarm_r", "hand_r",     "middle_01_r", "thigh_l",     "calf_l",
+                            "foot_l",     "ball_l",     "thigh_r",    "calf_r",      "foot_r",      "ball_r"};
+const NameStyle blenderNames{"Hips",        "Spine",       "Chest",     "Neck",       "Head",       "Head.end",
+                             "shoulder.L",  "upper_arm.L", "forearm.L", "hand.L",     "f_middle.L", "shoulder.R",
+                             "upper_arm.R", "forearm.R",   "hand.R",    "f_middle.R", "thigh.L",    "shin.L",
+                             "foot.L",      "toe.L",       "thigh.R",   "shin.R",     "foot.R",     "toe.R"};
+const NameStyle bipedNames{"Bip01 Pelvis",    "Bip01 Spine",      "Bip01 Spine1",     "Bip01 Neck",      "Bip01 Head",
+                           "Bip01 HeadNub",   "Bip01 L Clavicle", "Bip01 L UpperArm", "Bip01 L Forearm", "Bip01 L Hand",
+                           "Bip01 L Finger0", "Bip01 R Clavicle", "Bip01 R UpperArm", "Bip01 R Forearm", "Bip01 R Hand",
+                           "Bip01 R Finger0", "Bip01 L Thigh",    "Bip01 L Calf",     "Bip01 L Foot",    "Bip01 L Toe0",
+                           "Bip01 R Thigh",   "Bip01 R Calf",     "Bip01 R Foot",     "Bip01 R Toe0"};
 const NameStyle namelessNames{"Bone",     "Bone.001", "Bone.002", "Bone.003", "Bone.004", "Bone.005",
                               "Bone.006", "Bone.007", "Bone.008", "Bone.009", "Bone.010", "Bone.011",
                               "Bone.012", "Bone.013", "Bone.014", "Bone.015", "Bone.016", "Bone.017",
                               "Bone.018", "Bone.019", "Bone.020", "Bone.021", "Bone.022", "Bone.023"};
 
-const NameStyle partlyStandardNames{
-    "Skeleton_torso_joint_1", "Skeleton_torso_joint_2", "torso_joint_3",     "Skeleton_neck_joint_1",
-    "Skeleton_neck_joint_2",  "Skeleton_head_end",      "Skeleton_arm_joint_L_4", "Skeleton_arm_joint_L_3",
-    "Skeleton_arm_joint_L_2", "Skeleton_arm_joint_L_1", "Skeleton_fingers_L",  "Skeleton_arm_joint_R_4",
-    "Skeleton_arm_joint_R_3", "Skeleton_arm_joint_R_2", "Skeleton_arm_joint_R_1", "Skeleton_fingers_R",
-    "leg_joint_L_1",          "leg_joint_L_2",          "leg_joint_L_3",       "leg_joint_L_5",
-    "leg_joint_R_1",          "leg_joint_R_2",          "leg_joint_R_3",       "leg_joint_R_5"};
+const NameStyle partlyStandardNames{"Skeleton_torso_joint_1", "Skeleton_torso_joint_2", "torso_joint_3",
+                                    "Skeleton_neck_joint_1",  "Skeleton_neck_joint_2",  "Skeleton_head_end",
+                                    "Skeleton_arm_joint_L_4", "Skeleton_arm_joint_L_3", "Skeleton_arm_joint_L_2",
+                                    "Skeleton_arm_joint_L_1", "Skeleton_fingers_L",     "Skeleton_arm_joint_R_4",
+                                    "Skeleton_arm_joint_R_3", "Skeleton_arm_joint_R_2", "Skeleton_arm_joint_R_1",
+                                    "Skeleton_fingers_R",     "leg_joint_L_1",          "leg_joint_L_2",
+                                    "leg_joint_L_3",          "leg_joint_L_5",          "leg_joint_R_1",
+                                    "leg_joint_R_2",          "leg_joint_R_3",          "leg_joint_R_5"};
 
 std::vector<Joint> humanoid(const NameStyle& n) {
   const auto side = [](double sign, const Vector3& v) { return Vector3{sign * v.x, v.y, v.z}; };
-  std::vector<Joint> joints{
-      {n[Hips], -1, {0.0, 1.0, 0.0}},  {n[Spine], Hips, {0.0, 0.1, 0.0}}, {n[Chest], Spine, {0.0, 0.25, 0.0}},
-      {n[Neck], Chest, {0.0, 0.25, 0.0}}, {n[Head], Neck, {0.0, 0.1, 0.0}}, {n[HeadEnd], Head, {0.0, 0.2, 0.0}}};
+  std::vector<Joint> joints{{n[Hips], -1, {0.0, 1.0, 0.0}},      {n[Spine], Hips, {0.0, 0.1, 0.0}},
+                            {n[Chest], Spine, {0.0, 0.25, 0.0}}, {n[Neck], Chest, {0.0, 0.25, 0.0}},
+                            {n[Head], Neck, {0.0, 0.1, 0.0}},    {n[HeadEnd], Head, {0.0, 0.2, 0.0}}};
   for (const double sign : {1.0, -1.0}) {
     const int shoulder = static_cast<int>(joints.size());
     const int offset = sign > 0 ? 0 : RShoulder - LShoulder;
@@ -130,9 +147,9 @@ void twistJoint(std::vector<Joint>& joints, Role role, double degrees) {
 
 std::vector<Joint> quadruped() {
   std::vector<Joint> joints{{"Bone", -1, {0.0, 0.7, -0.35}},     {"Bone.001", 0, {0.0, 0.02, 0.35}},
-                            {"Bone.002", 1, {0.0, 0.0, 0.35}},    {"Bone.003", 2, {0.0, 0.12, 0.1}},
-                            {"Bone.004", 3, {0.0, 0.1, 0.1}},     {"Bone.005", 4, {0.0, 0.0, 0.15}},
-                            {"Bone.006", 0, {0.0, 0.03, -0.15}},  {"Bone.007", 6, {0.0, -0.05, -0.2}}};
+                            {"Bone.002", 1, {0.0, 0.0, 0.35}},   {"Bone.003", 2, {0.0, 0.12, 0.1}},
+                            {"Bone.004", 3, {0.0, 0.1, 0.1}},    {"Bone.005", 4, {0.0, 0.0, 0.15}},
+                            {"Bone.006", 0, {0.0, 0.03, -0.15}}, {"Bone.007", 6, {0.0, -0.05, -0.2}}};
   const auto side = [](double sign, const Vector3& v) { return Vector3{sign * v.x, v.y, v.z}; };
   for (const double sign : {1.0, -1.0}) {
     for (const int body : {0, 2}) {  // hind legs below the pelvis, front legs below the chest
@@ -154,8 +171,10 @@ void addFingersAndTwists(std::vector<Joint>& joints) {
     for (int finger = 0; finger < 4; ++finger) {
       int parent = hand;
       for (int segment = 0; segment < 3; ++segment) {
-        const Vector3 offset = segment == 0 ? Vector3{sign * 0.07, 0.0, 0.03 - 0.02 * finger} : Vector3{sign * 0.03, 0.0, 0.0};
-        joints.push_back({std::string(prefix) + "_Finger" + std::to_string(finger) + "_" + std::to_string(segment), parent, offset});
+        const Vector3 offset = segment == 0 ? Vector3{sign * 0.07, 0.0, 0.03 - 0.02 * finger}
+                                            : Vector3{sign * 0.03, 0.0, 0.0};
+        joints.push_back(
+            {std::string(prefix) + "_Finger" + std::to_string(finger) + "_" + std::to_string(segment), parent, offset});
         parent = static_cast<int>(joints.size()) - 1;
       }
     }
@@ -206,8 +225,10 @@ void addBox(const Vector3& a, const Vector3& b, double r, int segments, std::vec
           p[axis] = high ? h[axis] : l[axis];
           p[u] = l[u] + (h[u] - l[u]) * i / segments;
           p[v] = l[v] + (h[v] - l[v]) * j / segments;
-          positions.insert(positions.end(), {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
-          uvs.insert(uvs.end(), {static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(j) / static_cast<float>(segments)});
+          positions.insert(positions.end(),
+                           {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+          uvs.insert(uvs.end(), {static_cast<float>(i) / static_cast<float>(segments),
+                                 static_cast<float>(j) / static_cast<float>(segments)});
         }
       }
       for (int i = 0; i < segments; ++i) {
@@ -306,8 +327,9 @@ std::array<unsigned char, 3> paintedColor(int kind, int x, int y, int size, uint
   } else {
     const double r = std::hypot(u - 0.5, v - 0.35);
     const bool stud = std::hypot(std::fmod(u * 8.0, 1.0) - 0.5, std::fmod(v * 8.0, 1.0) - 0.5) < 0.15;
-    c = r < 0.18 ? std::array<double, 3>{190, 30 + 200 * r, 40} : stud ? std::array<double, 3>{230, 210, 120}
-                                                                       : std::array<double, 3>{120 - 40 * v, 75 - 20 * v, 40};
+    c = r < 0.18 ? std::array<double, 3>{190, 30 + 200 * r, 40}
+        : stud   ? std::array<double, 3>{230, 210, 120}
+                 : std::array<double, 3>{120 - 40 * v, 75 - 20 * v, 40};
   }
   std::array<unsigned char, 3> out{};
   for (size_t k = 0; k < 3; ++k) {
@@ -342,8 +364,10 @@ std::vector<unsigned char> checkerPng(int size, std::array<unsigned char, 3> col
 
 void addTexturedMaterials(tinygltf::Model& model, bool painted) {
   int kind = 0;
-  for (const std::array<unsigned char, 3> color : {std::array<unsigned char, 3>{200, 40, 40}, std::array<unsigned char, 3>{40, 40, 200}}) {
-    const std::vector<unsigned char> png = painted ? checkerPng(96, color, true, kind++) : checkerPng(32, color, false, 0);
+  for (const std::array<unsigned char, 3> color :
+       {std::array<unsigned char, 3>{200, 40, 40}, std::array<unsigned char, 3>{40, 40, 200}}) {
+    const std::vector<unsigned char> png = painted ? checkerPng(96, color, true, kind++)
+                                                   : checkerPng(32, color, false, 0);
     tinygltf::Image image;
     image.mimeType = "image/png";
     image.bufferView = addView(model, png.data(), png.size(), 0);
@@ -364,7 +388,10 @@ int addFloatAccessor(tinygltf::Model& model, const std::vector<float>& values, i
   tinygltf::Accessor accessor;
   accessor.bufferView = addView(model, values.data(), values.size() * 4, target);
   accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-  const int components = type == TINYGLTF_TYPE_VEC2 ? 2 : type == TINYGLTF_TYPE_VEC3 ? 3 : type == TINYGLTF_TYPE_VEC4 ? 4 : 16;
+  const int components = type == TINYGLTF_TYPE_VEC2   ? 2
+                         : type == TINYGLTF_TYPE_VEC3 ? 3
+                         : type == TINYGLTF_TYPE_VEC4 ? 4
+                                                      : 16;
   accessor.count = values.size() / static_cast<size_t>(components);
   accessor.type = type;
   if (type == TINYGLTF_TYPE_VEC3) {
@@ -400,7 +427,8 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
     // The node's translation is in its parent's axes.
     const Vector3 offset = parentTurn(joints, axes, j).conjugate().rotate(joints[j].offset);
     node.translation = {offset.x, offset.y, offset.z};
-    if (joints[j].turn.w != 1.0) node.rotation = {joints[j].turn.x, joints[j].turn.y, joints[j].turn.z, joints[j].turn.w};
+    if (joints[j].turn.w != 1.0)
+      node.rotation = {joints[j].turn.x, joints[j].turn.y, joints[j].turn.z, joints[j].turn.w};
     model.nodes.push_back(node);
   }
   // Joints may name parents made after them.
@@ -446,8 +474,10 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
       perJoint[j] = boxIndices;
     } else {
       tinygltf::Primitive primitive;
-      primitive.attributes["POSITION"] = addFloatAccessor(model, boxPositions, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
-      primitive.attributes["TEXCOORD_0"] = addFloatAccessor(model, boxUvs, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
+      primitive.attributes["POSITION"] =
+          addFloatAccessor(model, boxPositions, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
+      primitive.attributes["TEXCOORD_0"] =
+          addFloatAccessor(model, boxUvs, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
       primitive.indices = addIndexAccessor(model, boxIndices);
       primitive.material = 0;
       primitive.mode = TINYGLTF_MODE_TRIANGLES;
@@ -461,7 +491,8 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
         holder.mesh = meshIndex;
         // At the model's origin, where a suite leaves the origin of a part parented to a bone.
         holder.translation = {-at.x, -at.y, -at.z};
-        model.nodes[static_cast<size_t>(nodeOf(static_cast<int>(j)))].children.push_back(static_cast<int>(model.nodes.size()));
+        model.nodes[static_cast<size_t>(nodeOf(static_cast<int>(j)))].children.push_back(
+            static_cast<int>(model.nodes.size()));
         model.nodes.push_back(holder);
       } else {
         model.nodes[static_cast<size_t>(nodeOf(static_cast<int>(j)))].mesh = meshIndex;
@@ -489,7 +520,10 @@ tinygltf::Model humanoidModel(const std::vector<Joint>& joints, const ModelOptio
   for (size_t material = 0; material < byMaterial.size(); ++material) {
     if (byMaterial[material].empty()) continue;
     tinygltf::Primitive primitive;
-    primitive.attributes = {{"POSITION", position}, {"TEXCOORD_0", uv}, {"JOINTS_0", jointsAccessor}, {"WEIGHTS_0", weight}};
+    primitive.attributes = {{"POSITION", position},
+                            {"TEXCOORD_0", uv},
+                            {"JOINTS_0", jointsAccessor},
+                            {"WEIGHTS_0", weight}};
     primitive.indices = addIndexAccessor(model, byMaterial[material]);
     primitive.material = static_cast<int>(material);
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
@@ -533,7 +567,8 @@ tinygltf::Model singleBoxModel() {
   std::vector<unsigned> indices;
   addBox({0.0, 0.0, 0.0}, {0.0, 1.8, 0.0}, 0.2, 1, positions, uvs, indices);
   tinygltf::Primitive primitive;
-  primitive.attributes["POSITION"] = addFloatAccessor(model, positions, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
+  primitive.attributes["POSITION"] =
+      addFloatAccessor(model, positions, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
   primitive.indices = addIndexAccessor(model, indices);
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
   tinygltf::Mesh mesh;
@@ -592,17 +627,21 @@ std::vector<uint8_t> meshoptCompressed(const tinygltf::Model& model, bool binary
     nlohmann::json& written = document["bufferViews"][static_cast<size_t>(accessor.bufferView)];
     if (written.contains("extensions")) continue;
     const bool indices = view.target == TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
-    const size_t stride = view.byteStride != 0 ? view.byteStride
-                                               : static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType)) *
-                                                                     tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type)));
+    const size_t stride =
+        view.byteStride != 0
+            ? view.byteStride
+            : static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType)) *
+                                  tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type)));
     const size_t count = view.byteLength / stride;
-    std::vector<unsigned char> encoded(indices ? meshopt_encodeIndexBufferBound(count, count) : meshopt_encodeVertexBufferBound(count, stride));
+    std::vector<unsigned char> encoded(indices ? meshopt_encodeIndexBufferBound(count, count)
+                                               : meshopt_encodeVertexBufferBound(count, stride));
     if (indices) {
       std::vector<unsigned> values(count);
       std::memcpy(values.data(), data.data() + view.byteOffset, count * 4);
       encoded.resize(meshopt_encodeIndexBuffer(encoded.data(), encoded.size(), values.data(), count));
     } else {
-      encoded.resize(meshopt_encodeVertexBuffer(encoded.data(), encoded.size(), data.data() + view.byteOffset, count, stride));
+      encoded.resize(
+          meshopt_encodeVertexBuffer(encoded.data(), encoded.size(), data.data() + view.byteOffset, count, stride));
     }
     while (compressed.size() % 4 != 0) compressed.push_back(0);
     written["buffer"] = fallbackBuffer;

@@ -16,11 +16,30 @@ namespace gltftest {
 
 // Roles of the joints of the test humanoid, in the order they are made (parents first).
 enum Role {
-  Hips, Spine, Chest, Neck, Head, HeadEnd,
-  LShoulder, LUpperArm, LForeArm, LHand, LFinger,
-  RShoulder, RUpperArm, RForeArm, RHand, RFinger,
-  LUpLeg, LLeg, LFoot, LToe,
-  RUpLeg, RLeg, RFoot, RToe,
+  Hips,
+  Spine,
+  Chest,
+  Neck,
+  Head,
+  HeadEnd,
+  LShoulder,
+  LUpperArm,
+  LForeArm,
+  LHand,
+  LFinger,
+  RShoulder,
+  RUpperArm,
+  RForeArm,
+  RHand,
+  RFinger,
+  LUpLeg,
+  LLeg,
+  LFoot,
+  LToe,
+  RUpLeg,
+  RLeg,
+  RFoot,
+  RToe,
   RoleCount
 };
 
@@ -37,7 +56,7 @@ extern const NameStyle partlyStandardNames;
 struct Joint {
   std::string name;
   int parent = -1;
-  Vector3 offset;  // from the parent's joint, in the model's frame (y up, facing +z, left at +x)
+  Vector3 offset;              // from the parent's joint, in the model's frame (y up, facing +z, left at +x)
   Quaternion turn = identity;  // the joint's axes turned from its parent's, in the model's frame
 };
 
@@ -66,14 +85,14 @@ std::vector<Joint> quadruped();
 void addFingersAndTwists(std::vector<Joint>& joints);
 
 struct ModelOptions {
-  bool skinned = true;       // one skinned mesh; else one mesh per joint node
-  int boxSegments = 1;       // each box face is split into this many squares a side
-  bool textured = false;     // the arms and legs carry a cut-out texture with two images
-  bool painted = false;      // textured: the images are painted (shaded skin, striped cloth,
-                             // leather with an emblem, a little grain) instead of flat colours
-  bool meshNodes = false;    // not skinned: each mesh on a node of its own below its joint's
-                             // node and at the model's origin, as suites write meshes parented
-                             // to bones
+  bool skinned = true;     // one skinned mesh; else one mesh per joint node
+  int boxSegments = 1;     // each box face is split into this many squares a side
+  bool textured = false;   // the arms and legs carry a cut-out texture with two images
+  bool painted = false;    // textured: the images are painted (shaded skin, striped cloth,
+                           // leather with an emblem, a little grain) instead of flat colours
+  bool meshNodes = false;  // not skinned: each mesh on a node of its own below its joint's
+                           // node and at the model's origin, as suites write meshes parented
+                           // to bones
   // Skinned: the left arm is one tube from the shoulder to the wrist in place of its two boxes,
   // weighted from the upper arm to the forearm across 0.1 around the elbow.
   bool blendedLeftArm = false;

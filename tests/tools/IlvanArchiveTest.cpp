@@ -64,7 +64,8 @@ struct IlvanArchive : testing::Test {
 
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
 
@@ -132,8 +133,9 @@ TEST_F(IlvanArchive, InspectWithPrimitivesAddsEachBonesMesh) {
   const json& mesh = j["bones"][1]["mesh"];
   EXPECT_EQ(mesh["vertices"], json({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}));
   ASSERT_EQ(mesh["primitives"].size(), 4u);
-  EXPECT_EQ(mesh["primitives"][0],
-            json({{"code", "0"}, {"vertexOffsets", {0, 8, 16, 0}}, {"colors", {{255, 128, 0}, {255, 128, 0}, {255, 128, 0}}}}));
+  EXPECT_EQ(mesh["primitives"][0], json({{"code", "0"},
+                                         {"vertexOffsets", {0, 8, 16, 0}},
+                                         {"colors", {{255, 128, 0}, {255, 128, 0}, {255, 128, 0}}}}));
   EXPECT_EQ(mesh["primitives"][1]["colors"].size(), 4u);  // a quad has four corners
   EXPECT_EQ(mesh["primitives"][2]["code"], "2");
   EXPECT_EQ(mesh["primitives"][3], json({{"code", "x"},
@@ -148,8 +150,9 @@ TEST_F(IlvanArchive, DamagedAndMissingArchivesAreRefusedWithTheReason) {
   bytes[layout.boneRecords[2]] = 40;
   const std::string damaged = write("damaged.bin", bytes);
   const std::string missing = (dir / "missing.bin").string();
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"inspect", damaged},
-                                               std::vector<std::string>{"texture", damaged, "0", (dir / "t.png").string()}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"inspect", damaged},
+        std::vector<std::string>{"texture", damaged, "0", (dir / "t.png").string()}}) {
     const ToolRun r = run(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
@@ -240,14 +243,16 @@ TEST_F(IlvanArchive, SampleWritesAnArchiveThatBuilds) {
 }
 
 TEST_F(IlvanArchive, ImportWritesAnArchiveInspectAcceptsAndPrintsTheMapping) {
-  const std::string model = write("hero.glb", gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {})));
+  const std::string model =
+      write("hero.glb", gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {})));
   const std::string map = (dir / "map.txt").string();
   std::ofstream(map) << "# the left hand, by hand\nl_hand mixamorig:LeftHand\n";
   const std::string out = (dir / "hero.bin").string();
   const ToolRun imported = run({"import", "--map", map, "--height", "300", model, out});
   ASSERT_EQ(imported.status, 0) << imported.err;
   EXPECT_NE(imported.out.find("l_arm_upper  mixamorig:LeftArm"), std::string::npos) << imported.out;
-  EXPECT_NE(imported.out.find("l_hand       mixamorig:LeftHand               --map"), std::string::npos) << imported.out;
+  EXPECT_NE(imported.out.find("l_hand       mixamorig:LeftHand               --map"), std::string::npos)
+      << imported.out;
   EXPECT_NE(imported.out.find("triangles: 288 of 288 kept"), std::string::npos) << imported.out;
   EXPECT_NE(imported.out.find("largest rounding error"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
@@ -261,7 +266,8 @@ TEST_F(IlvanArchive, ImportThatCannotUseTheModelWritesNothing) {
   const std::string out = (dir / "statue.bin").string();
   const ToolRun refused = run({"import", statue, out});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("ilvan-archive: " + statue + ": no joints found for the hips"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("ilvan-archive: " + statue + ": no joints found for the hips"), std::string::npos)
+      << refused.err;
   EXPECT_NE(refused.err.find("--map FILE"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(run({"import", "--height", "tall", statue, out}).status, 2);
@@ -269,11 +275,13 @@ TEST_F(IlvanArchive, ImportThatCannotUseTheModelWritesNothing) {
 }
 
 TEST_F(IlvanArchive, ImportThatCannotWriteSaysWhyAndLeavesWhatWasThere) {
-  const std::string model = write("hero.glb", gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {})));
+  const std::string model =
+      write("hero.glb", gltftest::glbBytes(gltftest::humanoidModel(gltftest::humanoid(gltftest::mixamoNames), {})));
   const std::string missing = (dir / "missing" / "hero.bin").string();
   const ToolRun refused = run({"import", model, missing});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("ilvan-archive: " + missing + ": cannot create the file"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("ilvan-archive: " + missing + ": cannot create the file"), std::string::npos)
+      << refused.err;
   // A directory in OUT's place stays as it was.
   std::filesystem::create_directories(dir / "taken.bin");
   const ToolRun taken = run({"import", model, (dir / "taken.bin").string()});

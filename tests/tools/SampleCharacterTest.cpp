@@ -84,18 +84,37 @@ TEST_F(SampleCharacter, HasTheThirtyTwoBonesInTheIntendedHierarchy) {
     const char* bone;
     const char* parent;
   };
-  const std::vector<Link> links{
-      {"hip", "root"},           {"torso", "hip"},          {"head", "torso"},
-      {"hair", "head"},          {"hair1", "hair"},         {"hair2", "hair1"},
-      {"hair3", "hair2"},        {"hair4", "hair3"},        {"l_arm1", "torso"},
-      {"l_arm2", "l_arm1"},      {"l_arm_upper", "l_arm2"}, {"l_arm_lower", "l_arm_upper"},
-      {"l_hand", "l_arm_lower"}, {"r_arm1", "torso"},       {"r_arm2", "r_arm1"},
-      {"r_arm_upper", "r_arm2"}, {"r_arm_lower", "r_arm_upper"}, {"r_hand", "r_arm_lower"},
-      {"l_leg", "hip"},          {"l_leg_upper", "l_leg"},  {"l_leg_lower", "l_leg_upper"},
-      {"l_boot1", "l_leg_lower"}, {"l_boot2", "l_boot1"},   {"flap", "hip"},
-      {"flap1", "flap"},         {"flap2", "flap1"},        {"r_leg", "hip"},
-      {"r_leg_upper", "r_leg"},  {"r_leg_lower", "r_leg_upper"}, {"r_boot1", "r_leg_lower"},
-      {"r_boot2", "r_boot1"}};
+  const std::vector<Link> links{{"hip", "root"},
+                                {"torso", "hip"},
+                                {"head", "torso"},
+                                {"hair", "head"},
+                                {"hair1", "hair"},
+                                {"hair2", "hair1"},
+                                {"hair3", "hair2"},
+                                {"hair4", "hair3"},
+                                {"l_arm1", "torso"},
+                                {"l_arm2", "l_arm1"},
+                                {"l_arm_upper", "l_arm2"},
+                                {"l_arm_lower", "l_arm_upper"},
+                                {"l_hand", "l_arm_lower"},
+                                {"r_arm1", "torso"},
+                                {"r_arm2", "r_arm1"},
+                                {"r_arm_upper", "r_arm2"},
+                                {"r_arm_lower", "r_arm_upper"},
+                                {"r_hand", "r_arm_lower"},
+                                {"l_leg", "hip"},
+                                {"l_leg_upper", "l_leg"},
+                                {"l_leg_lower", "l_leg_upper"},
+                                {"l_boot1", "l_leg_lower"},
+                                {"l_boot2", "l_boot1"},
+                                {"flap", "hip"},
+                                {"flap1", "flap"},
+                                {"flap2", "flap1"},
+                                {"r_leg", "hip"},
+                                {"r_leg_upper", "r_leg"},
+                                {"r_leg_lower", "r_leg_upper"},
+                                {"r_boot1", "r_leg_lower"},
+                                {"r_boot2", "r_boot1"}};
   const Model& model = sample().model();
   ASSERT_EQ(model.boneCount(), 32);
   EXPECT_EQ(model.bone(0).name, "root");
@@ -117,15 +136,16 @@ TEST_F(SampleCharacter, BonesPointWhereTheirNamesSay) {
     Vector3 along;
   };
   const Vector3 up{0, -1, 0}, down{0, 1, 0}, left{1, 0, 0}, right{-1, 0, 0}, forward{0, 0, -1}, back{0, 0, 1};
-  const std::vector<Direction> directions{
-      {"hip", up},          {"torso", up},          {"head", up},          {"hair", back},
-      {"hair3", down},      {"hair4", down},        {"l_arm1", left},      {"r_arm1", right},
-      {"l_arm2", left},     {"r_arm2", right},      {"l_arm_upper", down}, {"r_arm_upper", down},
-      {"l_arm_lower", down}, {"r_arm_lower", down}, {"l_hand", down},      {"r_hand", down},
-      {"l_leg", left},      {"r_leg", right},       {"l_leg_upper", down}, {"r_leg_upper", down},
-      {"l_leg_lower", down}, {"r_leg_lower", down}, {"l_boot1", down},     {"r_boot1", down},
-      {"l_boot2", forward}, {"r_boot2", forward},   {"flap", forward},     {"flap1", down},
-      {"flap2", down}};
+  const std::vector<Direction> directions{{"hip", up},           {"torso", up},         {"head", up},
+                                          {"hair", back},        {"hair3", down},       {"hair4", down},
+                                          {"l_arm1", left},      {"r_arm1", right},     {"l_arm2", left},
+                                          {"r_arm2", right},     {"l_arm_upper", down}, {"r_arm_upper", down},
+                                          {"l_arm_lower", down}, {"r_arm_lower", down}, {"l_hand", down},
+                                          {"r_hand", down},      {"l_leg", left},       {"r_leg", right},
+                                          {"l_leg_upper", down}, {"r_leg_upper", down}, {"l_leg_lower", down},
+                                          {"r_leg_lower", down}, {"l_boot1", down},     {"r_boot1", down},
+                                          {"l_boot2", forward},  {"r_boot2", forward},  {"flap", forward},
+                                          {"flap1", down},       {"flap2", down}};
   for (const Direction& d : directions) {
     const Vector3 axis = sample().bone(d.bone).worldOrientation().rotate({0, 0, 1});
     EXPECT_GT(axis.dot(d.along), std::cos(45.0 * degreesToRadians)) << d.bone;
@@ -133,8 +153,8 @@ TEST_F(SampleCharacter, BonesPointWhereTheirNamesSay) {
 }
 
 TEST_F(SampleCharacter, LeftAndRightMirrorEachOther) {
-  for (const char* limb : {"arm1", "arm2", "arm_upper", "arm_lower", "hand", "leg", "leg_upper", "leg_lower", "boot1",
-                           "boot2"}) {
+  for (const char* limb :
+       {"arm1", "arm2", "arm_upper", "arm_lower", "hand", "leg", "leg_upper", "leg_lower", "boot1", "boot2"}) {
     const Bone& l = sample().bone(std::string("l_") + limb);
     const Bone& r = sample().bone(std::string("r_") + limb);
     const Vector3 lj = joint(l) + l.worldOrientation().rotate({0, 0, l.length});
@@ -340,8 +360,8 @@ TEST(SampleMesh, DecalsStayOneTexelInsideTheirArea) {
   };
   const TexelArea area{10, 20, 32, 16};
   const Surface panel = flatPanel({0, 0, 0}, {30, 0, 0}, {0, 15, 0});
-  for (const Case& c : {Case{false, false, 11, 35}, Case{true, false, 41, 35}, Case{false, true, 11, 21},
-                        Case{true, true, 41, 21}}) {
+  for (const Case& c :
+       {Case{false, false, 11, 35}, Case{true, false, 41, 35}, Case{false, true, 11, 21}, Case{true, true, 41, 21}}) {
     SampleMesh mesh(identity);
     mesh.decal(panel, {0, 1, 2, 0, 1, 2}, {area, facePalette, c.mirrored, c.flipped});
     ASSERT_EQ(mesh.primitives.size(), 8u);
