@@ -86,14 +86,7 @@ close_window
 
 # A reference image 50 by 100, all blue: drawn behind the character, as tall as the window and
 # centred; r hides it and the title says so.
-python3 - <<'PY'
-import struct, zlib
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-rows = b"".join(b"\0" + bytes([0, 0, 255]) * 50 for _ in range(100))
-open("ref.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 50, 100, 8, 2, 0, 0, 0)) +
-                            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-PY
+python3 "$e2e_dir/png_image.py" solid ref.png 50 100 0 0 255
 "$build/glilvan" --reference ref.png 2>"$work/stderr" &
 app_pid=$!
 wait_for main_window_appeared || fail "no window appeared with --reference"

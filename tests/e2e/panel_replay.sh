@@ -286,14 +286,7 @@ SCRIPT
 (cd library && "$replay" --size 640x800 --archive ilvan2.bin library.replay >library.jsonl 2>library.err) ||
   fail "the library replay failed: $(cat library/library.err)"
 # The Reference section (Bones folded): a file name typed and loaded, then hidden by its box.
-python3 - <<'PY'
-import struct, zlib
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-rows = b"".join(b"\0" + bytes([0, 0, 255]) * 50 for _ in range(100))
-open("ref.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 50, 100, 8, 2, 0, 0, 0)) +
-                            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-PY
+python3 "$e2e_dir/png_image.py" solid ref.png 50 100 0 0 255
 cat >reference.replay <<'SCRIPT'
 key F1
 frame

@@ -1,5 +1,7 @@
-"""Reads 8-bit RGB or RGBA PNG files into rows of pixels, with nothing but the standard library."""
+"""Reads 8-bit RGB or RGBA PNG files into rows of pixels, and writes one-colour RGB PNG files,
+with nothing but the standard library. Run as a program: png_image.py solid FILE W H R G B."""
 import struct
+import sys
 import zlib
 
 
@@ -57,3 +59,22 @@ def read_png(path):
         return value if channels == 4 else value + (255,)
 
     return width, height, pixel
+
+
+def write_solid_png(path, width, height, rgb):
+    """Writes an 8-bit RGB PNG of width by height pixels, every one of colour rgb."""
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) +
+                  chunk(b"IEND", b""))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 8 or sys.argv[1] != "solid":
+        sys.exit("usage: png_image.py solid FILE WIDTH HEIGHT R G B")
+    write_solid_png(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), [int(v) for v in sys.argv[5:8]])
