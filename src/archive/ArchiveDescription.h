@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/MeshPart.h"
@@ -10,6 +11,13 @@
 // tests' small fixtures are built from one of these.
 struct BoneDescription {
   int parent = 0;      // index of the parent bone; ignored for bone 0, the root
+  // Bones from index 32 on (beyond the 32 of a human character): their name, their role (a
+  // finger role such as "l_index1", or empty) and their joint's place in the parent's frame in
+  // model units, kept in an extra-bone section of the archive. Ignored for the first 32, which
+  // take the names table's names and sit at their parent's tip.
+  std::string name;
+  std::string role;
+  std::array<int16_t, 3> jointOffset{0, 0, 0};
   int16_t length = 0;  // ignored for the root
   // Bind-pose angles about the local x, y and z axes, in 4096ths of a turn (0 .. 4095).
   std::array<uint16_t, 3> bindAngles{0, 0, 0};

@@ -23,4 +23,10 @@ Quaternion Bone::worldOrientation() const {
   return parent->worldOrientation() * orientation;
 }
 
+Vector3 Bone::jointInParent() const {
+  if (parent == nullptr) return Vector3{};
+  if (jointOffset) return *jointOffset;
+  return Vector3{0.0, 0.0, parent->length};
+}
+
 Quaternion Bone::parentWorldOrientation() const { return parent != nullptr ? parent->worldOrientation() : identity; }

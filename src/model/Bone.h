@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "math/Quaternion.h"
+#include "math/Vector3.h"
 #include "model/MeshPart.h"
 
 // One node of a character's skeleton: a joint turned relative to its parent, a length
@@ -21,6 +23,13 @@ struct Bone {
   double scale = 1.0;
   Quaternion orientation = identity;
   Quaternion restOrientation = identity;  // what the archive or imported model gives it at start-up
+  // Where the joint sits in the parent's frame, before the parent's scale, when that is not the
+  // parent's tip (0, 0, parent's length): a bone beyond the 32 of a human character, such as a
+  // finger, whose place the archive gives.
+  std::optional<Vector3> jointOffset;
+  // What the bone stands for in a human body: the names table's name for the 32 bones of a
+  // human character, a finger role such as "l_index1" for a finger joint, empty otherwise.
+  std::string role;
 
   // Adds this bone to parent's children (once) and sets its parent and length.
   void setParent(Bone& newParent, double newLength);
@@ -28,6 +37,9 @@ struct Bone {
   void rotateLocalZ(double angleUnits);
   // The product of the orientations from the root down to this bone, not normalised.
   Quaternion worldOrientation() const;
+  // Where the joint sits in the parent's frame, before the parent's scale: jointOffset, else
+  // the parent's tip; the origin for the root.
+  Vector3 jointInParent() const;
   // The parent's world orientation, or identity for the root.
   Quaternion parentWorldOrientation() const;
 
