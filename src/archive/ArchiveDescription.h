@@ -10,7 +10,7 @@
 // A model archive described as data, for the archive writer: the sample character and the
 // tests' small fixtures are built from one of these.
 struct BoneDescription {
-  int parent = 0;      // index of the parent bone; ignored for bone 0, the root
+  int parent = 0;  // index of the parent bone; ignored for bone 0, the root
   // Bones from index 32 on (beyond the 32 of a human character): their name, their role (a
   // finger role such as "l_index1", or empty) and their joint's place in the parent's frame in
   // model units, kept in an extra-bone section of the archive. Ignored for the first 32, which
