@@ -42,6 +42,7 @@ struct PanelState {
   PoseLibraryList library;
   std::string poseFileName;       // the pose section's file name field
   std::string referenceFileName;  // the reference section's file name field
+  std::string characterFileName;  // the characters section's model file name field
   AngleEdit angleEdit;
   // The bone tree scrolls to the selection once after it changes.
   const Bone* shownSelection = nullptr;
