@@ -21,7 +21,8 @@ bool addSceneModel(Session& session, const std::vector<uint8_t>& archive, const 
     model.bones[b].orientation = start.orientations[b];
   }
   if (start.skin != nullptr) attachSkin(model, start.skin);
-  const std::string uploadError = uploadTextures(gl.textures, ModelArchive{archive.data()}.section(textureSectionIndex));
+  const std::string uploadError =
+      uploadTextures(gl.textures, ModelArchive{archive.data()}.section(textureSectionIndex));
   if (!uploadError.empty()) platform::debugOutput(uploadError);
   const std::string skinNotes = uploadSkinTextures(model, gl);
   if (!skinNotes.empty()) platform::debugOutput(skinNotes);

@@ -313,6 +313,30 @@ state
 SCRIPT
 run reference
 
+# The Characters section (Bones folded): a model file typed and added beside the first, then,
+# with the panel hidden, '{' back to the first.
+cat >characters.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 437 373
+up left 437 373
+frame
+down left 500 393
+up left 500 393
+type ilvan2.bin
+down left 445 413
+up left 445 413
+frame
+state
+key F1
+char {
+state
+SCRIPT
+run characters
+
 python3 - <<'PY'
 import json, math, struct, sys
 from png_image import read_png_rows
@@ -446,6 +470,13 @@ _, _, _, picture = read_png_rows("reference.png")
 check(picture[100][4 * 80:4 * 80 + 3] == bytes([0, 0, 255]) and picture[100][4 * 70:4 * 70 + 3] == bytes([128, 128, 128]),
       "the image is drawn behind the scene, centred left of the panel")
 check(unticked["reference"]["shown"] is False, "the Shown box hides it")
+
+# characters
+added, back = states("characters")
+check(added["title"] == "Added Ilvan from ilvan2.bin." and added["currentModelIndex"] == 1,
+      "Add character adds the named file's character and makes it current")
+check(added["modelPosition"][0] > 0 and orientations(added) == orientations(start), "the added character stands beside the first")
+check(back["currentModelIndex"] == 0 and back["modelPosition"] == [0, 0, 0], "{ goes back to the first")
 PY
 
 echo "panel_replay: ok"
