@@ -146,6 +146,25 @@ state
 SCRIPT
 run pose
 
+# Load from names a file that is not there, then, after `g` set the title, a load is declined:
+# the first says there is nothing to load, the second says nothing.
+{ pose_opened; cat <<'SCRIPT'; } >missing.replay
+down left 500 313
+up left 500 313
+type nothere.txt
+down left 495 333
+up left 495 333
+frame
+state
+char g
+answer cancel
+down left 495 333
+up left 495 333
+frame
+state
+SCRIPT
+run missing
+
 # "Selected bone to rest": the hip put to no rotation by Backspace, then back to its rest
 # orientation by the button.
 { pose_opened; cat <<'SCRIPT'; } >rest.replay
@@ -433,6 +452,13 @@ check(loaded["messageBoxes"] == [{"caption": "GLIlvan", "text": "Load from sweat
 check(all(near(a, b, 5e-7) for a, b in zip(orientations(loaded), orientations(start))), "Load from loads the saved pose")
 check(refused["messageBoxes"] == [{"caption": "Error", "text":
       "Could not save ../sweat.txt: the name must not contain a path separator", "answer": "ok"}], "a path is refused")
+
+# missing
+missing, declined = states("missing")
+check(missing["title"] == "No nothere.txt to load" and missing["undoSteps"] == 0, "Load from says there is no file")
+check(declined["title"] == "Dropped Ilvan to the floor." and
+      declined["messageBoxes"] == [{"caption": "GLIlvan", "text": "Load from nothere.txt?", "answer": "cancel"}],
+      "a declined load says nothing")
 
 # rest
 turned, rested = states("rest")
