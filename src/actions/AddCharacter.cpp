@@ -1,6 +1,5 @@
 #include "actions/AddCharacter.h"
 
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
