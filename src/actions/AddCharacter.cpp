@@ -48,7 +48,8 @@ void addCharacterEdit(Session& session, const std::string& path) {
                            " characters at most");
     return;
   }
-  AddedCharacter character{path, {}};
+  AddedCharacter character;
+  character.path = path;
   StartModel start;
   std::string error;
   if (!readModelFile(path, "", false, character.archiveBytes, start, error) ||
@@ -56,9 +57,10 @@ void addCharacterEdit(Session& session, const std::string& path) {
     showError(session, "Could not add " + path + ": " + error);
     return;
   }
-  session.addedCharacters.push_back(std::move(character));
   placeBesideTheOthers(session.models);
   Model& added = session.models.back();
+  character.startPosition = added.position;
+  session.addedCharacters.push_back(std::move(character));
   poseHistory(session.poseHistories, added);
   addModelMotion(session, added);
   selectModel(session, static_cast<int>(session.models.size()) - 1);

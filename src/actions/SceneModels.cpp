@@ -39,6 +39,11 @@ const std::vector<uint8_t>& currentArchive(const Session& session) {
   return sceneModelArchive(session, static_cast<size_t>(session.interaction.currentModelIndex));
 }
 
+Vector3 sceneModelStart(const Session& session, size_t index) {
+  if (index == 0 || index > session.addedCharacters.size()) return {};
+  return session.addedCharacters[index - 1].startPosition;
+}
+
 const std::string& sceneModelPath(const Session& session, size_t index) {
   if (index == 0 || index > session.addedCharacters.size()) return session.files.archivePath;
   return session.addedCharacters[index - 1].path;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "math/Vector3.h"
+
 struct Session;
 struct StartModel;
 
@@ -22,5 +24,8 @@ bool addSceneModel(Session& session, const std::vector<uint8_t>& archive, const 
 const std::vector<uint8_t>& sceneModelArchive(const Session& session, size_t index);
 // sceneModelArchive of the current model.
 const std::vector<uint8_t>& currentArchive(const Session& session);
+// Where the scene's model at index starts: the origin for the first, an added character's
+// place beside the others for the others.
+Vector3 sceneModelStart(const Session& session, size_t index);
 // The file the scene's model at index was opened from.
 const std::string& sceneModelPath(const Session& session, size_t index);

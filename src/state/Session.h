@@ -39,11 +39,13 @@ struct LoadedImageCast {
   std::vector<std::vector<uint8_t>> archives;  // each model's archive bytes, index for index
 };
 
-// A character added to the scene beside the start-up one: the file it was opened from and the
-// archive it was built from (read from the file, or built from an imported glTF model).
+// A character added to the scene beside the start-up one: the file it was opened from, the
+// archive it was built from (read from the file, or built from an imported glTF model) and
+// where it was placed, which its rest pose puts it back to.
 struct AddedCharacter {
   std::string path;
   std::vector<uint8_t> archiveBytes;
+  Vector3 startPosition;
 };
 
 // Everything one run of a program holds between its steps: what the user has selected and how

@@ -83,6 +83,16 @@ TEST_F(AddCharacter, StandsBesideTheFirstWithItsOwnArchiveAndMotionAndBecomesCur
   EXPECT_EQ(currentArchive(session()), session().archiveBytes) << "the same file gives the same bytes";
   EXPECT_EQ(session().motion.perModel.size(), 2u);
   EXPECT_EQ(session().sceneGl.size(), 2u);
+  // Its rest pose puts it back where it was placed, not onto the first at the origin.
+  const Vector3 placed = session().models[1].position;
+  session().models[1].position = {5.0, -40.0, 12.0};
+  session().models[1].bone(0).orientation = Quaternion::axisAngle({0.0, 1.0, 0.0}, 1.0);
+  restPoseEdit(session());
+  const Vector3 back = session().models[1].position;
+  EXPECT_TRUE(back.x == placed.x && back.y == placed.y && back.z == placed.z) << back.x << ", " << back.y;
+  const Quaternion turn = session().models[1].bone(0).orientation;
+  const Quaternion rest = session().models[0].bone(0).orientation;
+  EXPECT_TRUE(turn.x == rest.x && turn.y == rest.y && turn.z == rest.z && turn.w == rest.w);
 }
 
 // A file that cannot be read or built, and a scene that is full: an "Error" box, the scene as it was.
