@@ -312,6 +312,40 @@ frame
 state
 SCRIPT
 run reference
+# The Keypoints section (Bones folded): a render's keypoints typed and fitted, then person 1,
+# which the file has not.
+cat >keypoints-job.json <<'JOB'
+[{"prefix": "kp", "model": "ilvan2.bin", "camera": {"yaw": 30, "pitch": 10}, "outputs": ["openpose"]}]
+JOB
+"$build/glilvan-render" keypoints-job.json >/dev/null 2>keypoints-job.err ||
+  fail "the keypoints render failed: $(cat keypoints-job.err)"
+cat >keypoints.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 460 373
+up left 460 373
+frame
+down left 500 393
+up left 500 393
+frame
+type kp-openpose.json
+frame
+down left 467 433
+up left 467 433
+frame
+state
+down left 466 413
+up left 466 413
+frame
+down left 467 433
+up left 467 433
+frame
+state
+SCRIPT
+run keypoints
 
 python3 - <<'PY'
 import json, math, struct, sys
@@ -446,6 +480,14 @@ _, _, _, picture = read_png_rows("reference.png")
 check(picture[100][4 * 80:4 * 80 + 3] == bytes([0, 0, 255]) and picture[100][4 * 70:4 * 70 + 3] == bytes([128, 128, 128]),
       "the image is drawn behind the scene, centred left of the panel")
 check(unticked["reference"]["shown"] is False, "the Shown box hides it")
+# keypoints
+fitted, refused = states("keypoints")
+check(fitted["title"].startswith("Fitted kp-openpose.json: the worst point ") and fitted["title"].endswith(" px off"),
+      "Fit to keypoints says how far the worst point stayed off: " + fitted["title"])
+check(fitted["undoSteps"] == 1 and abs(fitted["cameraYaw"] - 30) < 5, "the fit is one undo step and finds the camera")
+check(len(refused["messageBoxes"]) == 1 and "no person 1" in refused["messageBoxes"][0]["text"],
+      "a person the file has not is refused in a box")
+check(orientations(refused) == orientations(fitted) and refused["undoSteps"] == 1, "a refused fit changes nothing")
 PY
 
 echo "panel_replay: ok"
