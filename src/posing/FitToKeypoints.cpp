@@ -50,6 +50,10 @@ constexpr int maxResiduals = 2 * openPosePointCount + maxParameters + static_cas
 // The weight of a joint's turn beyond its limit, in pixels per radian, and of a turn from rest.
 constexpr double limitWeight = 400.0;
 constexpr double restWeightPerImageHeight = 1.0 / 256.0;
+// A knee's or an elbow's bend from rest weighs half what a swing or a turn of the body does: a
+// body bends its knees and elbows more readily than it swings its limbs or bends its spine, so
+// where a picture leaves it open a limb bent at its hinge is read before one swung off rest.
+constexpr double hingeRestShare = 0.5;
 
 // One bone the fit turns: a hinge by its bend from rest about its axis, any other joint by a
 // turn vector (radians, in its parent's frame) applied to its rest orientation.
@@ -195,7 +199,8 @@ int residuals(const Problem& problem, const Parameters& p, int active, Residuals
     if (bone.first >= active) continue;
     r[static_cast<size_t>(n++)] = limitWeight * beyondLimit(bone.limit, orientations[static_cast<size_t>(bone.index)]);
     for (int k = 0; k < (bone.hinge ? 1 : 3); ++k)
-      r[static_cast<size_t>(n++)] = problem.restWeight * p[static_cast<size_t>(bone.first + k)];
+      r[static_cast<size_t>(n++)] =
+          (bone.hinge ? hingeRestShare : 1.0) * problem.restWeight * p[static_cast<size_t>(bone.first + k)];
   }
   r[static_cast<size_t>(n++)] =
       problem.restWeight * p[1] * degreesToRadians;  // a level camera, the body taking the tilt
@@ -544,19 +549,31 @@ bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKe
     return false;
   }
   const Problem problem = problemFor(model, face, points, image);
-  // The camera alone from eight turns about the body, then the whole body from the two that
-  // fit best.
+  // The camera alone from eight turns about the body, each level, from above and from below
+  // (seen from the side, a body looked down on and one looked up at make nearly one picture),
+  // then the whole body from the best few that are not one start twice.
   constexpr int turns = 8;
+  constexpr std::array<double, 3> pitches{0.0, 30.0, -30.0};
   constexpr int fullStarts = 3;
-  std::array<std::pair<double, Parameters>, turns> starts;
-  for (int k = 0; k < turns; ++k) {
-    Parameters p = cameraStart(problem, 360.0 * k / turns);
+  std::array<std::pair<double, Parameters>, turns * pitches.size()> starts;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    Parameters p = cameraStart(problem, 360.0 * static_cast<double>(k / pitches.size()) / turns);
+    p[1] = pitches[k % pitches.size()];
     const double cost = descend(problem, p, cameraParameters, 8);
-    starts[static_cast<size_t>(k)] = {cost, p};
+    starts[k] = {cost, p};
   }
-  std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Parameters> chosen;
+  for (const auto& [cost, p] : starts) {
+    const auto same = [&](const Parameters& q) {
+      return std::fabs(std::remainder(p[0] - q[0], 360.0)) < 10.0 && std::fabs(p[1] - q[1]) < 10.0;
+    };
+    if (static_cast<int>(chosen.size()) < fullStarts && std::none_of(chosen.begin(), chosen.end(), same)) {
+      chosen.push_back(p);
+    }
+  }
   double bestCost = std::numeric_limits<double>::max();
-  Parameters best = starts[0].second;
+  Parameters best = chosen.front();
   // Descends from p, keeps where it ends when that fits better than the best so far, and
   // gives where it ended.
   const auto keepBetter = [&](Parameters p, int iterations) {
@@ -567,8 +584,8 @@ bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKe
     }
     return p;
   };
-  for (int k = 0; k < fullStarts; ++k) {
-    const Parameters p = keepBetter(starts[static_cast<size_t>(k)].second, 60);
+  for (const Parameters& start : chosen) {
+    const Parameters p = keepBetter(start, 60);
     // The limbs read afresh at the depths that land on their points, twice: the descent after
     // the first reading moves the torso and the camera the second one reads from.
     const Parameters read = keepBetter(limbReadings(problem, p), 40);

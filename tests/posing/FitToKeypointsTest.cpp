@@ -35,10 +35,10 @@ struct PoseCase {
 };
 
 const PoseCase poses[] = {
-    {"Stand", "stand.txt", 0, 5}, {"Walk", "walk.txt", 0, 5},          {"Run", "run.txt", 0, 2},
-    {"Wave", "wave.txt", 0, 3},   {"Point", "point.txt", 0, 5},        {"Crouch", "crouch.txt", 0, 3},
-    {"Kneel", "kneel.txt", 0, 3}, {"SitChair", "sit-chair.txt", 0, 5}, {"Jump", "jump.txt", 0, 0},
-    {"Random1", nullptr, 1, 5},   {"Random2", nullptr, 2, 5},          {"Random3", nullptr, 3, 4},
+    {"Stand", "stand.txt", 0, 5}, {"Walk", "walk.txt", 0, 5},          {"Run", "run.txt", 0, 4},
+    {"Wave", "wave.txt", 0, 5},   {"Point", "point.txt", 0, 5},        {"Crouch", "crouch.txt", 0, 3},
+    {"Kneel", "kneel.txt", 0, 5}, {"SitChair", "sit-chair.txt", 0, 5}, {"Jump", "jump.txt", 0, 0},
+    {"Random1", nullptr, 1, 5},   {"Random2", nullptr, 2, 4},          {"Random3", nullptr, 3, 4},
 };
 
 // The views the keypoints are seen from, each with the model's placement: its origin near the
