@@ -442,7 +442,7 @@ double costOf(const Problem& problem, const Parameters& p) {
 
 // Each limb whose bend and end are seen, set to the cheapest of the four readings of its two
 // segments' depths that land exactly on their image points (each segment leaning toward the
-// camera or away), the rest of the body as it is.
+// camera or away), or left as it is where that costs less still; the rest of the body as it is.
 Parameters limbReadings(const Problem& problem, const Parameters& start) {
   Parameters p = start;
   const Matrix4 view = viewMatrix(cameraOf(p));

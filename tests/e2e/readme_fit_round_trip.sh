@@ -26,16 +26,24 @@ def check(condition, what):
         sys.exit("readme_fit_round_trip: " + what)
 
 def figure(path):
+    """The pixels of the figure (neither the background nor the black of its shadow) and their box."""
     width, height, channels, rows = read_png_rows(path)
     background = rows[0][0:3]
-    return sum(rows[y][channels * x:channels * x + 3] != background for y in range(height) for x in range(width))
+    points = [(x, y) for y in range(height) for x in range(width)
+              if rows[y][channels * x:channels * x + 3] != background and max(rows[y][channels * x:channels * x + 3]) >= 40]
+    if not points:
+        return 0, (0, 0, 0, 0)
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return len(points), (min(xs), max(xs), min(ys), max(ys))
 
 people = json.load(open("out/front-openpose.json"))["people"]
 check(len(people) == 1 and all(c == 1 for c in people[0]["pose_keypoints_2d"][2::3]), "the front view finds every point")
 fitted = [line.split() for line in open("out/fitted.txt")]
 check(len(fitted) == 33 and fitted[-1][4] == "@position", "the fitted pose holds every bone and the placement")
-check(figure("out/front-color.png") > 10000, "the front view shows the figure")
-side, walk = figure("out/side-color.png"), figure("out/walk-side-color.png")
-check(abs(side - walk) < 0.2 * walk, "the fitted pose from the side is the walk's size: %d against %d pixels" % (side, walk))
+check(figure("out/front-color.png")[0] > 10000, "the front view shows the figure")
+(side, side_box), (walk, walk_box) = figure("out/side-color.png"), figure("out/walk-side-color.png")
+check(abs(side - walk) < 0.15 * walk and all(abs(a - b) <= 15 for a, b in zip(side_box, walk_box)),
+      "the fitted pose from the side covers what the walk does: %d pixels in %s against %d in %s" %
+      (side, side_box, walk, walk_box))
 PY
 echo "readme_fit_round_trip: ok"
