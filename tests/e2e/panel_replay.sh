@@ -331,6 +331,40 @@ frame
 state
 SCRIPT
 run reference
+# The Keypoints section (Bones folded): a render's keypoints typed and fitted, then person 1,
+# which the file has not.
+cat >keypoints-job.json <<'JOB'
+[{"prefix": "kp", "model": "ilvan2.bin", "camera": {"yaw": 30, "pitch": 10}, "outputs": ["openpose"]}]
+JOB
+"$build/glilvan-render" keypoints-job.json >/dev/null 2>keypoints-job.err ||
+  fail "the keypoints render failed: $(cat keypoints-job.err)"
+cat >keypoints.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 460 393
+up left 460 393
+frame
+down left 500 413
+up left 500 413
+frame
+type kp-openpose.json
+frame
+down left 467 453
+up left 467 453
+frame
+state
+down left 466 433
+up left 466 433
+frame
+down left 467 453
+up left 467 453
+frame
+state
+SCRIPT
+run keypoints
 
 # The Characters section (Bones folded): a model file typed and added beside the first, then,
 # with the panel hidden, '{' back to the first.
@@ -503,6 +537,14 @@ check(added["title"] == "Added Ilvan from ilvan2.bin." and added["currentModelIn
       "Add character adds the named file's character and makes it current")
 check(added["modelPosition"][0] > 0 and orientations(added) == orientations(start), "the added character stands beside the first")
 check(back["currentModelIndex"] == 0 and back["modelPosition"] == [0, 0, 0], "{ goes back to the first")
+# keypoints
+fitted, refused = states("keypoints")
+check(fitted["title"].startswith("Fitted kp-openpose.json: the worst point ") and fitted["title"].endswith(" px off"),
+      "Fit to keypoints says how far the worst point stayed off: " + fitted["title"])
+check(fitted["undoSteps"] == 1 and abs(fitted["cameraYaw"] - 30) < 5, "the fit is one undo step and finds the camera")
+check(len(refused["messageBoxes"]) == 1 and "no person 1" in refused["messageBoxes"][0]["text"],
+      "a person the file has not is refused in a box")
+check(orientations(refused) == orientations(fitted) and refused["undoSteps"] == 1, "a refused fit changes nothing")
 PY
 
 echo "panel_replay: ok"
