@@ -106,6 +106,17 @@ TEST_F(HandsReplay, AFingerBoneIsResetToNoTurnOrToItsRestAndCopiedToTheOtherSide
   EXPECT_EQ(states[2]["bones"][leftThumb1]["orientation"], bone["restOrientation"]);
 }
 
+// The panel's tree lists the fingers under their hand and scrolls to the selected one; a click
+// on the row below the next finger's first bone selects that bone. At 640 by 480 the tree
+// shows l_middle2's row in its middle, l_ring1's two rows below it.
+TEST_F(HandsReplay, ThePanelsTreeListsTheFingersUnderTheirHand) {
+  const std::vector<Json> states =
+      run("key F1\nframe\n" + selectLeftMiddle2 + "frame\nframe\ndown left 540 163\nup left 540 163\nframe\nstate\n");
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0]["selectedBone"], "l_ring1");
+  EXPECT_EQ(states[0]["selectedBoneIndex"], handsCharacterFinger(0, 3, 0));
+}
+
 TEST_F(HandsReplay, APoseSavedAndLoadedKeepsTheFingersByName) {
   const std::vector<Json> saved = run(selectLeftMiddle2 + drag + "key F2\nstate\n");
   ASSERT_EQ(saved.size(), 1u);
