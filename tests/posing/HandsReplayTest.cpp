@@ -130,8 +130,18 @@ TEST_F(HandsReplay, APoseSavedAndLoadedKeepsTheFingersByName) {
   for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(after[k].get<double>(), before[k].get<double>(), 1e-6) << k;
 }
 
-TEST_F(HandsReplay, BvhAndGltfWriteEveryFingerBone) {
-  run(selectLeftMiddle2 + drag + "char k\nctrl down\nkey S\nkey E\nctrl up\n");
+TEST_F(HandsReplay, BvhAndGltfWriteEveryFingerBoneAndTheBvhReadsBack) {
+  const std::vector<Json> saved = run(selectLeftMiddle2 + drag + "char k\nctrl down\nkey S\nkey E\nctrl up\nstate\n");
+  ASSERT_EQ(saved.size(), 1u);
+  // Ctrl+O puts the motion back on the fingers by name.
+  const std::vector<Json> loaded = run("answer ok\nctrl down\nkey O\nctrl up\nframe\nstate\n");
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0]["title"], "Loaded Ilvan.bvh");
+  EXPECT_EQ(loaded[0]["keys"], Json::array({0.0}));
+  const Json& before = saved[0]["bones"][leftMiddle2]["orientation"];
+  const Json& after = loaded[0]["bones"][leftMiddle2]["orientation"];
+  EXPECT_NE(before, saved[0]["bones"][leftMiddle2]["restOrientation"]);
+  for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(after[k].get<double>(), before[k].get<double>(), 1e-6) << k;
   const std::string bvh = read("Ilvan.bvh");
   EXPECT_NE(bvh.find("JOINT l_pinky1\n"), std::string::npos);
   // The knuckle's offset is its place on the hand, not the hand's tip.
