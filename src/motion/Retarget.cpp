@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/HumanSkeleton.h"
 #include "model/Model.h"
 
 namespace {
@@ -49,15 +50,6 @@ bool followsSegment(BoneRole role) {
   }
 }
 
-bool isHumanSkeleton(const Model& model) {
-  if (model.boneCount() != humanBoneCount) return false;
-  for (int b = 1; b < humanBoneCount; ++b) {
-    const Bone* parent = model.bone(b).parent;
-    if (parent == nullptr || parent - model.bones.data() != boneRoles[static_cast<size_t>(b)].parent) return false;
-  }
-  return true;
-}
-
 // What the retargeting needs of the capture and the character, worked out once.
 struct Plan {
   std::vector<int> segmentEnd;                // per bone: the capture joint its segment runs to, -1 for none
@@ -78,7 +70,8 @@ double pelvisHeight(const Model& model, const std::vector<Quaternion>& world) {
     const Bone& bone = model.bones[b];
     if (bone.parent != nullptr) {
       const auto p = static_cast<size_t>(bone.parent - model.bones.data());
-      joint[b] = joint[p] + world[p].rotate(boneAxis * (bone.parent->length * bone.parent->scale));
+      joint[b] = joint[p] + world[p].rotate(bone.jointOffset ? *bone.jointOffset * bone.parent->scale
+                                                             : boneAxis * (bone.parent->length * bone.parent->scale));
     }
     lowest = std::max({lowest, joint[b].y, (joint[b] + world[b].rotate(boneAxis * (bone.length * bone.scale))).y});
   }
@@ -175,8 +168,8 @@ ImportScene captureRestScene(const BvhCapture& capture) {
 
 bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<const Quaternion> rest,
                      const std::vector<MapLine>& map, PoseKeys& keys, std::string& error) {
-  if (!isHumanSkeleton(model) || rest.size() != static_cast<size_t>(humanBoneCount)) {
-    error = "a motion capture can only be put on a character of the 32 human bones";
+  if (!hasHumanSkeleton(model) || rest.size() != model.bones.size()) {
+    error = "a motion capture can only be put on a character whose first 32 bones are the human ones";
     return false;
   }
   ImportScene scene;
@@ -243,7 +236,8 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
   std::vector<Vector3> translations(n);
   std::vector<Quaternion> world(n);
   std::vector<Vector3> at(n);
-  std::vector<Quaternion> pose(humanBoneCount);
+  // Bones beyond the 32 (fingers, twist bones) keep their rest turns.
+  std::vector<Quaternion> pose(rest.begin(), rest.end());
   std::vector<Quaternion> boneWorld(humanBoneCount);
   const Quaternion toModel = plan.captureToModel;
   const Quaternion fromModel = toModel.conjugate();
@@ -260,7 +254,7 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
   PoseKeys built;
   built.times.reserve(capture.frameCount);
   built.positions.reserve(capture.frameCount);
-  built.orientations.reserve(capture.frameCount * humanBoneCount);
+  built.orientations.reserve(capture.frameCount * model.bones.size());
   Vector3 startHips;
   double floor = 0.0;
   for (size_t frame = 0; frame < capture.frameCount; ++frame) {
