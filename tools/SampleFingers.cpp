@@ -1,4 +1,7 @@
 #include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "model/BoneRoles.h"
 #include "tools/SampleCharacter.h"
@@ -36,11 +39,37 @@ void addFingers(ArchiveDescription& description, BodySide side) {
   }
 }
 
+// The index of a finger joint's bone in the description.
+int fingerBone(const ArchiveDescription& description, BodySide side, int finger, int joint) {
+  const std::string role = fingerRoleName(side, static_cast<Finger>(finger), joint);
+  for (size_t i = 0; i < description.bones.size(); ++i) {
+    if (description.bones[i].role == role) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
 
 ArchiveDescription sampleCharacterWithHands() {
   ArchiveDescription description = sampleCharacter();
   addFingers(description, BodySide::Left);
   addFingers(description, BodySide::Right);
+  const std::vector<Quaternion> world = modelOrientations(description.bones);
+  for (const auto& [bodySide, side] : {std::pair{BodySide::Left, Side::Left}, std::pair{BodySide::Right, Side::Right}}) {
+    const auto hand = static_cast<size_t>(boneWithRole(BoneRole::Hand, bodySide));
+    // The hand bone ends at the middle finger's knuckle, where the palm does.
+    description.bones[hand].length = sampleHand::palmLength;
+    SampleMesh palm(world[hand]);
+    buildPalm(palm, side);
+    storeMesh(description.bones[hand], palm);
+    for (int finger = 0; finger < fingerCount; ++finger) {
+      for (int joint = 0; joint < fingerJointCount; ++joint) {
+        const auto bone = static_cast<size_t>(fingerBone(description, bodySide, finger, joint));
+        SampleMesh mesh(world[bone]);
+        buildFinger(mesh, side, static_cast<Finger>(finger), joint);
+        storeMesh(description.bones[bone], mesh);
+      }
+    }
+  }
   return description;
 }

@@ -28,11 +28,17 @@ inline constexpr int palmLength = 25;
 // forward and down; the knuckles of the others fan across the palm's end, the little finger's
 // set back.
 inline constexpr std::array<FingerPlan, fingerCount> fingers{{
-    {{2, -6, 5}, {9, 7, 6}, 2.7, 42, 0, {18, 10, 14}},
-    {{0, -7, 24}, {10, 6, 5}, 2.3, 6, 0, {12, 18, 10}},
-    {{0, -2, 25}, {11, 7, 5}, 2.4, 1, 0, {15, 22, 12}},
-    {{0, 3, 24}, {10, 7, 5}, 2.2, -4, 0, {18, 25, 14}},
-    {{1, 7, 21}, {8, 5, 4}, 1.9, -9, 0, {22, 28, 15}},
+    {{2, -6, 6}, {9, 7, 6}, 3.0, 25, 45, {10, 10, 15}},
+    {{0, -6, 24}, {10, 6, 5}, 2.7, 5, 0, {15, 25, 12}},
+    {{0, -1, 25}, {11, 7, 5}, 2.8, 0, 0, {18, 30, 15}},
+    {{0, 4, 24}, {10, 7, 5}, 2.6, -4, 0, {22, 33, 16}},
+    {{1, 8, 21}, {8, 5, 4}, 2.2, -9, 0, {26, 36, 18}},
 }};
 
 }  // namespace sampleHand
+
+// The hand's own part with fingers: a gloved palm with the ball of the thumb, a strap at the
+// cuff and a crest on the back.
+void buildPalm(SampleMesh& mesh, Side side);
+// The part of one finger bone (joint 0 .. 2), in its own frame.
+void buildFinger(SampleMesh& mesh, Side side, Finger finger, int joint);
