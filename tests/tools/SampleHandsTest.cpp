@@ -175,7 +175,9 @@ TEST_F(SampleHands, EveryFingerBoneHasAPartThatHugsItsBone) {
     // Domes round the joint and, but for a fingertip, the far joint, so a bent finger shows
     // no gap.
     EXPECT_LE(lowest, -1.0) << bone.name;
-    if (!bone.children.empty()) EXPECT_GE(highest, bone.length + 1.0) << bone.name;
+    if (!bone.children.empty()) {
+      EXPECT_GE(highest, bone.length + 1.0) << bone.name;
+    }
   }
 }
 
