@@ -34,9 +34,9 @@ struct ImportReport {
   // Rounding of lengths and corners (opened directly, of lengths alone), in model units.
   double largestPositionError = 0.0;
   double largestAngleError = 0.0;  // rounding of the bind pose, in 4096ths of a turn
-  // Each bone's orientation at start-up: the pose it was saved in where the model is the
-  // program's own export, else its rest orientation.
-  std::array<Quaternion, importedBoneCount> startPose{};
+  // Each bone's orientation at start-up, by index (the 32, then those beyond): the pose it
+  // was saved in where the model is the program's own export, else its rest orientation.
+  std::vector<Quaternion> startPose;
 };
 
 // Where an import put a model's triangles: what drawing the model's own triangles on the
@@ -46,7 +46,7 @@ struct ImportPlacement {
   Vector3 origin;
   Quaternion turn = identity;
   double scale = 1.0;
-  std::vector<int> boneOfJoint;     // per joint: its bone, else its nearest mapped ancestor's
+  std::vector<int> boneOfJoint;     // per joint: its bone, else its nearest ancestor's
   std::vector<PartTriangle> looks;  // per scene triangle: its kind, colours, page and texels as stored
   ImportScene scene;                // the scene importGltf read
 };

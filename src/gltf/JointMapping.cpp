@@ -7,6 +7,7 @@
 #include <limits>
 #include <tuple>
 
+#include "gltf/FingerMapping.h"
 #include "gltf/JointNames.h"
 #include "gltf/PrintableText.h"
 #include "model/BoneNames.h"
@@ -373,6 +374,7 @@ void mapByShape(Mapper& m) {
 
 bool applyMapLines(Mapper& m, const std::vector<MapLine>& lines, std::string& error) {
   for (const MapLine& line : lines) {
+    if (isFingerRoleName(line.bone)) continue;  // given once the bones beyond the 32 are known
     const std::string where = "--map line " + std::to_string(line.line) + ": ";
     const int bone = boneNamed(line.bone);
     if (bone < 0) {

@@ -172,7 +172,7 @@ size_t partBytes(const std::vector<PartTriangle>& part) {
 }
 
 size_t fitMeshBudget(BoneParts& parts) {
-  std::array<size_t, importedBoneCount> bytes{};
+  std::vector<size_t> bytes(parts.size(), 0);
   for (size_t b = 0; b < parts.size(); ++b) {
     // Measured again after each pass: the triangles kept may share fewer corners than assumed.
     for (size_t corners = distinctPositions(parts[b]); corners > maxPartVertices;
@@ -189,7 +189,7 @@ size_t fitMeshBudget(BoneParts& parts) {
     for (size_t b = 0; b < parts.size(); ++b) {
       if (!parts[b].empty()) last = b;
     }
-    size_t offset = meshPartsStart;
+    size_t offset = meshPartsStart(parts.size());
     for (size_t b = 0; b < last; ++b) offset += bytes[b];
     if (offset <= reachableOffset) return triangleCount(parts);
     const std::vector<size_t> before(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(last));

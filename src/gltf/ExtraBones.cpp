@@ -1,0 +1,69 @@
+#include "gltf/ExtraBones.h"
+
+#include <algorithm>
+
+#include "gltf/JointNames.h"
+#include "model/BoneRoles.h"
+
+namespace {
+
+constexpr int hipBone = boneWithRole(BoneRole::Hip);
+
+// Per joint: the bone among the 32 it stands for, -1 for none (the root's joint counts as none).
+std::vector<int> mappedBones(const ImportScene& scene, const JointMapping& mapping) {
+  std::vector<int> bone(scene.joints.size(), -1);
+  for (size_t b = 1; b < mapping.joint.size(); ++b) {
+    if (mapping.joint[b] >= 0) bone[static_cast<size_t>(mapping.joint[b])] = static_cast<int>(b);
+  }
+  return bone;
+}
+
+// Whether the joint's name gives it a part of the body the 32 bones stand for (a second spine
+// or neck joint, the head below a neck that took the head's bone): it goes with the bone of its
+// mapped ancestor. Palm and metacarpal joints are left to be bones of their own.
+bool namedForTheBody(const ImportScene& scene, size_t joint) {
+  const BodyPart part = classifyJointName(scene.joints[joint].name).part;
+  return part != BodyPart::Other && part != BodyPart::Hand;
+}
+
+}  // namespace
+
+std::vector<ExtraBone> extraBonesOf(const ImportScene& scene, const JointMapping& mapping) {
+  const std::vector<int> mapped = mappedBones(scene, mapping);
+  // Joints come parents first, so one pass from the end marks every joint with a mapped one below.
+  std::vector<bool> holdsMapped(scene.joints.size(), false);
+  for (size_t j = scene.joints.size(); j-- > 0;) {
+    if (mapped[j] >= 0) holdsMapped[j] = true;
+    const int parent = scene.joints[j].parent;
+    if (holdsMapped[j] && parent >= 0) holdsMapped[static_cast<size_t>(parent)] = true;
+  }
+  std::vector<ExtraBone> extras;
+  std::vector<int> boneOf(scene.joints.size(), -1);
+  for (size_t j = 0; j < scene.joints.size(); ++j) {
+    const int parent = scene.joints[j].parent;
+    const int above = parent < 0 ? -1 : boneOf[static_cast<size_t>(parent)];
+    if (mapped[j] >= 0) {
+      boneOf[j] = mapped[j];
+    } else if (!holdsMapped[j] && !namedForTheBody(scene, j)) {
+      boneOf[j] = firstExtraBone + static_cast<int>(extras.size());
+      extras.push_back({static_cast<int>(j), above < 0 ? hipBone : above, "", MappingSource::None});
+    } else {
+      boneOf[j] = above;
+    }
+  }
+  return extras;
+}
+
+std::vector<int> bonesOfJoints(const ImportScene& scene, const JointMapping& mapping,
+                               const std::vector<ExtraBone>& extras) {
+  std::vector<int> bone = mappedBones(scene, mapping);
+  for (size_t e = 0; e < extras.size(); ++e)
+    bone[static_cast<size_t>(extras[e].joint)] = firstExtraBone + static_cast<int>(e);
+  // Joints come parents first, so each inherits from a parent already settled.
+  for (size_t j = 0; j < scene.joints.size(); ++j) {
+    if (bone[j] >= 0) continue;
+    const int parent = scene.joints[j].parent;
+    bone[j] = parent >= 0 ? bone[static_cast<size_t>(parent)] : hipBone;
+  }
+  return bone;
+}
