@@ -56,10 +56,10 @@ bool isBelow(const ImportScene& scene, int joint, int ancestor) {
 
 // The roles being given, each at most once.
 struct RoleGiver {
-  std::vector<ExtraBone>& extras;
+  std::vector<ExtraJoint>& extras;
   std::set<std::string> given;
 
-  bool give(ExtraBone& bone, const FingerRole& role, MappingSource source) {
+  bool give(ExtraJoint& bone, const FingerRole& role, MappingSource source) {
     const std::string name = fingerRoleName(role.side, role.finger, role.joint);
     if (!bone.role.empty() || given.count(name) > 0) return false;
     bone.role = name;
@@ -68,15 +68,16 @@ struct RoleGiver {
     return true;
   }
 
-  ExtraBone* boneOfJoint(int joint) {
-    const auto found = std::find_if(extras.begin(), extras.end(), [&](const ExtraBone& e) { return e.joint == joint; });
+  ExtraJoint* boneOfJoint(int joint) {
+    const auto found =
+        std::find_if(extras.begin(), extras.end(), [&](const ExtraJoint& e) { return e.joint == joint; });
     return found == extras.end() ? nullptr : &*found;
   }
 
   // The extra bones below the hand's joint, parents first.
-  std::vector<ExtraBone*> below(const ImportScene& scene, int hand) {
-    std::vector<ExtraBone*> found;
-    for (ExtraBone& bone : extras) {
+  std::vector<ExtraJoint*> below(const ImportScene& scene, int hand) {
+    std::vector<ExtraJoint*> found;
+    for (ExtraJoint& bone : extras) {
       if (isBelow(scene, bone.joint, hand)) found.push_back(&bone);
     }
     return found;
@@ -94,7 +95,7 @@ bool applyLines(const ImportScene& scene, const std::vector<MapLine>& lines, Rol
       error = where + "the model has no joint named \"" + line.joint + "\"";
       return false;
     }
-    ExtraBone* bone = giver.boneOfJoint(static_cast<int>(found - scene.joints.begin()));
+    ExtraJoint* bone = giver.boneOfJoint(static_cast<int>(found - scene.joints.begin()));
     if (bone == nullptr) {
       error = where + "joint \"" + line.joint + "\" stands for one of the body's bones or leads to one";
       return false;
@@ -109,10 +110,10 @@ bool applyLines(const ImportScene& scene, const std::vector<MapLine>& lines, Rol
 
 // Each finger's joints named for it below the hand, from the hand out.
 void roleByNames(const ImportScene& scene, BodySide side, int hand, RoleGiver& giver) {
-  const std::vector<ExtraBone*> below = giver.below(scene, hand);
+  const std::vector<ExtraJoint*> below = giver.below(scene, hand);
   for (int f = 0; f < fingerCount; ++f) {
-    std::vector<std::pair<ExtraBone*, bool>> named;  // the bone, and whether it is a metacarpal
-    for (ExtraBone* bone : below) {
+    std::vector<std::pair<ExtraJoint*, bool>> named;  // the bone, and whether it is a metacarpal
+    for (ExtraJoint* bone : below) {
       const FingerName name = fingerOfName(jointOf(scene, bone->joint).name);
       if (name.finger == static_cast<Finger>(f) && (name.side == side || name.side == BodySide::Middle) && !name.end)
         named.emplace_back(bone, name.metacarpal);
@@ -179,7 +180,7 @@ void roleByShape(const ImportScene& scene, BodySide side, int hand, const Vector
   });
   for (size_t f = 0; f < chains.size(); ++f) {
     for (size_t k = 0; k < chains[f].size() && k < fingerJointCount; ++k) {
-      if (ExtraBone* bone = giver.boneOfJoint(chains[f][k]))
+      if (ExtraJoint* bone = giver.boneOfJoint(chains[f][k]))
         giver.give(*bone, {side, static_cast<Finger>(f), static_cast<int>(k)}, MappingSource::Shape);
     }
   }
@@ -190,28 +191,28 @@ void roleByShape(const ImportScene& scene, BodySide side, int hand, const Vector
 bool isFingerRoleName(const std::string& bone) { return parseRole(bone).has_value(); }
 
 bool findFingerRoles(const ImportScene& scene, const JointMapping& mapping, const std::vector<MapLine>& lines,
-                     const Vector3& front, std::vector<ExtraBone>& extras, std::string& error) {
+                     const Vector3& front, std::vector<ExtraJoint>& extras, std::string& error) {
   RoleGiver giver{extras, {}};
   if (!applyLines(scene, lines, giver, error)) return false;
   for (const auto& [side, handBone] : hands) {
     const int hand = mapping.joint[static_cast<size_t>(handBone)];
     if (hand < 0) continue;
     roleByNames(scene, side, hand, giver);
-    const std::vector<ExtraBone*> below = giver.below(scene, hand);
-    if (std::none_of(below.begin(), below.end(), [](const ExtraBone* bone) { return !bone->role.empty(); }))
+    const std::vector<ExtraJoint*> below = giver.below(scene, hand);
+    if (std::none_of(below.begin(), below.end(), [](const ExtraJoint* bone) { return !bone->role.empty(); }))
       roleByShape(scene, side, hand, front, giver);
   }
   return true;
 }
 
-std::string fingerTable(const ImportScene& scene, const std::vector<ExtraBone>& extras) {
+std::string fingerTable(const ImportScene& scene, const std::vector<ExtraJoint>& extras) {
   std::string table;
   for (const auto& [side, hand] : hands) {
     for (int finger = 0; finger < fingerCount; ++finger) {
       for (int joint = 0; joint < fingerJointCount; ++joint) {
         const std::string role = fingerRoleName(side, static_cast<Finger>(finger), joint);
         const auto found =
-            std::find_if(extras.begin(), extras.end(), [&](const ExtraBone& bone) { return bone.role == role; });
+            std::find_if(extras.begin(), extras.end(), [&](const ExtraJoint& bone) { return bone.role == role; });
         if (found == extras.end()) continue;
         const char* how = found->roleSource == MappingSource::Name    ? "name"
                           : found->roleSource == MappingSource::Shape ? "shape"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gltf/ExtraBones.h"
+#include "gltf/ExtraJoints.h"
 #include "gltf/ImportScene.h"
 #include "gltf/JointMapping.h"
 #include "math/Vector3.h"
@@ -20,8 +20,8 @@ bool isFingerRoleName(const std::string& bone);
 // front first. Returns false with error saying which map line is wrong when one names a joint
 // the model lacks, one that stands for one of the 32 bones, or a joint or role given before.
 bool findFingerRoles(const ImportScene& scene, const JointMapping& mapping, const std::vector<MapLine>& lines,
-                     const Vector3& front, std::vector<ExtraBone>& extras, std::string& error);
+                     const Vector3& front, std::vector<ExtraJoint>& extras, std::string& error);
 
 // The finger roles found, as lines of the mapping table: role, joint and how it was chosen, in
 // role order; empty when none was found.
-std::string fingerTable(const ImportScene& scene, const std::vector<ExtraBone>& extras);
+std::string fingerTable(const ImportScene& scene, const std::vector<ExtraJoint>& extras);

@@ -7,7 +7,7 @@
 
 #include "archive/ArchiveWriter.h"
 #include "gltf/Affine.h"
-#include "gltf/ExtraBones.h"
+#include "gltf/ExtraJoints.h"
 #include "gltf/FingerMapping.h"
 #include "math/ColorSpace.h"
 #include "gltf/GltfRead.h"
@@ -288,7 +288,7 @@ bool checkExtent(const std::array<BoneTarget, importedBoneCount>& targets, std::
 struct FittedScene {
   FrameChange change;
   JointMapping mapping;
-  std::vector<ExtraBone> extras;  // the bones after the 32
+  std::vector<ExtraJoint> extras;  // the bones after the 32
   std::vector<int> boneOfJoint;
   std::vector<int> owner;  // per triangle: the bone that carries most of its weight
   SkeletonFit fit;
@@ -301,7 +301,7 @@ struct FittedScene {
 std::vector<ExtraTarget> extraTargets(const ImportScene& scene, const FittedScene& fitted) {
   const Quaternion boneAxis = rigBoneAxis(scene);
   std::vector<ExtraTarget> targets;
-  for (const ExtraBone& extra : fitted.extras) {
+  for (const ExtraJoint& extra : fitted.extras) {
     const ImportJoint& joint = scene.joints[static_cast<size_t>(extra.joint)];
     ExtraTarget target;
     target.parent = extra.parent;
@@ -340,7 +340,7 @@ bool fitScene(const ImportScene& scene, const ImportOptions& options, FittedScen
   if (!mapJoints(scene, options.map, fitted.mapping, error)) return false;
   report.mappingTable = mappingTable(scene, fitted.mapping);
   if (!frameChange(scene, fitted.mapping, options.height, fitted.change, error)) return false;
-  fitted.extras = extraBonesOf(scene, fitted.mapping);
+  fitted.extras = extraJointsOf(scene, fitted.mapping);
   const size_t boneCount = importedBoneCount + fitted.extras.size();
   if (boneCount > static_cast<size_t>(maxImportedBones)) {
     error = "the model's skin has " + std::to_string(fitted.extras.size()) +
@@ -369,13 +369,6 @@ bool fitScene(const ImportScene& scene, const ImportOptions& options, FittedScen
   return true;
 }
 
-// An extra bone's name: its joint's, escaped, told apart from the 32 bones' names.
-std::string extraBoneName(const ImportScene& scene, int joint) {
-  const std::string name = printableText(scene.joints[static_cast<size_t>(joint)].name);
-  const bool taken = std::find(boneNames.begin(), boneNames.end(), name) != boneNames.end();
-  return taken ? name + " (joint " + std::to_string(joint) + ")" : name;
-}
-
 // The archive's description of the fitted bones alone, with no mesh part, and the texture as
 // packed.
 ArchiveDescription skeletonDescription(const ImportScene& scene, const FittedScene& fitted,
@@ -388,11 +381,12 @@ ArchiveDescription skeletonDescription(const ImportScene& scene, const FittedSce
     bone.length = fitted.fit.bones[b].length;
     bone.bindAngles = fitted.fit.bones[b].angles;
   }
+  const std::vector<std::string> names = extraBoneNames(scene, fitted.extras);
   for (size_t e = 0; e < fitted.extras.size(); ++e) {
     BoneDescription& bone = description.bones[importedBoneCount + e];
-    const ExtraBone& extra = fitted.extras[e];
+    const ExtraJoint& extra = fitted.extras[e];
     bone.parent = extra.parent;
-    bone.name = extraBoneName(scene, extra.joint);
+    bone.name = names[e];
     bone.role = extra.role;
     bone.jointOffset = fitted.extraFit[e].offset;
     bone.length = fitted.extraFit[e].bone.length;

@@ -184,9 +184,11 @@ size_t fitMeshBudget(BoneParts& parts) {
   }
   // Each round cuts a part from what it was here, so that the rounds' errors do not add up.
   const BoneParts whole = parts;
+  // Bones from 32 on keep their parts in the extra-bone section, which no mesh offset limits.
+  const size_t inSkeleton = std::min(parts.size(), static_cast<size_t>(importedBoneCount));
   for (;;) {
     size_t last = 0;
-    for (size_t b = 0; b < parts.size(); ++b) {
+    for (size_t b = 0; b < inSkeleton; ++b) {
       if (!parts[b].empty()) last = b;
     }
     size_t offset = meshPartsStart(parts.size());

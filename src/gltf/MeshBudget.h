@@ -29,8 +29,9 @@ constexpr size_t meshPartsStart(size_t boneCount) { return 12 + 8 * (boneCount -
 
 // The bytes a part takes in the skeleton section once stored.
 size_t partBytes(const std::vector<PartTriangle>& part);
-// Simplifies parts until each addresses at most 4096 vertices and every part before the last
-// starts within the 64 KB a mesh offset reaches, cutting the largest down to one size first.
+// Simplifies parts until each addresses at most 4096 vertices and every part of the 32 bones
+// before the last starts within the 64 KB a mesh offset reaches, cutting the largest down to
+// one size first (the parts of bones from 32 on lie in the extra-bone section, past any offset).
 // Returns the triangles kept.
 size_t fitMeshBudget(BoneParts& parts);
 // Stores a part in bone: one vertex a position, rounded; coloured triangles in one group,

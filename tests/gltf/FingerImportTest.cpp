@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -7,15 +8,26 @@
 #include <ostream>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/ArchiveWriter.h"
-#include "gltf/ExtraBones.h"
+#include "gltf/ExtraJoints.h"
 #include "gltf/GltfImport.h"
 #include "gltf/GltfRead.h"
+#include "gltf/SkinnedImport.h"
+#include "math/Matrix4.h"
 #include "model/BindPose.h"
+#include "model/BoneFrames.h"
 #include "model/FingerRoles.h"
+#include "model/Model.h"
+#include "model/SceneBuild.h"
+#include "model/SkinnedMesh.h"
+#include "render/SkinnedDrawing.h"
 #include "support/GltfTestModels.h"
 
 namespace {
@@ -348,6 +360,90 @@ TEST(FingerImport, MoreBonesThanAVertexCanNameAreRefused) {
       EXPECT_THAT(error, testing::HasSubstr("at most 223 can be kept as bones"));
     }
   }
+}
+
+// Opened as the program opens it, the skin's finger vertices follow their finger bone: turning
+// the left index finger's middle joint carries its vertices and those of the joint past it about
+// the joint, and leaves the hand's where they were.
+TEST(FingerImport, ASkinnedFingerVertexFollowsItsFingerBone) {
+  std::string directory = (std::filesystem::temp_directory_path() / "glilvan-fingers-XXXXXX").string();
+  ASSERT_NE(mkdtemp(directory.data()), nullptr);
+  const std::filesystem::path path = std::filesystem::path(directory) / "fingers.glb";
+  const std::vector<uint8_t> glb = glbBytes(humanoidModel(fingeredHumanoid(mixamoFinger), {}));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+  std::vector<uint8_t> archive;
+  auto skin = std::make_shared<SkinnedMesh>();
+  ImportReport report;
+  std::string error;
+  ASSERT_TRUE(openGltfCharacter(path.string(), {}, archive, *skin, report, error)) << error;
+  std::filesystem::remove_all(directory);
+  std::vector<Model> models;
+  ASSERT_TRUE(buildSceneModel(models, archive, error)) << error;
+  Model& model = models.front();
+  ASSERT_EQ(report.startPose.size(), model.bones.size());
+  for (size_t b = 0; b < model.bones.size(); ++b) model.bones[b].orientation = report.startPose[b];
+  attachSkin(model, skin);
+  EXPECT_TRUE(hasFingers(model, BodySide::Left));
+  EXPECT_TRUE(hasFingers(model, BodySide::Right));
+  const int middleJoint = fingerBone(model, BodySide::Left, Finger::Index, 1);
+  const int lastJoint = fingerBone(model, BodySide::Left, Finger::Index, 2);
+  const int hand = boneWithRole(BoneRole::Hand, BodySide::Left);
+  ASSERT_GE(middleJoint, importedBoneCount);
+  const auto verticesOf = [&](int bone) {
+    std::vector<size_t> found;
+    for (size_t v = 0; v < skin->vertexCount(); ++v) {
+      if (skin->bones[v][0] == bone && skin->weights[v][0] == 1.0f) found.push_back(v);
+    }
+    EXPECT_FALSE(found.empty()) << bone;
+    return found;
+  };
+  const auto posedAt = [&](size_t v) {
+    const std::vector<float>& p = skin->posed.positions;
+    return Vector3{p[3 * v], p[3 * v + 1], p[3 * v + 2]};
+  };
+  Vector3 joint;
+  visitBoneFrames(model, [&](const Bone& bone, const Matrix4& frame) {
+    if (&bone == &model.bone(middleJoint)) {
+      const Vector4 at = transformPoint(frame, 0.0, 0.0, 0.0);
+      joint = {at.x, at.y, at.z};
+    }
+  });
+  poseSkinnedMesh(model);
+  std::vector<Vector3> before(skin->vertexCount());
+  for (size_t v = 0; v < before.size(); ++v) before[v] = posedAt(v);
+  Bone& turned = model.bone(middleJoint);
+  turned.orientation = turned.orientation * Quaternion::axisAngle({1.0, 0.0, 0.0}, 1.0);
+  poseSkinnedMesh(model);
+  for (const int bone : {middleJoint, lastJoint}) {
+    for (const size_t v : verticesOf(bone)) {
+      EXPECT_GT((posedAt(v) - before[v]).length(), 1.0) << "vertex " << v << " of bone " << bone;
+      EXPECT_NEAR((posedAt(v) - joint).length(), (before[v] - joint).length(), 1e-3) << "vertex " << v;
+    }
+  }
+  for (const size_t v : verticesOf(hand)) EXPECT_LT((posedAt(v) - before[v]).length(), 1e-4) << "vertex " << v;
+}
+
+// Extra bones' names are single tokens of printable ASCII, unique letter case aside, also
+// against the 32 bones' names, as the pose file and BVH read them.
+TEST(FingerImport, ExtraBoneNamesAreTokensToldApart) {
+  ImportScene scene;
+  const std::vector<std::pair<std::string, std::string>> cases{{"Bip01 L Finger0", "Bip01_L_Finger0"},
+                                                               {"HEAD", "HEAD_2"},
+                                                               {"a b", "a_b"},
+                                                               {"a_b", "a_b_2"},
+                                                               {"A_B", "A_B_3"},
+                                                               {"ojo\xc3\xa9\t", "ojo___"},
+                                                               {std::string(300, 'x'), std::string(119, 'x')},
+                                                               {"", "_"}};
+  std::vector<ExtraJoint> extras;
+  for (const auto& [joint, name] : cases) {
+    extras.push_back({static_cast<int>(scene.joints.size()), 0, "", MappingSource::None});
+    scene.joints.push_back({joint, -1, {}, {}, {}, -1.0, {}});
+  }
+  const std::vector<std::string> names = extraBoneNames(scene, extras);
+  ASSERT_EQ(names.size(), cases.size());
+  for (size_t k = 0; k < cases.size(); ++k) EXPECT_EQ(names[k], cases[k].second) << k;
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ int boneIndex(const std::string& name) {
 std::vector<Vector3> placedVertices(const Model& model, int index) {
   const Bone& bone = model.bones[static_cast<size_t>(index)];
   Vector3 joint;
-  for (const Bone* b = bone.parent; b != nullptr; b = b->parent) {
-    joint = joint + b->worldOrientation().rotate({0.0, 0.0, b->length});
+  for (const Bone* b = &bone; b->parent != nullptr; b = b->parent) {
+    joint = joint + b->parentWorldOrientation().rotate(b->jointInParent());
   }
   std::vector<Vector3> placed;
   Quaternion world = bone.worldOrientation();

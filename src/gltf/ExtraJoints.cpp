@@ -1,9 +1,13 @@
-#include "gltf/ExtraBones.h"
+#include "gltf/ExtraJoints.h"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 
 #include "gltf/JointNames.h"
+#include "model/BoneNames.h"
 #include "model/BoneRoles.h"
+#include "model/ExtraBones.h"
 
 namespace {
 
@@ -26,9 +30,38 @@ bool namedForTheBody(const ImportScene& scene, size_t joint) {
   return part != BodyPart::Other && part != BodyPart::Hand;
 }
 
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The name as one token of printable ASCII, short enough to leave room for a number after it.
+std::string tokenOf(const std::string& name) {
+  constexpr size_t roomForNumber = 8;
+  std::string token = name.substr(0, maxExtraBoneText - roomForNumber);
+  for (char& c : token) {
+    if (c <= ' ' || c > '~') c = '_';
+  }
+  return token.empty() ? "_" : token;
+}
+
 }  // namespace
 
-std::vector<ExtraBone> extraBonesOf(const ImportScene& scene, const JointMapping& mapping) {
+std::vector<std::string> extraBoneNames(const ImportScene& scene, const std::vector<ExtraJoint>& extras) {
+  std::set<std::string> taken;
+  for (const char* name : boneNames) taken.insert(lower(name));
+  std::vector<std::string> names;
+  for (const ExtraJoint& extra : extras) {
+    const std::string token = tokenOf(scene.joints[static_cast<size_t>(extra.joint)].name);
+    std::string name = token;
+    for (int number = 2; taken.count(lower(name)) > 0; ++number) name = token + "_" + std::to_string(number);
+    taken.insert(lower(name));
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<ExtraJoint> extraJointsOf(const ImportScene& scene, const JointMapping& mapping) {
   const std::vector<int> mapped = mappedBones(scene, mapping);
   // Joints come parents first, so one pass from the end marks every joint with a mapped one below.
   std::vector<bool> holdsMapped(scene.joints.size(), false);
@@ -37,7 +70,7 @@ std::vector<ExtraBone> extraBonesOf(const ImportScene& scene, const JointMapping
     const int parent = scene.joints[j].parent;
     if (holdsMapped[j] && parent >= 0) holdsMapped[static_cast<size_t>(parent)] = true;
   }
-  std::vector<ExtraBone> extras;
+  std::vector<ExtraJoint> extras;
   std::vector<int> boneOf(scene.joints.size(), -1);
   for (size_t j = 0; j < scene.joints.size(); ++j) {
     const int parent = scene.joints[j].parent;
@@ -55,7 +88,7 @@ std::vector<ExtraBone> extraBonesOf(const ImportScene& scene, const JointMapping
 }
 
 std::vector<int> bonesOfJoints(const ImportScene& scene, const JointMapping& mapping,
-                               const std::vector<ExtraBone>& extras) {
+                               const std::vector<ExtraJoint>& extras) {
   std::vector<int> bone = mappedBones(scene, mapping);
   for (size_t e = 0; e < extras.size(); ++e)
     bone[static_cast<size_t>(extras[e].joint)] = firstExtraBone + static_cast<int>(e);

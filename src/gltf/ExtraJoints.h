@@ -11,7 +11,7 @@ inline constexpr int maxImportedBones = 255;
 
 // A joint of the skin that stands for none of the 32 bones and becomes a bone of its own
 // after them: a finger, a toe's end, an eye, the jaw, a twist or helper joint.
-struct ExtraBone {
+struct ExtraJoint {
   int joint = -1;    // index into the scene's joints
   int parent = 0;    // the bone it hangs from: one of the 32, or an extra bone before it
   std::string role;  // a finger role such as "l_index1", or empty
@@ -25,8 +25,13 @@ inline constexpr int firstExtraBone = importedBoneCount;
 // no joint that does below it and is not named for a part of the body they stand for (such a
 // joint, or one between two mapped ones, is part of the bone of its mapped ancestor), hung
 // from the bone of its nearest ancestor that is a bone, else from the hip.
-std::vector<ExtraBone> extraBonesOf(const ImportScene& scene, const JointMapping& mapping);
+std::vector<ExtraJoint> extraJointsOf(const ImportScene& scene, const JointMapping& mapping);
 // Per joint: the bone it stands for (one of the 32, or firstExtraBone plus its index in
 // extras), else its nearest ancestor's, else the hip (the root never holds a mesh).
 std::vector<int> bonesOfJoints(const ImportScene& scene, const JointMapping& mapping,
-                               const std::vector<ExtraBone>& extras);
+                               const std::vector<ExtraJoint>& extras);
+
+// The extra bones' names: their joints', every byte that is not printable ASCII or is a space
+// made '_', cut to what the archive holds, and told apart, letter case aside, from the 32
+// bones' names and from each other by a number ("_2", "_3", ...).
+std::vector<std::string> extraBoneNames(const ImportScene& scene, const std::vector<ExtraJoint>& extras);
