@@ -126,23 +126,27 @@ void roleByNames(const ImportScene& scene, BodySide side, int hand, RoleGiver& g
   }
 }
 
-// The chains of joints below joint that end in a leaf, each from the joint where it leaves
+// The chains of joints below the hand that end in a leaf, each from the joint where it leaves
 // the branch before it; a run that branches again (a palm joint) holds chains of its own.
-void fingerChains(const ImportScene& scene, int joint, std::vector<std::vector<int>>& chains) {
-  for (const int child : jointOf(scene, joint).children) {
-    if (isHelperJoint(jointOf(scene, child).name)) continue;
-    std::vector<int> chain{child};
-    int last = child;
-    while (jointOf(scene, last).children.size() == 1) {
-      last = jointOf(scene, last).children[0];
-      chain.push_back(last);
-    }
-    if (jointOf(scene, last).children.empty()) {
-      chains.push_back(chain);
-    } else {
-      fingerChains(scene, last, chains);
+std::vector<std::vector<int>> fingerChains(const ImportScene& scene, int hand) {
+  std::vector<std::vector<int>> chains;
+  std::vector<int> branches{hand};
+  while (!branches.empty()) {
+    const int branch = branches.back();
+    branches.pop_back();
+    for (const int child : jointOf(scene, branch).children) {
+      if (isHelperJoint(jointOf(scene, child).name)) continue;
+      std::vector<int> chain{child};
+      while (jointOf(scene, chain.back()).children.size() == 1)
+        chain.push_back(jointOf(scene, chain.back()).children[0]);
+      if (jointOf(scene, chain.back()).children.empty()) {
+        chains.push_back(chain);
+      } else {
+        branches.push_back(chain.back());
+      }
     }
   }
+  return chains;
 }
 
 Vector3 meanPosition(const ImportScene& scene, const std::vector<int>& chain) {
@@ -167,8 +171,7 @@ std::vector<int> roleJoints(const ImportScene& scene, int hand, std::vector<int>
 // Five chains below the hand as its fingers: the thumb farthest towards front, then the others
 // by where they leave the hand, front first.
 void roleByShape(const ImportScene& scene, BodySide side, int hand, const Vector3& front, RoleGiver& giver) {
-  std::vector<std::vector<int>> chains;
-  fingerChains(scene, hand, chains);
+  std::vector<std::vector<int>> chains = fingerChains(scene, hand);
   if (chains.size() != static_cast<size_t>(fingerCount)) return;
   const auto thumb = std::max_element(chains.begin(), chains.end(), [&](const auto& a, const auto& b) {
     return meanPosition(scene, a).dot(front) < meanPosition(scene, b).dot(front);

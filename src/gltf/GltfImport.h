@@ -27,8 +27,9 @@ struct ImportOptions {
 
 // What the import did, for the person running it.
 struct ImportReport {
-  std::string mappingTable;  // bone, joint and how it was chosen, one line per bone
-  size_t triangles = 0;      // in the model
+  // Bone, joint and how it was chosen, one line per bone of the 32, then one per finger role found.
+  std::string mappingTable;
+  size_t triangles = 0;  // in the model
   // In the archive, a quad counting as two; opened directly, every triangle.
   size_t trianglesKept = 0;
   // Rounding of lengths and corners (opened directly, of lengths alone), in model units.
@@ -51,8 +52,10 @@ struct ImportPlacement {
   ImportScene scene;                // the scene importGltf read
 };
 
-// Turns a read glTF model into the description of an archive: bones mapped from its joints,
-// each triangle on the bone carrying most of its skin weight, scaled as options.height says,
+// Turns a read glTF model into the description of an archive: the 32 bones mapped from its
+// joints, then a bone for each other joint (extraJointsOf) with its finger role where it has
+// one (findFingerRoles; the mapping table lists those found), each triangle on the bone
+// carrying most of its skin weight, scaled as options.height says,
 // standing on y = 0 and facing the camera, elbows and knees bent a little the human way.
 // Returns false with error saying what is wrong (with any text from the file escaped), also
 // when no triangle would be left. Where it put the triangles goes to placement unless that is null.
