@@ -1,10 +1,10 @@
 #include "gltf/ExtraJoints.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "gltf/JointNames.h"
+#include "gltf/LowerCase.h"
 #include "model/BoneNames.h"
 #include "model/BoneRoles.h"
 #include "model/ExtraBones.h"
@@ -30,11 +30,6 @@ bool namedForTheBody(const ImportScene& scene, size_t joint) {
   return part != BodyPart::Other && part != BodyPart::Hand;
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The name as one token of printable ASCII, short enough to leave room for a number after it.
 std::string tokenOf(const std::string& name) {
   constexpr size_t roomForNumber = 8;
@@ -49,13 +44,13 @@ std::string tokenOf(const std::string& name) {
 
 std::vector<std::string> extraBoneNames(const ImportScene& scene, const std::vector<ExtraJoint>& extras) {
   std::set<std::string> taken;
-  for (const char* name : boneNames) taken.insert(lower(name));
+  for (const char* name : boneNames) taken.insert(lowerCase(name));
   std::vector<std::string> names;
   for (const ExtraJoint& extra : extras) {
     const std::string token = tokenOf(scene.joints[static_cast<size_t>(extra.joint)].name);
     std::string name = token;
-    for (int number = 2; taken.count(lower(name)) > 0; ++number) name = token + "_" + std::to_string(number);
-    taken.insert(lower(name));
+    for (int number = 2; taken.count(lowerCase(name)) > 0; ++number) name = token + "_" + std::to_string(number);
+    taken.insert(lowerCase(name));
     names.push_back(name);
   }
   return names;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <set>
 #include <utility>
 
 #include "gltf/JointNames.h"
+#include "gltf/LowerCase.h"
 #include "gltf/PrintableText.h"
 #include "model/FingerRoles.h"
 
@@ -27,13 +27,8 @@ struct FingerRole {
   int joint = 0;
 };
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::optional<FingerRole> parseRole(const std::string& name) {
-  const std::string wanted = lower(name);
+  const std::string wanted = lowerCase(name);
   for (const auto& [side, hand] : hands) {
     for (int finger = 0; finger < fingerCount; ++finger) {
       for (int joint = 0; joint < fingerJointCount; ++joint) {
@@ -101,7 +96,7 @@ bool applyLines(const ImportScene& scene, const std::vector<MapLine>& lines, Rol
       return false;
     }
     if (!giver.give(*bone, *role, MappingSource::MapFile)) {
-      error = where + "joint \"" + line.joint + "\" or role " + lower(line.bone) + " is already given";
+      error = where + "joint \"" + line.joint + "\" or role " + lowerCase(line.bone) + " is already given";
       return false;
     }
   }
