@@ -11,6 +11,7 @@
 #include "gltf/FingerMapping.h"
 #include "math/ColorSpace.h"
 #include "gltf/GltfRead.h"
+#include "gltf/HeaviestWeightedBone.h"
 #include "gltf/LimbBend.h"
 #include "gltf/MeshBudget.h"
 #include "gltf/PrintableText.h"
@@ -120,13 +121,13 @@ Quaternion rigBoneAxis(const ImportScene& scene) {
 }
 
 // The bone whose joints carry the most of the triangle's skin weight; the hip for none.
-int heaviestBone(const ImportTriangle& triangle, const std::vector<int>& boneOfJoint, size_t boneCount) {
-  std::vector<double> total(boneCount, 0.0);
+int heaviestBone(const ImportTriangle& triangle, const std::vector<int>& boneOfJoint) {
+  std::array<std::pair<int, double>, maxTriangleJoints> weights{};
+  size_t count = 0;
   for (const JointWeight& w : triangle.weights) {
-    if (w.joint >= 0) total[static_cast<size_t>(boneOfJoint[static_cast<size_t>(w.joint)])] += w.weight;
+    if (w.joint >= 0) weights[count++] = {boneOfJoint[static_cast<size_t>(w.joint)], w.weight};
   }
-  const auto heaviest = std::max_element(total.begin(), total.end());
-  return *heaviest > 0.0 ? static_cast<int>(heaviest - total.begin()) : hipBone;
+  return heaviestWeightedBone(weights, count, hipBone);
 }
 
 std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, const JointMapping& mapping,
@@ -358,8 +359,8 @@ bool fitScene(const ImportScene& scene, const ImportOptions& options, FittedScen
   std::vector<int> bodyOwner(scene.triangles.size(), hipBone);
   fitted.owner.assign(scene.triangles.size(), hipBone);
   for (size_t t = 0; t < scene.triangles.size(); ++t) {
-    bodyOwner[t] = heaviestBone(scene.triangles[t], bodyBoneOfJoint, importedBoneCount);
-    fitted.owner[t] = heaviestBone(scene.triangles[t], fitted.boneOfJoint, boneCount);
+    bodyOwner[t] = heaviestBone(scene.triangles[t], bodyBoneOfJoint);
+    fitted.owner[t] = heaviestBone(scene.triangles[t], fitted.boneOfJoint);
   }
   const std::array<BoneTarget, importedBoneCount> targets =
       boneTargets(scene, fitted.mapping, fitted.change, bodyOwner);

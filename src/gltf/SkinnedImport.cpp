@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "gltf/HeaviestWeightedBone.h"
 #include "gltf/JointNames.h"
 #include "gltf/TexturePacking.h"
 #include "model/BoneRoles.h"
@@ -89,11 +90,12 @@ SkinnedKind kindOf(const PartTriangle& look) {
 
 // The bone that carries most of the triangle's weight, its corners summed; ties to the lower bone.
 int heaviestBone(const std::array<SkinVertex, 3>& corners) {
-  std::array<double, std::numeric_limits<uint8_t>::max() + 1> total{};
+  std::array<std::pair<int, double>, 3 * skinInfluences> weights{};
+  size_t count = 0;
   for (const SkinVertex& corner : corners) {
-    for (size_t k = 0; k < skinInfluences; ++k) total[corner.bones[k]] += corner.weights[k];
+    for (size_t k = 0; k < skinInfluences; ++k) weights[count++] = {corner.bones[k], corner.weights[k]};
   }
-  return static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
+  return heaviestWeightedBone(weights, count, 0);
 }
 
 // A triangle of the mesh before it is sorted into its run.
