@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int hipBone = boneWithRole(BoneRole::Hip);
+constexpr int headBone = boneWithRole(BoneRole::Head);
 
 // Per joint: the bone among the 32 it stands for, -1 for none (the root's joint counts as none).
 std::vector<int> mappedBones(const ImportScene& scene, const JointMapping& mapping) {
@@ -28,6 +29,35 @@ std::vector<int> mappedBones(const ImportScene& scene, const JointMapping& mappi
 bool namedForTheBody(const ImportScene& scene, size_t joint) {
   const BodyPart part = classifyJointName(scene.joints[joint].name).part;
   return part != BodyPart::Other && part != BodyPart::Hand;
+}
+
+// Per joint: whether it is part of a bone among the 32 that its mapped ancestor stands for:
+// it holds a mapped joint below it, its name gives it a part of the body (namedForTheBody), or
+// it continues the spine above a head found by the skeleton's shape (the joints that reach
+// highest from it, which the names would have called the head's).
+std::vector<bool> partOfTheBody(const ImportScene& scene, const JointMapping& mapping, const std::vector<int>& mapped) {
+  const size_t n = scene.joints.size();
+  std::vector<bool> part(n, false);
+  std::vector<double> highest(n);
+  for (size_t j = 0; j < n; ++j) highest[j] = scene.joints[j].position.y;
+  // Joints come parents first, so one pass from the end gathers every subtree.
+  for (size_t j = n; j-- > 0;) {
+    if (mapped[j] >= 0) part[j] = true;
+    const int parent = scene.joints[j].parent;
+    if (parent < 0) continue;
+    if (part[j]) part[static_cast<size_t>(parent)] = true;
+    highest[static_cast<size_t>(parent)] = std::max(highest[static_cast<size_t>(parent)], highest[j]);
+  }
+  for (size_t j = 0; j < n; ++j) part[j] = part[j] || (mapped[j] < 0 && namedForTheBody(scene, j));
+  if (mapping.source[headBone] != MappingSource::Shape) return part;
+  for (int j = mapping.joint[headBone]; !scene.joints[static_cast<size_t>(j)].children.empty();) {
+    const std::vector<int>& children = scene.joints[static_cast<size_t>(j)].children;
+    j = *std::max_element(children.begin(), children.end(), [&](int a, int b) {
+      return highest[static_cast<size_t>(a)] < highest[static_cast<size_t>(b)];
+    });
+    part[static_cast<size_t>(j)] = true;
+  }
+  return part;
 }
 
 // The name as one token of printable ASCII, short enough to leave room for a number after it.
@@ -58,13 +88,7 @@ std::vector<std::string> extraBoneNames(const ImportScene& scene, const std::vec
 
 std::vector<ExtraJoint> extraJointsOf(const ImportScene& scene, const JointMapping& mapping) {
   const std::vector<int> mapped = mappedBones(scene, mapping);
-  // Joints come parents first, so one pass from the end marks every joint with a mapped one below.
-  std::vector<bool> holdsMapped(scene.joints.size(), false);
-  for (size_t j = scene.joints.size(); j-- > 0;) {
-    if (mapped[j] >= 0) holdsMapped[j] = true;
-    const int parent = scene.joints[j].parent;
-    if (holdsMapped[j] && parent >= 0) holdsMapped[static_cast<size_t>(parent)] = true;
-  }
+  const std::vector<bool> part = partOfTheBody(scene, mapping, mapped);
   std::vector<ExtraJoint> extras;
   std::vector<int> boneOf(scene.joints.size(), -1);
   for (size_t j = 0; j < scene.joints.size(); ++j) {
@@ -72,7 +96,7 @@ std::vector<ExtraJoint> extraJointsOf(const ImportScene& scene, const JointMappi
     const int above = parent < 0 ? -1 : boneOf[static_cast<size_t>(parent)];
     if (mapped[j] >= 0) {
       boneOf[j] = mapped[j];
-    } else if (!holdsMapped[j] && !namedForTheBody(scene, j)) {
+    } else if (!part[j]) {
       boneOf[j] = firstExtraBone + static_cast<int>(extras.size());
       extras.push_back({static_cast<int>(j), above < 0 ? hipBone : above, "", MappingSource::None});
     } else {

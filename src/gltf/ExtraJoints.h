@@ -21,10 +21,11 @@ struct ExtraJoint {
 // The index of the first extra bone.
 inline constexpr int firstExtraBone = importedBoneCount;
 
-// The scene's extra bones, parents first: every joint that maps to none of the 32 bones, has
-// no joint that does below it and is not named for a part of the body they stand for (such a
-// joint, or one between two mapped ones, is part of the bone of its mapped ancestor), hung
-// from the bone of its nearest ancestor that is a bone, else from the hip.
+// The scene's extra bones, parents first: every joint that maps to none of the 32 bones and is
+// no part of one (one between two mapped joints, one named for a part of the body the 32
+// stand for, or the spine's continuation above a head found by shape, each goes with the bone
+// of its mapped ancestor), hung from the bone of its nearest ancestor that is a bone, else
+// from the hip.
 std::vector<ExtraJoint> extraJointsOf(const ImportScene& scene, const JointMapping& mapping);
 // Per joint: the bone it stands for (one of the 32, or firstExtraBone plus its index in
 // extras), else its nearest ancestor's, else the hip (the root never holds a mesh).

@@ -8,8 +8,10 @@
 #include <ostream>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,23 +67,54 @@ std::vector<uint8_t> archiveOf(const ImportScene& scene, bool skeletonOnly) {
   return writeArchive(description, layout);
 }
 
-// A rig whose every joint stands for one of the 32 bones gives the archive it always gave:
-// the checksums are those of the bytes before any joint could become a bone of its own.
-TEST(FingerImport, ARigWithoutFingersImportsByteForByteAsBefore) {
-  const std::vector<Joint> joints = without(humanoid(mixamoNames), {HeadEnd, LFinger, RFinger});
-  ModelOptions options;
-  options.textured = true;
+// A rig none of whose joints is a bone of its own gives the archive it always gave: the
+// checksums are those of the bytes before any joint could become a bone of its own. The test
+// humanoid has every joint mapped; the suite's humanoid, mapped by its shape, a joint above its
+// head joint that belongs to the head.
+struct UnchangedCase {
+  const char* label;
+  bool suite;
+  size_t rigidSize;
+  uint64_t rigidHash;
+  size_t skeletonSize;
+  uint64_t skeletonHash;
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* out) { *out << c.label; }
+
+class UnchangedImport : public testing::TestWithParam<UnchangedCase> {};
+
+TEST_P(UnchangedImport, IsByteForByteAsBefore) {
+  const UnchangedCase& c = GetParam();
+  std::vector<uint8_t> glb;
+  if (c.suite) {
+    const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
+    std::ifstream file(std::filesystem::path(source) / "tests/gltf/data/suite_humanoid.glb", std::ios::binary);
+    glb.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } else {
+    ModelOptions options;
+    options.textured = true;
+    glb = glbBytes(humanoidModel(without(humanoid(mixamoNames), {HeadEnd, LFinger, RFinger}), options));
+  }
   ImportScene scene;
   std::string error;
-  ASSERT_TRUE(readGltfBytes(glbBytes(humanoidModel(joints, options)), "", ExternalFiles::Refused, scene, error))
-      << error;
+  ASSERT_TRUE(readGltfBytes(glb, "", ExternalFiles::Refused, scene, error)) << error;
   const std::vector<uint8_t> rigid = archiveOf(scene, false);
   const std::vector<uint8_t> skeleton = archiveOf(scene, true);
-  EXPECT_EQ(rigid.size(), 7135u);
-  EXPECT_EQ(fnv1a(rigid), 0xfec1a7968e3a552bull);
-  EXPECT_EQ(skeleton.size(), 873u);
-  EXPECT_EQ(fnv1a(skeleton), 0xc0dd88ce97772d11ull);
+  EXPECT_EQ(rigid.size(), c.rigidSize);
+  EXPECT_EQ(fnv1a(rigid), c.rigidHash);
+  if (c.skeletonSize > 0) {
+    EXPECT_EQ(skeleton.size(), c.skeletonSize);
+    EXPECT_EQ(fnv1a(skeleton), c.skeletonHash);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rigs, UnchangedImport,
+    testing::Values(UnchangedCase{"EveryJointMapped", false, 7135u, 0xfec1a7968e3a552bull, 873u, 0xc0dd88ce97772d11ull},
+                    UnchangedCase{"SuiteHumanoidHeadByShape", true, 66427u, 0xea304071c534bd50ull, 0u, 0u}),
+    [](const testing::TestParamInfo<UnchangedCase>& param) { return param.param.label; });
 
 // How a naming family names a finger's joints: finger f (0 thumb .. 4 pinky) on side 'L' or
 // 'R', joint k from 0 (the knuckle) to 2, 3 for a tip joint past the last bone, -1 for a
