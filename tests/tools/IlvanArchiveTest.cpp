@@ -281,6 +281,7 @@ TEST_F(IlvanArchive, ImportWritesAnArchiveInspectAcceptsAndPrintsTheMapping) {
   ASSERT_EQ(bones.size(), 35u);
   EXPECT_EQ(bones[32]["name"], "mixamorig:HeadTop_End");
   EXPECT_EQ(bones[33]["name"], "mixamorig:LeftHandMiddle1");
+  EXPECT_EQ(bones[33]["role"], "l_middle1");
   EXPECT_EQ(bones[34]["name"], "mixamorig:RightHandMiddle1");
   EXPECT_NE(imported.out.find("l_middle1    mixamorig:LeftHandMiddle1        name"), std::string::npos) << imported.out;
 }
