@@ -19,6 +19,7 @@
 
 #include "archive/ArchiveWriter.h"
 #include "gltf/ExtraJoints.h"
+#include "gltf/GltfExport.h"
 #include "gltf/GltfImport.h"
 #include "gltf/GltfRead.h"
 #include "gltf/SkinnedImport.h"
@@ -31,6 +32,7 @@
 #include "model/SkinnedMesh.h"
 #include "render/SkinnedDrawing.h"
 #include "support/GltfTestModels.h"
+#include "support/HandsCharacter.h"
 
 namespace {
 
@@ -477,6 +479,48 @@ TEST(FingerImport, ExtraBoneNamesAreTokensToldApart) {
   const std::vector<std::string> names = extraBoneNames(scene, extras);
   ASSERT_EQ(names.size(), cases.size());
   for (size_t k = 0; k < cases.size(); ++k) EXPECT_EQ(names[k], cases[k].second) << k;
+}
+
+// Where the bind pose puts the bone's joint in the model, each joint at its place in its parent.
+Vector3 restJoint(const Bone& bone) {
+  Vector3 joint;
+  for (const Bone* b = &bone; b->parent != nullptr; b = b->parent)
+    joint = joint + b->parentWorldOrientation().rotate(b->jointInParent());
+  return joint;
+}
+
+// A character with fingers exported as glTF and imported again keeps every bone: the fingers
+// come back after the 32 with their names, roles (found again by their names), parents, joint
+// places and lengths.
+TEST(FingerImport, AnExportedCharacterWithFingersImportsBackWithThem) {
+  const std::vector<uint8_t> bytes = writeArchive(handsCharacter());
+  std::vector<Model> original;
+  std::string error;
+  ASSERT_TRUE(buildSceneModel(original, bytes, error)) << error;
+  std::string glb;
+  ASSERT_TRUE(serializeGltf(buildGltfDocument(original.front(), decodePaletteTextures(bytes), defaultExportScale,
+                                              GltfContainer::Binary),
+                            GltfContainer::Binary, glb, error))
+      << error;
+  ImportScene scene;
+  ASSERT_TRUE(readGltfBytes({glb.begin(), glb.end()}, "", ExternalFiles::Refused, scene, error)) << error;
+  ArchiveDescription description;
+  ImportReport report;
+  ASSERT_TRUE(describeImport(scene, {}, description, report, error)) << error;
+  std::vector<Model> back;
+  ASSERT_TRUE(buildSceneModel(back, writeArchive(description), error)) << error;
+  const Model& a = original.front();
+  const Model& b = back.front();
+  ASSERT_EQ(b.bones.size(), a.bones.size());
+  for (size_t i = importedBoneCount; i < a.bones.size(); ++i) {
+    SCOPED_TRACE(a.bones[i].name);
+    EXPECT_EQ(b.bones[i].name, a.bones[i].name);
+    EXPECT_EQ(b.bones[i].role, a.bones[i].role);
+    EXPECT_EQ(b.bones[i].parent - b.bones.data(), a.bones[i].parent - a.bones.data());
+    EXPECT_LT((restJoint(b.bones[i]) - restJoint(a.bones[i])).length(), 1.0);
+    EXPECT_NEAR(b.bones[i].length, a.bones[i].length, 1.0);
+  }
+  EXPECT_THAT(report.mappingTable, testing::HasSubstr("r_pinky3     r_pinky3                         name\n"));
 }
 
 }  // namespace
