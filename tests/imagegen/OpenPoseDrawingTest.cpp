@@ -18,6 +18,13 @@ std::array<int, 3> pixel(const std::vector<uint8_t>& rgb, int x, int y) {
 
 Keypoint at(double x, double y) { return {x, y, 1.0}; }
 
+// A person of the body's points alone.
+std::vector<OpenPosePerson> bodyOnly(const OpenPoseKeypoints& body) {
+  OpenPosePerson person;
+  person.body = body;
+  return {person};
+}
+
 // The neck, the right shoulder to its left and the right elbow below that; every other point
 // hidden, the left shoulder among them.
 OpenPoseKeypoints armPoints() {
@@ -30,7 +37,7 @@ OpenPoseKeypoints armPoints() {
 
 TEST(OpenPoseDrawing, LimbsAreDimmedSticksInTheirColoursAndJointsFullDots) {
   std::vector<uint8_t> rgb;
-  drawOpenPose({armPoints()}, width, height, rgb);
+  drawOpenPose(bodyOnly(armPoints()), OpenPoseParts::Body, width, height, rgb);
   ASSERT_EQ(rgb.size(), static_cast<size_t>(width) * height * 3);
   // Limb 0 (neck to right shoulder) is red, limb 2 (right shoulder to elbow) orange, both at 60 %.
   EXPECT_EQ(pixel(rgb, 45, 30), (std::array<int, 3>{153, 0, 0}));
@@ -63,7 +70,7 @@ TEST(OpenPoseDrawing, PointsAtTheEdgeAreClippedToThePicture) {
   points[static_cast<size_t>(OpenPosePoint::Neck)] = at(0.0, 0.0);
   points[static_cast<size_t>(OpenPosePoint::Nose)] = at(width - 1.0, height - 1.0);
   std::vector<uint8_t> rgb;
-  drawOpenPose({points}, width, height, rgb);
+  drawOpenPose(bodyOnly(points), OpenPoseParts::Body, width, height, rgb);
   EXPECT_EQ(pixel(rgb, 0, 0), (std::array<int, 3>{255, 85, 0}));
   EXPECT_EQ(pixel(rgb, width - 1, height - 1), (std::array<int, 3>{255, 0, 0}));
   // Limb 12, neck to nose, along the diagonal in blue at 60 %.
