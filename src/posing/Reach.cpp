@@ -8,7 +8,7 @@
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
 #include "posing/Directions.h"
-#include "posing/HumanSkeleton.h"
+#include "model/HumanSkeleton.h"
 #include "posing/JointLimits.h"
 #include "posing/TwoBoneChain.h"
 
