@@ -89,33 +89,27 @@ constexpr std::array<std::array<double, 3>, facePointCount> meanFace{{
     {31.5, 0, 2},
 }};
 
-// The five points the fit matches, in the mean face's coordinates: the nose's tip, the eyes'
-// centres and the ears, in FacePoints' order.
-constexpr std::array<std::array<double, 3>, 5> meanAnchors{{
-    {0, -36, 30},
-    {-31.5, 0, 0},
-    {31.5, 0, 0},
-    {-75, -18, -80},
-    {75, -18, -80},
-}};
+// The depths of the five points the depth fit matches on the mean face, in FacePoints' order:
+// the nose's tip, the eyes' centres, the ears.
+constexpr std::array<double, 5> meanAnchorDepths{30.0, 0.0, 0.0, -80.0, -80.0};
 
 constexpr double meanEyeSpacing = 63.0;
 
-// The unit vector along v, or none when v has no usable length compared with scale.
+// The unit vector along v, or none when v has no usable length beside scale.
 std::optional<Vector3> unit(const Vector3& v, double scale) {
   const double length = v.length();
   if (!(length > 1e-9 * scale) || !std::isfinite(length)) return std::nullopt;
   return v * (1.0 / length);
 }
 
-// The stretch and shift along one axis that best map the mean anchors' coordinates onto the
-// character's (least squares); a stretch that is not positive falls back to fallbackStretch
-// with the shift that matches the means.
 struct AxisFit {
   double stretch = 1.0;
   double shift = 0.0;
 };
 
+// The stretch and shift along one axis that best map the mean face's coordinates of some
+// points onto the character's (least squares); a stretch that is not positive falls back to
+// fallbackStretch with the shift that matches the means, and a shift that is not finite to 0.
 AxisFit fitAxis(const std::array<double, 5>& mean, const std::array<double, 5>& target, double fallbackStretch) {
   constexpr double share = 1.0 / 5.0;
   double meanOfMean = 0.0;
@@ -133,6 +127,7 @@ AxisFit fitAxis(const std::array<double, 5>& mean, const std::array<double, 5>& 
   AxisFit fit;
   fit.stretch = variance > 0.0 && covariance > 0.0 ? covariance / variance : fallbackStretch;
   fit.shift = meanOfTarget - fit.stretch * meanOfMean;
+  if (!std::isfinite(fit.shift)) fit.shift = 0.0;
   return fit;
 }
 
@@ -141,23 +136,19 @@ AxisFit fitAxis(const std::array<double, 5>& mean, const std::array<double, 5>& 
 std::optional<std::array<Vector3, facePointCount>> fitFaceTemplate(const FacePoints& face) {
   const Vector3 centre = (face.rightEye + face.leftEye) * 0.5;
   const double spacing = (face.leftEye - face.rightEye).length();
-  const Vector3 headUp{0.0, 0.0, 1.0};
+  // Up is the head's own; left is the eyes' direction square to it.
+  const Vector3 up{0.0, 0.0, 1.0};
   const Vector3 across = face.leftEye - face.rightEye;
-  const std::optional<Vector3> left = unit(across - headUp * across.dot(headUp), spacing);
+  const std::optional<Vector3> left = unit(across - up * across.dot(up), spacing);
   if (!left || !(spacing > 0.0)) return std::nullopt;
-  const Vector3 up = unit(headUp - *left * headUp.dot(*left), 1.0).value_or(headUp);
   const Vector3 front = left->cross(up);
   // Across and up by the eyes' spacing alone: the ears are found on whatever the head wears at
   // its sides (hair, a hood), the eyes on the face itself.
   const double stretch = spacing / meanEyeSpacing;
   const std::array<Vector3, 5> anchors{face.nose, face.rightEye, face.leftEye, face.rightEar, face.leftEar};
-  std::array<double, 5> meanDepth{};
   std::array<double, 5> depth{};
-  for (size_t i = 0; i < anchors.size(); ++i) {
-    meanDepth[i] = meanAnchors[i][2];
-    depth[i] = (anchors[i] - centre).dot(front);
-  }
-  const AxisFit inDepth = fitAxis(meanDepth, depth, stretch);
+  for (size_t i = 0; i < anchors.size(); ++i) depth[i] = (anchors[i] - centre).dot(front);
+  const AxisFit inDepth = fitAxis(meanAnchorDepths, depth, stretch);
   std::array<Vector3, facePointCount> points{};
   for (size_t p = 0; p < points.size(); ++p) {
     const std::array<double, 3>& m = meanFace[p];

@@ -324,7 +324,7 @@ void drawThickLine(Canvas& canvas, Pixel a, Pixel b, const std::array<uint8_t, 3
 constexpr int handEdgeCount = 20;
 
 std::array<int, 2> handEdge(int edge) {
-  const int firstOfFinger = edge % 4 == 0;
+  const bool firstOfFinger = edge % 4 == 0;
   return {firstOfFinger ? 0 : edge, edge + 1};
 }
 
