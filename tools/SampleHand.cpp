@@ -96,8 +96,9 @@ void buildFinger(SampleMesh& mesh, Side side, Finger finger, int joint) {
     return;
   }
   // The glove's short sleeve over the first half of the finger's first bone (the thumb's
-  // second), then skin, a little rosier over the back of each joint's dome, and a nail on the
-  // back of the last bone from its middle (ring 3) nearly to the tip.
+  // second), then skin, a little rosier over the back of the dome at the bone's far joint (the
+  // knuckle a bent finger shows), and a nail on the back of the last bone from its middle
+  // (ring 3) nearly to the tip.
   const Tube tube = segmentTube(plan, joint, side);
   const Surface surface = tube.surface();
   const int bands = static_cast<int>(tube.rings.size()) - 1;
@@ -110,9 +111,9 @@ void buildFinger(SampleMesh& mesh, Side side, Finger finger, int joint) {
     const double v1 = static_cast<double>(band + 1) / bands;
     const bool gloved = sleeved && band <= 2;
     const Rgb colour = gloved ? sampleColour::leather : sampleColour::skin;
-    const bool dome = band < 2 || (!last && band >= bands - 2);
+    const bool knuckle = !last && band >= bands - 2;
     const bool nailed = last && (band == 3 || band == 4);
-    const Rgb backColour = gloved ? colour : nailed ? nail : dome ? knuckleSkin : colour;
+    const Rgb backColour = gloved ? colour : nailed ? nail : knuckle ? knuckleSkin : colour;
     mesh.paint(surface, {back + cell, back + 1.0 - cell, around - 2, v0, v1, 1}, colour);
     mesh.paint(surface, {back - cell, back + cell, 2, v0, v1, 1}, backColour);
   }

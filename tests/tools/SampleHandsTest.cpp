@@ -164,9 +164,19 @@ TEST_F(SampleHands, EveryFingerBoneHasAPartThatHugsItsBone) {
     // Within a finger's thickness of the segment from the joint to the tip (the thumb's first
     // bone carries the ball of the thumb, fuller).
     const double reach = bone.role.ends_with("thumb1") ? 7.0 : 4.5;
+    double lowest = 0.0;
+    double highest = 0.0;
     for (const MeshVertex& v : bone.vertices) {
       const double along = std::clamp(1.0 * v.z, 0.0, bone.length);
       EXPECT_LT(std::hypot(v.x, v.y, v.z - along), reach) << bone.name;
+      lowest = std::min(lowest, 1.0 * v.z);
+      highest = std::max(highest, 1.0 * v.z);
+    }
+    // Domes round the joint and, but for a fingertip, the far joint, so a bent finger shows
+    // no gap.
+    EXPECT_LE(lowest, -1.0) << bone.name;
+    if (!bone.children.empty()) {
+      EXPECT_GE(highest, bone.length + 1.0) << bone.name;
     }
   }
 }
