@@ -194,9 +194,9 @@ void plot(Canvas& canvas, int64_t x, int64_t y, const std::array<uint8_t, 3>& co
 void drawThinLine(Canvas& canvas, FixedPoint a, FixedPoint b, const std::array<uint8_t, 3>& color) {
   const bool alongX = std::llabs(b.x - a.x) > std::llabs(b.y - a.y);
   if ((alongX && b.x < a.x) || (!alongX && b.y < a.y)) std::swap(a, b);
-  const int64_t main = alongX ? b.x - a.x : b.y - a.y;
-  const int64_t step = (alongX ? b.y - a.y : b.x - a.x) * fixedOne / (main | 1);
-  int64_t count = main >> fractionBits;
+  const int64_t longer = alongX ? b.x - a.x : b.y - a.y;
+  const int64_t step = (alongX ? b.y - a.y : b.x - a.x) * fixedOne / (longer | 1);
+  int64_t count = longer >> fractionBits;
   a.x += fixedHalf;
   a.y += fixedHalf;
   plot(canvas, wholePixel(b.x), wholePixel(b.y), color);
