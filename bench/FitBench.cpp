@@ -60,7 +60,7 @@ void BM_FitBody(benchmark::State& state) {
   KeypointFit fit;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    if (!fitToKeypoints(model, face, points, image, fit, error)) state.SkipWithError(error.c_str());
+    if (!fitToKeypoints(model, face, points, {}, image, fit, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(fit);
   }
   const double fitMs = millisecondsSince(start) / static_cast<double>(state.iterations());

@@ -27,7 +27,8 @@ void fitKeypointsEdit(Session& session, const std::string& path, int person) {
   const ViewImage image{session.viewportWidth, session.viewportHeight, session.interaction.fieldOfView};
   const FacePoints face = restFacePoints(*model, currentArchive(session));
   KeypointFit fit;
-  if (!fitToKeypoints(*model, face, keypointsInViewport(read, image.width, image.height), image, fit, error)) {
+  if (!fitToKeypoints(*model, face, keypointsInViewport(read, image.width, image.height),
+                      handsInViewport(read, image.width, image.height), image, fit, error)) {
     showError(session, "Could not fit " + path + ": " + error);
     return;
   }

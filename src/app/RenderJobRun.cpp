@@ -131,7 +131,8 @@ bool poseFromFit(Model& model, const FacePoints& face, const RenderRequest& requ
   if (!readOpenPoseFile(request.fitPath, request.fitPerson, person, error)) return false;
   const ViewImage image{request.width, request.height, request.camera.fieldOfView};
   KeypointFit fit;
-  if (!fitToKeypoints(model, face, keypointsInViewport(person, image.width, image.height), image, fit, error)) {
+  if (!fitToKeypoints(model, face, keypointsInViewport(person, image.width, image.height),
+                      handsInViewport(person, image.width, image.height), image, fit, error)) {
     error = request.fitPath + ": " + error;
     return false;
   }

@@ -28,23 +28,59 @@ bool fail(std::string& error, const std::string& message) {
   return false;
 }
 
+// Widens the box from low to high to take in k when it was found.
+void extend(const Keypoint& k, double low[2], double high[2]) {
+  if (!(k.confidence > 0.0)) return;
+  low[0] = std::min(low[0], k.x);
+  low[1] = std::min(low[1], k.y);
+  high[0] = std::max(high[0], k.x);
+  high[1] = std::max(high[1], k.y);
+}
+
 // The picture of points found, when the file gives no canvas: their box, a tenth of its
 // height wider on every side.
 void boundsOf(PersonKeypoints& person) {
   double low[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
   double high[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
-  for (const Keypoint& k : person.points) {
-    if (!(k.confidence > 0.0)) continue;
-    low[0] = std::min(low[0], k.x);
-    low[1] = std::min(low[1], k.y);
-    high[0] = std::max(high[0], k.x);
-    high[1] = std::max(high[1], k.y);
+  for (const Keypoint& k : person.points) extend(k, low, high);
+  for (const HandKeypoints* hand : {&person.hands.left, &person.hands.right}) {
+    for (const Keypoint& k : *hand) extend(k, low, high);
   }
   const double margin = std::max(high[1] - low[1], 1.0) * 0.1;
   person.left = low[0] - margin;
   person.top = low[1] - margin;
   person.width = high[0] - low[0] + 2.0 * margin;
   person.height = high[1] - low[1] + 2.0 * margin;
+}
+
+// The point of values (numbers checked) from its first number at, all 0 when not found.
+Keypoint pointAt(const Json& values, size_t at) {
+  Keypoint k{values[at].get<double>(), values[at + 1].get<double>(), values[at + 2].get<double>()};
+  if (!foundKeypoint(k)) k = Keypoint{};
+  return k;
+}
+
+// Whether every entry of the list values is a number, else a message naming the list.
+bool allNumbers(const Json& values, int person, const char* name, std::string& error) {
+  for (const Json& v : values) {
+    if (!v.is_number()) {
+      return fail(error, "person " + std::to_string(person) + "'s \"" + name + "\" has an entry that is not a number");
+    }
+  }
+  return true;
+}
+
+// The hand list name of entry into hand, when given: 21 points of three numbers.
+bool readHand(const Json& entry, int person, const char* name, HandKeypoints& hand, std::string& error) {
+  const auto values = entry.find(name);
+  if (values == entry.end() || values->is_null() || (values->is_array() && values->empty())) return true;
+  if (!values->is_array() || values->size() != 3 * handPointCount) {
+    return fail(error, "person " + std::to_string(person) + "'s \"" + name + "\" is not a list of " +
+                           std::to_string(3 * handPointCount) + " numbers (21 points)");
+  }
+  if (!allNumbers(*values, person, name, error)) return false;
+  for (size_t i = 0; i < hand.size(); ++i) hand[i] = pointAt(*values, 3 * i);
+  return true;
 }
 
 // A positive finite number field of root, or none.
@@ -81,16 +117,13 @@ bool parseOpenPoseJson(std::string_view text, int person, PersonKeypoints& out, 
     return fail(error, "person " + std::to_string(person) + " has " + std::to_string(count) +
                            " keypoint numbers: neither COCO-18's 54 nor BODY_25's 75");
   }
-  for (const Json& v : *values) {
-    if (!v.is_number()) return fail(error, "person " + std::to_string(person) + " has a keypoint that is not a number");
-  }
+  if (!allNumbers(*values, person, "pose_keypoints_2d", error)) return false;
   PersonKeypoints read;
-  for (size_t i = 0; i < read.points.size(); ++i) {
-    const size_t at = 3 * (count == 75 ? static_cast<size_t>(body25Index[i]) : i);
-    Keypoint& k = read.points[i];
-    k = {(*values)[at].get<double>(), (*values)[at + 1].get<double>(), (*values)[at + 2].get<double>()};
-    if (!(k.confidence > 0.0) || !std::isfinite(k.x) || !std::isfinite(k.y) || !std::isfinite(k.confidence))
-      k = Keypoint{};
+  for (size_t i = 0; i < read.points.size(); ++i)
+    read.points[i] = pointAt(*values, 3 * (count == 75 ? static_cast<size_t>(body25Index[i]) : i));
+  if (!readHand(entry, person, "hand_left_keypoints_2d", read.hands.left, error) ||
+      !readHand(entry, person, "hand_right_keypoints_2d", read.hands.right, error)) {
+    return false;
   }
   for (const OpenPosePoint torso :
        {OpenPosePoint::LeftShoulder, OpenPosePoint::RightShoulder, OpenPosePoint::LeftHip, OpenPosePoint::RightHip}) {
@@ -121,16 +154,36 @@ bool readOpenPoseFile(const std::string& path, int person, PersonKeypoints& out,
   return true;
 }
 
-OpenPoseKeypoints keypointsInViewport(const PersonKeypoints& person, int viewportWidth, int viewportHeight) {
-  const ImageRect rect =
-      referenceImageRect(SceneViewport{0, 0, viewportWidth, viewportHeight}, person.width, person.height);
+namespace {
+
+// Moves the points found from the person's picture into the viewport's rectangle for it.
+template <size_t Count>
+void placeInViewport(const PersonKeypoints& person, const ImageRect& rect, std::array<Keypoint, Count>& points) {
   const double scale = person.height > 0.0 ? rect.height / person.height : 0.0;
-  OpenPoseKeypoints points = person.points;
   for (Keypoint& k : points) {
     if (!(k.confidence > 0.0)) continue;
     // Pixel centres sit at whole numbers in the picture and in the viewport alike.
     k.x = rect.x + (k.x - person.left + 0.5) * scale - 0.5;
     k.y = rect.y + (k.y - person.top + 0.5) * scale - 0.5;
   }
+}
+
+ImageRect viewportRect(const PersonKeypoints& person, int viewportWidth, int viewportHeight) {
+  return referenceImageRect(SceneViewport{0, 0, viewportWidth, viewportHeight}, person.width, person.height);
+}
+
+}  // namespace
+
+OpenPoseKeypoints keypointsInViewport(const PersonKeypoints& person, int viewportWidth, int viewportHeight) {
+  OpenPoseKeypoints points = person.points;
+  placeInViewport(person, viewportRect(person, viewportWidth, viewportHeight), points);
   return points;
+}
+
+HandPoints handsInViewport(const PersonKeypoints& person, int viewportWidth, int viewportHeight) {
+  const ImageRect rect = viewportRect(person, viewportWidth, viewportHeight);
+  HandPoints hands = person.hands;
+  placeInViewport(person, rect, hands.left);
+  placeInViewport(person, rect, hands.right);
+  return hands;
 }

@@ -2,6 +2,7 @@
 
 #include "posing/BodyKeypoints.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "model/Model.h"
@@ -21,4 +22,8 @@ std::array<Vector3, openPosePointCount> bodyScenePoints(const Model& model, cons
   points[static_cast<size_t>(OpenPosePoint::RightEar)] = onHead(face.rightEar);
   points[static_cast<size_t>(OpenPosePoint::LeftEar)] = onHead(face.leftEar);
   return points;
+}
+
+bool foundKeypoint(const Keypoint& k) {
+  return k.confidence > 0.0 && std::isfinite(k.x) && std::isfinite(k.y) && std::isfinite(k.confidence);
 }

@@ -67,6 +67,20 @@ struct Keypoint {
 
 using OpenPoseKeypoints = std::array<Keypoint, openPosePointCount>;
 
+// Whether a point was found: a confidence above 0 and finite numbers.
+bool foundKeypoint(const Keypoint& k);
+
+// A hand's 21 points in OpenPose's hand order: the wrist, then the thumb, index, middle, ring
+// and pinky fingers, four points each from the base to the tip.
+inline constexpr int handPointCount = 21;
+using HandKeypoints = std::array<Keypoint, handPointCount>;
+
+// Both hands of one person; a hand not found has every point's confidence 0.
+struct HandPoints {
+  HandKeypoints left{};
+  HandKeypoints right{};
+};
+
 // The nose, eyes and ears as fixed points of the head bone, in its mesh coordinates.
 struct FacePoints {
   Vector3 nose;

@@ -19,7 +19,10 @@
 #include "model/Model.h"
 #include "posing/Directions.h"
 #include "model/HumanSkeleton.h"
+#include "posing/HandFit.h"
 #include "posing/JointLimits.h"
+#include "posing/SmallSystem.h"
+#include "posing/TurnVectors.h"
 #include "posing/UnitQuaternion.h"
 
 namespace {
@@ -80,16 +83,6 @@ struct Problem {
 
 using Parameters = std::array<double, maxParameters>;
 using Residuals = std::array<double, maxResiduals>;
-
-bool usable(const Keypoint& k) {
-  return k.confidence > 0.0 && std::isfinite(k.x) && std::isfinite(k.y) && std::isfinite(k.confidence);
-}
-
-Quaternion turnVector(double x, double y, double z) {
-  const double angle = std::sqrt(x * x + y * y + z * z);
-  if (angle < 1e-12) return identity;
-  return Quaternion::axisAngle(Vector3(x, y, z) * (1.0 / angle), angle);
-}
 
 // The orientation the parameters give a fitted bone.
 Quaternion fittedOrientation(const Problem& problem, const FittedBone& bone, const Parameters& p) {
@@ -220,34 +213,6 @@ double sumOfSquares(const Residuals& r, int n) {
   return std::isfinite(sum) ? sum : std::numeric_limits<double>::max();
 }
 
-// Solves the symmetric positive definite system a x = b of size n in place (Cholesky); false
-// when it is not positive definite.
-bool solveSystem(std::array<double, maxParameters * maxParameters>& a, std::array<double, maxParameters>& b, int n) {
-  for (int j = 0; j < n; ++j) {
-    double d = a[static_cast<size_t>(j * n + j)];
-    for (int k = 0; k < j; ++k) d -= a[static_cast<size_t>(j * n + k)] * a[static_cast<size_t>(j * n + k)];
-    if (!(d > 0.0)) return false;
-    d = std::sqrt(d);
-    a[static_cast<size_t>(j * n + j)] = d;
-    for (int i = j + 1; i < n; ++i) {
-      double s = a[static_cast<size_t>(i * n + j)];
-      for (int k = 0; k < j; ++k) s -= a[static_cast<size_t>(i * n + k)] * a[static_cast<size_t>(j * n + k)];
-      a[static_cast<size_t>(i * n + j)] = s / d;
-    }
-  }
-  for (int i = 0; i < n; ++i) {
-    double s = b[static_cast<size_t>(i)];
-    for (int k = 0; k < i; ++k) s -= a[static_cast<size_t>(i * n + k)] * b[static_cast<size_t>(k)];
-    b[static_cast<size_t>(i)] = s / a[static_cast<size_t>(i * n + i)];
-  }
-  for (int i = n - 1; i >= 0; --i) {
-    double s = b[static_cast<size_t>(i)];
-    for (int k = i + 1; k < n; ++k) s -= a[static_cast<size_t>(k * n + i)] * b[static_cast<size_t>(k)];
-    b[static_cast<size_t>(i)] = s / a[static_cast<size_t>(i * n + i)];
-  }
-  return true;
-}
-
 // Levenberg-Marquardt on the first active parameters, from p; returns the cost it ends at.
 double descend(const Problem& problem, Parameters& p, int active, int iterations) {
   std::vector<Quaternion> orientations;
@@ -345,14 +310,6 @@ Parameters cameraStart(const Problem& problem, double yaw) {
   p[3] = offset.y;
   p[4] = offset.z;
   return p;
-}
-
-// The turn vector of a unit quaternion: its axis times its angle.
-Vector3 turnVectorOf(Quaternion q) {
-  if (q.w < 0.0) q = Quaternion(-q.x, -q.y, -q.z, -q.w);
-  const double sine = q.v().length();
-  if (sine < 1e-12) return {};
-  return q.v() * (2.0 * std::atan2(sine, q.w) / sine);
 }
 
 // The parameters with the fitted swing bone turned so that its direction leans the other way
@@ -500,7 +457,7 @@ Problem problemFor(const Model& model, const FacePoints& face, const OpenPoseKey
   problem.restWeight = restWeightPerImageHeight * image.height;
   for (size_t i = 0; i < points.size(); ++i) {
     problem.points[i] = points[i];
-    problem.used[i] = usable(points[i]);
+    problem.used[i] = foundKeypoint(points[i]);
   }
   problem.rest.resize(model.bones.size());
   for (size_t b = 0; b < model.bones.size(); ++b) problem.rest[b] = unitOrIdentity(model.bones[b].restOrientation);
@@ -538,15 +495,15 @@ double worstDistance(const Problem& problem, const Parameters& p, const std::vec
 
 }  // namespace
 
-bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKeypoints& points, const ViewImage& image,
-                    KeypointFit& fit, std::string& error) {
+bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKeypoints& points,
+                    const HandPoints& hands, const ViewImage& image, KeypointFit& fit, std::string& error) {
   if (!hasHumanSkeleton(model)) {
     error = "the model has no human skeleton to fit";
     return false;
   }
   for (const OpenPosePoint torso :
        {OpenPosePoint::LeftShoulder, OpenPosePoint::RightShoulder, OpenPosePoint::LeftHip, OpenPosePoint::RightHip}) {
-    if (!usable(points[static_cast<size_t>(torso)])) {
+    if (!foundKeypoint(points[static_cast<size_t>(torso)])) {
       error = "the person has not all four torso points (both shoulders and both hips)";
       return false;
     }
@@ -610,10 +567,15 @@ bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKe
     Quaternion& q = orientations[static_cast<size_t>(bone.index)];
     q = unitOrIdentity(limitedOrientation(bone.limit, q));
   }
+  const FittedView seen{viewMatrix(cameraOf(best)), problem.projection, image, placementOf(best)};
+  fitHand(model, BodySide::Left, hands.left, seen, orientations);
+  fitHand(model, BodySide::Right, hands.right, seen, orientations);
   fit.orientations = orientations;
   fit.position = placementOf(best);
   fit.camera = cameraOf(best);
   fit.camera.yaw = std::remainder(fit.camera.yaw, 360.0);
-  fit.worstPixels = worstDistance(problem, best, orientations);
+  fit.worstPixels = std::max({worstDistance(problem, best, orientations),
+                              worstHandDistance(model, BodySide::Left, hands.left, seen, orientations),
+                              worstHandDistance(model, BodySide::Right, hands.right, seen, orientations)});
   return true;
 }

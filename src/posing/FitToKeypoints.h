@@ -25,8 +25,10 @@ struct KeypointFit {
 // rest. What the points leave open is read as a body holds itself: joints within their
 // limits, elbows and knees bent the way they bend, the facing the left/right order and the
 // face points agree with, else the pose nearest the rest pose (a knee or an elbow bent coming
-// nearer than a limb swung as far). Returns false with a message
+// nearer than a limb swung as far). Then each hand with finger bones and points found in
+// hands has its hand bone and fingers turned onto them (see fitHand), the body as fitted;
+// worstPixels counts the hand points too. Returns false with a message
 // for a model without a human skeleton or fewer than the four torso points (both shoulders,
 // both hips); fit is then untouched.
-bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKeypoints& points, const ViewImage& image,
-                    KeypointFit& fit, std::string& error);
+bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKeypoints& points,
+                    const HandPoints& hands, const ViewImage& image, KeypointFit& fit, std::string& error);

@@ -21,6 +21,13 @@ std::string cocoPerson(double shift = 0.0, int missing = -1) {
   return "{\"pose_keypoints_2d\":[" + values + "]}";
 }
 
+// A person's COCO-18 numbers with hand lists added: hands is the JSON after the body's list.
+std::string personWithHands(const std::string& hands) {
+  std::string person = cocoPerson();
+  person.pop_back();
+  return person + "," + hands + "}";
+}
+
 // n numbers 1, each after a comma.
 std::string ones(int n) {
   std::string text;
@@ -46,6 +53,12 @@ const BadJson badFiles[] = {
     {"OtherLayout", "{\"people\":[{\"pose_keypoints_2d\":[1,2,3,4,5,6]}]}", 0, "neither COCO-18"},
     {"StringPoint", "{\"people\":[{\"pose_keypoints_2d\":[\"1\"" + ones(53) + "]}]}", 0, "not a number"},
     {"NoLeftHip", "{\"people\":[" + cocoPerson(0.0, static_cast<int>(OpenPosePoint::LeftHip)) + "]}", 0, "torso"},
+    {"ShortHand", "{\"people\":[" + personWithHands("\"hand_left_keypoints_2d\":[1" + ones(59) + "]") + "]}", 0,
+     "\"hand_left_keypoints_2d\" is not a list of 63"},
+    {"HandNotAList", "{\"people\":[" + personWithHands("\"hand_right_keypoints_2d\":7") + "]}", 0,
+     "\"hand_right_keypoints_2d\" is not a list"},
+    {"StringInHand", "{\"people\":[" + personWithHands("\"hand_right_keypoints_2d\":[\"1\"" + ones(62) + "]") + "]}", 0,
+     "\"hand_right_keypoints_2d\" has an entry that is not a number"},
     {"BadCanvas", "{\"canvas_width\":-5,\"canvas_height\":100,\"people\":[" + cocoPerson() + "]}", 0, "canvas_width"},
 };
 
@@ -100,4 +113,29 @@ TEST(OpenPoseRead, ReadsBody25WithoutACanvas) {
   EXPECT_NEAR(read.top, 98.2, 1e-12);
   EXPECT_NEAR(read.width, 183.6, 1e-12);
   EXPECT_NEAR(read.height, 21.6, 1e-12);
+}
+
+// A hand's 21 points are read where the file gives them and placed in the viewport as the
+// body's are; an empty or null list is no hand, a point not found stays at 0.
+TEST(OpenPoseRead, ReadsTheHandsWhereGiven) {
+  std::string values;
+  for (int i = 0; i < handPointCount; ++i)
+    values += (i > 0 ? "," : "") + std::to_string(300 + i) + "," + std::to_string(400 + i) + (i == 4 ? ",0" : ",0.8");
+  for (const char* right : {"[]", "null"}) {
+    const std::string text =
+        "{\"canvas_width\":640,\"canvas_height\":480,\"people\":[" +
+        personWithHands("\"hand_left_keypoints_2d\":[" + values + "],\"hand_right_keypoints_2d\":" + right) + "]}";
+    PersonKeypoints read;
+    std::string error;
+    ASSERT_TRUE(parseOpenPoseJson(text, 0, read, error)) << error;
+    EXPECT_DOUBLE_EQ(read.hands.left[20].x, 320.0) << right;
+    EXPECT_DOUBLE_EQ(read.hands.left[20].y, 420.0) << right;
+    EXPECT_DOUBLE_EQ(read.hands.left[20].confidence, 0.8) << right;
+    EXPECT_EQ(read.hands.left[4].x, 0.0) << right;
+    for (const Keypoint& k : read.hands.right) EXPECT_EQ(k.confidence, 0.0) << right;
+    const HandPoints inView = handsInViewport(read, 1600, 960);
+    EXPECT_DOUBLE_EQ(inView.left[0].x, 160.0 + (300.0 + 0.5) * 2.0 - 0.5) << right;
+    EXPECT_DOUBLE_EQ(inView.left[0].y, (400.0 + 0.5) * 2.0 - 0.5) << right;
+    EXPECT_EQ(inView.left[4].x, 0.0) << right;
+  }
 }

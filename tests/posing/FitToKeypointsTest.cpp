@@ -153,7 +153,7 @@ class FitRoundTrip : public SampleTest, public ::testing::WithParamInterface<Pos
     const Vector3 truePosition = sample().position;
     KeypointFit fit;
     std::string error;
-    EXPECT_TRUE(fitToKeypoints(sample(), face, points, image, fit, error)) << error;
+    EXPECT_TRUE(fitToKeypoints(sample(), face, points, {}, image, fit, error)) << error;
     for (size_t b = 0; b < fit.orientations.size(); ++b) sample().bones[b].orientation = fit.orientations[b];
     sample().position = fit.position;
     outcome.worstPixels = fit.worstPixels;
@@ -258,7 +258,7 @@ TEST_F(FitRoundTrip, RefusesWhatItCannotFit) {
     KeypointFit fit;
     fit.worstPixels = -1.0;
     std::string error;
-    EXPECT_FALSE(fitToKeypoints(sample(), face, without, image, fit, error)) << row.name;
+    EXPECT_FALSE(fitToKeypoints(sample(), face, without, {}, image, fit, error)) << row.name;
     EXPECT_NE(error.find("torso"), std::string::npos) << row.name << ": " << error;
     EXPECT_EQ(fit.worstPixels, -1.0) << row.name;
   }
@@ -266,17 +266,17 @@ TEST_F(FitRoundTrip, RefusesWhatItCannotFit) {
   notFinite[static_cast<size_t>(OpenPosePoint::LeftHip)].x = std::nan("");
   KeypointFit fit;
   std::string error;
-  EXPECT_FALSE(fitToKeypoints(sample(), face, notFinite, image, fit, error));
+  EXPECT_FALSE(fitToKeypoints(sample(), face, notFinite, {}, image, fit, error));
   // Points far outside any picture still give finite turns.
   OpenPoseKeypoints far = points;
   far[static_cast<size_t>(OpenPosePoint::LeftHip)].x = 1e300;
   far[static_cast<size_t>(OpenPosePoint::Nose)].y = -1e300;
-  ASSERT_TRUE(fitToKeypoints(sample(), face, far, image, fit, error)) << error;
+  ASSERT_TRUE(fitToKeypoints(sample(), face, far, {}, image, fit, error)) << error;
   for (const Quaternion& q : fit.orientations) EXPECT_TRUE(finiteUnit(q, 1e-9));
   EXPECT_TRUE(std::isfinite(fit.camera.yaw) && std::isfinite(fit.camera.pitch) && std::isfinite(fit.camera.distance));
   EXPECT_TRUE(std::isfinite(fit.position.x) && std::isfinite(fit.position.y));
   Model chain;
   buildModel(chain, {{-1, 10.0}, {0, 10.0}});
-  EXPECT_FALSE(fitToKeypoints(chain, face, points, image, fit, error));
+  EXPECT_FALSE(fitToKeypoints(chain, face, points, {}, image, fit, error));
   EXPECT_NE(error.find("human"), std::string::npos) << error;
 }
