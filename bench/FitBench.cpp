@@ -1,7 +1,8 @@
 // A fit of the sample character's body to its own keypoints (the walk pose from a three-
-// quarter view, 512 × 512) should take under 50 ms on one core: the time of one fit, and its
-// ratio to the floor measured in the same run, placing the 18 body points of the pose a
-// thousand times (the step the fit repeats).
+// quarter view, 512 × 512) should take under 50 ms on one core, and the sample with hands
+// fitted to its body and hand points (its fingers curled) hardly more: the time of one fit,
+// and its ratio to the floor measured in the same run, placing the 18 body points of the pose
+// a thousand times (the step the fit repeats).
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +14,11 @@
 
 #include "archive/ArchiveWriter.h"
 #include "imagegen/OpenPoseKeypoints.h"
+#include "model/BoneRoles.h"
+#include "model/FingerRoles.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "posing/FingerHinges.h"
 #include "posing/FitToKeypoints.h"
 #include "posing/JointLimits.h"
 #include "render/Camera.h"
@@ -33,10 +37,22 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_FitBody(benchmark::State& state) {
+// Every finger joint of the model folded halfway to a fist.
+void curlFingers(Model& model) {
+  for (const BodySide side : {BodySide::Left, BodySide::Right}) {
+    if (!hasFingers(model, side)) continue;
+    for (const auto& finger : handHinges(model, side)) {
+      for (const FingerHinge& joint : finger) {
+        model.bone(joint.bone).orientation = foldedOrientation(joint, 0.5 * fingerFoldMost, joint.restSpread);
+      }
+    }
+  }
+}
+
+void fitBench(benchmark::State& state, const ArchiveDescription& character) {
   std::vector<Model> models;
   std::string error;
-  if (!buildSceneModel(models, writeArchive(sampleCharacter()), error)) {
+  if (!buildSceneModel(models, writeArchive(character), error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -44,6 +60,7 @@ void BM_FitBody(benchmark::State& state) {
   const FacePoints face = findFacePoints(model);
   model.readPose(walkPose());
   for (int b = 0; b < model.boneCount(); ++b) keepBoneInRange(model, b);
+  curlFingers(model);
   model.position = {-40.0, 30.0, -200.0};
   const ViewImage image{512, 512, 45.0};
   CameraMatrices camera;
@@ -51,7 +68,8 @@ void BM_FitBody(benchmark::State& state) {
   camera.projection = projectionMatrix(image);
   camera.viewport[2] = image.width;
   camera.viewport[3] = image.height;
-  const OpenPoseKeypoints points = openPoseKeypoints(model, face, camera);
+  const OpenPosePerson person = openPosePerson(model, face, camera);
+  const HandPoints hands{person.leftHand, person.rightHand};
 
   const auto floorStart = std::chrono::steady_clock::now();
   for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(bodyScenePoints(model, face));
@@ -60,7 +78,7 @@ void BM_FitBody(benchmark::State& state) {
   KeypointFit fit;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    if (!fitToKeypoints(model, face, points, {}, image, fit, error)) state.SkipWithError(error.c_str());
+    if (!fitToKeypoints(model, face, person.body, hands, image, fit, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(fit);
   }
   const double fitMs = millisecondsSince(start) / static_cast<double>(state.iterations());
@@ -70,7 +88,11 @@ void BM_FitBody(benchmark::State& state) {
   state.counters["vsFloor"] = fitMs / floorMs;
 }
 
+void BM_FitBody(benchmark::State& state) { fitBench(state, sampleCharacter()); }
+void BM_FitBodyAndHands(benchmark::State& state) { fitBench(state, sampleCharacterWithHands()); }
+
 BENCHMARK(BM_FitBody)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FitBodyAndHands)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -246,3 +246,14 @@ TEST_F(HandFit, RelaxedFingersFoldTowardThePalm) {
     }
   }
 }
+
+// Hand points far outside any picture still give finite unit turns.
+TEST_F(HandFit, FarHandPointsGiveFiniteTurns) {
+  OpenPosePerson seen = openPosePerson(hands(), face, matricesOf(front));
+  seen.leftHand[8].x = 1e300;
+  seen.leftHand[5].y = -1e300;
+  seen.rightHand[0].x = -1e300;
+  const KeypointFit fitted = fit(hands(), seen, true);
+  for (const Quaternion& q : fitted.orientations) EXPECT_TRUE(finiteUnit(q, 1e-9));
+  EXPECT_GT(fitted.worstPixels, 1e6);
+}
