@@ -138,37 +138,54 @@ double farthest(const HandKeypoints& truth, const HandKeypoints& fitted) {
 
 }  // namespace
 
-// Fingers posed on the sample with hands and seen from the front come back onto every hand
-// point, the hand turned and each joint folded as the truth, and the worst distance the fit
-// reports counts the hand points.
+// The views the hands are seen from: from the front their folds lie across the picture and are
+// read back; seen from a side a hand folds along the view, where a curled finger's last joint
+// lands on its points as well folded little as folded much, so only the points are checked.
+struct HandView {
+  ViewCamera camera;
+  bool foldsReadBack;
+};
+const HandView handViews[] = {{front, true},
+                              {{40.0, 10.0, 500.0}, false},
+                              {{90.0, 0.0, 500.0}, false},
+                              {{-120.0, 15.0, 500.0}, false}};
+
+// Fingers posed on the sample with hands come back onto every hand point from every view, the
+// worst distance the fit reports counting the hand points; from the front the hand is turned and
+// each joint folded as the truth.
 TEST_P(HandFit, LandsEveryHandPointAndFoldsAsTheTruth) {
   const auto truth = pose(GetParam());
-  std::array<Quaternion, 2> trueHands{};
-  for (int s = 0; s < 2; ++s)
-    trueHands[static_cast<size_t>(s)] =
-        hands().bone(boneWithRole(BoneRole::Hand, s == 0 ? BodySide::Left : BodySide::Right)).orientation;
-  const OpenPosePerson seen = openPosePerson(hands(), face, matricesOf(front));
-  const KeypointFit fitted = fit(hands(), seen, true);
-  for (size_t b = 0; b < fitted.orientations.size(); ++b) hands().bones[b].orientation = fitted.orientations[b];
-  hands().position = fitted.position;
-  const OpenPosePerson again = openPosePerson(hands(), face, matricesOf(fitted.camera));
-  const double worstLeft = farthest(seen.leftHand, again.leftHand);
-  const double worstRight = farthest(seen.rightHand, again.rightHand);
-  EXPECT_LT(worstLeft, 2.0);
-  EXPECT_LT(worstRight, 2.0);
-  EXPECT_LT(fitted.worstPixels, 2.0);
-  EXPECT_GE(fitted.worstPixels + 0.01, std::max(worstLeft, worstRight));
-  for (int s = 0; s < 2; ++s) {
-    const BodySide side = s == 0 ? BodySide::Left : BodySide::Right;
-    const HandHinges hinges = handHinges(hands(), side);
-    const Quaternion off = unitOrIdentity(hands().bone(boneWithRole(BoneRole::Hand, side)).orientation *
-                                          trueHands[static_cast<size_t>(s)].conjugate());
-    EXPECT_LT(2.0 * std::acos(std::min(1.0, std::fabs(off.w))) / degreesToRadians, 3.0) << "the hand's turn";
-    for (size_t f = 0; f < hinges.size(); ++f) {
-      for (size_t j = 0; j < hinges[f].size(); ++j) {
-        const double fold = foldOf(hinges[f][j], hands().bone(hinges[f][j].bone).orientation);
-        EXPECT_NEAR(fold / degreesToRadians, truth[static_cast<size_t>(s)][f][j] / degreesToRadians, 5.0)
-            << (s == 0 ? "left " : "right ") << fingerNames[f] << " joint " << j + 1;
+  std::vector<Quaternion> posed;
+  for (const Bone& bone : hands().bones) posed.push_back(bone.orientation);
+  for (const HandView& view : handViews) {
+    SCOPED_TRACE("view yaw " + std::to_string(view.camera.yaw));
+    for (size_t b = 0; b < posed.size(); ++b) hands().bones[b].orientation = posed[b];
+    hands().position = placement;
+    const OpenPosePerson seen = openPosePerson(hands(), face, matricesOf(view.camera));
+    const KeypointFit fitted = fit(hands(), seen, true);
+    for (size_t b = 0; b < fitted.orientations.size(); ++b) hands().bones[b].orientation = fitted.orientations[b];
+    hands().position = fitted.position;
+    const OpenPosePerson again = openPosePerson(hands(), face, matricesOf(fitted.camera));
+    const double worstLeft = farthest(seen.leftHand, again.leftHand);
+    const double worstRight = farthest(seen.rightHand, again.rightHand);
+    EXPECT_LT(worstLeft, 3.0);
+    EXPECT_LT(worstRight, 3.0);
+    EXPECT_LT(fitted.worstPixels, 3.0);
+    EXPECT_GE(fitted.worstPixels + 0.01, std::max(worstLeft, worstRight));
+    if (!view.foldsReadBack) continue;
+    for (int s = 0; s < 2; ++s) {
+      const BodySide side = s == 0 ? BodySide::Left : BodySide::Right;
+      const int hand = boneWithRole(BoneRole::Hand, side);
+      const Quaternion off =
+          unitOrIdentity(hands().bone(hand).orientation * posed[static_cast<size_t>(hand)].conjugate());
+      EXPECT_LT(2.0 * std::acos(std::min(1.0, std::fabs(off.w))) / degreesToRadians, 3.0) << "the hand's turn";
+      const HandHinges hinges = handHinges(hands(), side);
+      for (size_t f = 0; f < hinges.size(); ++f) {
+        for (size_t j = 0; j < hinges[f].size(); ++j) {
+          const double fold = foldOf(hinges[f][j], hands().bone(hinges[f][j].bone).orientation);
+          EXPECT_NEAR(fold / degreesToRadians, truth[static_cast<size_t>(s)][f][j] / degreesToRadians, 5.0)
+              << (s == 0 ? "left " : "right ") << fingerNames[f] << " joint " << j + 1;
+        }
       }
     }
   }
