@@ -8,8 +8,10 @@
 
 #include "archive/ArchiveWriter.h"
 #include "imagegen/OpenPoseKeypoints.h"
+#include "model/FingerRoles.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "posing/FingerHinges.h"
 #include "posing/JointLimits.h"
 #include "posing/ReplayDirectory.h"
 #include "posing/ViewProjection.h"
@@ -48,15 +50,21 @@ OpenPoseKeypoints truthKeypoints() {
   return openPoseKeypoints(model, face, camera);
 }
 
-// A person's "pose_keypoints_2d" on a canvas of half the scene's size.
-Json halfSizePerson(const OpenPoseKeypoints& points, double shift) {
+// Points as an OpenPose list on a canvas of half the scene's size.
+template <size_t Count>
+Json halfSizeList(const std::array<Keypoint, Count>& points, double shift) {
   Json values = Json::array();
   for (const Keypoint& k : points) {
     values.push_back((k.x + 0.5) * 0.5 - 0.5 + shift);
     values.push_back((k.y + 0.5) * 0.5 - 0.5);
     values.push_back(k.confidence);
   }
-  return Json{{"pose_keypoints_2d", values}};
+  return values;
+}
+
+// A person's "pose_keypoints_2d" on a canvas of half the scene's size.
+Json halfSizePerson(const OpenPoseKeypoints& points, double shift) {
+  return Json{{"pose_keypoints_2d", halfSizeList(points, shift)}};
 }
 
 class KeypointFitReplay : public ReplayDirectoryTest {};
@@ -96,4 +104,72 @@ TEST_F(KeypointFitReplay, FitsThePersonAskedAsOneUndoStep) {
   EXPECT_EQ(states[2]["title"], "Undo: keypoint fit");
   EXPECT_EQ(states[3]["bones"], states[2]["bones"]);
   EXPECT_EQ(states[3]["cameraYaw"], states[2]["cameraYaw"]);
+}
+
+// The sample with hands, its fingers curled halfway, seen from the front: its keypoints, the
+// hands' among them, in the replay's 640 × 480 scene.
+OpenPosePerson curledHandsKeypoints() {
+  std::vector<Model> models;
+  std::string error;
+  EXPECT_TRUE(buildSceneModel(models, writeArchive(sampleCharacterWithHands()), error)) << error;
+  Model& model = models.front();
+  for (const BodySide side : {BodySide::Left, BodySide::Right}) {
+    for (const auto& finger : handHinges(model, side)) {
+      for (const FingerHinge& joint : finger)
+        model.bone(joint.bone).orientation = foldedOrientation(joint, 0.5 * fingerFoldMost, joint.restSpread);
+    }
+  }
+  model.position = {0.0, 0.0, -300.0};
+  CameraMatrices camera;
+  camera.modelview = viewMatrix({0.0, 0.0, 300.0});
+  camera.projection = projectionMatrix(window);
+  camera.viewport[2] = window.width;
+  camera.viewport[3] = window.height;
+  return openPosePerson(model, findFacePoints(model), camera);
+}
+
+// A file with hand points fits a character with fingers onto them too: every finger joint the
+// replay's state shows lands on its point under the camera the fit set.
+TEST_F(KeypointFitReplay, FitsTheFingersOfACharacterWithHands) {
+  const std::vector<uint8_t> bytes = writeArchive(sampleCharacterWithHands());
+  std::ofstream(directory / "ilvan2.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const OpenPosePerson truth = curledHandsKeypoints();
+  Json person = halfSizePerson(truth.body, 0.0);
+  person["hand_left_keypoints_2d"] = halfSizeList(truth.leftHand, 0.0);
+  person["hand_right_keypoints_2d"] = halfSizeList(truth.rightHand, 0.0);
+  std::ofstream(directory / "hands.json")
+      << Json{{"canvas_width", 320}, {"canvas_height", 240}, {"people", {person}}}.dump();
+  const std::vector<Json> states = run("fit hands.json\nstate\n");
+  ASSERT_EQ(states.size(), 1u);
+  const Json& fitted = states[0];
+  ASSERT_EQ(fitted["bones"].size(), 62u);
+  const ViewCamera camera{fitted["cameraYaw"].get<double>(), fitted["cameraPitch"].get<double>(),
+                          fitted["cameraDistance"].get<double>()};
+  const Matrix4 view = viewMatrix(camera);
+  const Matrix4 projection = projectionMatrix(window);
+  const auto lands = [&](const Json& at, const Keypoint& k, const std::string& what) {
+    double x = 0.0;
+    double y = 0.0;
+    ASSERT_TRUE(projectPoint(view, projection, window, vec(at), x, y)) << what;
+    EXPECT_LT(std::hypot(x - k.x, y - k.y), 3.0) << what;
+  };
+  const auto bone = [&](const std::string& role) -> const Json& {
+    for (const Json& each : fitted["bones"]) {
+      if (each["role"] == role) return each;
+    }
+    ADD_FAILURE() << "no bone " << role;
+    return fitted["bones"][0];
+  };
+  for (const auto& [side, hand] :
+       {std::pair{BodySide::Left, &truth.leftHand}, std::pair{BodySide::Right, &truth.rightHand}}) {
+    for (int f = 0; f < fingerCount; ++f) {
+      for (int j = 0; j < fingerJointCount; ++j) {
+        const std::string role = fingerRoleName(side, static_cast<Finger>(f), j);
+        lands(bone(role)["joint"], (*hand)[static_cast<size_t>(1 + 4 * f + j)], role);
+      }
+      const std::string last = fingerRoleName(side, static_cast<Finger>(f), fingerJointCount - 1);
+      lands(bone(last)["tip"], (*hand)[static_cast<size_t>(4 + 4 * f)], last + " tip");
+    }
+  }
 }
