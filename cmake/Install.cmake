@@ -1,7 +1,8 @@
 # What `cmake --install` lays out under the prefix: the programs in bin/, the sample character
-# and the starter poses in share/glilvan/ (where the programs look for them, beside their own
-# bin/ folder), the man pages, the desktop entry, the icon in the hicolor theme's sizes and the
-# AppStream metadata. Included at the end of the top CMakeLists.txt, when every program exists.
+# (also with hands) and the starter poses in share/glilvan/ (where the programs look for them,
+# beside their own bin/ folder), the man pages, the desktop entry, the icon in the hicolor
+# theme's sizes and the AppStream metadata. Included at the end of the top CMakeLists.txt, when
+# every program exists.
 include(GNUInstallDirs)
 
 set(GLILVAN_DATA ${CMAKE_SOURCE_DIR}/data)
@@ -14,7 +15,7 @@ if(TARGET glilvan-render)
 endif()
 install(TARGETS ${glilvan_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES ${CMAKE_BINARY_DIR}/ilvan2.bin DESTINATION ${GLILVAN_DATA_DESTINATION})
+install(FILES ${CMAKE_BINARY_DIR}/ilvan2.bin ${CMAKE_BINARY_DIR}/ilvan2-hands.bin DESTINATION ${GLILVAN_DATA_DESTINATION})
 if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/poses)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/poses/ DESTINATION ${GLILVAN_DATA_DESTINATION}/poses
           FILES_MATCHING PATTERN "*.txt")

@@ -37,6 +37,7 @@ constexpr int exitUsage = 2;
 
 constexpr const char* usageLines =
     "usage: ilvan-archive sample OUT\n"
+    "       ilvan-archive sample --hands OUT\n"
     "       ilvan-archive inspect [--primitives] FILE\n"
     "       ilvan-archive texture FILE PALETTE OUT.png\n"
     "       ilvan-archive export [--pose FILE] [--scale S] [--motion FILE.bvh [--map FILE]] ARCHIVE|MODEL\n"
@@ -55,7 +56,8 @@ int help() {
   std::fputs(usageLines, stdout);
   std::fputs(
       "\n"
-      "  sample   writes the sample character archive to OUT\n"
+      "  sample   writes the sample character archive to OUT (with --hands the\n"
+      "           character with five-fingered hands, 62 bones)\n"
       "  inspect  checks the archive and prints its model as JSON (with\n"
       "           --primitives every vertex and primitive)\n"
       "  texture  writes the texture as decoded through one palette as a PNG\n"
@@ -97,9 +99,9 @@ bool readCheckedArchive(const std::string& path, std::vector<uint8_t>& bytes) {
   return true;
 }
 
-int writeSample(const std::string& path) {
+int writeSample(const std::string& path, bool withHands) {
   ArchiveLayout layout;
-  const std::vector<uint8_t> bytes = writeArchive(sampleCharacter(), layout);
+  const std::vector<uint8_t> bytes = writeArchive(withHands ? sampleCharacterWithHands() : sampleCharacter(), layout);
   if (bytes.empty()) return failure(path + ": the sample character cannot be stored: " + layout.refusal);
   std::string error;
   if (!writeFile(path, bytes, error)) return failure(error);
@@ -300,7 +302,8 @@ int importModel(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return help();
-  if (args.size() == 2 && args[0] == "sample") return writeSample(args[1]);
+  if (args.size() == 2 && args[0] == "sample" && args[1] != "--hands") return writeSample(args[1], false);
+  if (args.size() == 3 && args[0] == "sample" && args[1] == "--hands") return writeSample(args[2], true);
   if (args.size() == 2 && args[0] == "inspect") return inspect(args[1], false);
   if (args.size() == 3 && args[0] == "inspect" && args[1] == "--primitives") return inspect(args[2], true);
   if (args.size() == 4 && args[0] == "texture") return dumpTexture(args[1], args[2], args[3]);

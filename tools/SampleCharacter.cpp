@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "math/Quaternion.h"
-#include "model/BindPose.h"
 #include "model/BoneRoles.h"
 #include "tools/SampleBody.h"
+#include "tools/SampleSkeleton.h"
 #include "tools/SampleTexture.h"
 
 namespace {
@@ -65,22 +65,6 @@ constexpr std::array<BonePlan, boneCount> skeleton{{
     {foot, 90, 0, 0},          // 31 r_boot2
 }};
 
-// A turn in degrees as a 12-bit angle, negative turns counted back from a full turn.
-uint16_t angleUnits(double degrees) {
-  const long units = std::lround(degrees / 360.0 * 4096.0);
-  return static_cast<uint16_t>(((units % 4096) + 4096) % 4096);
-}
-
-// Every bone's bind-pose orientation in the model's frame.
-std::vector<Quaternion> modelOrientations(const std::vector<BoneDescription>& bones) {
-  std::vector<Quaternion> world(bones.size());
-  for (size_t i = 0; i < bones.size(); ++i) {
-    const Quaternion own = bindPoseOrientation(bones[i].bindAngles);
-    world[i] = i == 0 ? own : world[static_cast<size_t>(bones[i].parent)] * own;
-  }
-  return world;
-}
-
 // The hip length that puts the lowest vertex of the bones hanging from the hip on y = 0.
 int standingHipLength(const std::vector<BoneDescription>& bones, const std::vector<Quaternion>& world) {
   std::vector<Vector3> joints(bones.size());
@@ -127,24 +111,6 @@ std::vector<std::pair<int, std::function<void(SampleMesh&)>>> partBuilders() {
   return builders;
 }
 
-// Stores a built mesh part in its bone: the coloured primitives in one group, the textured
-// ones in a second.
-void store(BoneDescription& bone, const SampleMesh& mesh) {
-  bone.hasMesh = true;
-  bone.vertices = mesh.vertices;
-  std::vector<Primitive> coloured;
-  std::vector<Primitive> textured;
-  for (const Primitive& primitive : mesh.primitives) {
-    (primitive.code == texturedTriangleCode ? textured : coloured).push_back(primitive);
-  }
-  bone.groups.clear();
-  for (std::vector<Primitive>* group : {&coloured, &textured}) {
-    if (!group->empty()) {
-      bone.groups.push_back(std::move(*group));
-    }
-  }
-}
-
 }  // namespace
 
 ArchiveDescription sampleCharacter() {
@@ -161,13 +127,13 @@ ArchiveDescription sampleCharacter() {
   for (const auto& [index, build] : partBuilders()) {
     SampleMesh mesh(world[static_cast<size_t>(index)]);
     build(mesh);
-    store(description.bones[static_cast<size_t>(index)], mesh);
+    storeMesh(description.bones[static_cast<size_t>(index)], mesh);
   }
   const int hipLength = standingHipLength(description.bones, world);
   description.bones[hipBone].length = static_cast<int16_t>(hipLength);
   SampleMesh pelvis(world[hipBone]);
   buildPelvis(pelvis, hipLength);
-  store(description.bones[hipBone], pelvis);
+  storeMesh(description.bones[hipBone], pelvis);
 
   const SampleTexture texture = sampleTexture();
   description.palettes = texture.palettes;

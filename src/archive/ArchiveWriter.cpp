@@ -1,16 +1,19 @@
 #include "archive/ArchiveWriter.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 #include <string>
 
 #include "model/BindPose.h"
+#include "model/BoneRoles.h"
 #include "model/ModelArchive.h"
 
 namespace {
 
 constexpr int skeletonSection = skeletonSectionIndex;
 constexpr int bindPoseSection = bindPoseSectionIndex;
+constexpr int extraBoneSection = extraBoneSectionIndex;
 constexpr int textureSection = textureSectionIndex;
 constexpr size_t headerBytes = sectionTableBytes;
 
@@ -93,7 +96,17 @@ bool writeMeshPart(ByteSink& sink, const BoneDescription& bone, MeshPartLayout& 
   return true;
 }
 
+bool describesExtraBones(const ArchiveDescription& description) {
+  for (size_t i = humanBoneCount; i < description.bones.size(); ++i) {
+    const BoneDescription& bone = description.bones[i];
+    if (!bone.name.empty() || !bone.role.empty() || bone.jointOffset != std::array<int16_t, 3>{0, 0, 0}) return true;
+  }
+  return false;
+}
+
+// The mesh parts of bones from 32 on go to the extra-bone section when there is one.
 bool writeSkeleton(ByteSink& sink, const ArchiveDescription& description, ArchiveLayout& layout) {
+  const size_t meshesHere = describesExtraBones(description) ? size_t{humanBoneCount} : description.bones.size();
   const size_t base = sink.size();
   const size_t boneCount = description.bones.size();
   sink.u16(static_cast<unsigned>(boneCount - 1));
@@ -107,7 +120,7 @@ bool writeSkeleton(ByteSink& sink, const ArchiveDescription& description, Archiv
     sink.i16(bone.length);
     sink.zeros(4);  // the mesh offset, patched below, and two unread bytes
   }
-  for (size_t i = 1; i < boneCount; ++i) {
+  for (size_t i = 1; i < std::min(boneCount, meshesHere); ++i) {
     const BoneDescription& bone = description.bones[i];
     if (!bone.hasMesh) continue;
     const std::string boneName = "bone " + std::to_string(i) + ": ";
@@ -144,6 +157,42 @@ void writeBindPose(ByteSink& sink, const ArchiveDescription& description, Archiv
     }
   }
   if (pendingBits > 0) sink.u8((pending << (8 - pendingBits)) & 0xFF);
+}
+
+bool writeText(ByteSink& sink, const std::string& text, std::string& refusal) {
+  if (text.size() > std::numeric_limits<uint8_t>::max()) {
+    refusal = "\"" + text.substr(0, 32) + "...\" is " + std::to_string(text.size()) +
+              " bytes long, more than the 255 its length byte can hold";
+    return false;
+  }
+  sink.u8(static_cast<unsigned>(text.size()));
+  sink.bytes.insert(sink.bytes.end(), text.begin(), text.end());
+  return true;
+}
+
+// The names, roles, joint places and mesh parts of the bones from 32 on; nothing when none has
+// a name, a role or a place.
+bool writeExtraBones(ByteSink& sink, const ArchiveDescription& description, ArchiveLayout& layout) {
+  if (!describesExtraBones(description)) return true;
+  sink.u16(static_cast<unsigned>(description.bones.size() - humanBoneCount));
+  for (size_t i = humanBoneCount; i < description.bones.size(); ++i) {
+    const BoneDescription& bone = description.bones[i];
+    layout.extraBoneRecords.push_back(sink.size());
+    if (!writeText(sink, bone.name, layout.refusal) || !writeText(sink, bone.role, layout.refusal)) {
+      layout.refusal = "bone " + std::to_string(i) + ": " + layout.refusal;
+      return false;
+    }
+    for (const int16_t coordinate : bone.jointOffset) sink.i16(coordinate);
+    const size_t meshSize = sink.size();
+    sink.u32(0);
+    if (!bone.hasMesh) continue;
+    if (!writeMeshPart(sink, bone, layout.meshParts[i], layout.refusal)) {
+      layout.refusal = "bone " + std::to_string(i) + ": " + layout.refusal;
+      return false;
+    }
+    sink.patchU32(meshSize, static_cast<uint32_t>(sink.size() - meshSize - 4));
+  }
+  return true;
 }
 
 bool writeTexture(ByteSink& sink, const ArchiveDescription& description, ArchiveLayout& layout) {
@@ -203,7 +252,9 @@ std::vector<uint8_t> writeArchive(const ArchiveDescription& description, Archive
   }
   startSection(skeletonSection + 1, bindPoseSection);
   writeBindPose(sink, description, layout);
-  startSection(bindPoseSection + 1, textureSection);
+  startSection(bindPoseSection + 1, extraBoneSection);
+  if (!writeExtraBones(sink, description, layout)) return {};
+  startSection(extraBoneSection + 1, textureSection);
   if (!writeTexture(sink, description, layout)) return {};
   startSection(textureSection + 1, archiveTableEntries - 1);
   if (bytes.size() > std::numeric_limits<uint32_t>::max()) {

@@ -25,8 +25,9 @@ struct MeshPartLayout {
 struct ArchiveLayout {
   std::array<size_t, archiveTableEntries> sectionStarts{};  // entry 96 is the file size
   std::vector<size_t> boneRecords;                          // per bone; 0 for the root, which has no record
-  std::vector<MeshPartLayout> meshParts;                    // per bone
+  std::vector<MeshPartLayout> meshParts;                    // per bone, in section 0 or 3
   size_t bindAngles = 0;                                    // the first byte of the packed bind-pose angles
+  std::vector<size_t> extraBoneRecords;                     // per bone from 32 on, its name's length byte
   size_t paletteCount = 0;                                  // P
   size_t imageUnitsWide = 0;                                // W
   size_t imageRows = 0;                                     // H
@@ -36,9 +37,11 @@ struct ArchiveLayout {
 
 // Writes the archive bytes that the model build reads back as the described model. The image
 // and the primitive codes are written as given, so a description can also make a damaged
-// archive (a record with an unknown code is written in the 20-byte layout). Returns no bytes
-// when the description cannot be stored: more than 65536 bones, or a mesh part that would
-// start past byte 65535 of the skeleton section.
+// archive (a record with an unknown code is written in the 20-byte layout). The extra-bone
+// section is written only when a bone from 32 on has a name, a role or a joint offset, so a
+// description of 32 bones or fewer gives the bytes it always gave. Returns no bytes when the
+// description cannot be stored: more than 65536 bones, a mesh part that would start past byte
+// 65535 of the skeleton section, or a name or role longer than 255 bytes.
 std::vector<uint8_t> writeArchive(const ArchiveDescription& description);
 // The same, also reporting where each field went, or why the description cannot be stored.
 std::vector<uint8_t> writeArchive(const ArchiveDescription& description, ArchiveLayout& layout);

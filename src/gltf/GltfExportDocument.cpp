@@ -101,6 +101,9 @@ tinygltf::Model buildGltfDocument(const Model& model, const std::vector<PaletteT
     node.rotation = unitRotation(bone.orientation);
     if (bone.parent == nullptr) {
       node.translation = {model.position.x, model.position.y, model.position.z};
+    } else if (bone.jointOffset) {
+      const Vector3 at = *bone.jointOffset * bone.parent->scale;
+      node.translation = {at.x, at.y, at.z};
     } else {
       node.translation = {0.0, 0.0, bone.parent->length * bone.parent->scale};
     }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "model/BindPose.h"
+#include "model/BoneRoles.h"
+#include "model/ExtraBones.h"
 #include "model/LittleEndian.h"
 #include "model/MeshPartReader.h"
 #include "model/ModelArchive.h"
@@ -174,6 +176,20 @@ bool checkTexture(const Region& texture, int& paletteCount, std::string& error) 
   return true;
 }
 
+bool checkExtraBones(const Region& extra, const Region& skeleton, size_t boneCount, int textureCount,
+                     std::string& error) {
+  std::vector<ExtraBone> bones;
+  std::string fault = readExtraBones(extra.data, extra.size, boneCount, textureCount, &bones);
+  for (size_t i = 0; fault.empty() && i < bones.size(); ++i) {
+    const size_t bone = size_t{humanBoneCount} + i;
+    if (bones[i].mesh != nullptr && meshOffset(skeleton, bone) != 0) {
+      fault = "section 3: bone " + to_string(bone) + " has a mesh part in both section 0 and section 3";
+    }
+  }
+  if (fault.empty()) return true;
+  return fail(error, std::move(fault));
+}
+
 }  // namespace
 
 bool checkArchive(const uint8_t* bytes, size_t size, std::string& error) {
@@ -183,9 +199,11 @@ bool checkArchive(const uint8_t* bytes, size_t size, std::string& error) {
   }
   Region skeleton;
   Region pose;
+  Region extra;
   Region texture;
   if (!checkSectionBounds(bytes, size, skeletonSectionIndex, skeleton, error) ||
       !checkSectionBounds(bytes, size, bindPoseSectionIndex, pose, error) ||
+      !checkSectionBounds(bytes, size, extraBoneSectionIndex, extra, error) ||
       !checkSectionBounds(bytes, size, textureSectionIndex, texture, error)) {
     return false;
   }
@@ -193,5 +211,6 @@ bool checkArchive(const uint8_t* bytes, size_t size, std::string& error) {
   int paletteCount = 0;
   return checkSkeletonRecords(skeleton, boneCount, error) && checkBoneTree(skeleton, boneCount, error) &&
          checkBindPose(pose, boneCount, error) && checkTexture(texture, paletteCount, error) &&
-         checkMeshParts(skeleton, boneCount, paletteCount, error);
+         checkMeshParts(skeleton, boneCount, paletteCount, error) &&
+         checkExtraBones(extra, skeleton, boneCount, paletteCount, error);
 }

@@ -6,6 +6,15 @@
 // Sections of the model archive that the build reads.
 inline constexpr int skeletonSectionIndex = 0;
 inline constexpr int bindPoseSectionIndex = 2;
+// The extra-bone section: the names, roles and joint places of the bones from index 32 on
+// (beyond the 32 of a human character). Empty in an archive whose bones need none. Its layout:
+// a u16 count of the bones it describes (exactly the bones from 32 on), then per bone a u8
+// name length and the name's bytes, a u8 role length and the role's bytes, and the joint's
+// place in the parent's frame as three i16 (x, y, z, model units), then a u32 size and the
+// bone's mesh part of that many bytes (none when 0), laid out as in the skeleton section. The
+// parts live here, not in the skeleton section, whose 16-bit mesh offsets the 32 bones of a
+// detailed character use up.
+inline constexpr int extraBoneSectionIndex = 3;
 inline constexpr int textureSectionIndex = 95;
 // The section table: 4 unread bytes, then the starts of sections 0 .. 95 and the end of 95.
 inline constexpr int sectionTableEntries = 97;

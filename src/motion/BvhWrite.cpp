@@ -24,8 +24,13 @@ void writeJoint(std::string& text, const Model& model, const Bone& bone, int dep
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');
   const bool root = bone.parent == nullptr;
   text += indent + (root ? "ROOT " : "JOINT ") + bone.name + "\n" + indent + "{\n";
-  const double offset = root ? 0.0 : bone.parent->length * bone.parent->scale;
-  appendf(text, (indent + "  OFFSET %.6f %.6f %.6f\n").c_str(), 0.0, 0.0, offset);
+  if (!root && bone.jointOffset) {
+    const Vector3 at = *bone.jointOffset * bone.parent->scale;
+    appendf(text, (indent + "  OFFSET %.6f %.6f %.6f\n").c_str(), at.x, at.y, at.z);
+  } else {
+    const double offset = root ? 0.0 : bone.parent->length * bone.parent->scale;
+    appendf(text, (indent + "  OFFSET %.6f %.6f %.6f\n").c_str(), 0.0, 0.0, offset);
+  }
   text += indent + (root ? "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
                          : "  CHANNELS 3 Zrotation Xrotation Yrotation\n");
   for (const Bone* child : bone.children) writeJoint(text, model, *child, depth + 1);

@@ -18,9 +18,9 @@ inline constexpr Quaternion bvhFromModel{1.0, 0.0, 0.0, 0.0};
 Vector3 zxyAnglesOf(const Quaternion& q);
 
 // The BVH text of the keys on the model's bones: one joint per bone, named and linked as the
-// bones are, each offset (0, 0, parent's length) with an End Site at the end of a bone without
-// children; ZXY rotation channels, position channels on the root; a frame every 1/30 s from 0
-// to the last key's time (one frame of the model's own pose when there are no keys).
+// bones are, each offset (0, 0, parent's length), or the bone's joint offset when it has one,
+// scaled as the parent is; an End Site at the end of a bone without children; ZXY rotation
+// channels, position channels on the root; a frame every 1/30 s from 0 to the last key's time (one frame of the model's own pose when there are no keys).
 std::string bvhText(const Model& model, const PoseKeys& keys);
 
 // Writes the keys' BVH text to path whole (os::writeFileWhole, replacing a file there). A

@@ -78,7 +78,8 @@ double pelvisHeight(const Model& model, const std::vector<Quaternion>& world) {
     const Bone& bone = model.bones[b];
     if (bone.parent != nullptr) {
       const auto p = static_cast<size_t>(bone.parent - model.bones.data());
-      joint[b] = joint[p] + world[p].rotate(boneAxis * (bone.parent->length * bone.parent->scale));
+      joint[b] = joint[p] + world[p].rotate(bone.jointOffset ? *bone.jointOffset * bone.parent->scale
+                                                             : boneAxis * (bone.parent->length * bone.parent->scale));
     }
     lowest = std::max({lowest, joint[b].y, (joint[b] + world[b].rotate(boneAxis * (bone.length * bone.scale))).y});
   }

@@ -15,7 +15,8 @@ BonePlacement placeBone(const Model& model, const Bone& bone) {
   const Quaternion own = unitOrIdentity(bone.orientation);
   if (bone.parent != nullptr) {
     const BonePlacement parent = placeBone(model, *bone.parent);
-    placement.joint = parent.tip;
+    placement.joint = bone.jointOffset ? parent.joint + parent.world.rotate(*bone.jointOffset * bone.parent->scale)
+                                       : parent.tip;
     placement.world = parent.world * own;
   } else {
     placement.joint = model.position;

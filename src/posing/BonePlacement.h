@@ -20,8 +20,9 @@ struct BonePlacement {
 Quaternion unitWorldTurn(const Bone& bone, Quaternion Bone::*which = &Bone::orientation);
 // The turn from the frame of the bone's parent to the model's; the identity for the root.
 Quaternion unitParentTurn(const Bone& bone);
-// The bone's placement in model's scene: its joint at its parent's tip (the model position
-// for the root), its tip at its length times its scale along its own +z.
+// The bone's placement in model's scene: its joint at its parent's tip, or at its scaled joint
+// offset in the parent's frame (the model position for the root), its tip at its length times
+// its scale along its own +z.
 BonePlacement placeBone(const Model& model, const Bone& bone);
 // Sets the bone's orientation so that its frame turns to world in the model's frame (world a
 // unit turn); the result has unit norm.

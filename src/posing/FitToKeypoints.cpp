@@ -15,7 +15,7 @@
 #include "model/BoneRoles.h"
 #include "model/Model.h"
 #include "posing/Directions.h"
-#include "posing/HumanSkeleton.h"
+#include "model/HumanSkeleton.h"
 #include "posing/JointLimits.h"
 #include "posing/UnitQuaternion.h"
 
@@ -114,7 +114,14 @@ PoseFrames poseFrames(const Model& model, const std::vector<Quaternion>& orienta
     const int parent = boneRoles[i].parent;
     const Quaternion& own = orientations[i];
     frames.world[i] = parent >= 0 ? frames.world[static_cast<size_t>(parent)] * own : own;
-    frames.joint[i] = parent >= 0 ? tip[static_cast<size_t>(parent)] : Vector3{};
+    if (parent < 0) {
+      frames.joint[i] = Vector3{};
+    } else if (bone.jointOffset) {
+      const auto p = static_cast<size_t>(parent);
+      frames.joint[i] = frames.joint[p] + frames.world[p].rotate(*bone.jointOffset * model.bones[p].scale);
+    } else {
+      frames.joint[i] = tip[static_cast<size_t>(parent)];
+    }
     tip[i] = frames.joint[i] + frames.world[i].rotate({0.0, 0.0, bone.length * bone.scale});
   }
   return frames;

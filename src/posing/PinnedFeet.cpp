@@ -5,7 +5,7 @@
 #include "model/BoneRoles.h"
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
-#include "posing/HumanSkeleton.h"
+#include "model/HumanSkeleton.h"
 #include "posing/JointLimits.h"
 #include "posing/Reach.h"
 #include "posing/TwoBoneChain.h"

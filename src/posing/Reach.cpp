@@ -5,11 +5,11 @@
 #include <cstddef>
 
 #include "model/BoneRoles.h"
+#include "model/HumanSkeleton.h"
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
 #include "posing/Directions.h"
 #include "posing/FingerReach.h"
-#include "posing/HumanSkeleton.h"
 #include "posing/JointLimits.h"
 #include "posing/TwoBoneChain.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "model/Model.h"
-#include "posing/HumanSkeleton.h"
+#include "model/HumanSkeleton.h"
 #include "posing/UnitQuaternion.h"
 
 // Printed to 17 significant digits from the sample writer's character, so each reads back as

@@ -25,6 +25,7 @@ app_id=org.glilvan.GLIlvan
     echo "share/man/man1/$program.1.gz"
   done
   echo share/glilvan/ilvan2.bin
+  echo share/glilvan/ilvan2-hands.bin
   if [ -d "$source_dir/poses" ]; then
     for pose in "$source_dir"/poses/*.txt; do echo "share/glilvan/poses/$(basename "$pose")"; done
   fi
@@ -40,6 +41,8 @@ echo "installed under /usr:"
 sed 's/^/  /' installed-files
 diff -u expected-files installed-files || fail "the installed files are not the expected ones"
 cmp "$build/ilvan2.bin" "$stage/usr/share/glilvan/ilvan2.bin" || fail "the installed sample is not the built one"
+cmp "$build/ilvan2-hands.bin" "$stage/usr/share/glilvan/ilvan2-hands.bin" ||
+  fail "the installed sample with hands is not the built one"
 
 # Every man page renders without a warning and names its program.
 for program in "${programs[@]}"; do

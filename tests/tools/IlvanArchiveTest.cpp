@@ -213,6 +213,8 @@ TEST_F(IlvanArchive, BadArgumentsGiveTheUsageAndStatus2) {
       {{"inspect", "--mesh", archive}, "usage: ilvan-archive sample OUT", true},
       {{"frobnicate", archive}, "usage: ilvan-archive sample OUT", true},
       {{"--help", "x"}, "usage: ilvan-archive sample OUT", true},
+      {{"sample", "--hands"}, "usage: ilvan-archive sample OUT", true},
+      {{"sample", "--feet", "out.bin"}, "usage: ilvan-archive sample OUT", true},
       {{"texture", archive, "two", png}, "ilvan-archive: PALETTE must be a whole number, not \"two\"", true},
       {{"texture", archive, "2", png}, "ilvan-archive: " + archive + ": palette 2 is out of range (0..1)", false},
       {{"texture", archive, "-1", png}, "ilvan-archive: " + archive + ": palette -1 is out of range (0..1)", false},
@@ -231,15 +233,24 @@ TEST_F(IlvanArchive, BadArgumentsGiveTheUsageAndStatus2) {
 }
 
 TEST_F(IlvanArchive, SampleWritesAnArchiveThatBuilds) {
-  const std::string path = (dir / "ilvan2.bin").string();
-  const ToolRun r = run({"sample", path});
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(readArchiveFile(path, bytes, error)) << error;
-  std::vector<Model> models;
-  EXPECT_EQ(builtModel(models, bytes).boneCount(), 32);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  struct Case {
+    std::vector<std::string> options;
+    int bones;
+  };
+  for (const Case& c : {Case{{}, 32}, Case{{"--hands"}, 62}}) {
+    const std::string path = (dir / "ilvan2.bin").string();
+    std::vector<std::string> args{"sample"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(path);
+    const ToolRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(readArchiveFile(path, bytes, error)) << error;
+    std::vector<Model> models;
+    EXPECT_EQ(builtModel(models, bytes).boneCount(), c.bones);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  }
 }
 
 TEST_F(IlvanArchive, ImportWritesAnArchiveInspectAcceptsAndPrintsTheMapping) {

@@ -1,4 +1,4 @@
-#include "posing/HumanSkeleton.h"
+#include "model/HumanSkeleton.h"
 
 #include <cstddef>
 
@@ -6,7 +6,7 @@
 #include "model/Model.h"
 
 bool hasHumanSkeleton(const Model& model) {
-  if (model.boneCount() != humanBoneCount) return false;
+  if (model.boneCount() < humanBoneCount) return false;
   for (int i = 0; i < humanBoneCount; ++i) {
     const Bone* parent = model.bone(i).parent;
     const int expected = boneRoles[static_cast<size_t>(i)].parent;
