@@ -55,7 +55,8 @@ ArchiveDescription sampleCharacterWithHands() {
   addFingers(description, BodySide::Left);
   addFingers(description, BodySide::Right);
   const std::vector<Quaternion> world = modelOrientations(description.bones);
-  for (const auto& [bodySide, side] : {std::pair{BodySide::Left, Side::Left}, std::pair{BodySide::Right, Side::Right}}) {
+  for (const auto& [bodySide, side] :
+       {std::pair{BodySide::Left, Side::Left}, std::pair{BodySide::Right, Side::Right}}) {
     const auto hand = static_cast<size_t>(boneWithRole(BoneRole::Hand, bodySide));
     // The hand bone ends at the middle finger's knuckle, where the palm does.
     description.bones[hand].length = sampleHand::palmLength;

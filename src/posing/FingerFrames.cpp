@@ -12,6 +12,9 @@
 namespace {
 
 constexpr Vector3 along{0.0, 0.0, 1.0};
+// A joint bent off its parent's line by more than this (the sine of a degree) at rest folds in
+// the plane of that bend.
+constexpr double bentLeast = 0.0175;
 
 // Where the bone's joint lies at rest, in the model's frame.
 Vector3 restJoint(const Bone& bone) {
@@ -20,26 +23,44 @@ Vector3 restJoint(const Bone& bone) {
          unitWorldTurn(*bone.parent, &Bone::restOrientation).rotate(bone.jointInParent() * bone.parent->scale);
 }
 
-Vector3 restDirection(const Bone& bone) { return unitWorldTurn(bone, &Bone::restOrientation).rotate(along); }
-
 // v without its part along the unit vector axis, at unit length; fallback when nothing is left.
 Vector3 across(const Vector3& v, const Vector3& axis, const Vector3& fallback) {
   return unitOr(v - axis * v.dot(axis), fallback);
 }
 
-// The frame of one joint from the hand's palm normal and thumb side in the scene.
-FingerJointFrame jointFrame(const Bone& bone, const Vector3& towardPalm, const Vector3& towardThumb) {
+// How a joint's rest is straightened: not at all (the thumb's knuckle, which leaves the hand at
+// its own angle), by taking out its fold toward the palm or away from it (a knuckle, which keeps
+// its spread), or onto its parent's line (the joints past the knuckle).
+enum class Straighten { No, Fold, Fully };
+
+// The frame of one joint from the hand's palm normal and thumb side in the scene, its rest
+// straightened as straighten says.
+FingerJointFrame jointFrame(const Bone& bone, const Vector3& towardPalm, const Vector3& towardThumb,
+                            Straighten straighten) {
   FingerJointFrame frame;
   const Quaternion parentRest = bone.parent != nullptr ? unitWorldTurn(*bone.parent, &Bone::restOrientation) : identity;
-  frame.rest = unitOrIdentity(bone.restOrientation);
-  frame.restDirection = frame.rest.rotate(along);
-  const Vector3 palm =
-      across(parentRest.conjugate().rotate(towardPalm), frame.restDirection, anyPerpendicular(frame.restDirection));
-  const Vector3 sideways = frame.restDirection.cross(palm);
+  Quaternion rest = unitOrIdentity(bone.restOrientation);
+  Vector3 palmHere = parentRest.conjugate().rotate(towardPalm);
+  if (straighten == Straighten::Fully) {
+    // A joint that rests bent folds in the plane of its bend, so that its rest is one of its folds.
+    const Vector3 bent = rest.rotate(along) - along * rest.rotate(along).dot(along);
+    if (bent.length() > bentLeast) palmHere = bent.dot(palmHere) >= 0.0 ? bent : bent * -1.0;
+    rest = unitOrIdentity(turnBetween(rest.rotate(along), along) * rest);
+  }
+  const Vector3 direction = rest.rotate(along);
+  const Vector3 palm = across(palmHere, direction, anyPerpendicular(direction));
+  const Vector3 sideways = direction.cross(palm);
   const Vector3 thumb = sideways.dot(parentRest.conjugate().rotate(towardThumb)) >= 0.0 ? sideways : sideways * -1.0;
   // A turn about d x n takes d toward n; about d x t toward t.
-  frame.foldAxis = frame.restDirection.cross(palm);
-  frame.spreadAxis = frame.restDirection.cross(thumb);
+  frame.foldAxis = direction.cross(palm);
+  const Vector3 parentLine = along - frame.foldAxis * along.dot(frame.foldAxis);
+  const double restFold = straighten == Straighten::Fold
+                              ? std::atan2(frame.foldAxis.dot(parentLine.cross(direction)), parentLine.dot(direction))
+                              : 0.0;
+  const Quaternion unfold = Quaternion::axisAngle(frame.foldAxis, -restFold);
+  frame.rest = unitOrIdentity(unfold * rest);
+  frame.restDirection = unfold.rotate(direction);
+  frame.spreadAxis = unfold.rotate(direction.cross(thumb));
   return frame;
 }
 
@@ -56,10 +77,13 @@ HandFrames handFrames(const Model& model, BodySide side) {
   const auto knuckle = [&](Finger finger) -> const Bone& {
     return model.bone(hand.bones[static_cast<size_t>(finger)][0]);
   };
-  // The fingers' way out of the hand, and across it from the little finger to the index.
+  // The way a straight finger leaves the hand (along the knuckles' parents), and across the hand
+  // from the little finger to the index.
   Vector3 out;
-  for (const Finger finger : {Finger::Index, Finger::Middle, Finger::Ring, Finger::Pinky})
-    out = out + restDirection(knuckle(finger));
+  for (const Finger finger : {Finger::Index, Finger::Middle, Finger::Ring, Finger::Pinky}) {
+    const Bone& parent = *knuckle(finger).parent;
+    out = out + unitWorldTurn(parent, &Bone::restOrientation).rotate(along);
+  }
   out = unitOr(out, along);
   const Vector3 thumbSide =
       across(restJoint(knuckle(Finger::Index)) - restJoint(knuckle(Finger::Pinky)), out, anyPerpendicular(out));
@@ -72,7 +96,10 @@ HandFrames handFrames(const Model& model, BodySide side) {
     for (int joint = 0; joint < fingerJointCount; ++joint) {
       const Bone& bone = model.bone(hand.bones[static_cast<size_t>(finger)][static_cast<size_t>(joint)]);
       hand.joints[static_cast<size_t>(finger)][static_cast<size_t>(joint)] =
-          jointFrame(bone, finger == 0 ? thumbFold : palm, thumbSide);
+          jointFrame(bone, finger == 0 ? thumbFold : palm, thumbSide,
+                     joint > 0    ? Straighten::Fully
+                     : finger > 0 ? Straighten::Fold
+                                  : Straighten::No);
     }
   }
   return hand;

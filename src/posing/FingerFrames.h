@@ -9,12 +9,12 @@
 
 struct Model;
 
-// How a finger joint turns from its rest orientation, in its parent's frame: a fold about
-// foldAxis brings the bone toward the palm (the thumb across it, toward the little finger), a
-// spread about spreadAxis toward the thumb's side of the hand.
+// How a finger joint turns from straight, in its parent's frame: a fold about foldAxis brings
+// the bone toward the palm (the thumb across it, toward the little finger), a spread about
+// spreadAxis toward the thumb's side of the hand.
 struct FingerJointFrame {
-  Quaternion rest = identity;            // the rest orientation at unit norm
-  Vector3 restDirection{0.0, 0.0, 1.0};  // where the bone points at rest
+  Quaternion rest = identity;            // straight: the rest orientation, unfolded (unit norm)
+  Vector3 restDirection{0.0, 0.0, 1.0};  // where the bone points straight
   Vector3 foldAxis{1.0, 0.0, 0.0};
   Vector3 spreadAxis{0.0, 1.0, 0.0};
 };
@@ -34,11 +34,13 @@ struct HandFrames {
 
 // The frames of the hand's fingers, placed on the model's rest pose: the palm faces the way a
 // human hand's of that side does, given where the fingers point and the index knuckle lies
-// from the little finger's. The hand must have fingers (see hasFingers).
+// from the little finger's. A finger bone is straight when it goes on along its parent (for a
+// knuckle, the hand), with its rest's spread and twist; the thumb's knuckle is straight at rest.
+// The hand must have fingers (see hasFingers).
 HandFrames handFrames(const Model& model, BodySide side);
-// The orientation the joint takes for that turn from rest; a finite unit quaternion.
+// The orientation the joint takes for that turn from straight; a finite unit quaternion.
 Quaternion fingerOrientation(const FingerJointFrame& frame, const FingerTurn& turn);
-// The spread and fold that the orientation's turn from rest holds, the spread read from where
+// The spread and fold that the orientation's turn from straight holds, the spread read from where
 // the turn takes the fold axis; a twist about the bone or a swing off the palm's plane is left
 // out.
 FingerTurn fingerTurnOf(const FingerJointFrame& frame, const Quaternion& orientation);

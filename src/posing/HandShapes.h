@@ -15,8 +15,9 @@ inline constexpr int handShapeCount = 8;
 inline constexpr std::array<const char*, handShapeCount> handShapeNames{"relaxed", "fist", "open", "point",
                                                                         "pinch",   "grip", "v",    "thumbs-up"};
 
-// What a shape turns each finger joint from its rest orientation, in degrees: a fold toward the
-// palm per joint, knuckle first, and a spread of each knuckle toward the thumb's side.
+// What a shape turns each finger joint from straight (see FingerJointFrame), in degrees: a fold
+// toward the palm per joint, knuckle first, and a spread of each knuckle from its rest toward the
+// thumb's side.
 struct HandShapeTurns {
   std::array<std::array<double, fingerJointCount>, fingerCount> fold{};
   std::array<double, fingerCount> spread{};

@@ -48,8 +48,8 @@ Vector3 restFront(const Model& model);
 // The bone's limit on this model: its range by role when the model has a human skeleton (see
 // hasHumanSkeleton; Free otherwise), with the body's front taken from where the toes point at rest and
 // a hinge bending as a human one does (a forearm folds to the front, a lower leg to the back). A
-// finger bone of a hand with fingers is a hinge folding from its rest toward the palm up to a
-// right angle, its knuckle also spreading 20 degrees either way.
+// finger bone of a hand with fingers is a hinge folding from straight toward the palm up to a
+// right angle, its knuckle also spreading 20 degrees either way of its rest.
 JointLimit jointLimit(const Model& model, int boneIndex);
 // The orientation within the limit nearest to orientation: a hinge keeps its turn about its axis
 // and its rest twist, a swing its direction held in the cone and its twist in range. Always a

@@ -20,7 +20,7 @@ const double fingerLengths[fingerJointCount] = {1.2, 0.8, 0.6};
 
 }  // namespace
 
-void buildHandModel(Model& model, bool fingers) {
+void buildHandModel(Model& model, bool fingers, double restFold) {
   std::vector<BoneSpec> specs;
   for (const BoneRoleEntry& entry : boneRoles) specs.push_back({entry.parent, 1.0, identity});
   const int hands[2] = {boneWithRole(BoneRole::Hand, BodySide::Left), boneWithRole(BoneRole::Hand, BodySide::Right)};
@@ -31,7 +31,9 @@ void buildHandModel(Model& model, bool fingers) {
       for (int joint = 0; joint < fingerJointCount; ++joint) {
         const int parent = joint == 0 ? hands[side] : static_cast<int>(specs.size()) - 1;
         const Quaternion thumbOut = turnDegrees(yAxis, side == 0 ? 45.0 : -45.0);
-        specs.push_back({parent, fingerLengths[joint], finger == 0 && joint == 0 ? thumbOut : identity});
+        // A turn about -x takes +z toward the palm's +y, in either hand's frame.
+        const Quaternion folded = turnDegrees(xAxis, -restFold);
+        specs.push_back({parent, fingerLengths[joint], finger == 0 && joint == 0 ? thumbOut : folded});
       }
     }
   }

@@ -97,6 +97,29 @@ TEST_P(HandShapeRow, CurlsItsFingertipsTowardThePalmOnBothHandsAndIsHeld) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HandShapeRow, ::testing::ValuesIn(shapeCases), caseName<ShapeCase>);
 
+TEST(HandPosingFromARelaxedRest, OpenStraightensTheFingersAndFistFoldsThemFromStraight) {
+  Model model;
+  buildHandModel(model, true, 25.0);
+  for (const BodySide side : sides) {
+    EXPECT_GT(towardPalm(model, side, Finger::Middle), 0.5);
+    applyShape(model, side, HandShape::Open);
+    for (int finger = 0; finger < fingerCount; ++finger) {
+      const Finger which = static_cast<Finger>(finger);
+      EXPECT_NEAR((fingertip(model, side, which) - knuckleJoint(model, side, which)).length(), 2.6, 1e-9);
+    }
+    EXPECT_NEAR(towardPalm(model, side, Finger::Index), 0.0, 1e-9);
+    // At rest the limits leave the fingers where they are; a fist's full curl is within them.
+    for (int i = humanBoneCount; i < model.boneCount(); ++i) {
+      const Quaternion rest = model.bone(i).restOrientation;
+      model.bone(i).orientation = rest;
+      keepBoneInRange(model, i);
+      EXPECT_TRUE(sameRotation(model.bone(i).orientation, rest, 1e-9)) << model.bone(i).name;
+    }
+    applyShape(model, side, HandShape::Fist);
+    EXPECT_NEAR(fingerCurl(model, side, Finger::Ring), 1.0, 1e-9);
+  }
+}
+
 TEST_F(HandPosing, ShapesAreNamedAsTheCommandsSpellThem) {
   for (int i = 0; i < handShapeCount; ++i) {
     HandShape shape = HandShape::Fist;
