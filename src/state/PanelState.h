@@ -40,6 +40,7 @@ struct AngleEdit {
 // What the posing panel holds from one of its frames to the next.
 struct PanelState {
   PoseLibraryList library;
+  float handBlendPercent = 100.0f;  // the Hands section's blend of a shape
   std::string poseFileName;       // the pose section's file name field
   std::string referenceFileName;  // the reference section's file name field
   AngleEdit angleEdit;
