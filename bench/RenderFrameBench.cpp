@@ -9,6 +9,8 @@
 // model filled, as fogged polygon-mode lines, or split by the clip plane into both). The pass
 // floor over the one-draw floor is the least the frame could cost against the one-draw floor.
 // Every frame ends with glFinish, so the time is the GL work.
+// Then the sample with five-fingered hands (62 bones, the fingers curled) beside the sample of
+// 32 bones, each frame (solid, hard shadow) against its own one-draw floor.
 // Last, the sample's bones carry a skinned mesh of 50,000 triangles in place of their parts
 // (coloured, or a textured cut-out), a bone turning every frame so that each frame poses the
 // skin anew, against the one-draw floor of the same triangles as posed.
@@ -17,12 +19,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Frame.h"
+#include "app/WindowProc.h"
+#include "archive/ArchiveWriter.h"
+#include "model/BoneRoles.h"
 #include "state/InteractionState.h"
 #include "support/TestSession.h"
 #include "model/Model.h"
@@ -36,7 +43,9 @@
 #include "render/SkinTextureUpload.h"
 #include "support/OneDrawFloor.h"
 #include "support/SampleScene.h"
+#include "support/HandsCharacter.h"
 #include "support/SkinnedCharacter.h"
+#include "tools/SampleCharacter.h"
 
 namespace {
 
@@ -209,6 +218,41 @@ BENCHMARK(BM_Frame)
     ->DenseRange(static_cast<int>(Scene::Floor), static_cast<int>(Scene::ClipPlane))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Starts the scene on the archive of the description, as the program does on start-up.
+void startScene(const ArchiveDescription& description) {
+  session().archiveBytes = writeArchive(description);
+  std::string error;
+  if (!initScene(session(), 640, 480, error)) {
+    std::fprintf(stderr, "RenderFrameBench: the character is refused: %s\n", error.c_str());
+    std::exit(1);
+  }
+  resizeViewport(session(), 640, 480);
+}
+
+// A frame of the sample with hands, its fingers curled, or of the sample alone, against the
+// one-draw floor of the same triangles; the scene is the sample's again afterwards.
+void BM_HandsFrame(benchmark::State& state) {
+  startSampleScene("RenderFrameBench");
+  const bool hands = state.range(0) != 0;
+  startScene(hands ? handsCharacter() : sampleCharacter());
+  Model& model = session().models.front();
+  for (int i = humanBoneCount; i < model.boneCount(); ++i) {
+    model.bone(i).orientation = model.bone(i).orientation * Quaternion::axisAngle({1.0, 0.0, 0.0}, 0.5);
+  }
+  setUpScene(Scene::HardShadow);
+  floorTriangles = posedTriangles(model);
+  const double oneDrawMs = millisecondsPerFrame(oneDrawFrames, [&] { oneDrawFrame(false); });
+  const double frameMs = millisecondsPerIteration(state, renderedFrame);
+  state.counters["msPerFrame"] = frameMs;
+  state.counters["oneDrawMs"] = oneDrawMs;
+  state.counters["vsOneDraw"] = frameMs / oneDrawMs;
+  state.counters["bones"] = model.boneCount();
+  state.SetLabel(hands ? "62 bones, fingers curled" : "32 bones");
+  if (hands) startScene(sampleCharacter());
+}
+
+BENCHMARK(BM_HandsFrame)->ArgName("hands")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two skinned meshes of the benchmark, made on first use from the rest pose: coloured,
 // and textured with see-through squares.

@@ -35,6 +35,22 @@ ArchiveDescription withChain(size_t extraBones) {
   return d;
 }
 
+// The chain reaching past bone 31, its bones from 32 on named, given roles, joint offsets and
+// a mesh part each, so that the seeds hold an extra-bone section.
+ArchiveDescription withExtraBoneSection() {
+  ArchiveDescription d = withChain(36);
+  for (size_t i = 32; i < d.bones.size(); ++i) {
+    BoneDescription& bone = d.bones[i];
+    bone.name = "extra" + std::to_string(i);
+    bone.role = i % 2 == 0 ? "l_index" + std::to_string(i % 3 + 1) : "";
+    bone.jointOffset = {static_cast<int16_t>(i), -2, 7};
+    bone.hasMesh = true;
+    bone.vertices = testarchives::square(3);
+    bone.groups = {{testarchives::coloured('0', {0, 8, 16})}};
+  }
+  return d;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +64,8 @@ int main(int argc, char** argv) {
   const bool written = writeSeed(directory, "sample.bin", sampleCharacter()) &&
                        writeSeed(directory, "small.bin", testarchives::smallCharacter()) &&
                        writeSeed(directory, "root-only.bin", rootOnly) &&
-                       writeSeed(directory, "thirty-two-bones.bin", withChain(28));
+                       writeSeed(directory, "thirty-two-bones.bin", withChain(28)) &&
+                       writeSeed(directory, "extra-bones.bin", withExtraBoneSection());
   if (!written) {
     std::fprintf(stderr, "archive_fuzz_seeds: cannot write the seeds into %s\n", directory.c_str());
     return 1;

@@ -104,7 +104,7 @@ void mirrorPose(Session& session) {
 void copySideToOther(Session& session) {
   const Bone* bone = session.interaction.selectedBone;
   if (session.interaction.currentModel == nullptr || bone == nullptr) return;
-  const BodySide side = sideOf(bone->name);
+  const BodySide side = sideOfBone(*bone);
   if (side == BodySide::Middle) {
     showTitle(session, "Nothing copied: " + bone->name + " is on neither side.");
     return;

@@ -30,6 +30,7 @@ Json bonesJson(const Model* model) {
   for (const Bone& bone : model->bones) {
     const BonePlacement placement = placeBone(*model, bone);
     bones.push_back({{"name", bone.name},
+                     {"role", bone.role.empty() ? Json(nullptr) : Json(bone.role)},
                      {"orientation", quaternionJson(bone.orientation)},
                      {"restOrientation", quaternionJson(bone.restOrientation)},
                      {"joint", vectorJson(placement.joint)},

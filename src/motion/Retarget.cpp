@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/HumanSkeleton.h"
 #include "model/Model.h"
 
 namespace {
@@ -47,15 +48,6 @@ bool followsSegment(BoneRole role) {
     case BoneRole::LowerLeg: return true;
     default: return false;
   }
-}
-
-bool isHumanSkeleton(const Model& model) {
-  if (model.boneCount() != humanBoneCount) return false;
-  for (int b = 1; b < humanBoneCount; ++b) {
-    const Bone* parent = model.bone(b).parent;
-    if (parent == nullptr || parent - model.bones.data() != boneRoles[static_cast<size_t>(b)].parent) return false;
-  }
-  return true;
 }
 
 // What the retargeting needs of the capture and the character, worked out once.
@@ -176,8 +168,8 @@ ImportScene captureRestScene(const BvhCapture& capture) {
 
 bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<const Quaternion> rest,
                      const std::vector<MapLine>& map, PoseKeys& keys, std::string& error) {
-  if (!isHumanSkeleton(model) || rest.size() != static_cast<size_t>(humanBoneCount)) {
-    error = "a motion capture can only be put on a character of the 32 human bones";
+  if (!hasHumanSkeleton(model) || rest.size() != model.bones.size()) {
+    error = "a motion capture can only be put on a character whose first 32 bones are the human ones";
     return false;
   }
   ImportScene scene;
@@ -244,7 +236,8 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
   std::vector<Vector3> translations(n);
   std::vector<Quaternion> world(n);
   std::vector<Vector3> at(n);
-  std::vector<Quaternion> pose(humanBoneCount);
+  // Bones beyond the 32 (fingers, twist bones) keep their rest turns.
+  std::vector<Quaternion> pose(rest.begin(), rest.end());
   std::vector<Quaternion> boneWorld(humanBoneCount);
   const Quaternion toModel = plan.captureToModel;
   const Quaternion fromModel = toModel.conjugate();
@@ -261,7 +254,7 @@ bool retargetCapture(const BvhCapture& capture, const Model& model, std::span<co
   PoseKeys built;
   built.times.reserve(capture.frameCount);
   built.positions.reserve(capture.frameCount);
-  built.orientations.reserve(capture.frameCount * humanBoneCount);
+  built.orientations.reserve(capture.frameCount * model.bones.size());
   Vector3 startHips;
   double floor = 0.0;
   for (size_t frame = 0; frame < capture.frameCount; ++frame) {

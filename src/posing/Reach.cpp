@@ -151,7 +151,10 @@ enum class ReachChain {
 ReachChain reachChain(const Model& model, int boneIndex) {
   const Bone& bone = model.bone(boneIndex);
   const bool grandparent = bone.parent != nullptr && bone.parent->parent != nullptr;
-  if (!hasHumanSkeleton(model)) return grandparent ? ReachChain::ThreeBones : ReachChain::Alone;
+  // A bone the role table does not name (a finger, a twist bone) reaches as in any skeleton.
+  if (boneIndex >= humanBoneCount || !hasHumanSkeleton(model)) {
+    return grandparent ? ReachChain::ThreeBones : ReachChain::Alone;
+  }
   switch (boneRoles[static_cast<size_t>(boneIndex)].role) {
     case BoneRole::Hand:
     case BoneRole::Ankle: return ReachChain::ThreeBones;
@@ -257,8 +260,8 @@ void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits, b
   const auto keepInRange = [&](Bone& bone, const JointLimit& limit) {
     if (limits) bone.orientation = limitedOrientation(limit, bone.orientation);
   };
-  const bool arm = boneRoles[static_cast<size_t>(indexOf(model, chain == ReachChain::TwoBones ? middle : root))].role ==
-                   BoneRole::UpperArm;
+  const int armBone = indexOf(model, chain == ReachChain::TwoBones ? middle : root);
+  const bool arm = armBone < humanBoneCount && boneRoles[static_cast<size_t>(armBone)].role == BoneRole::UpperArm;
   // Brings the tip to the goal, an arm's elbow swung out from the body when swingElbow, and
   // returns how far the tip is left from the goal.
   const auto solve = [&](bool swingElbow) {

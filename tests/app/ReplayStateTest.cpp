@@ -113,4 +113,18 @@ TEST_F(ReplayStateTest, TextsAreEscapedAndBoxesListed) {
   EXPECT_EQ(state["messageBoxes"][1]["caption"], "Error");
 }
 
+TEST_F(ReplayStateTest, EveryBoneGivesItsRoleOrNull) {
+  model().bone(3).role = "head";
+  model().bone(2).role = "r_index3";
+  const nlohmann::json state = nlohmann::json::parse(replayStateJson(session(), {}));
+  const nlohmann::json& bones = state["bones"];
+  EXPECT_EQ(bones[3]["role"], "head");
+  EXPECT_EQ(bones[2]["role"], "r_index3");
+  EXPECT_TRUE(bones[1]["role"].is_null());
+  const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(replayStateJson(session(), {}));
+  std::vector<std::string> keys;
+  for (const auto& item : ordered["bones"][0].items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"name", "role", "orientation", "restOrientation", "joint", "tip"}));
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "model/SceneBuild.h"
 #include "model/TestArchives.h"
 #include "support/GltfValidator.h"
+#include "support/HandsCharacter.h"
 #include "tools/SampleCharacter.h"
 
 namespace fs = std::filesystem;
@@ -91,7 +92,7 @@ Vector3 turned(const Quaternion& q, const Vector3& p) { return q.normSquared() >
 Vector3 programPoint(const Model& model, const Bone& bone, const Vector3& local) {
   Vector3 point = turned(bone.orientation, local * bone.scale);
   for (const Bone* b = &bone; b->parent != nullptr; b = b->parent) {
-    point = point + Vector3(0.0, 0.0, b->parent->length * b->parent->scale);
+    point = point + b->jointInParent() * b->parent->scale;
     point = turned(b->parent->orientation, point);
   }
   return point + model.position;
@@ -175,8 +176,11 @@ void expectDocumentMatches(const tinygltf::Model& document, const Model& model, 
     for (const Bone* child : bone.children) children.push_back(1 + static_cast<int>(child - model.bones.data()));
     EXPECT_EQ(node.children, children);
     EXPECT_TRUE(node.scale.empty());
+    // A bone sits at its parent's scaled tip, or at its scaled joint offset (a finger on the hand).
     const double lift = bone.parent != nullptr ? bone.parent->length * bone.parent->scale : 0.0;
-    const Vector3 expectedTranslation = bone.parent != nullptr ? Vector3(0.0, 0.0, lift) : model.position;
+    const Vector3 expectedTranslation = bone.parent == nullptr ? model.position
+                                        : bone.jointOffset     ? *bone.jointOffset * bone.parent->scale
+                                                               : Vector3(0.0, 0.0, lift);
     EXPECT_EQ(node.translation,
               (std::vector<double>{expectedTranslation.x, expectedTranslation.y, expectedTranslation.z}));
     ASSERT_EQ(node.rotation.size(), 4u);
@@ -301,6 +305,10 @@ TEST_F(GltfExport, EveryCaseIsValidAndReadsBackAsTheModel) {
     model.position = Vector3(30.0, -40.0, 5.0);
     model.bone(1).orientation = Quaternion(0.0, 0.0, 0.0, 0.0);
   };
+  const auto curledFingers = [](Model& model) {
+    model.bone(18).scale = 1.5;
+    for (int i = 32; i < model.boneCount(); ++i) model.bone(i).orientation = Quaternion(0.2588190, 0.0, 0.0, 0.9659258);
+  };
   const Case cases[] = {
       {"the sample in its bind pose, binary", sampleCharacter, [](Model&) {}, "bind.glb", defaultExportScale},
       {"the sample in its bind pose, JSON", sampleCharacter, [](Model&) {}, "bind.gltf", defaultExportScale},
@@ -309,6 +317,7 @@ TEST_F(GltfExport, EveryCaseIsValidAndReadsBackAsTheModel) {
       {"every kind, two palettes, binary", testarchives::smallCharacter, [](Model&) {}, "kinds.glb", 0.5},
       {"every kind, two palettes, JSON", testarchives::smallCharacter, [](Model&) {}, "kinds.gltf", 0.5},
       {"scaled bones, moved model, zero orientation", testarchives::smallCharacter, scaledAndMoved, "moved.gltf", 2.0},
+      {"fingers at their joint offsets, a scaled hand", handsCharacter, curledFingers, "hands.glb", defaultExportScale},
   };
   std::vector<std::string> files;
   for (const Case& c : cases) {

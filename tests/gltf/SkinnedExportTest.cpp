@@ -19,12 +19,16 @@
 #include "gltf/GltfExport.h"
 #include "gltf/GltfRead.h"
 #include "gltf/SkinnedImport.h"
+#include "archive/ArchiveWriter.h"
+#include "model/BoneFrames.h"
+#include "model/BoneRoles.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
 #include "model/SkinnedMesh.h"
 #include "render/SkinnedDrawing.h"
 #include "support/GltfTestModels.h"
 #include "support/GltfValidator.h"
+#include "support/HandsCharacter.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +163,66 @@ TEST_F(SkinnedExport, TheFileIsValidAndReadsBackPosedAsTheProgramDrawsIt) {
   ASSERT_TRUE(readGltfBytes(gltftest::glbBytes(document), "", ExternalFiles::Refused, scene, error)) << error;
   EXPECT_GT(farthestCorner(scene, rest), 0.1) << "the pose shows";
   EXPECT_LT(farthestCorner(scene, posed), 1e-4) << "a corner lies away from every drawn vertex";
+}
+
+// A hands character skinned by one triangle on each finger bone, posed with curled fingers:
+// the fingers' nodes sit at their joint offsets, so the file is valid and reads back posed as
+// the program draws it.
+TEST(SkinnedHandsExport, FingersAtTheirJointOffsetsReadBackPosedAsDrawn) {
+  std::string pattern = (fs::temp_directory_path() / "glilvan-skinned-hands-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const std::vector<uint8_t> archive = writeArchive(handsCharacter());
+  std::vector<Model> models;
+  std::string error;
+  ASSERT_TRUE(buildSceneModel(models, archive, error)) << error;
+  Model& model = models.front();
+  auto skin = std::make_shared<SkinnedMesh>();
+  visitBoneFrames(model, [&](const Bone& bone, const Matrix4& frame) {
+    const auto index = static_cast<uint32_t>(&bone - model.bones.data());
+    if (index < humanBoneCount) return;
+    const auto first = static_cast<uint32_t>(skin->vertexCount());
+    for (const Vector3& corner :
+         {Vector3{0.0, 0.0, 0.0}, Vector3{2.0, 0.0, bone.length}, Vector3{-2.0, 1.0, bone.length}}) {
+      const Vector4 at = transformPoint(frame, corner.x, corner.y, corner.z);
+      skin->positions.insert(skin->positions.end(),
+                             {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z)});
+      skin->colors.insert(skin->colors.end(), {1.0f, 0.5f, 0.5f, 1.0f});
+      skin->texCoords.insert(skin->texCoords.end(), {0.0f, 0.0f});
+      skin->bones.push_back({static_cast<uint8_t>(index), 0, 0, 0});
+      skin->weights.push_back({1.0f, 0.0f, 0.0f, 0.0f});
+    }
+    skin->ranges.push_back({SkinnedKind::Opaque, 0, static_cast<int>(index),
+                            static_cast<uint32_t>(skin->indices.size()), 3, first, first + 2});
+    skin->indices.insert(skin->indices.end(), {first, first + 1, first + 2});
+  });
+  attachSkin(model, skin);
+  for (int i = humanBoneCount; i < model.boneCount(); ++i) {
+    model.bone(i).orientation = model.bone(i).orientation * Quaternion::axisAngle({1.0, 0.0, 0.0}, 0.4);
+  }
+  model.bone(18).orientation = model.bone(18).orientation * Quaternion::axisAngle({0.0, 1.0, 0.0}, 0.5);
+  const std::string file = (dir / "hands.glb").string();
+  ASSERT_TRUE(exportGltfFile(model, archive, file, exportScale, error)) << error;
+  std::string report;
+  EXPECT_TRUE(validateGltfFiles({file}, report)) << report;
+  poseSkinnedMesh(model);
+  tinygltf::Model document;
+  tinygltf::TinyGLTF loader;
+  std::string warning;
+  ASSERT_TRUE(loader.LoadBinaryFromFile(&document, &error, &warning, file)) << error;
+  // Without the rest orientations the reader takes the file's pose as the rest.
+  for (tinygltf::Node& node : document.nodes) {
+    if (!node.extras.IsObject()) continue;
+    tinygltf::Value::Object extras = node.extras.Get<tinygltf::Value::Object>();
+    extras.erase("restOrientation");
+    node.extras = tinygltf::Value(std::move(extras));
+  }
+  ImportScene scene;
+  ASSERT_TRUE(readGltfBytes(gltftest::glbBytes(document), "", ExternalFiles::Refused, scene, error)) << error;
+  ASSERT_EQ(scene.triangles.size(), 30u);
+  EXPECT_GT(farthestCorner(scene, exportedPositions(model, model.skin->positions)), 0.01) << "the pose shows";
+  EXPECT_LT(farthestCorner(scene, exportedPositions(model, model.skin->posed.positions)), 1e-4);
+  fs::remove_all(dir);
 }
 
 // The textured corners' coordinates, sorted: those into an image, as read.

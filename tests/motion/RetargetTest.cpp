@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/ArchiveWriter.h"
 #include "model/BoneRoles.h"
+#include "model/Model.h"
+#include "model/SceneBuild.h"
 #include "motion/BvhRead.h"
 #include "motion/BvhWrite.h"
 #include "motion/MotionFixture.h"
+#include "support/HandsCharacter.h"
 
 namespace {
 
@@ -287,6 +291,42 @@ INSTANTIATE_TEST_SUITE_P(
                     CaptureCase{"ShapeInThePositionChannelsNoNames", &noNames, false, 1.0, 30.0, -20.0, true},
                     CaptureCase{"ZUpCentimetres", &databaseNames, true, 10.0 * 2.54, 30.0, 30.0}),
     [](const testing::TestParamInfo<CaptureCase>& param) { return param.param.name; });
+
+// A character with fingers takes the capture on its 32 human bones as the sample does; the
+// fingers keep their rest turns.
+TEST(RetargetCapture, BonesBeyondThe32KeepTheirRestTurns) {
+  const CaptureCase c{"DatabaseNames", &databaseNames, false, 1.0, 0.0, 0.0};
+  BvhCapture capture;
+  std::string error;
+  ASSERT_TRUE(parseBvh(captureText(c), capture, error)) << error;
+  PoseKeys plain;
+  ASSERT_TRUE(retargetCapture(capture, sampleModel(), sampleRest(), {}, plain, error)) << error;
+  std::vector<Model> models;
+  ASSERT_TRUE(buildSceneModel(models, writeArchive(handsCharacter()), error)) << error;
+  const Model& hands = models.front();
+  std::vector<Quaternion> rest;
+  for (const Bone& bone : hands.bones) rest.push_back(bone.restOrientation);
+  PoseKeys keys;
+  ASSERT_TRUE(retargetCapture(capture, hands, rest, {}, keys, error)) << error;
+  ASSERT_EQ(keys.boneCount, 62);
+  ASSERT_EQ(keyCount(keys), keyCount(plain));
+  for (int key = 0; key < keyCount(keys); ++key) {
+    const Vector3& at = keys.positions[static_cast<size_t>(key)];
+    const Vector3& plainAt = plain.positions[static_cast<size_t>(key)];
+    EXPECT_TRUE(at.x == plainAt.x && at.y == plainAt.y && at.z == plainAt.z) << key;
+    for (int b = 0; b < hands.boneCount(); ++b) {
+      const KeyOrientation& k = keys.orientations[static_cast<size_t>(key * 62 + b)];
+      const KeyOrientation expected =
+          b < humanBoneCount ? plain.orientations[static_cast<size_t>(key * 32 + b)]
+                             : KeyOrientation{static_cast<float>(rest[b].x), static_cast<float>(rest[b].y),
+                                              static_cast<float>(rest[b].z), static_cast<float>(rest[b].w)};
+      EXPECT_EQ(k.x, expected.x) << key << " " << b;
+      EXPECT_EQ(k.y, expected.y) << key << " " << b;
+      EXPECT_EQ(k.z, expected.z) << key << " " << b;
+      EXPECT_EQ(k.w, expected.w) << key << " " << b;
+    }
+  }
+}
 
 TEST(RetargetCapture, ACaptureWithoutLegsIsRefusedAndSaysWhatIsMissingAndWhatItFound) {
   const std::string text =

@@ -31,12 +31,13 @@ int boneNamed(const Model& model, const std::string& name) {
   return -1;
 }
 
-Model namedModel(const std::vector<std::string>& names) {
+Model namedModel(const std::vector<std::string>& names, const std::vector<std::string>& roles = {}) {
   Model model;
   std::vector<BoneSpec> specs{{-1, 0.0}};
   for (size_t i = 1; i < names.size(); ++i) specs.push_back({0, 5.0});
   buildModel(model, specs);
   for (size_t i = 0; i < names.size(); ++i) model.bones[i].name = names[i];
+  for (size_t i = 0; i < roles.size(); ++i) model.bones[i].role = roles[i];
   return model;
 }
 
@@ -44,6 +45,7 @@ struct PartnerCase {
   const char* name;
   std::vector<std::string> bones;
   std::vector<int> partners;
+  std::vector<std::string> roles = {};
 };
 
 const PartnerCase partnerCases[] = {
@@ -53,12 +55,21 @@ const PartnerCase partnerCases[] = {
     {"EmptyRestPairs", {"r_", "l_"}, {1, 0}},
     {"SecondLeftTwinStaysAlone", {"root", "l_arm", "L_ARM", "r_arm"}, {0, 3, 2, 1}},
     {"TwoRightTwinsPairWithTwoLeftOnes", {"r_a", "R_A", "l_a", "L_a"}, {2, 3, 0, 1}},
+    {"DotAndUnderscoreSuffixes", {"Index1.R", "index1.l", "thumb_r", "Thumb_L", "toe.x", "a_l"}, {1, 0, 3, 2, 4, 5}},
+    {"LeftAndRightWords",
+     {"mixamorig:LeftHandIndex1", "mixamorig:RightHandIndex1", "leftEye", "RIGHTEYE", "Bright", "Leftover"},
+     {1, 0, 3, 2, 4, 5}},
+    {"FamiliesDoNotMix", {"l_eye", "eye.R", "LeftEye", "eye_r"}, {0, 1, 2, 3}},
+    {"FingersPairByRoleWhenTheirNamesNameNoSide",
+     {"root", "finger_a", "finger_b", "finger_c"},
+     {0, 3, 2, 1},
+     {"", "l_index2", "l_thumb1", "r_index2"}},
 };
 
 class MirrorPartners : public PosingTest, public ::testing::WithParamInterface<PartnerCase> {};
 
 TEST_P(MirrorPartners, PairEachSideOnceBothWays) {
-  const Model named = namedModel(GetParam().bones);
+  const Model named = namedModel(GetParam().bones, GetParam().roles);
   const std::vector<int> partners = mirrorPartners(named);
   EXPECT_EQ(partners, GetParam().partners);
   for (size_t i = 0; i < partners.size(); ++i)

@@ -118,6 +118,24 @@ TEST_P(PickPass, PicksTheBoneDrawnUnderThePixel) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickPass, ::testing::ValuesIn(pickCases), caseName<PickCase>);
 
+// A bone beyond the 32 (a finger) is picked where its joint offset puts it, not at its parent's tip.
+TEST_F(RenderTest, PickFindsABoneBeyondThe32AtItsJointOffset) {
+  std::vector<FixtureBone> bones(40);
+  for (size_t i = 1; i < bones.size(); ++i) bones[i].parent = 0;
+  bones[1].length = 50.0;
+  bones[39] = squareBone(0, 0, 30);
+  bones[39].parent = 1;
+  Model& model = makeSceneModel(bones);
+  model.bone(39).jointOffset = Vector3{-150.0, -100.0, 0.0};
+  session().interaction.cameraYaw = 0.0;
+  session().interaction.cameraPitch = 0.0;
+  session().interaction.cameraDistance = 500.0;
+  const Pixel there = pixelOf(model, {-150, -100, 0});
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, model, there.x, there.y), 39);
+  const Pixel tip = pixelOf(model, {0, 0, 50});
+  EXPECT_EQ(pickBone(session().models, session().sceneGl, model, tip.x, tip.y), -1);
+}
+
 TEST_F(RenderTest, PickOutsideTheViewportIsNothing) {
   Model& model = makePickModel();
   useFrameCamera();
