@@ -20,8 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 you pose it: pick a bone and turn it by dragging in five modes, undo and
 redo, mirror the pose, see hard or soft planar shadows, a fogged wireframe
 and a clip plane, save and load the pose as text and export the posed
-character as glTF 2.0. It comes with a sample character, and opens rigged
-glTF characters of your own.")
+character as glTF 2.0. It comes with a sample character, also one with
+five-fingered hands, and opens rigged glTF characters of your own.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

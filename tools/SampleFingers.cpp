@@ -13,7 +13,8 @@ namespace {
 // The finger bones of one hand, appended to the description's bones: three a finger, each
 // hanging from the one before, the first from the hand.
 void addFingers(ArchiveDescription& description, BodySide side) {
-  const double in = side == BodySide::Left ? 1.0 : -1.0;  // the mirror turns x and the turns about y and z
+  // The right hand mirrors the left: its offsets along x and its turns about y and z change sign.
+  const double in = side == BodySide::Left ? 1.0 : -1.0;
   for (int finger = 0; finger < fingerCount; ++finger) {
     const sampleHand::FingerPlan& plan = sampleHand::fingers[static_cast<size_t>(finger)];
     int parent = boneWithRole(BoneRole::Hand, side);

@@ -6,8 +6,9 @@
 #include "tools/SampleBody.h"
 
 // The sample character's hands with fingers, laid out in the left hand's frame (the right hand
-// mirrors it across x): x towards the palm, y to the back of the hand's edge (the thumb's side
-// is -y), z from the wrist towards the fingertips. Lengths and places are in model units.
+// mirrors it across x): as the arms hang, x towards the palm, which faces the thigh, y to the
+// back (the thumb is on the -y side), z from the wrist towards the fingertips. Lengths and
+// places are in model units.
 namespace sampleHand {
 
 // One finger: where its knuckle sits on the hand, its three bones' lengths and how a relaxed
@@ -15,9 +16,9 @@ namespace sampleHand {
 struct FingerPlan {
   std::array<int, 3> knuckle;
   std::array<int, 3> lengths;
-  double radius;                              // half its thickness at the knuckle; each bone out is thinner
-  double spread;                              // degrees about x at the knuckle, towards the thumb's side
-  double roll;                                // degrees about the first bone's own z, turning its pad towards the palm
+  double radius;  // half its thickness at the knuckle; each bone out is thinner
+  double spread;  // degrees about x at the knuckle, towards the thumb's side
+  double roll;    // degrees about the first bone's own z, so the thumb folds across the palm
   std::array<double, fingerJointCount> curl;  // degrees about y at each joint, towards the palm
 };
 
@@ -37,8 +38,7 @@ inline constexpr std::array<FingerPlan, fingerCount> fingers{{
 
 }  // namespace sampleHand
 
-// The hand's own part with fingers: a gloved palm with the ball of the thumb, a strap at the
-// cuff and a crest on the back.
+// The hand's own part with fingers: a fingerless glove's palm, its cuff and a crest on the back.
 void buildPalm(SampleMesh& mesh, Side side);
 // The part of one finger bone (joint 0 .. 2), in its own frame.
 void buildFinger(SampleMesh& mesh, Side side, Finger finger, int joint);

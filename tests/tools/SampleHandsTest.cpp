@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "archive/ArchiveWriter.h"
+#include "math/Matrix4.h"
 #include "math/Vector3.h"
 #include "model/ArchiveCheck.h"
+#include "model/BoneFrames.h"
 #include "model/BoneRoles.h"
 #include "model/FingerRoles.h"
 #include "model/Model.h"
@@ -52,26 +56,26 @@ int sampleFingerIndex(BodySide side, int finger, int joint) {
          joint;
 }
 
-// Where the description puts a bone's joint in its parent's frame: the finger bones where
-// their offset says, the others at the parent's tip.
-Vector3 jointInParent(const ArchiveDescription& d, int bone) {
-  const BoneDescription& b = d.bones[static_cast<size_t>(bone)];
-  if (bone >= humanBoneCount) return {1.0 * b.jointOffset[0], 1.0 * b.jointOffset[1], 1.0 * b.jointOffset[2]};
-  return {0.0, 0.0, 1.0 * d.bones[static_cast<size_t>(b.parent)].length};
+// The bind-pose frame of every bone of the hands sample, by index, as the drawing walk places
+// it: scene coordinates, +x the character's left, +y down, -z its front.
+const std::vector<Matrix4>& frames() {
+  static const std::vector<Matrix4> all = [] {
+    const Model& model = hands().model();
+    std::vector<Matrix4> found(static_cast<size_t>(model.boneCount()));
+    visitBoneFrames(model, [&](const Bone& bone, const Matrix4& frame) {
+      found[static_cast<size_t>(&bone - model.bones.data())] = frame;
+    });
+    return found;
+  }();
+  return all;
 }
 
-// The bind-pose joint of a bone in the model's frame (+x the character's left, +y down).
-Vector3 joint(int bone) {
-  if (bone == 0) return {};
-  const Bone& b = hands().model().bone(bone);
-  const int parent = hands().description.bones[static_cast<size_t>(bone)].parent;
-  return joint(parent) + b.parent->worldOrientation().rotate(jointInParent(hands().description, bone));
+Vector3 at(int bone, const Vector3& local) {
+  const Vector4 p = transformPoint(frames()[static_cast<size_t>(bone)], local.x, local.y, local.z);
+  return {p.x, p.y, p.z};
 }
-
-Vector3 tip(int bone) {
-  const Bone& b = hands().model().bone(bone);
-  return joint(bone) + b.worldOrientation().rotate({0.0, 0.0, b.length});
-}
+Vector3 joint(int bone) { return at(bone, {}); }
+Vector3 tip(int bone) { return at(bone, {0.0, 0.0, hands().model().bone(bone).length}); }
 
 // FNV-1a, 64 bits: enough to tell one byte changed.
 uint64_t digest(const std::vector<uint8_t>& bytes) {
@@ -99,8 +103,16 @@ TEST_F(SampleHands, HasThirtyFingerBonesNamedByRoleEachUnderItsFingersPreviousJo
         EXPECT_EQ(bone.name, role) << index;
         const int parent = joint == 0 ? boneWithRole(BoneRole::Hand, side) : index - 1;
         EXPECT_EQ(bone.parent, parent) << role;
-        ASSERT_NE(model.bone(index).parent, nullptr) << role;
-        EXPECT_EQ(model.bone(index).parent, &model.bone(parent)) << role;
+        // As the archive gives it back.
+        const Bone& built = model.bone(index);
+        EXPECT_EQ(built.name, role);
+        EXPECT_EQ(built.role, role);
+        ASSERT_NE(built.parent, nullptr) << role;
+        EXPECT_EQ(built.parent, &model.bone(parent)) << role;
+        ASSERT_TRUE(built.jointOffset.has_value()) << role;
+        EXPECT_EQ(built.jointOffset->x, bone.jointOffset[0]) << role;
+        EXPECT_EQ(built.jointOffset->y, bone.jointOffset[1]) << role;
+        EXPECT_EQ(built.jointOffset->z, bone.jointOffset[2]) << role;
         EXPECT_GT(bone.length, 2) << role;
       }
     }
@@ -142,6 +154,30 @@ TEST_F(SampleHands, RelaxedFingersHangBelowTheWristCurledTowardsTheBody) {
     // The thumb stands out in front of the fingers, not across them.
     const Vector3 thumbTip = tip(sampleFingerIndex(side, 0, fingerJointCount - 1));
     EXPECT_LT(thumbTip.z, indexKnuckleFront - 3.0);
+  }
+}
+
+TEST_F(SampleHands, EveryFingerBoneHasAPartThatHugsItsBone) {
+  for (int index = humanBoneCount; index < hands().model().boneCount(); ++index) {
+    const Bone& bone = hands().model().bone(index);
+    EXPECT_GE(bone.primitives.size(), 20u) << bone.name;
+    // Within a finger's thickness of the segment from the joint to the tip (the thumb's first
+    // bone carries the ball of the thumb, fuller).
+    const double reach = bone.role.ends_with("thumb1") ? 7.0 : 4.5;
+    double lowest = 0.0;
+    double highest = 0.0;
+    for (const MeshVertex& v : bone.vertices) {
+      const double along = std::clamp(1.0 * v.z, 0.0, bone.length);
+      EXPECT_LT(std::hypot(v.x, v.y, v.z - along), reach) << bone.name;
+      lowest = std::min(lowest, 1.0 * v.z);
+      highest = std::max(highest, 1.0 * v.z);
+    }
+    // Domes round the joint and, but for a fingertip, the far joint, so a bent finger shows
+    // no gap.
+    EXPECT_LE(lowest, -1.0) << bone.name;
+    if (!bone.children.empty()) {
+      EXPECT_GE(highest, bone.length + 1.0) << bone.name;
+    }
   }
 }
 
