@@ -69,8 +69,8 @@ void curlFingerEdit(Session& session, BodySide side, Finger finger, double curl)
   Model* model = handModel(session, side);
   if (model == nullptr) return;
   editCurrentPose(session, "finger curl", [&] { curlFinger(*model, side, finger, curl); });
-  showTitle(session, sideName(side) + " " + fingerNames[static_cast<size_t>(finger)] + " curled to " + percent(curl) +
-                         ".");
+  showTitle(session,
+            sideName(side) + " " + fingerNames[static_cast<size_t>(finger)] + " curled to " + percent(curl) + ".");
 }
 
 void spreadHandEdit(Session& session, BodySide side, double spread) {

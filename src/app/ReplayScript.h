@@ -41,10 +41,11 @@ struct ReplayCommand {
   int count = 1;  // Frame: idle turns; Wheel: notches, positive away from the user; Fit: the person (from 0);
                   // Hand: the shape (a HandShape); Curl: the finger (a Finger)
   platform::BoxAnswer answer = platform::BoxAnswer::Ok;  // Answer
-  double value = 1.0;  // Time: seconds; Apply, Hand: the blend, 0 to 1; Reference: the opacity, 0 to 1; Curl: the curl, 0 to 1
-  bool subtree = false;       // Apply: the selected bone and its descendants only
-  bool mirror = false;        // Apply: the file's pose mirrored
-  bool opacityGiven = false;  // Reference: the opacity was named (else the image keeps the one it has)
+  double value =
+      1.0;  // Time: seconds; Apply, Hand: the blend, 0 to 1; Reference: the opacity, 0 to 1; Curl: the curl, 0 to 1
+  bool subtree = false;             // Apply: the selected bone and its descendants only
+  bool mirror = false;              // Apply: the file's pose mirrored
+  bool opacityGiven = false;        // Reference: the opacity was named (else the image keeps the one it has)
   BodySide side = BodySide::Right;  // Hand, Curl: the hand
 };
 

@@ -41,8 +41,8 @@ struct AngleEdit {
 struct PanelState {
   PoseLibraryList library;
   float handBlendPercent = 100.0f;  // the Hands section's blend of a shape
-  std::string poseFileName;       // the pose section's file name field
-  std::string referenceFileName;  // the reference section's file name field
+  std::string poseFileName;         // the pose section's file name field
+  std::string referenceFileName;    // the reference section's file name field
   AngleEdit angleEdit;
   // The bone tree scrolls to the selection once after it changes.
   const Bone* shownSelection = nullptr;
