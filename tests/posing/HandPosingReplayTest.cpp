@@ -143,6 +143,21 @@ TEST_F(HandPosingReplay, MirrorSwapsTheHandsShapes) {
   }
 }
 
+TEST_F(HandPosingReplay, ThePanelsHandsSectionPosesByButtonAndSlider) {
+  // At 640 by 480, with the Bones and Selected bone sections closed, the Hands section opens
+  // under them: the left hand's "fist" button, then further down the right hand's index curl.
+  const std::vector<Json> states =
+      run("key F1\nframe 2\ndown left 440 49\nup left 440 49\nframe 2\ndown left 440 69\nup left 440 69\nframe 2\n"
+          "down left 440 89\nup left 440 89\nframe 2\nstate\ndown left 478 146\nup left 478 146\nframe 2\nstate\n"
+          "down left 524 381\nup left 524 381\nframe 2\nstate\n");
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[1]["title"], "Left hand: fist.");
+  EXPECT_EQ(turnedBones(states[0], states[1]), boneRange(firstFinger, handsCharacterFinger(0, 4, 2)));
+  EXPECT_EQ(states[2]["undoSteps"], 2);
+  EXPECT_EQ(turnedBones(states[1], states[2]), boneRange(handsCharacterFinger(1, 1, 0), handsCharacterFinger(1, 1, 2)));
+  EXPECT_LT(fingerReach(states[2], 1, 1), 0.8 * fingerReach(states[1], 1, 1));
+}
+
 TEST_F(ReplayDirectoryTest, HandCommandsOnACharacterWithoutFingersSaySoAndChangeNothing) {
   const std::vector<Json> states =
       run("state\nhand left fist\nstate\ncurl right index 1\nstate\nchar h\nstate\nctrl down\nkey Z\nctrl up\nstate\n");
