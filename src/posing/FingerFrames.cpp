@@ -49,10 +49,11 @@ FingerJointFrame jointFrame(const Bone& bone, const Vector3& towardPalm, const V
   }
   const Vector3 direction = rest.rotate(along);
   const Vector3 palm = across(palmHere, direction, anyPerpendicular(direction));
-  const Vector3 sideways = direction.cross(palm);
-  const Vector3 thumb = sideways.dot(parentRest.conjugate().rotate(towardThumb)) >= 0.0 ? sideways : sideways * -1.0;
-  // A turn about d x n takes d toward n; about d x t toward t.
+  // A turn about d x n takes d toward n; about d x t toward t, t across the hand, along d x n
+  // one way or the other.
   frame.foldAxis = direction.cross(palm);
+  const Vector3 thumb = frame.foldAxis.dot(parentRest.conjugate().rotate(towardThumb)) >= 0.0 ? frame.foldAxis
+                                                                                              : frame.foldAxis * -1.0;
   const Vector3 parentLine = along - frame.foldAxis * along.dot(frame.foldAxis);
   const double restFold = straighten == Straighten::Fold
                               ? std::atan2(frame.foldAxis.dot(parentLine.cross(direction)), parentLine.dot(direction))
