@@ -12,6 +12,7 @@
 
 #include "archive/ArchiveWriter.h"
 #include "posing/ReplayDirectory.h"
+#include "posing/ScenePixels.h"
 #include "tools/SampleCharacter.h"
 
 namespace {
@@ -156,6 +157,29 @@ TEST_F(HandPosingReplay, ThePanelsHandsSectionPosesByButtonAndSlider) {
   EXPECT_EQ(states[2]["undoSteps"], 2);
   EXPECT_EQ(turnedBones(states[1], states[2]), boneRange(handsCharacterFinger(1, 1, 0), handsCharacterFinger(1, 1, 2)));
   EXPECT_LT(fingerReach(states[2], 1, 1), 0.8 * fingerReach(states[1], 1, 1));
+}
+
+TEST_F(HandPosingReplay, ACtrlDragOnAFingerBendsThatFingerTowardThePointer) {
+  // The model moved so that its left hand is in the middle of the window, the camera near it.
+  const std::string start =
+      "char t\ndown left 400 100\nmove 302 350\nup left 302 350\nchar t\nwheel 22\nhand left point\nframe\n";
+  const std::vector<Json> before = run(start + "state\n");
+  ASSERT_EQ(before.size(), 1u);
+  const int index = handsCharacterFinger(0, 1, 1);
+  const Json& bone = before[0]["bones"][index];
+  const Pixel grab = project(before[0], (vec(bone["joint"]) + vec(bone["tip"])) * 0.5);
+  const Pixel pointer{std::round(grab.x) - 25.0, std::round(grab.y) - 20.0};
+  const std::vector<Json> states = run(start + "ctrl down\ndown left " + at(grab) + "\nctrl up\nmove " + at(pointer) +
+                                       "\nup left " + at(pointer) + "\nstate\n");
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0]["selectedBone"], "l_index3");
+  EXPECT_EQ(turnedBones(before[0], states[0]), boneRange(handsCharacterFinger(0, 1, 0), handsCharacterFinger(0, 1, 2)));
+  EXPECT_EQ(states[0]["undoSteps"], before[0]["undoSteps"].get<int>() + 1);
+  const auto offPointer = [&](const Json& state) {
+    const Pixel tip = project(state, vec(state["bones"][handsCharacterFinger(0, 1, 2)]["tip"]));
+    return std::hypot(tip.x - pointer.x, tip.y - pointer.y);
+  };
+  EXPECT_LT(offPointer(states[0]), 0.5 * offPointer(before[0]));
 }
 
 TEST_F(ReplayDirectoryTest, HandCommandsOnACharacterWithoutFingersSaySoAndChangeNothing) {
