@@ -67,6 +67,12 @@ json boneJson(const Model& model, const Bone& b, bool withMesh) {
               {"worldOrientation", quaternionJson(b.worldOrientation())},
               {"vertices", b.vertices.size()},
               {"primitives", primitiveCounts(b)}};
+  // A bone the extra-bone section describes (a finger, a twist bone) also shows its role and
+  // where its joint sits on its parent; the 32 bones of a character show as they always did.
+  if (b.jointOffset) {
+    out["role"] = b.role.empty() ? json(nullptr) : json(b.role);
+    out["jointOffset"] = json::array({b.jointOffset->x, b.jointOffset->y, b.jointOffset->z});
+  }
   if (withMesh) out["mesh"] = meshJson(b);
   return out;
 }

@@ -1,6 +1,9 @@
 #include "posing/BonePlacement.h"
 
+#include <cmath>
+
 #include "model/Model.h"
+#include "posing/Directions.h"
 #include "posing/UnitQuaternion.h"
 
 Quaternion unitWorldTurn(const Bone& bone, Quaternion Bone::*which) {
@@ -24,6 +27,13 @@ BonePlacement placeBone(const Model& model, const Bone& bone) {
   }
   placement.tip = placement.joint + placement.world.rotate({0.0, 0.0, bone.length * bone.scale});
   return placement;
+}
+
+Segment segmentToChild(const BonePlacement& placement, const Bone& bone, const Bone& child) {
+  const Vector3 along = placement.world.rotate({0.0, 0.0, 1.0});
+  if (!child.jointOffset) return {unitOr(placement.tip - placement.joint, along), std::fabs(bone.length * bone.scale)};
+  const Vector3 toChild = placement.world.rotate(*child.jointOffset * bone.scale);
+  return {unitOr(toChild, along), toChild.length()};
 }
 
 void setWorldTurn(Bone& bone, const Quaternion& world) {

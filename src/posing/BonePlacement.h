@@ -24,6 +24,14 @@ Quaternion unitParentTurn(const Bone& bone);
 // offset in the parent's frame (the model position for the root), its tip at its length times
 // its scale along its own +z.
 BonePlacement placeBone(const Model& model, const Bone& bone);
+// The stretch of a chain from a bone's joint to its child's joint.
+struct Segment {
+  Vector3 direction;  // unit; the bone's turned +z when the stretch has no length
+  double length = 0.0;
+};
+// From placement, the bone's, to child's joint: along the bone to its scaled tip (the length
+// without its sign), or to child's scaled joint offset when child has one.
+Segment segmentToChild(const BonePlacement& placement, const Bone& bone, const Bone& child);
 // Sets the bone's orientation so that its frame turns to world in the model's frame (world a
 // unit turn); the result has unit norm.
 void setWorldTurn(Bone& bone, const Quaternion& world);

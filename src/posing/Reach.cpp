@@ -73,9 +73,11 @@ void bendLimbCarryingItsEnd(const Model& model, Bone& root, Bone& middle, const 
   const BonePlacement rootPlace = placeBone(model, root);
   const BonePlacement middlePlace = placeBone(model, middle);
   const Vector3 tip = placeBone(model, end).tip;
-  const double rootLength = std::fabs(root.length * root.scale);
-  const Vector3 upper = unitOr(rootPlace.tip - rootPlace.joint, rootPlace.world.rotate({0.0, 0.0, 1.0}));
-  const Vector3 lower = unitOr(middlePlace.tip - middlePlace.joint, middlePlace.world.rotate({0.0, 0.0, 1.0}));
+  // The stretches from joint to joint: a bone's tip, or the next bone's joint offset on it.
+  const Segment upperSegment = segmentToChild(rootPlace, root, middle);
+  const double rootLength = upperSegment.length;
+  const Vector3 upper = upperSegment.direction;
+  const Vector3 lower = segmentToChild(middlePlace, middle, end).direction;
   Vector3 axis = upper.cross(lower);
   if (forceAxis || axis.length() < 1e-6) axis = straightAxis;
   axis = unitOr(axis - upper * axis.dot(upper), anyPerpendicular(upper));
@@ -182,9 +184,10 @@ double reachWithLimb(Model& model, const LimbReach& reach, const Vector3& goal, 
   Bone& root = *reach.root;
   Bone& middle = *reach.middle;
   Bone& end = *reach.end;
-  const Vector3 rootJoint = placeBone(model, root).joint;
-  const double rootLength = std::fabs(root.length * root.scale);
-  const double middleLength = std::fabs(middle.length * middle.scale);
+  const BonePlacement rootPlace = placeBone(model, root);
+  const Vector3 rootJoint = rootPlace.joint;
+  const double rootLength = segmentToChild(rootPlace, root, middle).length;
+  const double middleLength = segmentToChild(placeBone(model, middle), middle, end).length;
   const double endLength = std::fabs(end.length * end.scale);
   const bool hinge = reach.limits && reach.middleLimit.range.kind == JointKind::Hinge;
   const auto keepInRange = [&](Bone& bone, const JointLimit& limit) {
@@ -201,7 +204,7 @@ double reachWithLimb(Model& model, const LimbReach& reach, const Vector3& goal, 
       const Vector3 jointGoal = endJointGoal(rootJoint, std::fabs(rootLength - middleLength), rootLength + middleLength,
                                              wrist, goal, endLength);
       bendChainTo(model, root, middle, jointGoal, straightBendAxis(middle, reach.middleLimit), hinge);
-      if (swingElbow) swingElbowToward(model, root, middle, placeBone(model, middle).tip, elbowPole(model, root));
+      if (swingElbow) swingElbowToward(model, root, middle, placeBone(model, end).joint, elbowPole(model, root));
       // The end bone keeps its turn in the scene, then turns as little as it must to point at the goal.
       setWorldTurn(end, endNow.world);
       pointAt(model, end, goal);

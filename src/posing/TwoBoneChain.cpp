@@ -32,9 +32,11 @@ void bendChainTo(const Model& model, Bone& upper, Bone& lower, const Vector3& ta
   if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return;
   const BonePlacement upperPlace = placeBone(model, upper);
   const BonePlacement lowerPlace = placeBone(model, lower);
-  const Vector3 upperDirection = boneDirection(upperPlace);
+  // The upper stretch runs to lower's joint: upper's tip, or lower's joint offset on it.
+  const Segment upperSegment = segmentToChild(upperPlace, upper, lower);
+  const Vector3 upperDirection = upperSegment.direction;
   const Vector3 lowerDirection = boneDirection(lowerPlace);
-  const double upperLength = std::fabs(upper.length * upper.scale);
+  const double upperLength = upperSegment.length;
   const double lowerLength = std::fabs(lower.length * lower.scale);
 
   // Where the target lies from the upper joint, its distance held within what the chain spans;

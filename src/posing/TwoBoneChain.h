@@ -6,7 +6,7 @@ struct Bone;
 struct Model;
 
 // Turns upper and its child lower so that lower's tip comes to target, or as near as their
-// lengths allow (out of reach both point straight at it). The middle joint bends in the
+// lengths allow (upper's from its joint to lower's, which a joint offset may put off its tip) (out of reach both point straight at it). The middle joint bends in the
 // chain's present bend plane, turned about the target direction as little as it can be;
 // a straight chain bends about straightAxis (a unit axis in the scene, perpendicular to the
 // chain, about which a positive turn of lower is the bend wanted), and forceAxis bends about

@@ -175,6 +175,31 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A bone from 32 on keeps its mesh part in one section: one given in both is refused.
+TEST(ExtraBoneSection, AMeshPartInBothSectionsIsRefused) {
+  ArchiveDescription description = testarchives::smallCharacter();
+  while (description.bones.size() < 33) description.bones.push_back(testarchives::bone(3, 4));
+  BoneDescription& extra = description.bones[32];
+  extra.name = "jaw";
+  extra.hasMesh = true;
+  extra.vertices = testarchives::square(2);
+  extra.groups = {{testarchives::coloured('0', {0, 8, 16})}};
+  ArchiveLayout layout;
+  std::vector<uint8_t> bytes = writeArchive(description, layout);
+  ASSERT_FALSE(bytes.empty()) << layout.refusal;
+  std::string error;
+  ASSERT_TRUE(checkArchive(bytes.data(), bytes.size(), error)) << error;
+  // Bone 3's part in section 0 handed to bone 32, which has one in section 3 already.
+  const size_t from = layout.boneRecords[3] + 4;
+  const size_t to = layout.boneRecords[32] + 4;
+  bytes[to] = bytes[from];
+  bytes[to + 1] = bytes[from + 1];
+  bytes[from] = 0;
+  bytes[from + 1] = 0;
+  EXPECT_FALSE(checkArchive(bytes.data(), bytes.size(), error));
+  EXPECT_EQ(error, "section 3: bone 32 has a mesh part in both section 0 and section 3");
+}
+
 // Names the pose file could not tell apart, or too long for its reader, are refused.
 TEST(ExtraBoneSection, NamesThePoseFileCannotTellApartAreRefused) {
   struct Case {

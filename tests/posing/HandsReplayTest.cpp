@@ -70,11 +70,11 @@ TEST_F(HandsReplay, TheStateListsEveryBoneWithItsRoleAndItsJointAtItsOffset) {
   EXPECT_EQ(states[1]["selectedBoneIndex"], 61);
 }
 
-TEST_F(HandsReplay, AFingerBoneIsDraggedResetMirroredAndUndone) {
+TEST_F(HandsReplay, AFingerBoneIsDraggedMirroredAndUndone) {
   const std::vector<Json> states =
       run(selectLeftMiddle2 + "state\n" + drag + "state\nctrl down\nkey M\nctrl up\nstate\nctrl down\nkey Z\nkey Z\n" +
-          "ctrl up\nstate\n" + drag + "key BACKSPACE\nstate\n");
-  ASSERT_EQ(states.size(), 5u);
+          "ctrl up\nstate\n");
+  ASSERT_EQ(states.size(), 4u);
   EXPECT_EQ(states[0]["selectedBone"], "l_middle2");
   const Json& rest = states[0]["bones"][leftMiddle2]["orientation"];
   const Json& dragged = states[1]["bones"][leftMiddle2]["orientation"];
@@ -85,7 +85,36 @@ TEST_F(HandsReplay, AFingerBoneIsDraggedResetMirroredAndUndone) {
   // Two undo steps take back the mirror and the drag.
   EXPECT_EQ(states[3]["bones"][leftMiddle2]["orientation"], rest);
   EXPECT_EQ(states[3]["bones"][rightMiddle2]["orientation"], states[0]["bones"][rightMiddle2]["orientation"]);
-  EXPECT_EQ(states[4]["bones"][leftMiddle2]["orientation"], states[0]["bones"][leftMiddle2]["restOrientation"]);
+}
+
+// Backspace gives the selected finger bone no turn, Ctrl+Backspace its rest turn (the thumb's
+// is not the identity); Ctrl+Shift+M copies the left hand onto the right.
+TEST_F(HandsReplay, AFingerBoneIsResetToNoTurnOrToItsRestAndCopiedToTheOtherSide) {
+  constexpr int leftThumb1 = handsCharacterFinger(0, 0, 0);
+  constexpr int rightThumb1 = handsCharacterFinger(1, 0, 0);
+  const std::string selectThumb = "type " + std::string(static_cast<size_t>(leftThumb1), ']') + "\n";
+  const std::vector<Json> states =
+      run(selectThumb + drag + "ctrl down\nshift down\nkey M\nshift up\nctrl up\n" + "state\nkey BACKSPACE\nstate\n" +
+          drag + "ctrl down\nkey BACKSPACE\nctrl up\nstate\n");
+  ASSERT_EQ(states.size(), 3u);
+  const Json& bone = states[0]["bones"][leftThumb1];
+  EXPECT_NE(bone["restOrientation"], Json::array({0.0, 0.0, 0.0, 1.0}));
+  const Json& dragged = bone["orientation"];
+  EXPECT_EQ(states[0]["bones"][rightThumb1]["orientation"],
+            Json::array({dragged[0], -dragged[1].get<double>(), -dragged[2].get<double>(), dragged[3]}));
+  EXPECT_EQ(states[1]["bones"][leftThumb1]["orientation"], Json::array({0.0, 0.0, 0.0, 1.0}));
+  EXPECT_EQ(states[2]["bones"][leftThumb1]["orientation"], bone["restOrientation"]);
+}
+
+// The panel's tree lists the fingers under their hand and scrolls to the selected one; a click
+// on the row below the next finger's first bone selects that bone. At 640 by 480 the tree
+// shows l_middle2's row in its middle, l_ring1's two rows below it.
+TEST_F(HandsReplay, ThePanelsTreeListsTheFingersUnderTheirHand) {
+  const std::vector<Json> states =
+      run("key F1\nframe\n" + selectLeftMiddle2 + "frame\nframe\ndown left 540 163\nup left 540 163\nframe\nstate\n");
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0]["selectedBone"], "l_ring1");
+  EXPECT_EQ(states[0]["selectedBoneIndex"], handsCharacterFinger(0, 3, 0));
 }
 
 TEST_F(HandsReplay, APoseSavedAndLoadedKeepsTheFingersByName) {
@@ -101,8 +130,18 @@ TEST_F(HandsReplay, APoseSavedAndLoadedKeepsTheFingersByName) {
   for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(after[k].get<double>(), before[k].get<double>(), 1e-6) << k;
 }
 
-TEST_F(HandsReplay, BvhAndGltfWriteEveryFingerBone) {
-  run(selectLeftMiddle2 + drag + "char k\nctrl down\nkey S\nkey E\nctrl up\n");
+TEST_F(HandsReplay, BvhAndGltfWriteEveryFingerBoneAndTheBvhReadsBack) {
+  const std::vector<Json> saved = run(selectLeftMiddle2 + drag + "char k\nctrl down\nkey S\nkey E\nctrl up\nstate\n");
+  ASSERT_EQ(saved.size(), 1u);
+  // Ctrl+O puts the motion back on the fingers by name.
+  const std::vector<Json> loaded = run("answer ok\nctrl down\nkey O\nctrl up\nframe\nstate\n");
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0]["title"], "Loaded Ilvan.bvh");
+  EXPECT_EQ(loaded[0]["keys"], Json::array({0.0}));
+  const Json& before = saved[0]["bones"][leftMiddle2]["orientation"];
+  const Json& after = loaded[0]["bones"][leftMiddle2]["orientation"];
+  EXPECT_NE(before, saved[0]["bones"][leftMiddle2]["restOrientation"]);
+  for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(after[k].get<double>(), before[k].get<double>(), 1e-6) << k;
   const std::string bvh = read("Ilvan.bvh");
   EXPECT_NE(bvh.find("JOINT l_pinky1\n"), std::string::npos);
   // The knuckle's offset is its place on the hand, not the hand's tip.

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "model/BoneRoles.h"
+#include "model/Model.h"
+#include "model/SceneBuild.h"
+#include "posing/BonePlacement.h"
 #include "posing/Reach.h"
 #include "posing/SampleFixture.h"
+#include "support/HandsCharacter.h"
 
 namespace {
 
@@ -365,3 +370,37 @@ TEST_P(ElbowOutOwnRig, AHandBroughtToTheHeadBendsTheElbowOutFromTheBody) {
 const ElbowCase freeElbowCases[] = {elbowCases[0], elbowCases[2], elbowCases[4], elbowCases[6]};
 
 INSTANTIATE_TEST_SUITE_P(Cases, ElbowOutOwnRig, ::testing::ValuesIn(freeElbowCases), caseName<ElbowCase>);
+
+namespace {
+
+// A finger bone reaches as a bone of any skeleton does, its chain up to the hand: its knuckle
+// sits at a joint offset on the hand, and the reach takes the stretch from the hand's joint to
+// the knuckle, not the hand's length. Targets are points the chain can reach: where the tips
+// of the finger's first two bones and of the hand's chain were in another pose.
+TEST(FingerReach, AFingerTipLandsOnAReachablePoint) {
+  std::vector<Model> models;
+  std::string error;
+  ASSERT_TRUE(buildSceneModel(models, writeArchive(handsCharacter()), error)) << error;
+  Model& model = models.front();
+  struct Case {
+    int bone;
+    double turn;  // of the bone and the two above it, about their x and then their y axes
+  };
+  for (const Case c : {Case{handsCharacterFinger(0, 4, 1), 0.6}, Case{handsCharacterFinger(1, 0, 1), -0.5},
+                       Case{handsCharacterFinger(0, 2, 2), 0.8}, Case{handsCharacterFinger(1, 3, 0), 0.4}}) {
+    for (Bone& bone : model.bones) bone.orientation = bone.restOrientation;
+    Bone* turned = &model.bone(c.bone);
+    for (int k = 0; k < 3; ++k, turned = turned->parent) {
+      turned->orientation = turned->orientation * Quaternion::axisAngle({1.0, 0.0, 0.0}, c.turn) *
+                            Quaternion::axisAngle({0.0, 1.0, 0.0}, c.turn / 2.0);
+    }
+    const Vector3 target = placeBone(model, model.bone(c.bone)).tip;
+    for (Bone& bone : model.bones) bone.orientation = bone.restOrientation;
+    reachTip(model, c.bone, target, false);
+    const Vector3 reached = placeBone(model, model.bone(c.bone)).tip;
+    EXPECT_LT((reached - target).length(), 1e-6) << model.bone(c.bone).name;
+    for (const Bone& bone : model.bones) EXPECT_TRUE(finiteUnit(bone.orientation, 1e-9)) << bone.name;
+  }
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "model/TestArchives.h"
 #include "model/TextureDecode.h"
 #include "support/GltfTestModels.h"
+#include "support/HandsCharacter.h"
 
 namespace {
 
@@ -123,6 +124,22 @@ TEST_F(IlvanArchive, InspectPrintsTheBuiltModelWithExactNumbers) {
     EXPECT_EQ(bone["orientation"], json({b.orientation.x, b.orientation.y, b.orientation.z, b.orientation.w})) << i;
     EXPECT_EQ(bone["worldOrientation"], json({world.x, world.y, world.z, world.w})) << i;
   }
+}
+
+// Bones from 32 on show their role and joint offset; the first 32 show neither.
+TEST_F(IlvanArchive, InspectShowsTheExtraBonesRolesAndJointOffsets) {
+  const ToolRun r = run({"inspect", write("hands.bin", writeArchive(handsCharacter()))});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json j = json::parse(r.out);
+  ASSERT_EQ(j["bones"].size(), 62u);
+  const json& pinky = j["bones"][handsCharacterFinger(1, 4, 0)];
+  EXPECT_EQ(pinky["name"], "r_pinky1");
+  EXPECT_EQ(pinky["role"], "r_pinky1");
+  EXPECT_EQ(pinky["parent"], 18);
+  EXPECT_EQ(pinky["jointOffset"], json({10.0, 0.0, 46.0}));
+  EXPECT_EQ(pinky["vertices"], 8);
+  EXPECT_FALSE(j["bones"][18].contains("role"));
+  EXPECT_FALSE(j["bones"][18].contains("jointOffset"));
 }
 
 TEST_F(IlvanArchive, InspectWithPrimitivesAddsEachBonesMesh) {
