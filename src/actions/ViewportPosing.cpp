@@ -11,6 +11,7 @@
 #include "model/BoneRoles.h"
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
+#include "posing/FingerReach.h"
 #include "posing/JointLimits.h"
 #include "posing/PinnedFeet.h"
 #include "posing/Reach.h"
@@ -206,7 +207,9 @@ void setSelectedHingeBend(Session& session, double bend) {
 
 void beginReach(Session& session) {
   if (session.interaction.currentModel == nullptr || session.interaction.selectedBone == nullptr) return;
-  const int reached = reachedBone(*session.interaction.currentModel, selectedIndex(session));
+  const int fingertip = reachedFingerTip(*session.interaction.currentModel, selectedIndex(session));
+  const int reached = fingertip >= 0 ? fingertip
+                                     : reachedBone(*session.interaction.currentModel, selectedIndex(session));
   if (reached != selectedIndex(session)) selectBone(session, reached);
   session.interaction.reaching = true;
   session.interaction.reachPlanePoint =
@@ -217,6 +220,7 @@ Vector3 reachPlanePoint(Session& session) { return session.interaction.reachPlan
 
 void reachStep(Session& session, const Vector3& target, bool keepSceneTurn) {
   if (session.interaction.currentModel == nullptr) return;
-  reachTip(*session.interaction.currentModel, selectedIndex(session), target, session.interaction.jointLimits,
-           keepSceneTurn);
+  Model& model = *session.interaction.currentModel;
+  if (reachFingerTip(model, selectedIndex(session), target, session.interaction.jointLimits)) return;
+  reachTip(model, selectedIndex(session), target, session.interaction.jointLimits, keepSceneTurn);
 }

@@ -66,6 +66,8 @@ bool reachFingerTip(Model& model, int boneIndex, const Vector3& target, bool lim
   if (boneIndex < 0 || boneIndex >= model.boneCount()) return false;
   const FingerJoint at = fingerJointOf(model.bone(boneIndex).role);
   if (at.side == BodySide::Middle || !hasFingers(model, at.side)) return false;
+  // A target that is not finite leaves the finger as it is.
+  if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return true;
   const FingerChain chain = fingerChain(model, at);
   const Bone& knuckle = model.bone(chain.bones[0]);
   const FingerJointFrame& base = chain.frames[0];

@@ -12,6 +12,6 @@ int reachedFingerTip(const Model& model, int picked);
 // to turn the finger's plane through the target (at most a right angle either way, 20 degrees
 // with limits), then the joints fold in that plane, those past the knuckle together in the
 // proportions of a full curl, from straight up to a right angle, and the knuckle swings the
-// whole finger (from straight to a right angle with limits). False, nothing changed, for a
-// bone that is no finger's of a hand with fingers.
+// whole finger (from straight to a right angle with limits); a target that is not finite changes
+// nothing. False, nothing changed, for a bone that is no finger's of a hand with fingers.
 bool reachFingerTip(Model& model, int boneIndex, const Vector3& target, bool limits);

@@ -9,7 +9,6 @@
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
 #include "posing/Directions.h"
-#include "posing/FingerReach.h"
 #include "posing/JointLimits.h"
 #include "posing/TwoBoneChain.h"
 
@@ -228,7 +227,6 @@ Vector3 straightBendAxis(const Bone& bone, const JointLimit& limit) {
 }
 
 int reachedBone(const Model& model, int picked) {
-  if (const int fingertip = reachedFingerTip(model, picked); fingertip >= 0) return fingertip;
   if (picked < 0 || picked >= humanBoneCount || !hasHumanSkeleton(model)) return picked;
   return boneRoles[static_cast<size_t>(picked)].role == BoneRole::Toe ? boneRoles[static_cast<size_t>(picked)].parent
                                                                       : picked;
@@ -237,7 +235,6 @@ int reachedBone(const Model& model, int picked) {
 void reachTip(Model& model, int boneIndex, const Vector3& target, bool limits, bool keepSceneTurn) {
   if (boneIndex < 0 || boneIndex >= model.boneCount()) return;
   if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return;
-  if (reachFingerTip(model, boneIndex, target, limits)) return;
   const ReachChain chain = reachChain(model, boneIndex);
   Bone& end = model.bone(boneIndex);
   Bone* middle = chain != ReachChain::Alone ? end.parent : nullptr;

@@ -7,15 +7,13 @@ struct JointLimit;
 struct Model;
 
 // The bone a reach that starts on the bone picked (an index) moves: on a human character a
-// foot (toe bone) is reached by its ankle bone, so the knee bends; a finger bone by the
-// finger's last bone, so the finger bends to bring its tip; otherwise the bone picked.
+// foot (toe bone) is reached by its ankle bone, so the knee bends; otherwise the bone picked.
 int reachedBone(const Model& model, int picked);
 // Turns the chain of the bone with that index so that the bone's tip comes to target (scene
 // coordinates), or as near as the chain reaches: out of reach the chain points straight at it.
 // On a human character the chain goes by the bone's role: a hand or ankle bone with its limb
 // (three bones), a forearm or lower leg with the bone above it (two), any other bone alone, so
-// that no reach turns the hips or the spine under the limbs, a finger bone as reachFingerTip
-// bends a finger; on any other model three bones
+// that no reach turns the hips or the spine under the limbs; on any other model three bones
 // when the bone has a grandparent, else the bone alone. Two bending bones bend in their present
 // plane (a straight limb the way a human one bends). In a chain of three the bone keeps its
 // turn relative to its parent (a hand follows the forearm, a foot the shin) and the two bones

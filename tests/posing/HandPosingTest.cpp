@@ -14,7 +14,6 @@
 #include "posing/JointLimits.h"
 #include "posing/PoseMirror.h"
 #include "posing/PosingFixture.h"
-#include "posing/Reach.h"
 
 namespace {
 
@@ -318,8 +317,8 @@ TEST_P(FingerReachRow, BringsTheTipToAPointTheFingerCanReachInOnePlane) {
     const Vector3 target = fingertip(model, side, row.finger);
     for (Bone& bone : model.bones) bone.orientation = bone.restOrientation;
     const int tip = fingerBone(model, side, row.finger, fingerJointCount - 1);
-    EXPECT_EQ(reachedBone(model, fingerBone(model, side, row.finger, 0)), tip);
-    reachTip(model, tip, target, row.limits);
+    EXPECT_EQ(reachedFingerTip(model, fingerBone(model, side, row.finger, 0)), tip);
+    EXPECT_TRUE(reachFingerTip(model, tip, target, row.limits));
     EXPECT_LT((fingertip(model, side, row.finger) - target).length(), 0.05);
     // The joints and the tip lie in one plane.
     Vector3 points[fingerJointCount + 1];
@@ -333,13 +332,26 @@ TEST_P(FingerReachRow, BringsTheTipToAPointTheFingerCanReachInOnePlane) {
 
 INSTANTIATE_TEST_SUITE_P(Fingers, FingerReachRow, ::testing::ValuesIn(reaches), caseName<FingerReachCase>);
 
+TEST_F(HandPosing, AReachToATargetThatIsNotFiniteLeavesTheFinger) {
+  ASSERT_TRUE(curlFinger(model, BodySide::Right, Finger::Ring, 0.4));
+  const std::vector<Quaternion> before = orientations(model);
+  const int tip = fingerBone(model, BodySide::Right, Finger::Ring, fingerJointCount - 1);
+  const double nan = std::nan("");
+  for (const Vector3& target : {Vector3{nan, 0.0, 0.0}, Vector3{0.0, HUGE_VAL, 0.0}}) {
+    EXPECT_TRUE(reachFingerTip(model, tip, target, false));
+    for (int i = 0; i < model.boneCount(); ++i) {
+      EXPECT_TRUE(nearQuaternion(model.bone(i).orientation, before[static_cast<size_t>(i)], 0.0)) << model.bone(i).name;
+    }
+  }
+}
+
 TEST_F(HandPosing, AReachOutOfTheFingersRangeStaysInItWithLimits) {
   // Behind the back of the hand and far off to the side: no fold backward, no wide spread.
   const Vector3 knuckle = knuckleJoint(model, BodySide::Left, Finger::Middle);
   const int tip = fingerBone(model, BodySide::Left, Finger::Middle, fingerJointCount - 1);
   for (const Vector3& off : {Vector3{0.5, -3.0, 0.0}, Vector3{0.0, 0.0, -5.0}, Vector3{0.0, 0.0, 0.0}}) {
     for (Bone& bone : model.bones) bone.orientation = bone.restOrientation;
-    reachTip(model, tip, knuckle + off, true);
+    EXPECT_TRUE(reachFingerTip(model, tip, knuckle + off, true));
     const HandFrames hand = handFrames(model, BodySide::Left);
     for (int joint = 0; joint < fingerJointCount; ++joint) {
       const Quaternion& q = model.bone(hand.bones[2][static_cast<size_t>(joint)]).orientation;
