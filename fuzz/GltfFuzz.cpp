@@ -3,7 +3,8 @@
 // no read outside the bytes, every message and mapping table printable as it is (no control
 // byte from the file), and a model that is read and described becomes an archive the writer
 // stores and the check accepts, and a skinned mesh whose indices, bones and weights are all
-// usable; opened directly, it has the same bones, start pose and looks of its triangles.
+// usable (each vertex's bones among the model's); opened directly, it has the same bones (their
+// names, roles and joint places among them), start pose and looks of its triangles.
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@
 #include "gltf/GltfRead.h"
 #include "gltf/SkinnedImport.h"
 #include "model/ArchiveCheck.h"
-#include "model/BoneRoles.h"
 
 namespace {
 
@@ -65,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t b = 0; b < skeleton.bones.size(); ++b) {
     const BoneDescription& bone = skeleton.bones[b];
     require(bone.parent == description.bones[b].parent && bone.length == description.bones[b].length &&
-            bone.bindAngles == description.bones[b].bindAngles && bone.groups.empty());
+            bone.bindAngles == description.bones[b].bindAngles && bone.name == description.bones[b].name &&
+            bone.role == description.bones[b].role && bone.jointOffset == description.bones[b].jointOffset &&
+            bone.groups.empty());
   }
+  require(report.startPose.size() == description.bones.size() && opened.startPose.size() == report.startPose.size());
   for (size_t b = 0; b < report.startPose.size(); ++b) {
     const Quaternion& p = opened.startPose[b];
     const Quaternion& q = report.startPose[b];
@@ -82,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t v = 0; v < skin.vertexCount(); ++v) {
     float sum = 0.0f;
     for (size_t k = 0; k < skinInfluences; ++k) {
-      require(skin.bones[v][k] < humanBoneCount);
+      require(skin.bones[v][k] < description.bones.size());
       require(std::isfinite(skin.weights[v][k]) && skin.weights[v][k] >= 0.0f);
       sum += skin.weights[v][k];
     }

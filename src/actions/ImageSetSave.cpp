@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "actions/SceneModels.h"
 #include "imagegen/CurrentView.h"
 #include "imagegen/RenderFiles.h"
 #include "model/Model.h"
@@ -13,9 +14,20 @@
 
 namespace {
 
-// Renders and writes the set; "" or what went wrong.
+// Renders and writes the set; "" or what went wrong. With several characters in the scene all
+// of them are the set's people, each with its own face points; with one, the current model.
 std::string writeImageSet(Session& session, Model& model, const std::string& prefix) {
   RenderRequest request;
+  std::vector<FacePoints> faces;
+  if (session.models.size() > 1) {
+    for (size_t m = 0; m < session.models.size(); ++m) {
+      Model& placed = session.models[m];
+      request.models.push_back(PlacedModel{sceneModelPath(session, m), "", "", 0.0, placed.position, 0.0});
+      faces.push_back(restFacePoints(placed, sceneModelArchive(session, m)));
+    }
+  } else {
+    faces.push_back(restFacePoints(model, currentArchive(session)));
+  }
   request.modelPath = session.files.archivePath;
   request.camera.yaw = session.interaction.cameraYaw;
   request.camera.pitch = session.interaction.cameraPitch;
@@ -25,8 +37,7 @@ std::string writeImageSet(Session& session, Model& model, const std::string& pre
   request.height = session.viewportHeight;
   request.prefix = prefix;
   RenderResult result;
-  renderCurrentView(session.models, session.sceneGl, session.interaction, request,
-                    {restFacePoints(model, session.archiveBytes)}, result);
+  renderCurrentView(session.models, session.sceneGl, session.interaction, request, faces, result);
   std::vector<OutputFile> files;
   std::string error;
   if (!encodeRenderFiles(result, files, error) || !os::writeFilesWhole(files, error)) return error;

@@ -6,6 +6,7 @@
 
 #include "actions/Messages.h"
 #include "actions/PoseEdits.h"
+#include "actions/SceneModels.h"
 #include "imagegen/CurrentView.h"
 #include "imagegen/OpenPoseKeypoints.h"
 #include "imagegen/OpenPoseRead.h"
@@ -24,7 +25,7 @@ void fitKeypointsEdit(Session& session, const std::string& path, int person) {
     return;
   }
   const ViewImage image{session.viewportWidth, session.viewportHeight, session.interaction.fieldOfView};
-  const FacePoints face = restFacePoints(*model, session.archiveBytes);
+  const FacePoints face = restFacePoints(*model, currentArchive(session));
   KeypointFit fit;
   if (!fitToKeypoints(*model, face, keypointsInViewport(read, image.width, image.height), image, fit, error)) {
     showError(session, "Could not fit " + path + ": " + error);

@@ -1,6 +1,7 @@
 #include "actions/ModelExport.h"
 
 #include "actions/Motion.h"
+#include "actions/SceneModels.h"
 #include "motion/MotionExport.h"
 #include "state/InteractionState.h"
 #include "state/Session.h"
@@ -23,9 +24,9 @@ bool exportCurrentModelTo(Session& session, const std::string& path, std::string
   }
   const PoseKeys& keys = currentKeys(session);
   if (keys.times.empty())
-    return exportGltfFile(*session.interaction.currentModel, session.archiveBytes, path, defaultExportScale, error);
+    return exportGltfFile(*session.interaction.currentModel, currentArchive(session), path, defaultExportScale, error);
   const GltfAnimation animation = gltfAnimationOf(keys);
-  return exportGltfFile(*session.interaction.currentModel, session.archiveBytes, path, defaultExportScale, error,
+  return exportGltfFile(*session.interaction.currentModel, currentArchive(session), path, defaultExportScale, error,
                         &animation);
 }
 

@@ -39,10 +39,12 @@ void showPoseAtTime(Session& session) {
 
 void resetMotion(Session& session) {
   session.motion = MotionState{};
-  for (const Model& model : session.models) {
-    ModelMotion& added = session.motion.perModel.emplace_back();
-    for (const Bone& bone : model.bones) added.rest.push_back(bone.orientation);
-  }
+  for (const Model& model : session.models) addModelMotion(session, model);
+}
+
+void addModelMotion(Session& session, const Model& model) {
+  ModelMotion& added = session.motion.perModel.emplace_back();
+  for (const Bone& bone : model.bones) added.rest.push_back(bone.orientation);
 }
 
 const PoseKeys& currentKeys(Session& session) {

@@ -1,5 +1,6 @@
 #include "actions/PoseDialogs.h"
 
+#include <optional>
 #include <string>
 
 #include "actions/Messages.h"
@@ -29,9 +30,9 @@ bool saveTo(Session& session, const std::string& path) {
   return false;
 }
 
-// Missing for a cancel too: nothing was loaded and nothing was wrong.
-FileReadResult loadFrom(Session& session, const std::string& path) {
-  if (!confirmed(session, "Load from " + baseName(path) + "?")) return FileReadResult::Missing;
+// What the read gave, or nothing when the load was declined.
+std::optional<FileReadResult> loadFrom(Session& session, const std::string& path) {
+  if (!confirmed(session, "Load from " + baseName(path) + "?")) return std::nullopt;
   std::string reason;
   // No pose saved yet is the usual case and needs no box; any other refusal does.
   const FileReadResult result = readPoseFile(*session.interaction.currentModel, path, reason);
@@ -53,7 +54,10 @@ void savePoseAs(Session& session, const std::string& name) {
 
 void loadPoseFrom(Session& session, const std::string& name) {
   const std::string path = acceptedName(session, name, "load");
-  if (!path.empty() && loadFrom(session, path) == FileReadResult::Read) showTitle(session, "Loaded " + baseName(path));
+  if (path.empty()) return;
+  const std::optional<FileReadResult> result = loadFrom(session, path);
+  if (result == FileReadResult::Read) showTitle(session, "Loaded " + baseName(path));
+  if (result == FileReadResult::Missing) showTitle(session, "No " + baseName(path) + " to load");
 }
 
 std::string poseFileNameProblem(const std::string& name) {

@@ -18,7 +18,8 @@ void loadPose(Session& session);
 // anything is asked.
 void savePoseAs(Session& session, const std::string& name);
 // loadPose from another pose file of the current directory, named name, saying in the title
-// that it loaded; refused like savePoseAs.
+// that it loaded, or that there is no such file to load (a declined load says nothing);
+// refused like savePoseAs.
 void loadPoseFrom(Session& session, const std::string& name);
 // Why name cannot name a pose file of the current directory (empty, a path separator or
 // "..", which could reach outside it), or "" when it can.

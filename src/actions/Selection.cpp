@@ -1,6 +1,7 @@
 #include "actions/Selection.h"
 
 #include "actions/BoneDrag.h"
+#include "actions/ViewportPosing.h"
 #include "model/Model.h"
 #include "state/Session.h"
 
@@ -17,11 +18,15 @@ void selectBone(Session& session, int index) {
 }
 
 void selectModel(Session& session, int index) {
+  const Model* before = session.interaction.currentModel;
   session.interaction.currentModelIndex = wrapIndex(index, static_cast<int>(session.models.size()));
   session.interaction.selectedBoneIndex = 0;
   session.interaction.currentModel = &session.models[static_cast<size_t>(session.interaction.currentModelIndex)];
   session.interaction.selectedBone = &session.interaction.currentModel->bone(0);
   session.interaction.dragMode = Heading;
+  // The orbit is about the current model: another one takes it over from where it stands, so
+  // that its motion moves the camera with it and not at the last model's offset.
+  if (session.interaction.currentModel != before) followModel(session);
 }
 
 void cycleDragMode(Session& session) {

@@ -10,7 +10,8 @@ struct Session;
 int wrapIndex(int a, int n);
 // Selects the current model's bone index modulo the bone count; leaves two-bone IK for heading.
 void selectBone(Session& session, int index);
-// Selects model index modulo the model count, with its root bone and heading.
+// Selects model index modulo the model count, with its root bone and heading; while orbiting,
+// another model than the one before takes the orbit centre on its own box.
 void selectModel(Session& session, int index);
 // Next rotation mode: heading, pitch, roll, screen-aligned, heading; from two-bone IK pitch.
 void cycleDragMode(Session& session);

@@ -7,6 +7,7 @@
 
 #include "actions/Messages.h"
 #include "actions/PoseEdits.h"
+#include "actions/SceneModels.h"
 #include "actions/Selection.h"
 #include "model/BoneRoles.h"
 #include "model/Model.h"
@@ -139,7 +140,11 @@ void restOrientationEdit(Session& session) {
 
 void restPoseEdit(Session& session) {
   if (session.interaction.currentModel == nullptr) return;
-  editCurrentPose(session, "rest pose", [&] { restoreRestPose(*session.interaction.currentModel); });
+  editCurrentPose(session, "rest pose", [&] {
+    restoreRestPose(*session.interaction.currentModel);
+    session.interaction.currentModel->position =
+        sceneModelStart(session, static_cast<size_t>(session.interaction.currentModelIndex));
+  });
   showTitle(session, session.interaction.currentModel->name + " back to its rest pose.");
 }
 

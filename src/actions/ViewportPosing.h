@@ -36,7 +36,7 @@ void dropToFloorEdit(Session& session);
 // in the title.
 void restOrientationEdit(Session& session);
 // Ctrl+Shift+Backspace: every bone of the current model back to its rest orientation and the
-// model to its start position, as one undo step, saying so in the title.
+// model to its start position (see sceneModelStart), as one undo step, saying so in the title.
 void restPoseEdit(Session& session);
 
 // `p`: pinned feet on or off.

@@ -1,12 +1,12 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
 
 #include "actions/ControlsTable.h"
+#include "actions/ModelFileRead.h"
 #include "model/SceneBuild.h"
 
 namespace {
@@ -40,12 +40,6 @@ bool takePositional(const std::string& argument, const char* what, bool& taken, 
   slot = argument;
   taken = true;
   return true;
-}
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char wanted, char c) { return std::tolower(static_cast<unsigned char>(c)) == wanted; });
 }
 
 // One side of a size: decimal digits only, 1 to the largest size.
@@ -162,8 +156,6 @@ bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptio
   }
   return true;
 }
-
-bool isGltfPath(const std::string& path) { return endsWith(path, ".glb") || endsWith(path, ".gltf"); }
 
 std::string defaultArchivePath(const std::string& dataDirectory) {
   std::error_code error;

@@ -42,9 +42,6 @@ bool parseGlilvanArguments(const std::vector<std::string>& arguments, GlilvanOpt
 // wrong in error for an unknown option, a missing value, a size outside 1..4096 or a second SCRIPT.
 bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptions& options, std::string& error);
 
-// Whether path names a glTF model (ends in .glb or .gltf, letter case ignored).
-bool isGltfPath(const std::string& path);
-
 // The archive a program opens when its command line names none: ilvan2.bin in the current
 // directory when anything by that name is there, else ilvan2.bin in dataDirectory when that is
 // a regular file, else ilvan2.bin (whose absence the start-up then reports).

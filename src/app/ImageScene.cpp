@@ -5,8 +5,9 @@
 
 #include <vector>
 
+#include "actions/ModelFileRead.h"
+#include "actions/SceneModels.h"
 #include "app/MainLoop.h"
-#include "app/ModelFileRead.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
 #include "state/Session.h"
@@ -48,7 +49,8 @@ bool loadCast(Session& session, const std::vector<std::string>& paths, std::stri
   clearSceneModels(session);
   session.models.reserve(paths.size());
   for (const std::string& path : paths) {
-    if (!readModelFile(session, path, "", false, error) || !addSceneModel(session, error)) {
+    if (!readModelFile(path, "", false, session.archiveBytes, session.startModel, error) ||
+        !addSceneModel(session, session.archiveBytes, session.startModel, error)) {
       error = path + ": " + error;
       return false;
     }
@@ -77,7 +79,7 @@ bool useImageModel(Session& session, const std::string& path, std::string& error
   if (path != session.imageModel.path) {
     session.imageModel.path.clear();
     session.imageCast = LoadedImageCast{};
-    if (!readModelFile(session, path, "", false, error) ||
+    if (!readModelFile(path, "", false, session.archiveBytes, session.startModel, error) ||
         !initScene(session, session.viewportWidth, session.viewportHeight, error)) {
       error = path + ": " + error;
       return false;

@@ -11,7 +11,7 @@
 #include "actions/ReferenceImage.h"
 #include "app/CommandLine.h"
 #include "app/Frame.h"
-#include "app/ModelFileRead.h"
+#include "actions/ModelFileRead.h"
 #include "app/WindowProc.h"
 #include "state/InteractionState.h"
 #include "state/Session.h"
@@ -68,8 +68,8 @@ void announceRenderer() {
 // The model file the session's files name, its joint mapping printed on standard error unless
 // they say not (standard output carries the replay's state lines).
 bool readStartArchive(Session& session, std::string& error) {
-  return readModelFile(session, session.files.archivePath, session.files.mapPath, session.files.printImportReport,
-                       error);
+  return readModelFile(session.files.archivePath, session.files.mapPath, session.files.printImportReport,
+                       session.archiveBytes, session.startModel, error);
 }
 
 // A supersampled frame in the window gives way to input that waits, so a key or a drag is

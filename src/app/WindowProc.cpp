@@ -5,18 +5,16 @@
 #include <vector>
 
 #include "actions/Motion.h"
+#include "actions/SceneModels.h"
 #include "app/Frame.h"
 #include "app/InputControls.h"
 #include "app/Shortcuts.h"
 #include "state/InteractionState.h"
 #include "state/Session.h"
 #include "model/Model.h"
-#include "model/SceneBuild.h"
-#include "model/SkinnedMesh.h"
 #include "panel/Panel.h"
 #include "posing/PoseHistory.h"
 #include "platform/GuiFont.h"
-#include "model/ModelArchive.h"
 #include "render/DrawLists.h"
 #include "state/ModelGl.h"
 #include "render/SkinTextureUpload.h"
@@ -147,24 +145,7 @@ void clearSceneModels(Session& session) {
   for (ModelGl& old : session.sceneGl) releaseTextures(old.textures);
   session.sceneGl.clear();
   session.models.clear();
-}
-
-bool addSceneModel(Session& session, std::string& error) {
-  if (!appendSceneModel(session.models, session.archiveBytes, error)) return false;
-  ModelGl& gl = session.sceneGl.emplace_back();
-  Model& model = session.models.back();
-  if (!session.startModel.name.empty()) model.name = session.startModel.name;
-  for (size_t b = 0; b < session.startModel.orientations.size() && b < model.bones.size(); ++b) {
-    model.bones[b].orientation = session.startModel.orientations[b];
-  }
-  if (session.startModel.skin != nullptr) attachSkin(model, session.startModel.skin);
-  const std::string uploadError =
-      uploadTextures(gl.textures, ModelArchive{session.archiveBytes.data()}.section(textureSectionIndex));
-  if (!uploadError.empty()) platform::debugOutput(uploadError);
-  const std::string skinNotes = uploadSkinTextures(model, gl);
-  if (!skinNotes.empty()) platform::debugOutput(skinNotes);
-  if (!buildDrawLists(model, gl)) platform::debugOutput("the model is drawn without display lists");
-  return true;
+  session.addedCharacters.clear();
 }
 
 void startSceneModels(Session& session) {
@@ -182,7 +163,8 @@ bool initScene(Session& session, int width, int height, std::string& error) {
   buildStatusGlyphs();
   startDepthTest();
   clearSceneModels(session);
-  if (!addSceneModel(session, error)) return false;
+  session.models.reserve(sceneModelCapacity);
+  if (!addSceneModel(session, session.archiveBytes, session.startModel, error)) return false;
   startSceneModels(session);
   return true;
 }

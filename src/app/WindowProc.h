@@ -18,10 +18,6 @@ int windowProc(Session& session, platform::Window& window, const platform::Windo
 bool initScene(Session& session, int width, int height, std::string& error);
 // Gives back every scene model's GL names and textures and empties the scene.
 void clearSceneModels(Session& session);
-// Builds the model of archiveBytes and the start model after the scene's models, with its
-// textures and display lists (the models' capacity must hold it). Needs a current GL context.
-// Returns false with the reason in error, the scene as it was, when the archive is refused.
-bool addSceneModel(Session& session, std::string& error);
 // Starts the built scene: fresh undo histories and motions, model 0's bone 0 selected.
 void startSceneModels(Session& session);
 // Sets the viewport to width × height and the perspective projection to its aspect ratio;

@@ -7,8 +7,11 @@
 
 #include "archive/ArchiveWriter.h"
 #include "gltf/Affine.h"
+#include "gltf/ExtraJoints.h"
+#include "gltf/FingerMapping.h"
 #include "math/ColorSpace.h"
 #include "gltf/GltfRead.h"
+#include "gltf/HeaviestWeightedBone.h"
 #include "gltf/LimbBend.h"
 #include "gltf/MeshBudget.h"
 #include "gltf/PrintableText.h"
@@ -117,31 +120,14 @@ Quaternion rigBoneAxis(const ImportScene& scene) {
   }
 }
 
-// The bone each joint's triangles go to: its own, else its nearest mapped ancestor's, else
-// the hip (the root never holds a mesh).
-std::vector<int> bonesOfJoints(const ImportScene& scene, const JointMapping& mapping) {
-  std::vector<int> bone(scene.joints.size(), hipBone);
-  // Joints come parents first, so each inherits from a parent already settled.
-  for (size_t j = 0; j < scene.joints.size(); ++j) {
-    const auto own = std::find(mapping.joint.begin(), mapping.joint.end(), static_cast<int>(j));
-    if (own != mapping.joint.end() && own != mapping.joint.begin()) {
-      bone[j] = static_cast<int>(own - mapping.joint.begin());
-    } else {
-      const int parent = scene.joints[j].parent;
-      bone[j] = parent >= 0 ? bone[static_cast<size_t>(parent)] : hipBone;
-    }
-  }
-  return bone;
-}
-
 // The bone whose joints carry the most of the triangle's skin weight; the hip for none.
 int heaviestBone(const ImportTriangle& triangle, const std::vector<int>& boneOfJoint) {
-  std::array<double, importedBoneCount> total{};
+  std::array<std::pair<int, double>, maxTriangleJoints> weights{};
+  size_t count = 0;
   for (const JointWeight& w : triangle.weights) {
-    if (w.joint >= 0) total[static_cast<size_t>(boneOfJoint[static_cast<size_t>(w.joint)])] += w.weight;
+    if (w.joint >= 0) weights[count++] = {boneOfJoint[static_cast<size_t>(w.joint)], w.weight};
   }
-  const auto heaviest = std::max_element(total.begin(), total.end());
-  return *heaviest > 0.0 ? static_cast<int>(heaviest - total.begin()) : hipBone;
+  return heaviestWeightedBone(weights, count, hipBone);
 }
 
 std::array<BoneTarget, importedBoneCount> boneTargets(const ImportScene& scene, const JointMapping& mapping,
@@ -303,10 +289,41 @@ bool checkExtent(const std::array<BoneTarget, importedBoneCount>& targets, std::
 struct FittedScene {
   FrameChange change;
   JointMapping mapping;
+  std::vector<ExtraJoint> extras;  // the bones after the 32
   std::vector<int> boneOfJoint;
   std::vector<int> owner;  // per triangle: the bone that carries most of its weight
   SkeletonFit fit;
+  std::vector<FittedExtra> extraFit;  // per extra bone
 };
+
+// What each extra bone should be: its joint where the scene's is, its axes the joint's own,
+// ending at its first child's joint (or where its node's length says), a leaf reaching over
+// the triangles it carries.
+std::vector<ExtraTarget> extraTargets(const ImportScene& scene, const FittedScene& fitted) {
+  const Quaternion boneAxis = rigBoneAxis(scene);
+  std::vector<ExtraTarget> targets;
+  for (const ExtraJoint& extra : fitted.extras) {
+    const ImportJoint& joint = scene.joints[static_cast<size_t>(extra.joint)];
+    ExtraTarget target;
+    target.parent = extra.parent;
+    target.joint = fitted.change.point(joint.position);
+    target.axes = fitted.change.axes(joint.rotation * boneAxis);
+    if (joint.length >= 0.0) {
+      target.tip = fitted.change.point(joint.position + (joint.rotation * boneAxis).rotate({0.0, 0.0, joint.length}));
+    } else if (!joint.children.empty()) {
+      target.tip = fitted.change.point(jointAt(scene, joint.children.front()));
+    }
+    targets.push_back(target);
+  }
+  for (size_t t = 0; t < scene.triangles.size(); ++t) {
+    const int owner = fitted.owner[t];
+    if (owner < firstExtraBone) continue;
+    ExtraTarget& target = targets[static_cast<size_t>(owner - firstExtraBone)];
+    if (target.tip) continue;
+    for (const ImportCorner& c : scene.triangles[t].corners) target.reach.push_back(fitted.change.point(c.position));
+  }
+  return targets;
+}
 
 // Maps the scene's joints to the bones (the table goes to report), places the character as
 // options say and fits the skeleton to the joints and the triangles.
@@ -324,27 +341,57 @@ bool fitScene(const ImportScene& scene, const ImportOptions& options, FittedScen
   if (!mapJoints(scene, options.map, fitted.mapping, error)) return false;
   report.mappingTable = mappingTable(scene, fitted.mapping);
   if (!frameChange(scene, fitted.mapping, options.height, fitted.change, error)) return false;
-  fitted.boneOfJoint = bonesOfJoints(scene, fitted.mapping);
+  fitted.extras = extraJointsOf(scene, fitted.mapping);
+  const size_t boneCount = importedBoneCount + fitted.extras.size();
+  if (boneCount > static_cast<size_t>(maxImportedBones)) {
+    error = "the model's skin has " + std::to_string(fitted.extras.size()) +
+            " joints besides those of the body's 32 bones; at most " +
+            std::to_string(maxImportedBones - importedBoneCount) + " can be kept as bones";
+    return false;
+  }
+  const Vector3 front = fitted.change.turn.conjugate().rotate({0.0, 0.0, -1.0});
+  if (!findFingerRoles(scene, fitted.mapping, options.map, front, fitted.extras, error)) return false;
+  report.mappingTable += fingerTable(scene, fitted.extras);
+  fitted.boneOfJoint = bonesOfJoints(scene, fitted.mapping, fitted.extras);
+  // The 32 bones are fitted as if the extra bones' triangles were their mapped ancestors', so
+  // that they reach as far as the body they stand for.
+  const std::vector<int> bodyBoneOfJoint = bonesOfJoints(scene, fitted.mapping, {});
+  std::vector<int> bodyOwner(scene.triangles.size(), hipBone);
   fitted.owner.assign(scene.triangles.size(), hipBone);
-  for (size_t t = 0; t < scene.triangles.size(); ++t)
+  for (size_t t = 0; t < scene.triangles.size(); ++t) {
+    bodyOwner[t] = heaviestBone(scene.triangles[t], bodyBoneOfJoint);
     fitted.owner[t] = heaviestBone(scene.triangles[t], fitted.boneOfJoint);
+  }
   const std::array<BoneTarget, importedBoneCount> targets =
-      boneTargets(scene, fitted.mapping, fitted.change, fitted.owner);
+      boneTargets(scene, fitted.mapping, fitted.change, bodyOwner);
   if (!checkExtent(targets, error)) return false;
   fitted.fit = fitSkeleton(targets);
+  fitted.extraFit = fitExtraBones(extraTargets(scene, fitted), fitted.fit);
   return true;
 }
 
 // The archive's description of the fitted bones alone, with no mesh part, and the texture as
 // packed.
-ArchiveDescription skeletonDescription(const SkeletonFit& fit, const PackedTexture& packed) {
+ArchiveDescription skeletonDescription(const ImportScene& scene, const FittedScene& fitted,
+                                       const PackedTexture& packed) {
   ArchiveDescription description;
-  description.bones.resize(importedBoneCount);
-  for (size_t b = 0; b < description.bones.size(); ++b) {
+  description.bones.resize(importedBoneCount + fitted.extras.size());
+  for (size_t b = 0; b < importedBoneCount; ++b) {
     BoneDescription& bone = description.bones[b];
     bone.parent = std::max(boneRoles[b].parent, 0);
-    bone.length = fit.bones[b].length;
-    bone.bindAngles = fit.bones[b].angles;
+    bone.length = fitted.fit.bones[b].length;
+    bone.bindAngles = fitted.fit.bones[b].angles;
+  }
+  const std::vector<std::string> names = extraBoneNames(scene, fitted.extras);
+  for (size_t e = 0; e < fitted.extras.size(); ++e) {
+    BoneDescription& bone = description.bones[importedBoneCount + e];
+    const ExtraJoint& extra = fitted.extras[e];
+    bone.parent = extra.parent;
+    bone.name = names[e];
+    bone.role = extra.role;
+    bone.jointOffset = fitted.extraFit[e].offset;
+    bone.length = fitted.extraFit[e].bone.length;
+    bone.bindAngles = fitted.extraFit[e].bone.angles;
   }
   description.palettes = packed.palettes;
   description.imageUnitsWide = packed.width / 4;
@@ -355,6 +402,7 @@ ArchiveDescription skeletonDescription(const SkeletonFit& fit, const PackedTextu
 
 // Each bone's orientation at start-up, and the rounding of its angles, into report.
 void reportSkeleton(const ImportScene& scene, const FittedScene& fitted, ImportReport& report) {
+  report.startPose.resize(importedBoneCount);
   for (size_t b = 0; b < report.startPose.size(); ++b) {
     const int joint = fitted.mapping.joint[b];
     const ImportJoint* own = joint >= 0 ? &scene.joints[static_cast<size_t>(joint)] : nullptr;
@@ -362,6 +410,10 @@ void reportSkeleton(const ImportScene& scene, const FittedScene& fitted, ImportR
     const bool posed = own != nullptr && own->pose && fitted.mapping.source[b] == MappingSource::Name &&
                        own->name == boneNames[b];
     report.startPose[b] = posed ? *own->pose : bindPoseOrientation(fitted.fit.bones[b].angles);
+  }
+  for (size_t e = 0; e < fitted.extras.size(); ++e) {
+    const std::optional<Quaternion>& pose = scene.joints[static_cast<size_t>(fitted.extras[e].joint)].pose;
+    report.startPose.push_back(pose ? *pose : bindPoseOrientation(fitted.extraFit[e].bone.angles));
   }
   report.largestAngleError = fitted.fit.largestAngleError;
 }
@@ -373,11 +425,13 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
   const FrameChange& change = fitted.change;
   const TextureUse textures = textureUse(scene);
   const PackedTexture packed = packTextures(textures.sources);
-  BoneParts parts;
+  BoneParts parts(importedBoneCount + fitted.extras.size());
   if (placement != nullptr) *placement = {change.origin, change.turn, change.scale, fitted.boneOfJoint, {}, {}};
   for (size_t t = 0; t < scene.triangles.size(); ++t) {
     const auto bone = static_cast<size_t>(fitted.owner[t]);
-    parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fitted.fit.bones[bone], textures, packed));
+    const FittedBone& fittedBone = bone < importedBoneCount ? fitted.fit.bones[bone]
+                                                            : fitted.extraFit[bone - importedBoneCount].bone;
+    parts[bone].push_back(partTriangle(scene, scene.triangles[t], change, fittedBone, textures, packed));
     if (placement != nullptr) placement->looks.push_back(parts[bone].back());
   }
   report.triangles = scene.triangles.size();
@@ -385,7 +439,7 @@ bool describeScene(const ImportScene& scene, const ImportOptions& options, Archi
     error = "simplifying the model to fit the archive keeps no triangle";
     return false;
   }
-  description = skeletonDescription(fitted.fit, packed);
+  description = skeletonDescription(scene, fitted, packed);
   double cornerError = 0.0;
   for (size_t b = 1; b < description.bones.size(); ++b) {
     BoneDescription& bone = description.bones[b];
@@ -419,7 +473,7 @@ bool describeSkeleton(const ImportScene& scene, const ImportOptions& options, Ar
   for (const ImportTriangle& t : scene.triangles) placement->looks.push_back(triangleLook(scene, t, change));
   report.triangles = scene.triangles.size();
   report.trianglesKept = scene.triangles.size();
-  description = skeletonDescription(fitted.fit, packTextures({}));
+  description = skeletonDescription(scene, fitted, packTextures({}));
   report.largestPositionError = fitted.fit.largestLengthError;
   reportSkeleton(scene, fitted, report);
   return true;

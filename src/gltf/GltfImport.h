@@ -27,16 +27,17 @@ struct ImportOptions {
 
 // What the import did, for the person running it.
 struct ImportReport {
-  std::string mappingTable;  // bone, joint and how it was chosen, one line per bone
-  size_t triangles = 0;      // in the model
+  // Bone, joint and how it was chosen, one line per bone of the 32, then one per finger role found.
+  std::string mappingTable;
+  size_t triangles = 0;  // in the model
   // In the archive, a quad counting as two; opened directly, every triangle.
   size_t trianglesKept = 0;
   // Rounding of lengths and corners (opened directly, of lengths alone), in model units.
   double largestPositionError = 0.0;
   double largestAngleError = 0.0;  // rounding of the bind pose, in 4096ths of a turn
-  // Each bone's orientation at start-up: the pose it was saved in where the model is the
-  // program's own export, else its rest orientation.
-  std::array<Quaternion, importedBoneCount> startPose{};
+  // Each bone's orientation at start-up, by index (the 32, then those beyond): the pose it
+  // was saved in where the model is the program's own export, else its rest orientation.
+  std::vector<Quaternion> startPose;
 };
 
 // Where an import put a model's triangles: what drawing the model's own triangles on the
@@ -46,13 +47,15 @@ struct ImportPlacement {
   Vector3 origin;
   Quaternion turn = identity;
   double scale = 1.0;
-  std::vector<int> boneOfJoint;     // per joint: its bone, else its nearest mapped ancestor's
+  std::vector<int> boneOfJoint;     // per joint: its bone, else its nearest ancestor's
   std::vector<PartTriangle> looks;  // per scene triangle: its kind, colours, page and texels as stored
   ImportScene scene;                // the scene importGltf read
 };
 
-// Turns a read glTF model into the description of an archive: bones mapped from its joints,
-// each triangle on the bone carrying most of its skin weight, scaled as options.height says,
+// Turns a read glTF model into the description of an archive: the 32 bones mapped from its
+// joints, then a bone for each other joint (extraJointsOf) with its finger role where it has
+// one (findFingerRoles; the mapping table lists those found), each triangle on the bone
+// carrying most of its skin weight, scaled as options.height says,
 // standing on y = 0 and facing the camera, elbows and knees bent a little the human way.
 // Returns false with error saying what is wrong (with any text from the file escaped), also
 // when no triangle would be left. Where it put the triangles goes to placement unless that is null.

@@ -1,13 +1,14 @@
 #include "gltf/JointMapping.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <tuple>
 
+#include "gltf/FingerMapping.h"
 #include "gltf/JointNames.h"
+#include "gltf/LowerCase.h"
 #include "gltf/PrintableText.h"
 #include "model/BoneNames.h"
 #include "model/SafeFileRead.h"
@@ -25,11 +26,6 @@ constexpr int leftLeg = boneWithRole(BoneRole::HipSocket, BodySide::Left);
 constexpr int rightLeg = boneWithRole(BoneRole::HipSocket, BodySide::Right);
 constexpr size_t mapFileLimit = size_t{1} << 20;
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return "";
@@ -38,7 +34,7 @@ std::string trimmed(const std::string& text) {
 
 int boneNamed(const std::string& name) {
   for (size_t i = 0; i < boneNames.size(); ++i) {
-    if (lower(name) == boneNames[i]) return static_cast<int>(i);
+    if (lowerCase(name) == boneNames[i]) return static_cast<int>(i);
   }
   return -1;
 }
@@ -373,6 +369,7 @@ void mapByShape(Mapper& m) {
 
 bool applyMapLines(Mapper& m, const std::vector<MapLine>& lines, std::string& error) {
   for (const MapLine& line : lines) {
+    if (isFingerRoleName(line.bone)) continue;  // given once the bones beyond the 32 are known
     const std::string where = "--map line " + std::to_string(line.line) + ": ";
     const int bone = boneNamed(line.bone);
     if (bone < 0) {

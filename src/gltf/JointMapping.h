@@ -19,7 +19,8 @@ struct JointMapping {
   std::array<MappingSource, importedBoneCount> source{};
 };
 
-// One line of a --map file: a bone name and a joint name.
+// One line of a --map file: a bone name (or a finger role, which findFingerRoles gives) and a
+// joint name.
 struct MapLine {
   std::string bone;
   std::string joint;
@@ -31,7 +32,7 @@ struct MapLine {
 // saying which line is wrong.
 bool readJointMap(const std::string& path, std::vector<MapLine>& lines, std::string& error);
 
-// Maps joints to bones: the map lines first, then names, then the skeleton's shape in its
+// Maps joints to bones: the map lines first (those naming a finger role left out), then names, then the skeleton's shape in its
 // bind pose (legs leave the hips downwards, directly, from a pelvis joint below them or from
 // a joint above them such as the body's root, the spine upwards, arms leave the upper spine
 // sideways, left at +x, or at -x when the toes point to -z); when that leaves parts unfound,

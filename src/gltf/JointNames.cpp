@@ -120,3 +120,30 @@ BodySide eyeSideOf(const std::string& name) {
   }
   return eye ? side : BodySide::Middle;
 }
+
+FingerName fingerOfName(const std::string& name) {
+  FingerName result;
+  constexpr std::array<std::pair<std::string_view, Finger>, 11> fingerWords{{{"thumb", Finger::Thumb},
+                                                                             {"index", Finger::Index},
+                                                                             {"pointer", Finger::Index},
+                                                                             {"forefinger", Finger::Index},
+                                                                             {"middle", Finger::Middle},
+                                                                             {"mid", Finger::Middle},
+                                                                             {"ring", Finger::Ring},
+                                                                             {"pinky", Finger::Pinky},
+                                                                             {"pinkie", Finger::Pinky},
+                                                                             {"little", Finger::Pinky},
+                                                                             {"small", Finger::Pinky}}};
+  for (const std::string& word : words(name)) {
+    if (isOneOf(word, helperWords)) return {};
+    const auto found =
+        std::find_if(fingerWords.begin(), fingerWords.end(), [&](const auto& entry) { return entry.first == word; });
+    if (found != fingerWords.end()) result.finger = found->second;
+    if (word == "l" || word == "left") result.side = BodySide::Left;
+    if (word == "r" || word == "right") result.side = BodySide::Right;
+    result.metacarpal = result.metacarpal || word == "metacarpal" || word == "carpal" || word == "meta" ||
+                        word == "palm";
+    result.end = result.end || word == "end" || word == "nub" || word == "tip";
+  }
+  return result;
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/BoneRoles.h"
+#include "model/FingerRoles.h"
 
 // The part of a humanoid a joint's name speaks of, in the usual rig conventions.
 enum class BodyPart {
@@ -40,3 +42,15 @@ bool isHelperJoint(const std::string& name);
 // The side of an eye joint by its name ("LeftEye", "eye.L", "lEye", "J_Adj_R_FaceEye"): Left or
 // Right; Middle for any other joint, a helper or target joint named for an eye among them.
 BodySide eyeSideOf(const std::string& name);
+
+// What a joint's name says of a finger: which one ("Index", "index_01_l", "lMid1", "f_index.01.L",
+// "J_Bip_L_Little1"), its side when the name gives one, and whether it is the finger's
+// metacarpal or an end joint past its tip.
+struct FingerName {
+  std::optional<Finger> finger;  // none: the name speaks of no finger, or of a helper joint
+  BodySide side = BodySide::Middle;
+  bool metacarpal = false;  // "metacarpal", "carpal", "meta", "palm"
+  bool end = false;         // "end", "nub", "tip"
+};
+
+FingerName fingerOfName(const std::string& name);

@@ -172,7 +172,7 @@ size_t partBytes(const std::vector<PartTriangle>& part) {
 }
 
 size_t fitMeshBudget(BoneParts& parts) {
-  std::array<size_t, importedBoneCount> bytes{};
+  std::vector<size_t> bytes(parts.size(), 0);
   for (size_t b = 0; b < parts.size(); ++b) {
     // Measured again after each pass: the triangles kept may share fewer corners than assumed.
     for (size_t corners = distinctPositions(parts[b]); corners > maxPartVertices;
@@ -184,12 +184,14 @@ size_t fitMeshBudget(BoneParts& parts) {
   }
   // Each round cuts a part from what it was here, so that the rounds' errors do not add up.
   const BoneParts whole = parts;
+  // Bones from 32 on keep their parts in the extra-bone section, which no mesh offset limits.
+  const size_t inSkeleton = std::min(parts.size(), static_cast<size_t>(importedBoneCount));
   for (;;) {
     size_t last = 0;
-    for (size_t b = 0; b < parts.size(); ++b) {
+    for (size_t b = 0; b < inSkeleton; ++b) {
       if (!parts[b].empty()) last = b;
     }
-    size_t offset = meshPartsStart;
+    size_t offset = meshPartsStart(parts.size());
     for (size_t b = 0; b < last; ++b) offset += bytes[b];
     if (offset <= reachableOffset) return triangleCount(parts);
     const std::vector<size_t> before(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(last));

@@ -19,17 +19,19 @@ struct PartTriangle {
   std::array<std::array<int, 2>, 3> texels{};      // 'x': u, v per corner
 };
 
-using BoneParts = std::array<std::vector<PartTriangle>, importedBoneCount>;
+// Per bone, by index: the triangles its mesh part holds.
+using BoneParts = std::vector<std::vector<PartTriangle>>;
 
 // Most vertices one mesh part can address with its 16-bit vertex offsets.
 inline constexpr size_t maxPartVertices = 4096;
-// Bytes before the first mesh part in the skeleton section of a 32-bone archive.
-inline constexpr size_t meshPartsStart = 12 + 8 * (importedBoneCount - 1);
+// Bytes before the first mesh part in the skeleton section of an archive of boneCount bones.
+constexpr size_t meshPartsStart(size_t boneCount) { return 12 + 8 * (boneCount - 1); }
 
 // The bytes a part takes in the skeleton section once stored.
 size_t partBytes(const std::vector<PartTriangle>& part);
-// Simplifies parts until each addresses at most 4096 vertices and every part before the last
-// starts within the 64 KB a mesh offset reaches, cutting the largest down to one size first.
+// Simplifies parts until each addresses at most 4096 vertices and every part of the 32 bones
+// before the last starts within the 64 KB a mesh offset reaches, cutting the largest down to
+// one size first (the parts of bones from 32 on lie in the extra-bone section, past any offset).
 // Returns the triangles kept.
 size_t fitMeshBudget(BoneParts& parts);
 // Stores a part in bone: one vertex a position, rounded; coloured triangles in one group,

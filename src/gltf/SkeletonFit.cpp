@@ -24,6 +24,19 @@ uint16_t units(double radians) {
   return static_cast<uint16_t>(((value % 4096) + 4096) % 4096);
 }
 
+// A length or coordinate in whole units, within the 16 bits the archive stores it in.
+int16_t unitsOf(double value) {
+  const double limit = std::numeric_limits<int16_t>::max();
+  return static_cast<int16_t>(std::lround(std::clamp(value, -limit, limit)));
+}
+
+// How far along the unit direction along the farthest of the points lies from joint; 0 for none.
+double farthestAlong(const std::vector<Vector3>& points, const Vector3& joint, const Vector3& along) {
+  double farthest = 0.0;
+  for (const Vector3& point : points) farthest = std::max(farthest, (point - joint).dot(along));
+  return farthest;
+}
+
 }  // namespace
 
 std::array<uint16_t, 3> nearestBindAngles(const Quaternion& local) {
@@ -69,6 +82,32 @@ std::array<uint16_t, 3> nearestBindAngles(const Quaternion& local) {
   return best;
 }
 
+namespace {
+
+// Turns bone, its joint placed, from base to point along toTip (keeping base where keepAxes
+// and the tip lies within tipTolerance of its z line) with its length and its orientation
+// relative to parent rounded to the archive's fields; raises fit's largest errors.
+void pointBone(const FittedBone& parent, const Quaternion& base, Vector3 toTip, bool keepAxes, FittedBone& bone,
+               SkeletonFit& fit) {
+  const Vector3 baseZ = base.rotate({0.0, 0.0, 1.0});
+  if (keepAxes) {
+    // The joints above were stored rounded, which moves the tip off the line of the bone's
+    // own axes by up to about a unit: the axes the model gives are then the better guide.
+    const double along = toTip.dot(baseZ);
+    if (along > 0.0 && (toTip - baseZ * along).length() <= tipTolerance) toTip = baseZ * along;
+  }
+  const double exactLength = std::min(toTip.length(), static_cast<double>(std::numeric_limits<int16_t>::max()));
+  const Quaternion wanted = exactLength > 1e-9 ? rotationBetween(baseZ, toTip * (1.0 / toTip.length())) * base : base;
+  bone.angles = nearestBindAngles(parent.world.conjugate() * wanted);
+  bone.world = parent.world * bindPoseOrientation(bone.angles);
+  bone.world.normalize();
+  bone.length = static_cast<int16_t>(std::lround(exactLength));
+  fit.largestLengthError = std::max(fit.largestLengthError, std::fabs(bone.length - exactLength));
+  fit.largestAngleError = std::max(fit.largestAngleError, angleBetween(bone.world, wanted));
+}
+
+}  // namespace
+
 SkeletonFit fitSkeleton(const std::array<BoneTarget, importedBoneCount>& targets) {
   SkeletonFit fit;
   for (size_t b = 1; b < targets.size(); ++b) {
@@ -77,30 +116,44 @@ SkeletonFit fitSkeleton(const std::array<BoneTarget, importedBoneCount>& targets
     FittedBone& bone = fit.bones[b];
     bone.joint = parent.joint + parent.world.rotate({0.0, 0.0, static_cast<double>(parent.length)});
     const Quaternion base = target.axes.value_or(parent.world);
-    const Vector3 baseZ = base.rotate({0.0, 0.0, 1.0});
     Vector3 toTip;
     if (target.tip) {
       toTip = *target.tip - bone.joint;
     } else {
+      const Vector3 baseZ = base.rotate({0.0, 0.0, 1.0});
       const Vector3 along = target.along && target.along->length() > 1e-9 ? target.along->normalized() : baseZ;
-      double farthest = 0.0;
-      for (const Vector3& point : target.reach) farthest = std::max(farthest, (point - bone.joint).dot(along));
-      toTip = along * farthest;
+      toTip = along * farthestAlong(target.reach, bone.joint, along);
     }
-    if (target.tip && target.axes) {
-      // The joints above were stored rounded, which moves the tip off the line of the bone's
-      // own axes by up to about a unit: the axes the model gives are then the better guide.
-      const double along = toTip.dot(baseZ);
-      if (along > 0.0 && (toTip - baseZ * along).length() <= tipTolerance) toTip = baseZ * along;
-    }
-    const double exactLength = std::min(toTip.length(), static_cast<double>(std::numeric_limits<int16_t>::max()));
-    const Quaternion wanted = exactLength > 1e-9 ? rotationBetween(baseZ, toTip * (1.0 / toTip.length())) * base : base;
-    bone.angles = nearestBindAngles(parent.world.conjugate() * wanted);
-    bone.world = parent.world * bindPoseOrientation(bone.angles);
-    bone.world.normalize();
-    bone.length = static_cast<int16_t>(std::lround(exactLength));
-    fit.largestLengthError = std::max(fit.largestLengthError, std::fabs(bone.length - exactLength));
-    fit.largestAngleError = std::max(fit.largestAngleError, angleBetween(bone.world, wanted));
+    pointBone(parent, base, toTip, target.tip && target.axes, bone, fit);
   }
   return fit;
+}
+
+std::vector<FittedExtra> fitExtraBones(const std::vector<ExtraTarget>& targets, SkeletonFit& fit) {
+  std::vector<FittedExtra> extras(targets.size());
+  for (size_t e = 0; e < targets.size(); ++e) {
+    const ExtraTarget& target = targets[e];
+    const auto parentIndex = static_cast<size_t>(target.parent);
+    const FittedBone& parent = parentIndex < fit.bones.size() ? fit.bones[parentIndex]
+                                                              : extras[parentIndex - fit.bones.size()].bone;
+    FittedExtra& extra = extras[e];
+    const Vector3 offset = parent.world.conjugate().rotate(target.joint - parent.joint);
+    for (size_t axis = 0; axis < 3; ++axis) {
+      const double wanted = axis == 0 ? offset.x : axis == 1 ? offset.y : offset.z;
+      extra.offset[axis] = unitsOf(wanted);
+      fit.largestLengthError = std::max(fit.largestLengthError, std::fabs(extra.offset[axis] - wanted));
+    }
+    const Vector3 stored{1.0 * extra.offset[0], 1.0 * extra.offset[1], 1.0 * extra.offset[2]};
+    extra.bone.joint = parent.joint + parent.world.rotate(stored);
+    const Vector3 baseZ = target.axes.rotate({0.0, 0.0, 1.0});
+    Vector3 toTip;
+    if (target.tip) {
+      toTip = *target.tip - extra.bone.joint;
+    } else {
+      const double farthest = farthestAlong(target.reach, extra.bone.joint, baseZ);
+      toTip = baseZ * (farthest >= 1.0 ? farthest : leafShare * parent.length);
+    }
+    pointBone(parent, target.axes, toTip, target.tip.has_value(), extra.bone, fit);
+  }
+  return extras;
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 
+#include "gltf/HeaviestWeightedBone.h"
 #include "gltf/JointNames.h"
 #include "gltf/TexturePacking.h"
 #include "model/BoneRoles.h"
@@ -60,7 +62,7 @@ void cornerBones(const ImportCorner& corner, const std::vector<int>& boneOfJoint
     if (entry.joint < 0 || static_cast<size_t>(entry.joint) >= boneOfJoint.size()) continue;
     if (!(entry.weight > 0.0) || !std::isfinite(entry.weight)) continue;
     const int bone = boneOfJoint[static_cast<size_t>(entry.joint)];
-    if (bone < 0 || bone >= humanBoneCount) continue;
+    if (bone < 0 || bone > std::numeric_limits<uint8_t>::max()) continue;
     size_t slot = 0;
     while (slot < used && vertex.bones[slot] != bone) ++slot;
     if (slot == used) vertex.bones[used++] = static_cast<uint8_t>(bone);
@@ -88,11 +90,12 @@ SkinnedKind kindOf(const PartTriangle& look) {
 
 // The bone that carries most of the triangle's weight, its corners summed; ties to the lower bone.
 int heaviestBone(const std::array<SkinVertex, 3>& corners) {
-  std::array<double, humanBoneCount> total{};
+  std::array<std::pair<int, double>, 3 * skinInfluences> weights{};
+  size_t count = 0;
   for (const SkinVertex& corner : corners) {
-    for (size_t k = 0; k < skinInfluences; ++k) total[corner.bones[k]] += corner.weights[k];
+    for (size_t k = 0; k < skinInfluences; ++k) weights[count++] = {corner.bones[k], corner.weights[k]};
   }
-  return static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
+  return heaviestWeightedBone(weights, count, 0);
 }
 
 // A triangle of the mesh before it is sorted into its run.

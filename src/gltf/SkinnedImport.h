@@ -11,7 +11,7 @@
 // bones: coloured as the archive stores them, textured cut-outs showing the scene's own images
 // (which the mesh takes) through their own coordinates, tinted and cut out as the archive's
 // texture packing does, each corner following the bones its
-// joints map to (a joint that maps to none follows its nearest mapped ancestor), weights
+// joints stand for (a joint between two mapped ones follows its nearest mapped ancestor), weights
 // summed per bone, renormalised, and on the hip where no joint carries the corner. Its rest
 // frames are those of the archive's rest pose, which attachSkin takes.
 SkinnedMesh skinnedMeshOf(ImportPlacement placement);

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "imagegen/FaceTemplate.h"
 #include "model/BoneRoles.h"
+#include "model/FingerRoles.h"
 #include "model/Model.h"
 #include "model/SkinnedMesh.h"
 #include "render/PosedTriangles.h"
@@ -157,12 +160,64 @@ SceneFace faceFromEyes(const std::vector<PosedTriangle>& head, const HeadBox& bo
   return face;
 }
 
-// The face points of a head without eye joints, at set fractions of the head mesh's height
-// (from its lowest point) and width: the eyes a little above the middle of the face, the nose
-// below them, the ears between the two.
-SceneFace faceFromBox(const std::vector<PosedTriangle>& head, const HeadBox& box) {
+// Where a nose is looked for on a head without eye joints, in fractions of the head mesh's
+// height from its lowest point and of its width from its middle: between the chin and the
+// eyes' expected height, near the middle line of the face the character faces with.
+constexpr double noseLowest = 0.25;
+constexpr double noseHighest = 0.48;
+constexpr double noseAcross = 0.1;
+// A nose stands out of the face around it: ahead of the face this far above and below its tip
+// and this far to either side (fractions of the height and the width), by at least
+// noseProtrusion of the head's height. A flat or evenly rounded face (a painted nose, a box or a
+// sphere for a head) has none, and a chin or a brow stands out on one side only.
+constexpr double noseAboveAndBelow = 0.07;
+constexpr double noseBeside = 0.15;
+constexpr double noseProtrusion = 0.03;
+
+// How far ahead a ray from the front meets the head at box coordinates (across, up), if it does.
+std::optional<double> frontDepth(const std::vector<PosedTriangle>& head, const HeadBox& box, double across, double up) {
+  const double reach = (box.high - box.low).length() + 1.0;
+  const std::optional<Vector3> hit = hitPoint(head, along(box, across, up, box.high.z + reach), box.front * -1.0);
+  if (!hit) return std::nullopt;
+  return hit->dot(box.front);
+}
+
+// The tip of the nose in box coordinates (across, up, front): the point of the search window
+// that stands out most from the face above, below and beside it, when one stands out enough.
+std::optional<Vector3> noseTip(const std::vector<PosedTriangle>& head, const HeadBox& box) {
   const Vector3 size = box.high - box.low;
   const double middle = box.low.x + 0.5 * size.x;
+  constexpr int rows = 24;
+  constexpr int columns = 4;
+  std::optional<Vector3> tip;
+  double mostOut = noseProtrusion * size.y;
+  for (int i = 0; i <= columns; ++i) {
+    const double across = middle + size.x * noseAcross * (2.0 * i / columns - 1.0);
+    for (int j = 0; j <= rows; ++j) {
+      const double up = box.low.y + size.y * (noseLowest + (noseHighest - noseLowest) * j / rows);
+      const std::optional<double> depth = frontDepth(head, box, across, up);
+      if (!depth) continue;
+      double out = *depth - box.low.z;
+      for (const auto& [dx, dy] : {std::pair{0.0, noseAboveAndBelow}, std::pair{0.0, -noseAboveAndBelow},
+                                   std::pair{noseBeside, 0.0}, std::pair{-noseBeside, 0.0}}) {
+        const std::optional<double> around = frontDepth(head, box, across + dx * size.x, up + dy * size.y);
+        out = std::min(out, around ? *depth - *around : *depth - box.low.z);
+      }
+      if (out > mostOut) {
+        mostOut = out;
+        tip = Vector3(across, up, *depth);
+      }
+    }
+  }
+  return tip;
+}
+
+// The face points of a head without eye joints. The nose at the tip of a nose the mesh has
+// (see noseTip), else where a ray from the front meets the face at a set fraction of the head
+// mesh's height; the eyes at set fractions of its height and width, beside the nose; the ears
+// where rays from the sides meet the head between the eyes' and the nose's height.
+SceneFace faceFromBox(const std::vector<PosedTriangle>& head, const HeadBox& box) {
+  const Vector3 size = box.high - box.low;
   const double depthMiddle = box.low.z + 0.5 * size.z;
   const auto height = [&](double fraction) { return box.low.y + fraction * size.y; };
   constexpr double noseHeight = 0.4;
@@ -170,12 +225,22 @@ SceneFace faceFromBox(const std::vector<PosedTriangle>& head, const HeadBox& box
   constexpr double eyeSpread = 0.32;
   constexpr double earHeight = 0.47;
   SceneFace face;
-  face.nose = surfacePoint(head, box, middle, height(noseHeight), depthMiddle, box.front);
+  const std::optional<Vector3> tip = noseTip(head, box);
+  const double middle = tip ? tip->x : box.low.x + 0.5 * size.x;
+  face.nose = tip ? along(box, tip->x, tip->y, tip->z)
+                  : surfacePoint(head, box, middle, height(noseHeight), depthMiddle, box.front);
+  const double ears = tip ? (height(eyeHeight) + tip->y) * 0.5 : height(earHeight);
   face.rightEye = surfacePoint(head, box, middle - eyeSpread * 0.5 * size.x, height(eyeHeight), depthMiddle, box.front);
   face.leftEye = surfacePoint(head, box, middle + eyeSpread * 0.5 * size.x, height(eyeHeight), depthMiddle, box.front);
-  face.rightEar = surfacePoint(head, box, middle, height(earHeight), depthMiddle, box.left * -1.0);
-  face.leftEar = surfacePoint(head, box, middle, height(earHeight), depthMiddle, box.left);
+  face.rightEar = surfacePoint(head, box, middle, ears, depthMiddle, box.left * -1.0);
+  face.leftEar = surfacePoint(head, box, middle, ears, depthMiddle, box.left);
   return face;
+}
+
+// Sets k to where scene lands in the image with confidence 1, or to 0, 0, 0 outside it.
+void placeKeypoint(const CameraMatrices& camera, const Vector3& scene, Keypoint& k) {
+  if (projectToImage(camera, scene, k.x, k.y)) k.confidence = 1.0;
+  else k = Keypoint{};
 }
 
 int boneOf(const Model& model, BoneRole role, BodySide side = BodySide::Middle) {
@@ -251,9 +316,7 @@ OpenPoseKeypoints openPoseKeypoints(const Model& model, const FacePoints& face, 
   OpenPoseKeypoints points{};
   const std::vector<Matrix4> frames = meshFrames(model);
   const auto place = [&](OpenPosePoint point, const Vector3& scene) {
-    Keypoint& k = points[static_cast<size_t>(point)];
-    if (projectToImage(camera, scene, k.x, k.y)) k.confidence = 1.0;
-    else k = Keypoint{};
+    placeKeypoint(camera, scene, points[static_cast<size_t>(point)]);
   };
   for (const JointPoint& joint : openPoseJoints) {
     const int bone = boneOf(model, joint.role, joint.side);
@@ -268,4 +331,64 @@ OpenPoseKeypoints openPoseKeypoints(const Model& model, const FacePoints& face, 
   place(OpenPosePoint::RightEar, applyFrame(headFrame, face.rightEar));
   place(OpenPosePoint::LeftEar, applyFrame(headFrame, face.leftEar));
   return points;
+}
+
+namespace {
+
+// The hand of side: the wrist at the hand bone's joint, then each finger's joints and the end of
+// its last bone; all 0 unless the hand has every finger bone.
+HandKeypoints handKeypoints(const Model& model, const std::vector<Matrix4>& frames, BodySide side,
+                            const CameraMatrices& camera) {
+  HandKeypoints points{};
+  const int hand = boneOf(model, BoneRole::Hand, side);
+  if (hand < 0 || !hasFingers(model, side)) return points;
+  placeKeypoint(camera, origin(frames[static_cast<size_t>(hand)]), points[0]);
+  for (int f = 0; f < fingerCount; ++f) {
+    const auto bone = [&](int joint) {
+      return static_cast<size_t>(fingerBone(model, side, static_cast<Finger>(f), joint));
+    };
+    Keypoint* finger = points.data() + 1 + f * (fingerJointCount + 1);
+    for (int joint = 0; joint < fingerJointCount; ++joint)
+      placeKeypoint(camera, origin(frames[bone(joint)]), finger[joint]);
+    const size_t last = bone(fingerJointCount - 1);
+    placeKeypoint(camera, applyFrame(frames[last], {0.0, 0.0, model.bones[last].length}), finger[fingerJointCount]);
+  }
+  return points;
+}
+
+// Whether a face at nose (a scene point) whose front is the scene direction front turns toward
+// the eye of camera.
+bool facesTheEye(const CameraMatrices& camera, const Vector3& nose, const Vector3& front) {
+  const Vector4 at = transformPoint(camera.modelview, nose.x, nose.y, nose.z);
+  const Vector4 ahead = transformPoint(camera.modelview, nose.x + front.x, nose.y + front.y, nose.z + front.z);
+  // The eye sits at the origin of eye space.
+  return (ahead.x - at.x) * -at.x + (ahead.y - at.y) * -at.y + (ahead.z - at.z) * -at.z > 0.0;
+}
+
+// The face's 70 points: the template fitted to face, on the head as it is posed now.
+FaceKeypoints faceKeypoints(const Model& model, const std::vector<Matrix4>& frames, const FacePoints& face,
+                            const CameraMatrices& camera) {
+  FaceKeypoints points{};
+  const int head = boneOf(model, BoneRole::Head);
+  if (head < 0) return points;
+  const std::optional<std::array<Vector3, facePointCount>> fitted = fitFaceTemplate(face);
+  if (!fitted) return points;
+  const Matrix4& headFrame = frames[static_cast<size_t>(head)];
+  const Vector3 nose = applyFrame(headFrame, face.nose);
+  const Vector3 between = applyFrame(headFrame, (face.rightEar + face.leftEar) * 0.5);
+  if (!facesTheEye(camera, nose, nose - between)) return points;
+  for (size_t i = 0; i < points.size(); ++i) placeKeypoint(camera, applyFrame(headFrame, (*fitted)[i]), points[i]);
+  return points;
+}
+
+}  // namespace
+
+OpenPosePerson openPosePerson(const Model& model, const FacePoints& face, const CameraMatrices& camera) {
+  OpenPosePerson person;
+  person.body = openPoseKeypoints(model, face, camera);
+  const std::vector<Matrix4> frames = meshFrames(model);
+  person.leftHand = handKeypoints(model, frames, BodySide::Left, camera);
+  person.rightHand = handKeypoints(model, frames, BodySide::Right, camera);
+  person.face = faceKeypoints(model, frames, face, camera);
+  return person;
 }

@@ -30,6 +30,13 @@ void poseSection(Session& session);
 // The reference image behind the scene: a file name field and "Load from", and once one is
 // loaded its name and size, whether it is shown, and its opacity.
 void referenceSection(Session& session);
+// The scene's characters: a model file name field and "Add character", which puts that file's
+// character beside the others, and which of them is current.
+void charactersSection(Session& session);
+// Fitting the current model to a person of an OpenPose JSON: a file name field, the person
+// (counted from 0) and "Fit to keypoints...", one undo step whose title says how far the worst
+// point stayed off.
+void keypointFitSection(Session& session);
 // The table of every key, drag and click of the program.
 void helpSection();
 // The current model's pose keys: the time as a slider with the keys marked under it, stepping

@@ -32,6 +32,8 @@ void buildPanelWindow(Session& session) {
     if (ImGui::CollapsingHeader("Library")) librarySection(session);
     if (ImGui::CollapsingHeader("Image generation")) imageGenerationSection(session);
     if (ImGui::CollapsingHeader("Reference")) referenceSection(session);
+    if (ImGui::CollapsingHeader("Characters")) charactersSection(session);
+    if (ImGui::CollapsingHeader("Keypoints")) keypointFitSection(session);
     if (ImGui::CollapsingHeader("Help")) helpSection();
   }
   ImGui::End();

@@ -1,7 +1,10 @@
 // A human character fitted to one person's image points: a damped Gauss-Newton (Levenberg-
 // Marquardt) descent on the points' distances in pixels, with the joint limits as steep
 // penalties and a light pull toward the rest pose, started from several camera turns about the
-// torso and kept from the one that ends nearest.
+// torso and kept from the one that ends nearest. One picture leaves each limb segment two
+// depths (toward the camera or away) that land exactly on its points: every limb's four
+// readings, bent the way its hinge bends, are weighed by the same measure and the cheapest
+// descended from.
 
 #include "posing/FitToKeypoints.h"
 
@@ -47,6 +50,10 @@ constexpr int maxResiduals = 2 * openPosePointCount + maxParameters + static_cas
 // The weight of a joint's turn beyond its limit, in pixels per radian, and of a turn from rest.
 constexpr double limitWeight = 400.0;
 constexpr double restWeightPerImageHeight = 1.0 / 256.0;
+// A knee's or an elbow's bend from rest weighs half what a swing or a turn of the body does: a
+// body bends its knees and elbows more readily than it swings its limbs or bends its spine, so
+// where a picture leaves it open a limb bent at its hinge is read before one swung off rest.
+constexpr double hingeRestShare = 0.5;
 
 // One bone the fit turns: a hinge by its bend from rest about its axis, any other joint by a
 // turn vector (radians, in its parent's frame) applied to its rest orientation.
@@ -199,7 +206,8 @@ int residuals(const Problem& problem, const Parameters& p, int active, Residuals
     if (bone.first >= active) continue;
     r[static_cast<size_t>(n++)] = limitWeight * beyondLimit(bone.limit, orientations[static_cast<size_t>(bone.index)]);
     for (int k = 0; k < (bone.hinge ? 1 : 3); ++k)
-      r[static_cast<size_t>(n++)] = problem.restWeight * p[static_cast<size_t>(bone.first + k)];
+      r[static_cast<size_t>(n++)] =
+          (bone.hinge ? hingeRestShare : 1.0) * problem.restWeight * p[static_cast<size_t>(bone.first + k)];
   }
   r[static_cast<size_t>(n++)] =
       problem.restWeight * p[1] * degreesToRadians;  // a level camera, the body taking the tilt
@@ -372,6 +380,116 @@ Parameters depthFlipped(const Problem& problem, const Parameters& p, const Fitte
   return out;
 }
 
+// A limb of two fitted bones, a swinging upper one and a hinged lower one, with the image
+// points at its joint, at its bend and at its end.
+struct Limb {
+  BoneRole upper;
+  BoneRole lower;
+  BodySide side;
+  OpenPosePoint middle;
+  OpenPosePoint end;
+};
+
+constexpr std::array<Limb, 4> limbs{{
+    {BoneRole::UpperArm, BoneRole::LowerArm, BodySide::Left, OpenPosePoint::LeftElbow, OpenPosePoint::LeftWrist},
+    {BoneRole::UpperArm, BoneRole::LowerArm, BodySide::Right, OpenPosePoint::RightElbow, OpenPosePoint::RightWrist},
+    {BoneRole::UpperLeg, BoneRole::LowerLeg, BodySide::Left, OpenPosePoint::LeftKnee, OpenPosePoint::LeftAnkle},
+    {BoneRole::UpperLeg, BoneRole::LowerLeg, BodySide::Right, OpenPosePoint::RightKnee, OpenPosePoint::RightAnkle},
+}};
+
+const FittedBone* fittedBone(const Problem& problem, int index) {
+  for (const FittedBone& bone : problem.bones) {
+    if (bone.index == index) return &bone;
+  }
+  return nullptr;
+}
+
+// The two points at length from centre on the ray, the nearer first: the two depths one image
+// point leaves a segment from centre. A ray that passes farther off gives the point of the
+// sphere nearest to it twice.
+std::array<Vector3, 2> pointsOnRay(const SceneRay& ray, const Vector3& centre, double length) {
+  const Vector3 closest = ray.origin + ray.direction * (centre - ray.origin).dot(ray.direction);
+  const Vector3 off = closest - centre;
+  const double left = length * length - off.dot(off);
+  if (!(left > 0.0)) {
+    const Vector3 nearest = centre + unitOr(off, ray.direction * -1.0) * length;
+    return {nearest, nearest};
+  }
+  const double half = std::sqrt(left);
+  return {closest - ray.direction * half, closest + ray.direction * half};
+}
+
+// The parameters with the limb's upper bone pointing along the unit upper and its lower bone
+// along the unit lower, bent the way the hinge bends: the upper bone's twist puts the lower one
+// in the hinge's plane. A straight limb keeps the twist it has.
+void setLimb(const Problem& problem, const PoseFrames& frames, const std::vector<Quaternion>& orientations,
+             const FittedBone& upperBone, const FittedBone& lowerBone, const Vector3& upper, const Vector3& lower,
+             Parameters& p) {
+  const size_t u = static_cast<size_t>(upperBone.index);
+  const Vector3 axisNow = frames.world[u].rotate(lowerBone.limit.hingeAxis);
+  const Vector3 across = lower - upper * lower.dot(upper);
+  const Vector3 keptAxis = unitOr(axisNow - upper * axisNow.dot(upper), anyPerpendicular(upper));
+  const Vector3 axis = across.length() > 1e-6 ? unitOr(upper.cross(across), keptAxis) : keptAxis;
+  const Quaternion world = frameTurn({0.0, 0.0, 1.0}, lowerBone.limit.hingeAxis, upper, axis);
+  const Quaternion parentWorld = frames.world[u] * orientations[u].conjugate();
+  const Vector3 turn = turnVectorOf(unitOrIdentity(parentWorld.conjugate() * world) * problem.rest[u].conjugate());
+  p[static_cast<size_t>(upperBone.first)] = turn.x;
+  p[static_cast<size_t>(upperBone.first + 1)] = turn.y;
+  p[static_cast<size_t>(upperBone.first + 2)] = turn.z;
+  const double bend = std::atan2(lower.dot(axis.cross(upper)), lower.dot(upper));
+  p[static_cast<size_t>(lowerBone.first)] = bend - lowerBone.limit.restBend;
+}
+
+double costOf(const Problem& problem, const Parameters& p) {
+  std::vector<Quaternion> orientations;
+  Residuals r{};
+  const int n = residuals(problem, p, problem.parameterCount, r, orientations);
+  return sumOfSquares(r, n);
+}
+
+// Each limb whose bend and end are seen, set to the cheapest of the four readings of its two
+// segments' depths that land exactly on their image points (each segment leaning toward the
+// camera or away), or left as it is where that costs less still; the rest of the body as it is.
+Parameters limbReadings(const Problem& problem, const Parameters& start) {
+  Parameters p = start;
+  const Matrix4 view = viewMatrix(cameraOf(p));
+  const Vector3 placement = placementOf(p);
+  for (const Limb& limb : limbs) {
+    const FittedBone* upperBone = fittedBone(problem, boneWithRole(limb.upper, limb.side));
+    const FittedBone* lowerBone = fittedBone(problem, boneWithRole(limb.lower, limb.side));
+    const Keypoint& middle = problem.points[static_cast<size_t>(limb.middle)];
+    const Keypoint& end = problem.points[static_cast<size_t>(limb.end)];
+    if (upperBone == nullptr || lowerBone == nullptr || !lowerBone->hinge ||
+        !problem.used[static_cast<size_t>(limb.middle)] || !problem.used[static_cast<size_t>(limb.end)]) {
+      continue;
+    }
+    std::vector<Quaternion> orientations;
+    orientationsOf(problem, p, orientations);
+    const PoseFrames frames = poseFrames(*problem.model, orientations);
+    const Bone& upperModel = problem.model->bones[static_cast<size_t>(upperBone->index)];
+    const Bone& lowerModel = problem.model->bones[static_cast<size_t>(lowerBone->index)];
+    const Vector3 root = frames.joint[static_cast<size_t>(upperBone->index)] + placement;
+    const SceneRay middleRay = imageRay(view, problem.projection, problem.image, middle.x, middle.y);
+    const SceneRay endRay = imageRay(view, problem.projection, problem.image, end.x, end.y);
+    double bestCost = costOf(problem, p);
+    Parameters best = p;
+    for (const Vector3& bend : pointsOnRay(middleRay, root, upperModel.length * upperModel.scale)) {
+      for (const Vector3& tip : pointsOnRay(endRay, bend, lowerModel.length * lowerModel.scale)) {
+        Parameters tried = p;
+        setLimb(problem, frames, orientations, *upperBone, *lowerBone, unitOr(bend - root, {0.0, 0.0, 1.0}),
+                unitOr(tip - bend, {0.0, 0.0, 1.0}), tried);
+        const double cost = costOf(problem, tried);
+        if (cost < bestCost) {
+          bestCost = cost;
+          best = tried;
+        }
+      }
+    }
+    p = best;
+  }
+  return p;
+}
+
 Problem problemFor(const Model& model, const FacePoints& face, const OpenPoseKeypoints& points,
                    const ViewImage& image) {
   Problem problem;
@@ -438,37 +556,53 @@ bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKe
     return false;
   }
   const Problem problem = problemFor(model, face, points, image);
-  // The camera alone from eight turns about the body, then the whole body from the two that
-  // fit best.
+  // The camera alone from eight turns about the body, each level, from above and from below
+  // (seen from the side, a body looked down on and one looked up at make nearly one picture),
+  // then the whole body from the best few that are not one start twice.
   constexpr int turns = 8;
+  constexpr std::array<double, 3> pitches{0.0, 30.0, -30.0};
   constexpr int fullStarts = 3;
-  std::array<std::pair<double, Parameters>, turns> starts;
-  for (int k = 0; k < turns; ++k) {
-    Parameters p = cameraStart(problem, 360.0 * k / turns);
+  std::array<std::pair<double, Parameters>, turns * pitches.size()> starts;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    Parameters p = cameraStart(problem, 360.0 * static_cast<double>(k / pitches.size()) / turns);
+    p[1] = pitches[k % pitches.size()];
     const double cost = descend(problem, p, cameraParameters, 8);
-    starts[static_cast<size_t>(k)] = {cost, p};
+    starts[k] = {cost, p};
   }
-  std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Parameters> chosen;
+  for (const auto& [cost, p] : starts) {
+    const auto same = [&](const Parameters& q) {
+      return std::fabs(std::remainder(p[0] - q[0], 360.0)) < 10.0 && std::fabs(p[1] - q[1]) < 10.0;
+    };
+    if (static_cast<int>(chosen.size()) < fullStarts && std::none_of(chosen.begin(), chosen.end(), same)) {
+      chosen.push_back(p);
+    }
+  }
   double bestCost = std::numeric_limits<double>::max();
-  Parameters best = starts[0].second;
-  for (int k = 0; k < fullStarts; ++k) {
-    Parameters p = starts[static_cast<size_t>(k)].second;
-    const double cost = descend(problem, p, problem.parameterCount, 60);
+  Parameters best = chosen.front();
+  // Descends from p, keeps where it ends when that fits better than the best so far, and
+  // gives where it ended.
+  const auto keepBetter = [&](Parameters p, int iterations) {
+    const double cost = descend(problem, p, problem.parameterCount, iterations);
     if (cost < bestCost) {
       bestCost = cost;
       best = p;
     }
+    return p;
+  };
+  for (const Parameters& start : chosen) {
+    const Parameters p = keepBetter(start, 60);
+    // The limbs read afresh at the depths that land on their points, twice: the descent after
+    // the first reading moves the torso and the camera the second one reads from.
+    const Parameters read = keepBetter(limbReadings(problem, p), 40);
+    keepBetter(limbReadings(problem, read), 30);
   }
-  // Each limb and the spine read the other way in depth, kept where they fit better.
+  // The spine and each limb leaned the other way in depth, its limbs read again from there.
   for (const FittedBone& bone : problem.bones) {
     const BoneRole role = boneRoles[static_cast<size_t>(bone.index)].role;
     if (role != BoneRole::Torso && role != BoneRole::UpperArm && role != BoneRole::UpperLeg) continue;
-    Parameters p = depthFlipped(problem, best, bone);
-    const double cost = descend(problem, p, problem.parameterCount, 30);
-    if (cost < bestCost) {
-      bestCost = cost;
-      best = p;
-    }
+    keepBetter(limbReadings(problem, keepBetter(depthFlipped(problem, best, bone), 30)), 30);
   }
   std::vector<Quaternion> orientations;
   orientationsOf(problem, best, orientations);

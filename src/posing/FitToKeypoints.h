@@ -24,7 +24,8 @@ struct KeypointFit {
 // hip, spine, head, clavicles, upper arms, forearms, thighs and shins, every other bone at
 // rest. What the points leave open is read as a body holds itself: joints within their
 // limits, elbows and knees bent the way they bend, the facing the left/right order and the
-// face points agree with, else the pose nearest the rest pose. Returns false with a message
+// face points agree with, else the pose nearest the rest pose (a knee or an elbow bent coming
+// nearer than a limb swung as far). Returns false with a message
 // for a model without a human skeleton or fewer than the four torso points (both shoulders,
 // both hips); fit is then untouched.
 bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKeypoints& points, const ViewImage& image,

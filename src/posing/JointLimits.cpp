@@ -10,6 +10,8 @@
 #include "posing/BonePlacement.h"
 #include "posing/Directions.h"
 #include "posing/FingerFrames.h"
+#include "posing/PoseTransfer.h"
+#include "posing/SampleRest.h"
 #include "posing/UnitQuaternion.h"
 
 namespace {
@@ -128,6 +130,24 @@ Quaternion limitedSwing(const JointLimit& limit, const Quaternion& unitOrientati
   return unitOrIdentity(keptSwing * limit.rest * Quaternion::axisAngle({0.0, 0.0, 1.0}, keptTwist));
 }
 
+// Where an upper arm's range is measured from, in the frame of its parent at rest: the arm as
+// it hangs at the sample's rest, down along the side, whatever the model's own rest (a T-pose
+// rig's arm held out level). The model's rest laid onto the sample's (each limb swung as
+// little as puts it along the sample's) gives the arm's turn in the body there, its own twist
+// kept.
+Quaternion armReference(const Model& model, int boneIndex) {
+  HumanTurns rest;
+  for (size_t b = 0; b < humanBoneCount; ++b) rest[b] = model.bones[b].restOrientation;
+  const HumanTurns laid = transferPose(sampleRest, sampleRest, rest);
+  Quaternion laidWorld = identity;
+  for (int b = boneIndex; b >= 0; b = boneRoles[static_cast<size_t>(b)].parent) {
+    laidWorld = laid[static_cast<size_t>(b)] * laidWorld;
+  }
+  const Bone& bone = model.bone(boneIndex);
+  const Quaternion parentRest = bone.parent != nullptr ? unitWorldTurn(*bone.parent, &Bone::restOrientation) : identity;
+  return unitOrIdentity(parentRest.conjugate() * laidWorld);
+}
+
 }  // namespace
 
 Vector3 restFront(const Model& model) {
@@ -161,7 +181,9 @@ JointLimit jointLimit(const Model& model, int boneIndex) {
   limit.range = jointRangeOf(boneIndex);
   if (limit.range.kind == JointKind::Free) return limit;
   const Bone& bone = model.bone(boneIndex);
-  limit.rest = unitOrIdentity(bone.restOrientation);
+  const bool measuredFromTheSide = boneRoles[static_cast<size_t>(boneIndex)].role == BoneRole::UpperArm &&
+                                   !restsAsTheSample(model);
+  limit.rest = measuredFromTheSide ? armReference(model, boneIndex) : unitOrIdentity(bone.restOrientation);
   limit.restDirection = limit.rest.rotate({0.0, 0.0, 1.0});
   const Quaternion parentRest = bone.parent != nullptr ? unitWorldTurn(*bone.parent, &Bone::restOrientation) : identity;
   const Vector3 front = restFront(model);

@@ -29,11 +29,13 @@ struct JointRange {
 // Free for a role without a human limit and for an index outside the table.
 JointRange jointRangeOf(int boneIndex);
 
-// A bone's range placed on the model's rest pose, in the frame of the bone's parent.
+// A bone's range placed on the model's rest pose, in the frame of the bone's parent. An upper
+// arm's is placed on the arm hanging down along the side as at the sample's rest, whatever the
+// model's own rest, so a rig resting in a T-pose reaches the same arm poses.
 struct JointLimit {
   JointRange range;
-  Quaternion rest = identity;            // the rest orientation at unit norm
-  Vector3 restDirection{0.0, 0.0, 1.0};  // where the bone points at rest
+  Quaternion rest = identity;            // the orientation the range is measured from, at unit norm
+  Vector3 restDirection{0.0, 0.0, 1.0};  // where the bone points there
   Vector3 forward{1.0, 0.0, 0.0};        // the body's front, perpendicular to restDirection
   Vector3 outward{0.0, 1.0, 0.0};        // away from the body's middle, perpendicular to both
   Vector3 hingeAxis{1.0, 0.0, 0.0};      // Hinge: a positive turn about it bends the joint

@@ -69,3 +69,14 @@ bool projectPoint(const Matrix4& modelview, const Matrix4& projection, const Vie
   y = image.height - (clip.y / clip.w + 1.0) * 0.5 * image.height - 0.5;
   return std::isfinite(x) && std::isfinite(y);
 }
+
+SceneRay imageRay(const Matrix4& modelview, const Matrix4& projection, const ViewImage& image, double x, double y) {
+  // The eye's direction to the image point at unit depth, then both back through the modelview.
+  const double eyeX = ((x + 0.5) * 2.0 / image.width - 1.0) / projection.m[0];
+  const double eyeY = (1.0 - (y + 0.5) * 2.0 / image.height) / projection.m[5];
+  const Matrix4 toScene = affineInverse(modelview);
+  const Vector4 origin = transformPoint(toScene, 0.0, 0.0, 0.0);
+  const Vector4 ahead = transformPoint(toScene, eyeX, eyeY, -1.0);
+  const Vector3 from{origin.x, origin.y, origin.z};
+  return {from, (Vector3(ahead.x, ahead.y, ahead.z) - from).normalized()};
+}

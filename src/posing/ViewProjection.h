@@ -29,3 +29,10 @@ Matrix4 projectionMatrix(const ViewImage& image);
 // seen through modelview and projection; false when it lies on or behind the near plane.
 bool projectPoint(const Matrix4& modelview, const Matrix4& projection, const ViewImage& image,
                   const Vector3& scenePoint, double& x, double& y);
+// The line of scene points that land on the image point (x, y) seen through modelview and
+// projection: from the eye (origin) along a unit direction; the inverse of projectPoint.
+struct SceneRay {
+  Vector3 origin;
+  Vector3 direction;
+};
+SceneRay imageRay(const Matrix4& modelview, const Matrix4& projection, const ViewImage& image, double x, double y);

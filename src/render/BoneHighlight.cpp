@@ -9,6 +9,7 @@
 #include "render/FlatPassState.h"
 #include "render/HierarchyWalk.h"
 #include "render/SkinnedDrawing.h"
+#include "state/InteractionState.h"
 #include "state/ModelGl.h"
 
 namespace {
@@ -64,4 +65,10 @@ void drawBoneHighlight(const Model& model, const ModelGl& gl, int boneIndex) {
   drawTinted(model, gl, target, BoneContent::CutOuts);
   glPopMatrix();
   glPopAttrib();
+}
+
+void drawHoveredBone(const std::vector<ModelGl>& sceneGl, const InteractionState& interaction) {
+  if (interaction.hoveredBone < 0 || interaction.currentModel == nullptr) return;
+  drawBoneHighlight(*interaction.currentModel, modelGlAt(sceneGl, static_cast<size_t>(interaction.currentModelIndex)),
+                    interaction.hoveredBone);
 }

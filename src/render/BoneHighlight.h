@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+struct InteractionState;
 struct Model;
 struct ModelGl;
 
@@ -8,3 +11,6 @@ struct ModelGl;
 // the bone a Ctrl press would reach. Expects GL_MODELVIEW with the camera transform; leaves
 // every GL state and the matrix as found.
 void drawBoneHighlight(const Model& model, const ModelGl& gl, int boneIndex);
+// The interaction state's hovered bone of the current model highlighted as drawBoneHighlight
+// does (the scene's models' caches in sceneGl); nothing while no bone is hovered.
+void drawHoveredBone(const std::vector<ModelGl>& sceneGl, const InteractionState& interaction);

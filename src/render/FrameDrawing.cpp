@@ -62,10 +62,7 @@ bool drawFrameScene(const FrameView& view, StatusOverlay& overlay, GiveWayCheck 
   const bool split = beginSceneView(view);
   drawShadowPass(view.models, view.sceneGl, interaction);
   drawModelPass(view.models, view.sceneGl, interaction);
-  if (interaction.hoveredBone >= 0) {
-    drawBoneHighlight(*model, modelGlAt(view.sceneGl, static_cast<size_t>(interaction.currentModelIndex)),
-                      interaction.hoveredBone);
-  }
+  drawHoveredBone(view.sceneGl, interaction);
   if (interaction.floorGrid) drawFloorGrid();
   drawSelectionMarker(*model, view);
   drawAxes();

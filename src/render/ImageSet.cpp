@@ -5,8 +5,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
-
 #include "model/Model.h"
 #include "render/Camera.h"
 #include "render/ModelBounds.h"
@@ -21,22 +19,6 @@ namespace {
 // The camera of a view: about the pivot as the window's camera turns (orbiting its centre
 // while the window orbits), or about the model's bounding-box centre, framing the model unless
 // a distance is given.
-// The box of the models drawn together.
-ModelBounds sceneBounds(const std::vector<Model>& models) {
-  ModelBounds all;
-  for (const Model& model : models) {
-    const ModelBounds bounds = drawnBounds(model);
-    if (bounds.empty) continue;
-    if (all.empty) {
-      all = bounds;
-      continue;
-    }
-    all.min = {std::min(all.min.x, bounds.min.x), std::min(all.min.y, bounds.min.y), std::min(all.min.z, bounds.min.z)};
-    all.max = {std::max(all.max.x, bounds.max.x), std::max(all.max.y, bounds.max.y), std::max(all.max.z, bounds.max.z)};
-  }
-  return all;
-}
-
 Camera viewCamera(const ImageCamera& image, const std::vector<Model>& models, const InteractionState& interaction,
                   bool everyModel, int width, int height) {
   Camera camera = interactionCamera(interaction);

@@ -40,4 +40,19 @@ ModelBounds drawnBounds(const Model& model) {
   return bounds;
 }
 
+ModelBounds sceneBounds(const std::vector<Model>& models) {
+  ModelBounds all;
+  for (const Model& model : models) {
+    const ModelBounds bounds = drawnBounds(model);
+    if (bounds.empty) continue;
+    if (all.empty) {
+      all = bounds;
+      continue;
+    }
+    all.min = {std::min(all.min.x, bounds.min.x), std::min(all.min.y, bounds.min.y), std::min(all.min.z, bounds.min.z)};
+    all.max = {std::max(all.max.x, bounds.max.x), std::max(all.max.y, bounds.max.y), std::max(all.max.z, bounds.max.z)};
+  }
+  return all;
+}
+
 Vector3 boundsCentre(const ModelBounds& bounds) { return (bounds.min + bounds.max) * 0.5; }

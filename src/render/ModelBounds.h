@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "math/Vector3.h"
 
 struct Model;
@@ -14,5 +16,7 @@ struct ModelBounds {
 // The box of every corner of every primitive of the model as the drawing walk places it, and
 // of its skinned mesh as posed.
 ModelBounds drawnBounds(const Model& model);
+// The box of the models drawn together (empty when none draws a vertex).
+ModelBounds sceneBounds(const std::vector<Model>& models);
 // The middle of the box.
 Vector3 boundsCentre(const ModelBounds& bounds);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "render/Accumulate.h"
+#include "render/BoneHighlight.h"
 #include "render/ReferenceDrawing.h"
 #include "render/ScenePasses.h"
 #include "state/SceneViewport.h"
@@ -53,6 +54,7 @@ void renderSample(const std::vector<Model>& models, const std::vector<ModelGl>& 
   glMatrixMode(GL_MODELVIEW);
   drawShadowPass(models, sceneGl, interaction);
   drawModelPass(models, sceneGl, interaction);
+  drawHoveredBone(sceneGl, interaction);
   glMatrixMode(GL_PROJECTION);
 }
 

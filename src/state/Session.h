@@ -39,6 +39,15 @@ struct LoadedImageCast {
   std::vector<std::vector<uint8_t>> archives;  // each model's archive bytes, index for index
 };
 
+// A character added to the scene beside the start-up one: the file it was opened from, the
+// archive it was built from (read from the file, or built from an imported glTF model) and
+// where it was placed, which its rest pose puts it back to.
+struct AddedCharacter {
+  std::string path;
+  std::vector<uint8_t> archiveBytes;
+  Vector3 startPosition;
+};
+
 // Everything one run of a program holds between its steps: what the user has selected and how
 // the scene is shown, the models and what they were built from, their motion, undo histories
 // and the open drag, what the posing panel holds, the files named on the command line, the
@@ -57,6 +66,9 @@ struct Session {
   // imported glTF model), read by the scene build.
   std::vector<uint8_t> archiveBytes;
   StartModel startModel;
+  // The characters added after the start-up one, in the scene's order (model 1 first): made
+  // with their models, dropped when the scene is built anew.
+  std::vector<AddedCharacter> addedCharacters;
   MotionState motion;
   PoseHistories poseHistories;
   DragEdit dragEdit;

@@ -309,8 +309,11 @@ TEST_F(ReplayOutputs, AGltfModelIsImportedInMemoryAndPosed) {
   // The model is named after its file; the pose file and the export keep the program's names.
   EXPECT_EQ(states[0]["currentModel"], "hero");
   EXPECT_EQ(states[2]["title"], "Exported Ilvan.glb");
-  ASSERT_EQ(states[0]["bones"].size(), 32u);
+  // The 32 bones, then the joints that stand for none of them: the head's end and the one
+  // finger of each hand.
+  ASSERT_EQ(states[0]["bones"].size(), 35u);
   EXPECT_EQ(states[0]["bones"][13]["name"], "l_hand");
+  EXPECT_EQ(states[0]["bones"][33]["name"], "mixamorig:LeftHandMiddle1");
   EXPECT_EQ(states[1]["selectedBone"], "l_hand");
   EXPECT_EQ(states[1]["dragModeName"], "two-bone IK");
   // The IK turned the arm.

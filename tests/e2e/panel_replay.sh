@@ -146,6 +146,25 @@ state
 SCRIPT
 run pose
 
+# Load from names a file that is not there, then, after `g` set the title, a load is declined:
+# the first says there is nothing to load, the second says nothing.
+{ pose_opened; cat <<'SCRIPT'; } >missing.replay
+down left 500 313
+up left 500 313
+type nothere.txt
+down left 495 333
+up left 495 333
+frame
+state
+char g
+answer cancel
+down left 495 333
+up left 495 333
+frame
+state
+SCRIPT
+run missing
+
 # "Selected bone to rest": the hip put to no rotation by Backspace, then back to its rest
 # orientation by the button.
 { pose_opened; cat <<'SCRIPT'; } >rest.replay
@@ -312,6 +331,64 @@ frame
 state
 SCRIPT
 run reference
+# The Keypoints section (Bones folded): a render's keypoints typed and fitted, then person 1,
+# which the file has not.
+cat >keypoints-job.json <<'JOB'
+[{"prefix": "kp", "model": "ilvan2.bin", "camera": {"yaw": 30, "pitch": 10}, "outputs": ["openpose"]}]
+JOB
+"$build/glilvan-render" keypoints-job.json >/dev/null 2>keypoints-job.err ||
+  fail "the keypoints render failed: $(cat keypoints-job.err)"
+cat >keypoints.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 460 393
+up left 460 393
+frame
+down left 500 413
+up left 500 413
+frame
+type kp-openpose.json
+frame
+down left 467 453
+up left 467 453
+frame
+state
+down left 466 433
+up left 466 433
+frame
+down left 467 453
+up left 467 453
+frame
+state
+SCRIPT
+run keypoints
+
+# The Characters section (Bones folded): a model file typed and added beside the first, then,
+# with the panel hidden, '{' back to the first.
+cat >characters.replay <<'SCRIPT'
+key F1
+frame
+down left 437 49
+up left 437 49
+frame
+down left 437 373
+up left 437 373
+frame
+down left 500 393
+up left 500 393
+type ilvan2.bin
+down left 445 413
+up left 445 413
+frame
+state
+key F1
+char {
+state
+SCRIPT
+run characters
 
 python3 - <<'PY'
 import json, math, struct, sys
@@ -410,6 +487,13 @@ check(all(near(a, b, 5e-7) for a, b in zip(orientations(loaded), orientations(st
 check(refused["messageBoxes"] == [{"caption": "Error", "text":
       "Could not save ../sweat.txt: the name must not contain a path separator", "answer": "ok"}], "a path is refused")
 
+# missing
+missing, declined = states("missing")
+check(missing["title"] == "No nothere.txt to load" and missing["undoSteps"] == 0, "Load from says there is no file")
+check(declined["title"] == "Dropped Ilvan to the floor." and
+      declined["messageBoxes"] == [{"caption": "GLIlvan", "text": "Load from nothere.txt?", "answer": "cancel"}],
+      "a declined load says nothing")
+
 # rest
 turned, rested = states("rest")
 hip = rested["bones"][1]
@@ -446,6 +530,21 @@ _, _, _, picture = read_png_rows("reference.png")
 check(picture[100][4 * 80:4 * 80 + 3] == bytes([0, 0, 255]) and picture[100][4 * 70:4 * 70 + 3] == bytes([128, 128, 128]),
       "the image is drawn behind the scene, centred left of the panel")
 check(unticked["reference"]["shown"] is False, "the Shown box hides it")
+
+# characters
+added, back = states("characters")
+check(added["title"] == "Added Ilvan from ilvan2.bin." and added["currentModelIndex"] == 1,
+      "Add character adds the named file's character and makes it current")
+check(added["modelPosition"][0] > 0 and orientations(added) == orientations(start), "the added character stands beside the first")
+check(back["currentModelIndex"] == 0 and back["modelPosition"] == [0, 0, 0], "{ goes back to the first")
+# keypoints
+fitted, refused = states("keypoints")
+check(fitted["title"].startswith("Fitted kp-openpose.json: the worst point ") and fitted["title"].endswith(" px off"),
+      "Fit to keypoints says how far the worst point stayed off: " + fitted["title"])
+check(fitted["undoSteps"] == 1 and abs(fitted["cameraYaw"] - 30) < 5, "the fit is one undo step and finds the camera")
+check(len(refused["messageBoxes"]) == 1 and "no person 1" in refused["messageBoxes"][0]["text"],
+      "a person the file has not is refused in a box")
+check(orientations(refused) == orientations(fitted) and refused["undoSteps"] == 1, "a refused fit changes nothing")
 PY
 
 echo "panel_replay: ok"

@@ -71,8 +71,8 @@ int boneIndex(const std::string& name) {
 std::vector<Vector3> placedVertices(const Model& model, int index) {
   const Bone& bone = model.bones[static_cast<size_t>(index)];
   Vector3 joint;
-  for (const Bone* b = bone.parent; b != nullptr; b = b->parent) {
-    joint = joint + b->worldOrientation().rotate({0.0, 0.0, b->length});
+  for (const Bone* b = &bone; b->parent != nullptr; b = b->parent) {
+    joint = joint + b->parentWorldOrientation().rotate(b->jointInParent());
   }
   std::vector<Vector3> placed;
   Quaternion world = bone.worldOrientation();
@@ -173,9 +173,16 @@ TEST_P(HumanoidImport, MapsEveryPartAndStandsFacingTheCamera) {
   const Model& model = imported.models[0];
   EXPECT_EQ(triangleCount(model), imported.scene.triangles.size());
   expectStandsFacingTheCamera(model);
-  // Fingers go to the hand and the twist joint to the forearm: 13 finger boxes and the hand's.
-  EXPECT_EQ(triangleCount(model.bones[static_cast<size_t>(boneIndex("l_hand"))]), 14u * 12u);
-  EXPECT_EQ(triangleCount(model.bones[static_cast<size_t>(boneIndex("l_arm_lower"))]), 2u * 12u);
+  // The 13 finger joints and the twist joint are bones of their own, each with its box: the
+  // hand and the forearm keep theirs alone.
+  EXPECT_EQ(triangleCount(model.bones[static_cast<size_t>(boneIndex("l_hand"))]), 12u);
+  EXPECT_EQ(triangleCount(model.bones[static_cast<size_t>(boneIndex("l_arm_lower"))]), 12u);
+  for (const std::string joint : {"L_Finger2_1", "L_ForeArmTwist"}) {
+    const auto bone =
+        std::find_if(model.bones.begin(), model.bones.end(), [&](const Bone& b) { return b.name == joint; });
+    ASSERT_NE(bone, model.bones.end()) << joint;
+    EXPECT_EQ(triangleCount(*bone), 12u) << joint;
+  }
   EXPECT_LT(imported.report.largestPositionError, 0.87);
   EXPECT_LE(imported.report.largestAngleError, 1.0);
 }
@@ -339,8 +346,8 @@ TEST(GltfImport, AHeadCarriedBelowTheShouldersIsRefusedAsNoBiped) {
 }
 
 // Triangles each bone of an import holds, a quad counting as two.
-std::array<size_t, importedBoneCount> trianglesPerBone(const ArchiveDescription& description) {
-  std::array<size_t, importedBoneCount> count{};
+std::vector<size_t> trianglesPerBone(const ArchiveDescription& description) {
+  std::vector<size_t> count(description.bones.size(), 0);
   for (size_t b = 0; b < description.bones.size(); ++b) {
     for (const std::vector<Primitive>& group : description.bones[b].groups) {
       for (const Primitive& p : group) count[b] += p.code == opaqueQuadCode ? 2 : 1;
@@ -390,17 +397,18 @@ TEST_P(TriangleOwner, IsTheBoneWhoseJointsCarryMostOfItsWeight) {
   scene.triangles.push_back(added);
   ArchiveDescription after;
   ASSERT_TRUE(describeImport(scene, {}, after, report, error)) << error;
-  std::array<size_t, importedBoneCount> gained = trianglesPerBone(after);
-  const std::array<size_t, importedBoneCount> had = trianglesPerBone(before);
+  std::vector<size_t> gained = trianglesPerBone(after);
+  const std::vector<size_t> had = trianglesPerBone(before);
+  ASSERT_EQ(gained.size(), had.size());
   for (size_t b = 0; b < gained.size(); ++b) gained[b] -= had[b];
-  std::array<size_t, importedBoneCount> expected{};
+  std::vector<size_t> expected(gained.size(), 0);
   expected[static_cast<size_t>(boneIndex(c.bone))] = 1;
   EXPECT_EQ(gained, expected);
 }
 
 constexpr const char* hand = "mixamorig:LeftHand";
 constexpr const char* foreArm = "mixamorig:LeftForeArm";
-constexpr const char* twist = "L_ForeArmTwist";  // below the forearm, mapped to no bone
+constexpr const char* twist = "L_ForeArmTwist";  // below the forearm: a bone of its own
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TriangleOwner,
@@ -409,18 +417,19 @@ INSTANTIATE_TEST_SUITE_P(
         WeightCase{"MostOnOneJoint",
                    {{{{foreArm, 0.6}, {hand, 0.4}}, {{foreArm, 0.6}, {hand, 0.4}}, {{foreArm, 0.6}, {hand, 0.4}}}},
                    "l_arm_lower"},
-        // Each of the forearm's joints carries less than the hand, the two together more.
+        // The twist joint is a bone of its own, which is not summed with the forearm: each of
+        // the two carries less than the hand.
         WeightCase{"SplitOverABoneAndItsTwistJoint",
                    {{{{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}},
                      {{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}},
                      {{foreArm, 0.3}, {twist, 0.3}, {hand, 0.4}}}},
-                   "l_arm_lower"},
-        // Each finger joint carries less than the forearm, the hand's joints together more.
+                   "l_hand"},
+        // Each finger joint is a bone of its own and carries less than the forearm.
         WeightCase{"SplitOverTheFingers",
                    {{{{"L_Finger0_0", 0.2}, {"L_Finger1_1", 0.2}, {"L_Finger2_2", 0.2}, {foreArm, 0.4}},
                      {{"L_Finger0_0", 0.2}, {"L_Finger1_1", 0.2}, {"L_Finger2_2", 0.2}, {foreArm, 0.4}},
                      {{"L_Finger0_0", 0.2}, {"L_Finger1_1", 0.2}, {"L_Finger2_2", 0.2}, {foreArm, 0.4}}}},
-                   "l_hand"},
+                   "l_arm_lower"},
         WeightCase{"CornersDisagree", {{{{hand, 1.0}}, {{hand, 1.0}}, {{foreArm, 1.0}}}}, "l_hand"},
         WeightCase{"NoWeightGoesToTheHip", {{{}, {}, {}}}, "hip"}),
     [](const ::testing::TestParamInfo<WeightCase>& param) { return std::string(param.param.label); });

@@ -120,7 +120,7 @@ std::vector<PartTriangle> bumpyGrid(int cells) {
 // Parts that together pass the 64 KB a mesh offset reaches shrink largest first and
 // together: equal parts keep about equal shares, a small part is left whole, none vanishes.
 TEST(MeshBudget, CutsTheLargestPartsDownTogether) {
-  BoneParts parts;
+  BoneParts parts(importedBoneCount);
   const std::vector<size_t> large{1, 2, 3, 5, 8, 13};
   for (size_t bone : large) parts[bone] = bumpyGrid(40);
   parts[4] = bumpyGrid(2);
@@ -130,7 +130,7 @@ TEST(MeshBudget, CutsTheLargestPartsDownTogether) {
 
   fitMeshBudget(parts);
 
-  size_t offset = meshPartsStart;
+  size_t offset = meshPartsStart(parts.size());
   for (size_t bone = 0; bone < 31; ++bone) offset += parts[bone].empty() ? 0 : partBytes(parts[bone]);
   EXPECT_LE(offset, 65535u);
   EXPECT_EQ(parts[4].size(), smallBefore);
@@ -213,7 +213,7 @@ TEST(MeshBudget, ALimbFromASuiteCutDownHardKeepsItsReach) {
   ASSERT_EQ(thigh.size(), 7838u);
   const double reach = lengthAlongZ(thigh);
   for (size_t sharing = 6; sharing <= 30; sharing += 4) {
-    BoneParts parts;
+    BoneParts parts(importedBoneCount);
     for (size_t bone = 1; bone <= sharing; ++bone) parts[bone] = thigh;
     parts[31] = thigh;  // past every mesh offset: it keeps what it has
     fitMeshBudget(parts);

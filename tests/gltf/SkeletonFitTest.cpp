@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "gltf/SkeletonFit.h"
 #include "model/BindPose.h"
@@ -54,6 +56,31 @@ TEST(FitSkeleton, JointsSitAtTheirParentsTipsAsStored) {
   EXPECT_EQ(fit.bones[4].length, 0);
   EXPECT_EQ(fit.bones[4].angles, (std::array<uint16_t, 3>{0, 0, 0}));
   EXPECT_LE(fit.largestAngleError, 0.87);
+  EXPECT_LE(fit.largestLengthError, 0.5);
+}
+
+// Bones beyond the 32: a joint stored as its rounded place in its parent's frame, off the
+// parent's tip, a bone pointing at its child's joint, and a leaf with nothing to reach keeping
+// its own axes and three quarters of its parent's length.
+TEST(FitExtraBones, JointsSitAtTheirPlacesAndALeafTakesAShareOfItsParent) {
+  std::array<BoneTarget, importedBoneCount> targets;
+  targets[1].tip = Vector3{0.0, -100.0, 0.0};
+  SkeletonFit fit = fitSkeleton(targets);
+  const Quaternion alongY = Quaternion::axisAngle({1.0, 0.0, 0.0}, -1.5707963267948966);
+  const std::vector<ExtraTarget> extras{{1, {10.4, -50.3, 0.2}, alongY, Vector3{30.4, -50.3, 0.2}, {}},
+                                        {importedBoneCount, {30.4, -50.3, 0.2}, alongY, std::nullopt, {}}};
+  const std::vector<FittedExtra> fitted = fitExtraBones(extras, fit);
+  ASSERT_EQ(fitted.size(), 2u);
+  for (size_t e = 0; e < fitted.size(); ++e) {
+    EXPECT_LT((fitted[e].bone.joint - extras[e].joint).length(), 0.87) << e;
+  }
+  // The hip runs up (-y), so its frame's z is the scene's -y: the first joint lies 50 up it.
+  EXPECT_EQ(fitted[0].offset[2], 50);
+  EXPECT_EQ(fitted[0].bone.length, 20);
+  const Vector3 tip = fitted[0].bone.joint + fitted[0].bone.world.rotate({0.0, 0.0, 20.0});
+  EXPECT_LT((tip - *extras[0].tip).length(), 1.0);
+  EXPECT_EQ(fitted[1].bone.length, 15);
+  EXPECT_LT(std::fabs(fitted[1].bone.world.rotate({0.0, 0.0, 1.0}).dot(alongY.rotate({0.0, 0.0, 1.0})) - 1.0), 1e-5);
   EXPECT_LE(fit.largestLengthError, 0.5);
 }
 

@@ -123,7 +123,7 @@ TEST_F(ImageSet, KeypointsAreTheJointsAsTheCameraProjectsThem) {
     const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
     int outside = 0;
     for (const JointPoint& joint : openPoseJoints) {
-      const Keypoint& k = result.people.at(0)[static_cast<size_t>(joint.point)];
+      const Keypoint& k = result.people.at(0).body[static_cast<size_t>(joint.point)];
       double x = 0.0;
       double y = 0.0;
       const bool inside =
@@ -180,7 +180,7 @@ TEST_F(ImageSet, SegmentationColoursNameTheBonesDrawnThere) {
   }
   // The face points sit on the head's own surface.
   for (OpenPosePoint point : {OpenPosePoint::Nose, OpenPosePoint::RightEye, OpenPosePoint::LeftEye}) {
-    const Keypoint& k = result.people.at(0)[static_cast<size_t>(point)];
+    const Keypoint& k = result.people.at(0).body[static_cast<size_t>(point)];
     EXPECT_EQ(segmentedBone(result, k.x, k.y), 3) << static_cast<int>(point);
   }
   // Background is 0, and so is the legend's background.
@@ -336,7 +336,7 @@ TEST_F(ImageSet, FacePointsComeFromTheEyeJointsOfARigThatHasThem) {
   const Model& model = *session().interaction.currentModel;
   ASSERT_NE(model.skin, nullptr);
   ASSERT_TRUE(model.skin->rightEye && model.skin->leftEye);
-  const auto point = [&](OpenPosePoint p) { return result.people.at(0)[static_cast<size_t>(p)]; };
+  const auto point = [&](OpenPosePoint p) { return result.people.at(0).body[static_cast<size_t>(p)]; };
   for (const auto& [eye, joint] : {std::pair{OpenPosePoint::RightEye, *model.skin->rightEye},
                                    std::pair{OpenPosePoint::LeftEye, *model.skin->leftEye}}) {
     double x = 0.0;

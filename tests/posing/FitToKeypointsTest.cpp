@@ -23,22 +23,22 @@ using tablerows::operator<<;
 
 constexpr ViewImage image{512, 512, 45.0};
 
-// A pose to fit: a starter pose file, or a random pose within the joint limits from a seed.
-// In the poses whose depth is not read back, some limb leans toward the camera where the fit,
-// from one view, reads it leaning away (or the spine bends the other way in depth): those are
-// checked on their points alone.
+// A pose to fit: a starter pose file, or a random pose within the joint limits from a seed,
+// with how many of the five views give a fit that, seen from the side, stands as the truth
+// does. In the others some limb leans toward the camera where the fit, from one view, reads it
+// leaning away (or the spine bends the other way in depth): one picture leaves it open.
 struct PoseCase {
   const char* name;
   const char* file;  // under poses/; null: random
   uint32_t seed;
-  bool depthReadBack;  // seen from the side, the fit stands as the truth does
+  int viewsReadBack;
 };
 
 const PoseCase poses[] = {
-    {"Stand", "stand.txt", 0, true},  {"Walk", "walk.txt", 0, false},         {"Run", "run.txt", 0, false},
-    {"Wave", "wave.txt", 0, false},   {"Point", "point.txt", 0, false},       {"Crouch", "crouch.txt", 0, false},
-    {"Kneel", "kneel.txt", 0, false}, {"SitChair", "sit-chair.txt", 0, true}, {"Jump", "jump.txt", 0, false},
-    {"Random1", nullptr, 1, true},    {"Random2", nullptr, 2, true},          {"Random3", nullptr, 3, false},
+    {"Stand", "stand.txt", 0, 5}, {"Walk", "walk.txt", 0, 5},          {"Run", "run.txt", 0, 4},
+    {"Wave", "wave.txt", 0, 5},   {"Point", "point.txt", 0, 5},        {"Crouch", "crouch.txt", 0, 3},
+    {"Kneel", "kneel.txt", 0, 5}, {"SitChair", "sit-chair.txt", 0, 5}, {"Jump", "jump.txt", 0, 0},
+    {"Random1", nullptr, 1, 5},   {"Random2", nullptr, 2, 4},          {"Random3", nullptr, 3, 4},
 };
 
 // The views the keypoints are seen from, each with the model's placement: its origin near the
@@ -206,10 +206,12 @@ class FitRoundTrip : public SampleTest, public ::testing::WithParamInterface<Pos
 
 }  // namespace
 
-// Every pose seen from every view comes back onto its points; where its depth is read back,
-// seen from the side (a view the fit never had) it stands as the truth does.
+// Every pose seen from every view comes back onto its points; from as many views as the row
+// says, seen from the side (a view the fit never had) it stands as the truth does.
 TEST_P(FitRoundTrip, LandsOnThePointsAndHoldsFromTheSide) {
   pose(GetParam());
+  int readBack = 0;
+  std::string wrongInDepth;
   for (const View& each : views) {
     sample().position = each.position;
     const FitOutcome outcome = fitFrom(each.camera);
@@ -217,10 +219,14 @@ TEST_P(FitRoundTrip, LandsOnThePointsAndHoldsFromTheSide) {
         "view yaw " + std::to_string(each.camera.yaw) + " pitch " + std::to_string(each.camera.pitch);
     EXPECT_LT(outcome.worstPixels, 5.0) << where;
     EXPECT_NEAR(outcome.measuredWorst, outcome.worstPixels, 0.01) << where;
-    if (!GetParam().depthReadBack) continue;
-    EXPECT_LT(outcome.sidePixels, 40.0) << where;
-    EXPECT_LT(outcome.worstDegrees, 35.0) << where;
+    if (outcome.sidePixels < 40.0 && outcome.worstDegrees < 35.0) {
+      ++readBack;
+    } else {
+      wrongInDepth += "; " + where + ": " + std::to_string(outcome.sidePixels) + " px from the side, a limb " +
+                      std::to_string(outcome.worstDegrees) + " degrees off";
+    }
   }
+  EXPECT_GE(readBack, GetParam().viewsReadBack) << wrongInDepth;
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, FitRoundTrip, ::testing::ValuesIn(poses), caseName<PoseCase>);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "model/BoneRoles.h"
+#include "posing/Directions.h"
 #include "posing/JointLimits.h"
 #include "posing/SampleFixture.h"
 
@@ -143,6 +147,69 @@ TEST_F(SampleTest, OrientationsWithNoDirectionComeBackAsUnits) {
       if (limit.range.kind == JointKind::Free) continue;
       EXPECT_TRUE(finiteUnit(limitedOrientation(limit, bad), 1e-12)) << bone(i).name;
       EXPECT_TRUE(std::isfinite(hingeBendDegrees(limit, bad)));
+    }
+  }
+}
+
+namespace {
+
+// An arm direction in the body's terms: degrees off straight down, and which way from the
+// front (0) through out to the side (90), to the back (180) or in across the body (-90).
+struct ArmTarget {
+  const char* name;
+  double fromDown;
+  double azimuth;
+  bool allowed;
+};
+
+const ArmTarget armTargets[] = {
+    {"DownAlongTheSide", 0.0, 0.0, true},    {"ForwardLevel", 90.0, 0.0, true},
+    {"RaisedHighInFront", 150.0, 0.0, true}, {"OutLevel", 90.0, 90.0, true},
+    {"BackALittle", 40.0, 180.0, true},      {"BackLevel", 90.0, 180.0, false},
+    {"AcrossTheBody", 70.0, -90.0, false},   {"HighToTheSide", 160.0, 90.0, true},
+    {"OverheadBehind", 150.0, 180.0, false},
+};
+
+// Where each upper arm of model points (in the scene) once turned toward target and held in
+// its range.
+Vector3 keptArmDirection(Model& model, BodySide side, const ArmTarget& target) {
+  const Vector3 up{0.0, -1.0, 0.0};
+  const Vector3 front = restFront(model);
+  const Vector3 left = up.cross(front);
+  const Vector3 out = side == BodySide::Left ? left : left * -1.0;
+  const double a = target.fromDown * degreesToRadians;
+  const double b = target.azimuth * degreesToRadians;
+  const Vector3 wanted = up * -std::cos(a) + (front * std::cos(b) + out * std::sin(b)) * std::sin(a);
+  const int arm = boneWithRole(BoneRole::UpperArm, side);
+  Bone& bone = model.bone(arm);
+  bone.orientation = bone.restOrientation;
+  const Quaternion parent = unit(bone.parent->worldOrientation());
+  const Quaternion world = unit(bone.worldOrientation());
+  bone.orientation = unit(parent.conjugate() * turnBetween(world.rotate(zAxis), wanted) * world);
+  keepBoneInRange(model, arm);
+  return unit(bone.worldOrientation()).rotate(zAxis);
+}
+
+}  // namespace
+
+// A rig resting in a T-pose reaches the arm poses the sample (arms down at rest) reaches and
+// is refused the same others: the arm's range is measured from down along the side.
+TEST_F(SampleTest, ARigOfArmsOutAndTheSampleAllowTheSameArmDirections) {
+  std::vector<Model> rigs;
+  std::string error;
+  ASSERT_TRUE(importOwnRig(gltftest::humanoid(gltftest::mixamoNames), rigs, error)) << error;
+  Model& rig = rigs.front();
+  for (const BodySide side : {BodySide::Left, BodySide::Right}) {
+    const Bone& arm = rig.bone(boneWithRole(BoneRole::UpperArm, side));
+    ASSERT_LT(std::fabs(unit(arm.worldOrientation()).rotate(zAxis).y), 0.2) << "the rig holds its arms out level";
+    for (const ArmTarget& target : armTargets) {
+      const std::string where = target.name + std::string(side == BodySide::Left ? " left" : " right");
+      const Vector3 onSample = keptArmDirection(sample(), side, target);
+      const Vector3 onRig = keptArmDirection(rig, side, target);
+      EXPECT_TRUE(nearVector(onRig, onSample, 1e-6)) << where;
+      const Vector3 up{0.0, -1.0, 0.0};
+      const double fromDown = std::acos(std::clamp(onSample.dot(up * -1.0), -1.0, 1.0)) / degreesToRadians;
+      EXPECT_EQ(std::fabs(fromDown - target.fromDown) < 1e-6, target.allowed) << where << ": " << fromDown;
     }
   }
 }

@@ -132,41 +132,45 @@ TEST_F(ViewportPosing, ACtrlDragThatMissesEveryBoneMovesNothing) {
   EXPECT_NE(states[2]["bones"], states[1]["bones"]) << "without Ctrl the drag turns the selected bone";
 }
 
-// While Ctrl is held the bone under the pointer is tinted; off every bone, without Ctrl, or
-// once Ctrl is let go, the frame is the one drawn without it, byte for byte.
+// While Ctrl is held the bone under the pointer is tinted, in plain and in supersampled frames;
+// off every bone, without Ctrl, or once Ctrl is let go, the frame is the one drawn without it,
+// byte for byte.
 TEST_F(ViewportPosing, HoldingCtrlHighlightsTheBoneUnderThePointerAndNothingElse) {
   const Json start = framed();
   ASSERT_FALSE(start.is_null());
   const Pixel grab = project(start, (joint(start, "r_hand") + tip(start, "r_hand")) * 0.5);
   const std::string onHand = at(grab);
-  run("char f\nframe\nmove " + onHand +
-      "\nframe\nscreenshot plain.png\nctrl down\nframe\nscreenshot hover.png\n"
-      "move 8 8\nframe\nscreenshot off.png\nmove " +
-      onHand + "\nctrl up\nframe\nscreenshot released.png\n");
-  const DecodedPng plain = readPngFile(directory / "plain.png");
-  const DecodedPng hover = readPngFile(directory / "hover.png");
-  ASSERT_TRUE(plain.ok && hover.ok);
-  EXPECT_EQ(readPngFile(directory / "off.png").rgba, plain.rgba) << "Ctrl held off every bone";
-  EXPECT_EQ(readPngFile(directory / "released.png").rgba, plain.rgba) << "Ctrl let go";
-  // Every changed pixel is nearer the yellow tint than it was, and lies about the hand.
-  const Pixel wrist = project(start, joint(start, "r_hand"));
-  const Pixel fingers = project(start, tip(start, "r_hand"));
-  const auto nearTint = [](const uint8_t* p) {
-    return std::abs(p[0] - 255) + std::abs(p[1] - 230) + std::abs(p[2] - 51);
-  };
-  int changed = 0;
-  for (int y = 0; y < plain.height; ++y) {
-    for (int x = 0; x < plain.width; ++x) {
-      const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(plain.width) + static_cast<size_t>(x)) * 4;
-      if (std::equal(&plain.rgba[at], &plain.rgba[at] + 3, &hover.rgba[at])) continue;
-      ++changed;
-      EXPECT_LT(nearTint(&hover.rgba[at]), nearTint(&plain.rgba[at])) << x << ", " << y;
-      EXPECT_TRUE(x >= std::min(wrist.x, fingers.x) - 25 && x <= std::max(wrist.x, fingers.x) + 25 &&
-                  y >= std::min(wrist.y, fingers.y) - 25 && y <= std::max(wrist.y, fingers.y) + 25)
-          << x << ", " << y << " is far from the hand";
+  for (const std::string frames : {"plain", "supersampled"}) {
+    SCOPED_TRACE(frames);
+    run(std::string(frames == "plain" ? "" : "char a\n") + "char f\nframe\nmove " + onHand +
+        "\nframe\nscreenshot plain.png\nctrl down\nframe\nscreenshot hover.png\n"
+        "move 8 8\nframe\nscreenshot off.png\nmove " +
+        onHand + "\nctrl up\nframe\nscreenshot released.png\n");
+    const DecodedPng plain = readPngFile(directory / "plain.png");
+    const DecodedPng hover = readPngFile(directory / "hover.png");
+    ASSERT_TRUE(plain.ok && hover.ok);
+    EXPECT_EQ(readPngFile(directory / "off.png").rgba, plain.rgba) << "Ctrl held off every bone";
+    EXPECT_EQ(readPngFile(directory / "released.png").rgba, plain.rgba) << "Ctrl let go";
+    // Every changed pixel is nearer the yellow tint than it was, and lies about the hand.
+    const Pixel wrist = project(start, joint(start, "r_hand"));
+    const Pixel fingers = project(start, tip(start, "r_hand"));
+    const auto nearTint = [](const uint8_t* p) {
+      return std::abs(p[0] - 255) + std::abs(p[1] - 230) + std::abs(p[2] - 51);
+    };
+    int changed = 0;
+    for (int y = 0; y < plain.height; ++y) {
+      for (int x = 0; x < plain.width; ++x) {
+        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(plain.width) + static_cast<size_t>(x)) * 4;
+        if (std::equal(&plain.rgba[at], &plain.rgba[at] + 3, &hover.rgba[at])) continue;
+        ++changed;
+        EXPECT_LT(nearTint(&hover.rgba[at]), nearTint(&plain.rgba[at])) << x << ", " << y;
+        EXPECT_TRUE(x >= std::min(wrist.x, fingers.x) - 25 && x <= std::max(wrist.x, fingers.x) + 25 &&
+                    y >= std::min(wrist.y, fingers.y) - 25 && y <= std::max(wrist.y, fingers.y) + 25)
+            << x << ", " << y << " is far from the hand";
+      }
     }
+    EXPECT_GT(changed, 20) << "the hand under the pointer is highlighted";
   }
-  EXPECT_GT(changed, 20) << "the hand under the pointer is highlighted";
 }
 
 // Every corner of the state's model box within the scene's viewport.

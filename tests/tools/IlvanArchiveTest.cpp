@@ -286,7 +286,15 @@ TEST_F(IlvanArchive, ImportWritesAnArchiveInspectAcceptsAndPrintsTheMapping) {
   EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
   const ToolRun inspected = run({"inspect", out});
   ASSERT_EQ(inspected.status, 0) << inspected.err;
-  EXPECT_EQ(json::parse(inspected.out)["bones"].size(), 32u);
+  // The 32 bones, then the joints that stand for none of them: the head's end and the one
+  // finger of each hand.
+  const json bones = json::parse(inspected.out)["bones"];
+  ASSERT_EQ(bones.size(), 35u);
+  EXPECT_EQ(bones[32]["name"], "mixamorig:HeadTop_End");
+  EXPECT_EQ(bones[33]["name"], "mixamorig:LeftHandMiddle1");
+  EXPECT_EQ(bones[33]["role"], "l_middle1");
+  EXPECT_EQ(bones[34]["name"], "mixamorig:RightHandMiddle1");
+  EXPECT_NE(imported.out.find("l_middle1    mixamorig:LeftHandMiddle1        name"), std::string::npos) << imported.out;
 }
 
 TEST_F(IlvanArchive, ImportThatCannotUseTheModelWritesNothing) {
