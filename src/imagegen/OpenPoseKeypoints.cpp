@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "gltf/JointNames.h"
 #include "model/BoneRoles.h"
 #include "model/Model.h"
-#include "model/SkinnedMesh.h"
 #include "render/PosedTriangles.h"
 
 namespace {
@@ -240,6 +240,23 @@ int boneOf(const Model& model, BoneRole role, BodySide side = BodySide::Middle) 
   return index >= 0 && index < model.boneCount() ? index : -1;
 }
 
+// The character's eye bones: the first bone named for each eye (as eyeSideOf reads a joint's
+// name), by index; -1 for an eye no bone is named for.
+struct EyeBones {
+  int right = -1;
+  int left = -1;
+};
+
+EyeBones eyeBonesOf(const Model& model) {
+  EyeBones eyes;
+  for (int i = 0; i < model.boneCount(); ++i) {
+    const BodySide side = eyeSideOf(model.bone(i).name);
+    int& eye = side == BodySide::Left ? eyes.left : eyes.right;
+    if (side != BodySide::Middle && eye < 0) eye = i;
+  }
+  return eyes;
+}
+
 }  // namespace
 
 FacePoints findFacePoints(const Model& model) {
@@ -248,9 +265,12 @@ FacePoints findFacePoints(const Model& model) {
   if (headIndex < 0) return face;
   const std::vector<Matrix4> frames = meshFrames(model);
   const Matrix4& headFrame = frames[static_cast<size_t>(headIndex)];
+  // The head's triangles with the eyes' own: a rig's eyeballs are weighted to its eye joints.
+  const EyeBones eyes = eyeBonesOf(model);
   std::vector<PosedTriangle> head;
+  const auto faceBone = [&](const Bone* bone, int index) { return index >= 0 && bone == &model.bone(index); };
   visitPosedTriangles(model, [&](const PosedTriangle& t) {
-    if (t.bone == &model.bones[static_cast<size_t>(headIndex)]) head.push_back(t);
+    if (faceBone(t.bone, headIndex) || faceBone(t.bone, eyes.right) || faceBone(t.bone, eyes.left)) head.push_back(t);
   });
   if (head.empty()) return face;
   HeadBox box;
@@ -274,11 +294,10 @@ FacePoints findFacePoints(const Model& model) {
       box.high = {std::max(box.high.x, a.x), std::max(box.high.y, a.y), std::max(box.high.z, a.z)};
     }
   }
-  const SkinnedMesh* skin = model.skin.get();
-  const SceneFace scene =
-      skin != nullptr && skin->rightEye && skin->leftEye
-          ? faceFromEyes(head, box, *skin->rightEye + model.position, *skin->leftEye + model.position)
-          : faceFromBox(head, box);
+  const SceneFace scene = eyes.right >= 0 && eyes.left >= 0
+                              ? faceFromEyes(head, box, origin(frames[static_cast<size_t>(eyes.right)]),
+                                             origin(frames[static_cast<size_t>(eyes.left)]))
+                              : faceFromBox(head, box);
   const auto local = [&](const Vector3& p) { return toMeshCoordinates(headFrame, p); };
   face.nose = local(scene.nose);
   face.rightEye = local(scene.rightEye);
