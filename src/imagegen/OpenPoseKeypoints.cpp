@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "gltf/JointNames.h"
+#include "imagegen/FaceTemplate.h"
 #include "model/BoneRoles.h"
+#include "model/FingerRoles.h"
 #include "model/Model.h"
 #include "render/PosedTriangles.h"
 
@@ -235,6 +237,12 @@ SceneFace faceFromBox(const std::vector<PosedTriangle>& head, const HeadBox& box
   return face;
 }
 
+// Sets k to where scene lands in the image with confidence 1, or to 0, 0, 0 outside it.
+void placeKeypoint(const CameraMatrices& camera, const Vector3& scene, Keypoint& k) {
+  if (projectToImage(camera, scene, k.x, k.y)) k.confidence = 1.0;
+  else k = Keypoint{};
+}
+
 int boneOf(const Model& model, BoneRole role, BodySide side = BodySide::Middle) {
   const int index = boneWithRole(role, side);
   return index >= 0 && index < model.boneCount() ? index : -1;
@@ -327,9 +335,7 @@ OpenPoseKeypoints openPoseKeypoints(const Model& model, const FacePoints& face, 
   OpenPoseKeypoints points{};
   const std::vector<Matrix4> frames = meshFrames(model);
   const auto place = [&](OpenPosePoint point, const Vector3& scene) {
-    Keypoint& k = points[static_cast<size_t>(point)];
-    if (projectToImage(camera, scene, k.x, k.y)) k.confidence = 1.0;
-    else k = Keypoint{};
+    placeKeypoint(camera, scene, points[static_cast<size_t>(point)]);
   };
   for (const JointPoint& joint : openPoseJoints) {
     const int bone = boneOf(model, joint.role, joint.side);
@@ -344,4 +350,64 @@ OpenPoseKeypoints openPoseKeypoints(const Model& model, const FacePoints& face, 
   place(OpenPosePoint::RightEar, applyFrame(headFrame, face.rightEar));
   place(OpenPosePoint::LeftEar, applyFrame(headFrame, face.leftEar));
   return points;
+}
+
+namespace {
+
+// The hand of side: the wrist at the hand bone's joint, then each finger's joints and the end of
+// its last bone; all 0 unless the hand has every finger bone.
+HandKeypoints handKeypoints(const Model& model, const std::vector<Matrix4>& frames, BodySide side,
+                            const CameraMatrices& camera) {
+  HandKeypoints points{};
+  const int hand = boneOf(model, BoneRole::Hand, side);
+  if (hand < 0 || !hasFingers(model, side)) return points;
+  placeKeypoint(camera, origin(frames[static_cast<size_t>(hand)]), points[0]);
+  for (int f = 0; f < fingerCount; ++f) {
+    const auto bone = [&](int joint) {
+      return static_cast<size_t>(fingerBone(model, side, static_cast<Finger>(f), joint));
+    };
+    Keypoint* finger = points.data() + 1 + f * (fingerJointCount + 1);
+    for (int joint = 0; joint < fingerJointCount; ++joint)
+      placeKeypoint(camera, origin(frames[bone(joint)]), finger[joint]);
+    const size_t last = bone(fingerJointCount - 1);
+    placeKeypoint(camera, applyFrame(frames[last], {0.0, 0.0, model.bones[last].length}), finger[fingerJointCount]);
+  }
+  return points;
+}
+
+// Whether a face at nose (a scene point) whose front is the scene direction front turns toward
+// the eye of camera.
+bool facesTheEye(const CameraMatrices& camera, const Vector3& nose, const Vector3& front) {
+  const Vector4 at = transformPoint(camera.modelview, nose.x, nose.y, nose.z);
+  const Vector4 ahead = transformPoint(camera.modelview, nose.x + front.x, nose.y + front.y, nose.z + front.z);
+  // The eye sits at the origin of eye space.
+  return (ahead.x - at.x) * -at.x + (ahead.y - at.y) * -at.y + (ahead.z - at.z) * -at.z > 0.0;
+}
+
+// The face's 70 points: the template fitted to face, on the head as it is posed now.
+FaceKeypoints faceKeypoints(const Model& model, const std::vector<Matrix4>& frames, const FacePoints& face,
+                            const CameraMatrices& camera) {
+  FaceKeypoints points{};
+  const int head = boneOf(model, BoneRole::Head);
+  if (head < 0) return points;
+  const std::optional<std::array<Vector3, facePointCount>> fitted = fitFaceTemplate(face);
+  if (!fitted) return points;
+  const Matrix4& headFrame = frames[static_cast<size_t>(head)];
+  const Vector3 nose = applyFrame(headFrame, face.nose);
+  const Vector3 between = applyFrame(headFrame, (face.rightEar + face.leftEar) * 0.5);
+  if (!facesTheEye(camera, nose, nose - between)) return points;
+  for (size_t i = 0; i < points.size(); ++i) placeKeypoint(camera, applyFrame(headFrame, (*fitted)[i]), points[i]);
+  return points;
+}
+
+}  // namespace
+
+OpenPosePerson openPosePerson(const Model& model, const FacePoints& face, const CameraMatrices& camera) {
+  OpenPosePerson person;
+  person.body = openPoseKeypoints(model, face, camera);
+  const std::vector<Matrix4> frames = meshFrames(model);
+  person.leftHand = handKeypoints(model, frames, BodySide::Left, camera);
+  person.rightHand = handKeypoints(model, frames, BodySide::Right, camera);
+  person.face = faceKeypoints(model, frames, face, camera);
+  return person;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imagegen/OpenPosePerson.h"
 #include "posing/BodyKeypoints.h"
 #include "render/ImagePasses.h"
 
@@ -26,3 +27,10 @@ bool projectToImage(const CameraMatrices& camera, const Vector3& scenePoint, dou
 // The 18 keypoints of model as posed now, seen with camera: the joints of openPoseJoints and
 // the face points on the head.
 OpenPoseKeypoints openPoseKeypoints(const Model& model, const FacePoints& face, const CameraMatrices& camera);
+
+// Every point of model as posed now, seen with camera: the body's as openPoseKeypoints gives
+// them; each hand's wrist at the hand's joint and each finger's four points at the joints of its
+// three bones and the end of the last (all 0 for a hand without every finger bone); the face's
+// 70 points of the template fitted to face (fitFaceTemplate) on the head, all 0 when the face
+// turns away from the eye or gives no frame. A point outside the image is 0, 0, 0.
+OpenPosePerson openPosePerson(const Model& model, const FacePoints& face, const CameraMatrices& camera);

@@ -95,17 +95,35 @@ std::vector<uint8_t> ade20kPicture(const std::vector<uint8_t>& segmentation) {
   return picture;
 }
 
-std::string openPoseJson(const std::vector<OpenPoseKeypoints>& people, int width, int height) {
-  Json persons = Json::array();
-  for (const OpenPoseKeypoints& points : people) {
-    Json values = Json::array();
+std::vector<uint8_t> handsOnly(std::vector<uint8_t> depth, const std::vector<uint8_t>& segmentation,
+                               const std::vector<std::array<uint8_t, 3>>& handColors) {
+  const std::set<std::array<uint8_t, 3>> hands(handColors.begin(), handColors.end());
+  for (size_t i = 0; i < depth.size(); ++i) {
+    const size_t at = i * 3;
+    const bool hand = at + 2 < segmentation.size() &&
+                      hands.count({segmentation[at], segmentation[at + 1], segmentation[at + 2]}) > 0;
+    if (!hand) depth[i] = 0;
+  }
+  return depth;
+}
+
+std::string openPoseJson(const std::vector<OpenPosePerson>& people, int width, int height) {
+  const auto values = [](const auto& points) {
+    Json list = Json::array();
     for (const Keypoint& k : points) {
-      values.push_back(k.x);
-      values.push_back(k.y);
-      values.push_back(k.confidence);
+      list.push_back(k.x);
+      list.push_back(k.y);
+      list.push_back(k.confidence);
     }
+    return list;
+  };
+  Json persons = Json::array();
+  for (const OpenPosePerson& points : people) {
     Json person;
-    person["pose_keypoints_2d"] = std::move(values);
+    person["pose_keypoints_2d"] = values(points.body);
+    person["face_keypoints_2d"] = values(points.face);
+    person["hand_left_keypoints_2d"] = values(points.leftHand);
+    person["hand_right_keypoints_2d"] = values(points.rightHand);
     persons.push_back(std::move(person));
   }
   Json root;
@@ -144,7 +162,7 @@ bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& file
   if (request.writes(ImageOutput::OpenPose)) {
     addText(result, ImageOutput::OpenPose, ".json", openPoseJson(result.people, images.width, images.height), files);
     addPng(result, ImageOutput::OpenPose, os::PngPixels::Rgb8, nullptr, files, pictures);
-    drawOpenPose(result.people, images.width, images.height, pictures.back().own);
+    drawOpenPose(result.people, OpenPoseParts::Body, images.width, images.height, pictures.back().own);
   }
   if (request.writes(ImageOutput::Depth)) {
     addPng(result, ImageOutput::Depth, os::PngPixels::Grey8, nullptr, files, pictures);
@@ -165,6 +183,19 @@ bool encodeRenderFiles(const RenderResult& result, std::vector<OutputFile>& file
   if (request.writes(ImageOutput::SegmentationAde20k)) {
     addPng(result, ImageOutput::SegmentationAde20k, os::PngPixels::Rgb8, nullptr, files, pictures);
     pictures.back().own = ade20kPicture(images.segmentation);
+  }
+  if (request.writes(ImageOutput::OpenPoseHand)) {
+    addPng(result, ImageOutput::OpenPoseHand, os::PngPixels::Rgb8, nullptr, files, pictures);
+    drawOpenPose(result.people, OpenPoseParts::BodyAndHands, images.width, images.height, pictures.back().own);
+  }
+  if (request.writes(ImageOutput::OpenPoseFull)) {
+    addPng(result, ImageOutput::OpenPoseFull, os::PngPixels::Rgb8, nullptr, files, pictures);
+    drawOpenPose(result.people, OpenPoseParts::Full, images.width, images.height, pictures.back().own);
+  }
+  if (request.writes(ImageOutput::DepthHands)) {
+    addPng(result, ImageOutput::DepthHands, os::PngPixels::Grey8, nullptr, files, pictures);
+    pictures.back().own =
+        handsOnly(depthPicture(images.eyeDepth, DepthBytes::One), images.segmentation, result.handColors);
   }
   // Each picture on a thread of its own: encoding is most of a set's work after the render.
   std::vector<std::thread> encoders;

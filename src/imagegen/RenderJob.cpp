@@ -129,9 +129,11 @@ bool readOutputs(const Json& value, const FieldContext& context, RenderRequest& 
       if (name.is_string() && name.get<std::string>() == outputNames[i]) found = i;
     }
     if (found == outputNames.size()) {
-      return context.fail("outputs",
-                          "unknown output " + name.dump() +
-                              " (color, openpose, depth, normal, segmentation, depth16, segmentation_ade20k)");
+      return context
+          .fail("outputs",
+                "unknown output " + name.dump() +
+                    " (color, openpose, depth, normal, segmentation, depth16, segmentation_ade20k, openpose_hand, "
+                    "openpose_full, depth_hands)");
     }
     render.outputs[found] = true;
   }

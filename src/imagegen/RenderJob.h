@@ -8,15 +8,35 @@
 #include "render/ImageSet.h"
 
 // The files a render can write, in the order of outputNames.
-enum class ImageOutput { Color, OpenPose, Depth, Normal, Segmentation, Depth16, SegmentationAde20k };
-inline constexpr int imageOutputCount = 7;
+enum class ImageOutput {
+  Color,
+  OpenPose,
+  Depth,
+  Normal,
+  Segmentation,
+  Depth16,
+  SegmentationAde20k,
+  OpenPoseHand,
+  OpenPoseFull,
+  DepthHands
+};
+inline constexpr int imageOutputCount = 10;
 
 // The name of each output in a job file and in its files' names, by ImageOutput.
-inline constexpr std::array<const char*, imageOutputCount>
-    outputNames{"color", "openpose", "depth", "normal", "segmentation", "depth16", "segmentation_ade20k"};
+inline constexpr std::array<const char*, imageOutputCount> outputNames{"color",
+                                                                       "openpose",
+                                                                       "depth",
+                                                                       "normal",
+                                                                       "segmentation",
+                                                                       "depth16",
+                                                                       "segmentation_ade20k",
+                                                                       "openpose_hand",
+                                                                       "openpose_full",
+                                                                       "depth_hands"};
 
 // What a render writes when its job names no outputs: the first five.
-inline constexpr std::array<bool, imageOutputCount> defaultOutputs{true, true, true, true, true, false, false};
+inline constexpr std::array<bool, imageOutputCount> defaultOutputs{true,  true,  true,  true,  true,
+                                                                   false, false, false, false, false};
 
 // One of several characters a render draws together: its model, its pose, and where it stands.
 struct PlacedModel {
@@ -47,6 +67,10 @@ struct RenderRequest {
 
   // Whether the render writes output.
   bool writes(ImageOutput output) const { return outputs[static_cast<size_t>(output)]; }
+  // Whether it writes any of the outputs drawn from the people's keypoints.
+  bool writesKeypoints() const {
+    return writes(ImageOutput::OpenPose) || writes(ImageOutput::OpenPoseHand) || writes(ImageOutput::OpenPoseFull);
+  }
 };
 
 // Every render of a job file, in the file's order.

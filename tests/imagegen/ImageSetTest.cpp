@@ -124,7 +124,7 @@ TEST_F(ImageSet, KeypointsAreTheJointsAsTheCameraProjectsThem) {
     const std::vector<Vector3> joints = jointsOf(*session().interaction.currentModel);
     int outside = 0;
     for (const JointPoint& joint : openPoseJoints) {
-      const Keypoint& k = result.people.at(0)[static_cast<size_t>(joint.point)];
+      const Keypoint& k = result.people.at(0).body[static_cast<size_t>(joint.point)];
       double x = 0.0;
       double y = 0.0;
       const bool inside =
@@ -181,7 +181,7 @@ TEST_F(ImageSet, SegmentationColoursNameTheBonesDrawnThere) {
   }
   // The face points sit on the head's own surface.
   for (OpenPosePoint point : {OpenPosePoint::Nose, OpenPosePoint::RightEye, OpenPosePoint::LeftEye}) {
-    const Keypoint& k = result.people.at(0)[static_cast<size_t>(point)];
+    const Keypoint& k = result.people.at(0).body[static_cast<size_t>(point)];
     EXPECT_EQ(segmentedBone(result, k.x, k.y), 3) << static_cast<int>(point);
   }
   // Background is 0, and so is the legend's background.
@@ -353,7 +353,7 @@ TEST_F(ImageSet, FacePointsComeFromTheEyeJointsOfARigThatHasThem) {
     ASSERT_TRUE(renderRequest(session(), request, eyeFaces, motions, result, error)) << error;
     const Model& model = *session().interaction.currentModel;
     EXPECT_EQ(model.skin != nullptr, path == gltfPath);
-    const auto point = [&](OpenPosePoint p) { return result.people.at(0)[static_cast<size_t>(p)]; };
+    const auto point = [&](OpenPosePoint p) { return result.people.at(0).body[static_cast<size_t>(p)]; };
     for (const auto& [eye, joint] : {std::pair{OpenPosePoint::RightEye, "mixamorig:RightEye"},
                                      std::pair{OpenPosePoint::LeftEye, "mixamorig:LeftEye"}}) {
       double x = 0.0;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -337,6 +338,74 @@ TEST_F(RenderProgram, ModelsDrawSeveralPeopleEachAtItsPlace) {
   }
   const nlohmann::json one = nlohmann::json::parse(file("listOfOne-segmentation.json"));
   EXPECT_EQ(one["bones"][3]["name"], "0:head");
+}
+
+// The hands sample's JSON lists both hands' 21 points and the face's 70, all in the picture;
+// its openpose_hand and openpose_full pictures are what the preprocessors' own drawing code
+// draws from that JSON over the body (OpenCV, run by Python); depth_hands is the depth picture
+// on the hands and 0 everywhere else. The fingerless sample's hands are all 0, so its
+// openpose_hand is its openpose picture.
+TEST_F(RenderProgram, HandsAndFaceAreListedAndDrawnAsThePreprocessorsDrawThem) {
+  fs::copy_file(build / "ilvan2-hands.bin", dir / "ilvan2-hands.bin");
+  std::ofstream(dir / "hands.json") << R"({"defaults": {"size": [512, 512],
+      "camera": {"orbitCharacter": true, "yaw": 20, "pitch": 5},
+      "outputs": ["openpose", "openpose_hand", "openpose_full", "depth", "depth_hands"]},
+    "renders": [{"prefix": "out/hands", "model": "ilvan2-hands.bin"}, {"prefix": "out/plain"}]})";
+  ASSERT_EQ(render("hands.json"), 0) << readWholeFile(dir / "stderr.txt");
+  const auto person = [&](const std::string& prefix) {
+    const nlohmann::json file = nlohmann::json::parse(readWholeFile(dir / "out" / (prefix + "-openpose.json")));
+    return file["people"].at(0);
+  };
+  const nlohmann::json hands = person("hands");
+  const nlohmann::json plain = person("plain");
+  for (const char* part : {"hand_left_keypoints_2d", "hand_right_keypoints_2d", "face_keypoints_2d"}) {
+    const size_t count = std::string(part).starts_with("face") ? 210u : 63u;
+    ASSERT_EQ(hands[part].size(), count) << part;
+    ASSERT_EQ(plain[part].size(), count) << part;
+    for (size_t i = 2; i < count; i += 3) EXPECT_EQ(hands[part][i], 1.0) << part << " " << i;
+  }
+  for (const char* part : {"hand_left_keypoints_2d", "hand_right_keypoints_2d"}) {
+    for (const nlohmann::json& value : plain[part]) EXPECT_EQ(value, 0.0) << part;
+  }
+  EXPECT_EQ(readWholeFile(dir / "out/plain-openpose_hand.png"), readWholeFile(dir / "out/plain-openpose.png"));
+  for (const char* prefix : {"hands", "plain"}) {
+    const std::string out = (dir / "out" / prefix).string();
+    const std::string check = "/usr/bin/python3 '" + std::string(std::getenv("GLILVAN_SOURCE_DIR")) +
+                              "/tests/imagegen/data/preprocessor_drawing.py' '" + out + "-openpose.json' '" + out +
+                              "-openpose.png' '" + out + "-openpose_hand.png' '" + out + "-openpose_full.png' > '" +
+                              out + "-differing.txt'";
+    EXPECT_EQ(std::system(check.c_str()), 0)
+        << prefix << ": differing pixels (hands, full): " << readWholeFile(out + "-differing.txt")
+        << " (Debian's python3-opencv, scripts/setup-test, draws them)";
+  }
+  // Every pixel of depth_hands is 0 or depth's own, and those that are not 0 lie within a hand's
+  // reach of its points; the head, far from both, is in depth and not in depth_hands.
+  const DecodedPng depth = readPngFile(dir / "out/hands-depth.png");
+  const DecodedPng only = readPngFile(dir / "out/hands-depth_hands.png");
+  ASSERT_TRUE(depth.ok && only.ok);
+  std::vector<std::array<double, 2>> handPoints;
+  for (const char* part : {"hand_left_keypoints_2d", "hand_right_keypoints_2d"}) {
+    for (size_t i = 0; i < 63; i += 3)
+      handPoints.push_back({hands[part][i].get<double>(), hands[part][i + 1].get<double>()});
+  }
+  const double neckY = hands["pose_keypoints_2d"][4].get<double>();
+  size_t handPixels = 0;
+  size_t headPixels = 0;
+  for (int y = 0; y < only.height; ++y) {
+    for (int x = 0; x < only.width; ++x) {
+      const size_t at = (static_cast<size_t>(y) * only.width + x) * 4;
+      if (y < neckY && depth.rgba[at] > 0) ++headPixels;
+      if (only.rgba[at] == 0) continue;
+      ++handPixels;
+      EXPECT_EQ(only.rgba[at], depth.rgba[at]) << x << ", " << y;
+      double nearest = 1e9;
+      for (const auto& p : handPoints) nearest = std::min(nearest, std::hypot(p[0] - x, p[1] - y));
+      EXPECT_LT(nearest, 12.0) << x << ", " << y;
+      EXPECT_GT(y, neckY) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(handPixels, 200u);
+  EXPECT_GT(headPixels, 200u);
 }
 
 // A motion that reads as BVH but is no biped's, and a model that cannot be opened, are found
