@@ -363,12 +363,11 @@ TEST_F(ImageSet, FacePointsComeFromTheEyeJointsOfARigThatHasThem) {
       EXPECT_NEAR(point(eye).y, y, 2.0) << joint;
     }
     // Seen from the front the character's left eye is on the picture's right; the nose lies
-    // between the eyes and below them, and the ears outside them.
+    // below the eyes, midway between them on the head's flat front, and the ears outside them.
     const Keypoint right = point(OpenPosePoint::RightEye);
     const Keypoint left = point(OpenPosePoint::LeftEye);
     EXPECT_GT(left.x - right.x, 3.0);
-    EXPECT_GT(point(OpenPosePoint::Nose).x, right.x);
-    EXPECT_LT(point(OpenPosePoint::Nose).x, left.x);
+    EXPECT_NEAR(point(OpenPosePoint::Nose).x, (left.x + right.x) * 0.5, 0.5);
     EXPECT_GT(point(OpenPosePoint::Nose).y, std::max(left.y, right.y));
     EXPECT_LT(point(OpenPosePoint::RightEar).x, right.x);
     EXPECT_GT(point(OpenPosePoint::LeftEar).x, left.x);
