@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/ReplayScript.h"
+#include "model/FingerRoles.h"
+#include "posing/HandShapes.h"
 
 namespace {
 
@@ -36,6 +38,11 @@ void checkCommand(const ReplayCommand& c) {
     case ReplayCommandType::Move: require(inRange(c.x, -32768, 32767) && inRange(c.y, -32768, 32767)); break;
     case ReplayCommandType::Frame: require(c.count >= 1); break;
     case ReplayCommandType::Resize: require(c.x >= 0 && c.y >= 0); break;
+    case ReplayCommandType::Hand:
+    case ReplayCommandType::Curl:
+      require((c.side == BodySide::Left || c.side == BodySide::Right) && c.value >= 0.0 && c.value <= 1.0 &&
+              inRange(c.count, 0, (c.type == ReplayCommandType::Hand ? handShapeCount : fingerCount) - 1));
+      break;
     case ReplayCommandType::Screenshot:
       require(!c.text.empty() && !blank(c.text.front()) && !blank(c.text.back()));
       break;

@@ -12,6 +12,7 @@
 #include "model/BoneRoles.h"
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
+#include "posing/FingerReach.h"
 #include "posing/JointLimits.h"
 #include "posing/PinnedFeet.h"
 #include "posing/Reach.h"
@@ -211,7 +212,9 @@ void setSelectedHingeBend(Session& session, double bend) {
 
 void beginReach(Session& session) {
   if (session.interaction.currentModel == nullptr || session.interaction.selectedBone == nullptr) return;
-  const int reached = reachedBone(*session.interaction.currentModel, selectedIndex(session));
+  const int fingertip = reachedFingerTip(*session.interaction.currentModel, selectedIndex(session));
+  const int reached = fingertip >= 0 ? fingertip
+                                     : reachedBone(*session.interaction.currentModel, selectedIndex(session));
   if (reached != selectedIndex(session)) selectBone(session, reached);
   session.interaction.reaching = true;
   session.interaction.reachPlanePoint =
@@ -222,6 +225,7 @@ Vector3 reachPlanePoint(Session& session) { return session.interaction.reachPlan
 
 void reachStep(Session& session, const Vector3& target, bool keepSceneTurn) {
   if (session.interaction.currentModel == nullptr) return;
-  reachTip(*session.interaction.currentModel, selectedIndex(session), target, session.interaction.jointLimits,
-           keepSceneTurn);
+  Model& model = *session.interaction.currentModel;
+  if (reachFingerTip(model, selectedIndex(session), target, session.interaction.jointLimits)) return;
+  reachTip(model, selectedIndex(session), target, session.interaction.jointLimits, keepSceneTurn);
 }

@@ -70,10 +70,12 @@ bool selectedHingeBend(Session& session, double& bend);
 // Sets the selected hinge's bend (degrees), held in its range.
 void setSelectedHingeBend(Session& session, double bend);
 
-// Starts a reach of the selected bone: its tip is where the pointer's plane lies.
+// Starts a reach of the selected bone (of a finger's last bone for a finger bone, see
+// reachedFingerTip; else the one reachedBone gives): its tip is where the pointer's plane lies.
 void beginReach(Session& session);
 // Where the pointer's plane passes through: the selected bone's tip when the reach began.
 Vector3 reachPlanePoint(Session& session);
-// One step of a reach: the selected bone's tip to target (scene coordinates); a hand or a foot
-// keeps its turn on the forearm or the shin, or with keepSceneTurn its turn in the scene.
+// One step of a reach: the selected bone's tip to target (scene coordinates); a finger bends as
+// reachFingerTip says; a hand or a foot keeps its turn on the forearm or the shin, or with
+// keepSceneTurn its turn in the scene.
 void reachStep(Session& session, const Vector3& target, bool keepSceneTurn);

@@ -209,7 +209,8 @@ std::string replayHelp() {
          "  key NAME, char C, type TEXT, down|up left|right X Y, move X Y,\n"
          "  wheel N, shift|ctrl down|up, answer ok|cancel, frame [N], resize W H, time T,\n"
          "  apply FILE [subtree] [mirror] [blend F], fit FILE [person N],\n"
-         "  reference FILE [opacity F],\n"
+         "  reference FILE [opacity F], hand left|right SHAPE [blend F],\n"
+         "  curl left|right thumb|index|middle|ring|pinky F,\n"
          "  screenshot FILE.png, state, close\n"
          "With no --archive it opens ilvan2.bin in the current directory, or the\n"
          "installed sample when there is none.\n";

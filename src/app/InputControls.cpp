@@ -1,5 +1,6 @@
 #include "app/InputControls.h"
 
+#include "actions/HandPosing.h"
 #include "actions/KeyEdits.h"
 #include "actions/PoseDialogs.h"
 #include "actions/PoseEdits.h"
@@ -106,6 +107,7 @@ void handleChar(Session& session, int character) {
     case 'w': toggleWireframe(session); break;
     case 'f': switchOrbitCharacter(session); break;
     case 'g': dropToFloorEdit(session); break;
+    case 'h': cycleHandShape(session); break;
     case 'l': switchJointLimits(session); break;
     case 'p': switchFeetPinned(session); break;
     case 'r': toggleReferenceShown(session); break;

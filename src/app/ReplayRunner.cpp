@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/HandPosing.h"
 #include "actions/MotionTime.h"
 #include "actions/KeypointFitEdit.h"
 #include "actions/PoseFileApply.h"
@@ -180,6 +181,12 @@ std::string execute(Session& session, const ReplayCommand& command, ReplayInput&
       if (loadReferenceImageEdit(session, command.text) && command.opacityGiven) {
         setReferenceOpacity(session, static_cast<float>(command.value));
       }
+      break;
+    case ReplayCommandType::Hand:
+      applyHandShapeEdit(session, command.side, static_cast<HandShape>(command.count), command.value);
+      break;
+    case ReplayCommandType::Curl:
+      curlFingerEdit(session, command.side, static_cast<Finger>(command.count), command.value);
       break;
   }
   return "";

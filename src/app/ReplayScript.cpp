@@ -1,8 +1,12 @@
 #include "app/ReplayScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <vector>
+
+#include "model/FingerRoles.h"
+#include "posing/HandShapes.h"
 
 namespace {
 
@@ -95,6 +99,44 @@ std::string parseReference(const std::vector<std::string>& arguments, ReplayComm
   return "reference: expected an image file and optionally opacity F (F from 0 to 1)";
 }
 
+// left or right: the hand of a hand command; false for any other word.
+bool parseHand(const std::string& word, BodySide& side) {
+  if (word != "left" && word != "right") return false;
+  side = word == "left" ? BodySide::Left : BodySide::Right;
+  return true;
+}
+
+// hand left|right SHAPE [blend F]
+std::string parseHandShape(const std::vector<std::string>& arguments, ReplayCommand& command) {
+  command.type = ReplayCommandType::Hand;
+  const char* usage =
+      "hand: expected left or right, a shape (relaxed, fist, open, point, pinch, grip, v or thumbs-up) and optionally "
+      "blend F (F from 0 to 1)";
+  if ((arguments.size() != 2 && arguments.size() != 4) || !parseHand(arguments[0], command.side)) return usage;
+  HandShape shape = HandShape::Relaxed;
+  if (!handShapeNamed(arguments[1], shape)) {
+    return "hand: unknown shape '" + arguments[1] + "' (relaxed, fist, open, point, pinch, grip, v or thumbs-up)";
+  }
+  command.count = static_cast<int>(shape);
+  if (arguments.size() == 4 && (arguments[2] != "blend" || !parseNumber(arguments[3], 0.0, 1.0, command.value)))
+    return usage;
+  return "";
+}
+
+// curl left|right FINGER F
+std::string parseCurl(const std::vector<std::string>& arguments, ReplayCommand& command) {
+  command.type = ReplayCommandType::Curl;
+  const char* usage =
+      "curl: expected left or right, a finger (thumb, index, middle, ring or pinky) and F (F from 0, straight, to 1, "
+      "fully curled)";
+  if (arguments.size() != 3 || !parseHand(arguments[0], command.side)) return usage;
+  const auto finger = std::find(fingerNames.begin(), fingerNames.end(), arguments[1]);
+  if (finger == fingerNames.end()) return usage;
+  command.count = static_cast<int>(finger - fingerNames.begin());
+  if (!parseNumber(arguments[2], 0.0, 1.0, command.value)) return usage;
+  return "";
+}
+
 // Parses the arguments of one command into command; returns what is wrong, or "".
 std::string parseArguments(const std::string& word, const std::vector<std::string>& arguments, const std::string& rest,
                            ReplayCommand& command) {
@@ -175,6 +217,10 @@ std::string parseArguments(const std::string& word, const std::vector<std::strin
     return parseFit(arguments, command);
   } else if (word == "reference") {
     return parseReference(arguments, command);
+  } else if (word == "hand") {
+    return parseHandShape(arguments, command);
+  } else if (word == "curl") {
+    return parseCurl(arguments, command);
   } else if (word == "wheel") {
     command.type = ReplayCommandType::Wheel;
     if (auto wrong = expectCount(1, "the notches N"); !wrong.empty()) return wrong;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/BoneRoles.h"
 #include "platform/Window.h"
 
 // One command of a replay script.
@@ -24,7 +25,9 @@ enum class ReplayCommandType {
   Apply,
   Wheel,
   Fit,
-  Reference
+  Reference,
+  Hand,
+  Curl
 };
 
 struct ReplayCommand {
@@ -35,12 +38,15 @@ struct ReplayCommand {
   bool pressed = false;      // Shift, Ctrl: down (true) or up
   int x = 0;                 // ButtonDown, ButtonUp, Move: client position; Resize: width
   int y = 0;                 //   Resize: height
-  int count = 1;             // Frame: idle turns; Wheel: notches, positive away from the user; Fit: the person (from 0)
+  int count = 1;  // Frame: idle turns; Wheel: notches, positive away from the user; Fit: the person (from 0);
+                  // Hand: the shape (a HandShape); Curl: the finger (a Finger)
   platform::BoxAnswer answer = platform::BoxAnswer::Ok;  // Answer
-  double value = 1.0;         // Time: seconds; Apply: the blend, 0 to 1; Reference: the opacity, 0 to 1
-  bool subtree = false;       // Apply: the selected bone and its descendants only
-  bool mirror = false;        // Apply: the file's pose mirrored
-  bool opacityGiven = false;  // Reference: the opacity was named (else the image keeps the one it has)
+  double value =
+      1.0;  // Time: seconds; Apply, Hand: the blend, 0 to 1; Reference: the opacity, 0 to 1; Curl: the curl, 0 to 1
+  bool subtree = false;             // Apply: the selected bone and its descendants only
+  bool mirror = false;              // Apply: the file's pose mirrored
+  bool opacityGiven = false;        // Reference: the opacity was named (else the image keeps the one it has)
+  BodySide side = BodySide::Right;  // Hand, Curl: the hand
 };
 
 // What one line of a script holds.

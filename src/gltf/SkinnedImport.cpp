@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "gltf/HeaviestWeightedBone.h"
-#include "gltf/JointNames.h"
 #include "gltf/TexturePacking.h"
 #include "model/BoneRoles.h"
 #include "model/MeshPart.h"
@@ -215,12 +214,6 @@ SkinnedMesh skinnedMeshOf(ImportPlacement placement) {
     const Vector3 n = sum.length() > 1e-12 ? sum.normalized() : Vector3{0.0, 0.0, -1.0};
     mesh.normals.insert(mesh.normals.end(),
                         {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
-  }
-  for (const ImportJoint& joint : placement.scene.joints) {
-    const BodySide side = eyeSideOf(joint.name);
-    std::optional<Vector3>& eye = side == BodySide::Left ? mesh.leftEye : mesh.rightEye;
-    if (side != BodySide::Middle && !eye)
-      eye = placement.turn.rotate(joint.position - placement.origin) * placement.scale;
   }
   mesh.textures = std::move(textures.textures);
   mesh.images = std::move(placement.scene.images);

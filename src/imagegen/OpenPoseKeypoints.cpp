@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "gltf/JointNames.h"
 #include "imagegen/FaceTemplate.h"
 #include "model/BoneRoles.h"
 #include "model/FingerRoles.h"
 #include "model/Model.h"
-#include "model/SkinnedMesh.h"
 #include "render/PosedTriangles.h"
 
 namespace {
@@ -104,19 +104,31 @@ Vector3 surfacePoint(const std::vector<PosedTriangle>& head, const HeadBox& box,
 
 // The front-most point where rays from the front meet the head across a window of the face
 // (box coordinates: across from left0 to left1, up from up0 to up1), in box coordinates; none
-// when no ray meets it.
+// when no ray meets it. Points less than tie behind the front-most count as as far forward (a
+// flat or evenly rounded face has no one front-most point): of those, the one nearest the
+// window's middle.
 std::optional<Vector3> frontMost(const std::vector<PosedTriangle>& head, const HeadBox& box, double left0, double left1,
-                                 double up0, double up1) {
+                                 double up0, double up1, double tie) {
   constexpr int steps = 12;
   const double reach = (box.high - box.low).length() + 1.0;
-  std::optional<Vector3> best;
+  std::vector<Vector3> hits;
   for (int i = 0; i <= steps; ++i) {
     for (int j = 0; j <= steps; ++j) {
       const double left = left0 + (left1 - left0) * i / steps;
       const double up = up0 + (up1 - up0) * j / steps;
       const std::optional<Vector3> hit = hitPoint(head, along(box, left, up, box.high.z + reach), box.front * -1.0);
-      if (hit && (!best || hit->dot(box.front) > best->z)) best = Vector3(left, up, hit->dot(box.front));
+      if (hit) hits.emplace_back(left, up, hit->dot(box.front));
     }
+  }
+  if (hits.empty()) return std::nullopt;
+  double front = hits.front().z;
+  for (const Vector3& hit : hits) front = std::max(front, hit.z);
+  const auto offMiddle = [&](const Vector3& p) {
+    return std::hypot(p.x - (left0 + left1) * 0.5, p.y - (up0 + up1) * 0.5);
+  };
+  std::optional<Vector3> best;
+  for (const Vector3& hit : hits) {
+    if (hit.z >= front - tie && (!best || offMiddle(hit) < offMiddle(*best))) best = hit;
   }
   return best;
 }
@@ -136,7 +148,7 @@ struct SceneFace {
 // The face points from the character's eye joints (scene points): each eye on the first
 // surface in front of its joint (the eye's own, or the face's; glasses further out are passed
 // over), the nose at the front-most point of the face below the eyes (within as far again as
-// they are apart), the ears where rays from the sides meet the head halfway between the eyes'
+// they are apart; on a flat face, in the middle between them), the ears where rays from the sides meet the head halfway between the eyes'
 // and the nose's height, halfway from the eyes to the back of the head.
 SceneFace faceFromEyes(const std::vector<PosedTriangle>& head, const HeadBox& box, const Vector3& right,
                        const Vector3& left) {
@@ -151,7 +163,7 @@ SceneFace faceFromEyes(const std::vector<PosedTriangle>& head, const HeadBox& bo
   // The ears lie behind the eyes: halfway from them to the back of the head.
   const double earDepth = ((r.z + l.z) * 0.5 + box.low.z) * 0.5;
   const Vector3 nose = frontMost(head, box, centre - 0.3 * spacing, centre + 0.3 * spacing, eyeHeight - spacing,
-                                 eyeHeight - 0.2 * spacing)
+                                 eyeHeight - 0.2 * spacing, 0.02 * spacing)
                            .value_or(Vector3(centre, eyeHeight - 0.6 * spacing, (r.z + l.z) * 0.5));
   face.nose = along(box, nose.x, nose.y, nose.z);
   const double earHeight = (eyeHeight + nose.y) * 0.5;
@@ -248,6 +260,23 @@ int boneOf(const Model& model, BoneRole role, BodySide side = BodySide::Middle) 
   return index >= 0 && index < model.boneCount() ? index : -1;
 }
 
+// The character's eye bones: the first bone named for each eye (as eyeSideOf reads a joint's
+// name), by index; -1 for an eye no bone is named for.
+struct EyeBones {
+  int right = -1;
+  int left = -1;
+};
+
+EyeBones eyeBonesOf(const Model& model) {
+  EyeBones eyes;
+  for (int i = 0; i < model.boneCount(); ++i) {
+    const BodySide side = eyeSideOf(model.bone(i).name);
+    int& eye = side == BodySide::Left ? eyes.left : eyes.right;
+    if (side != BodySide::Middle && eye < 0) eye = i;
+  }
+  return eyes;
+}
+
 }  // namespace
 
 FacePoints findFacePoints(const Model& model) {
@@ -256,9 +285,12 @@ FacePoints findFacePoints(const Model& model) {
   if (headIndex < 0) return face;
   const std::vector<Matrix4> frames = meshFrames(model);
   const Matrix4& headFrame = frames[static_cast<size_t>(headIndex)];
+  // The head's triangles with the eyes' own: a rig's eyeballs are weighted to its eye joints.
+  const EyeBones eyes = eyeBonesOf(model);
   std::vector<PosedTriangle> head;
+  const auto faceBone = [&](const Bone* bone, int index) { return index >= 0 && bone == &model.bone(index); };
   visitPosedTriangles(model, [&](const PosedTriangle& t) {
-    if (t.bone == &model.bones[static_cast<size_t>(headIndex)]) head.push_back(t);
+    if (faceBone(t.bone, headIndex) || faceBone(t.bone, eyes.right) || faceBone(t.bone, eyes.left)) head.push_back(t);
   });
   if (head.empty()) return face;
   HeadBox box;
@@ -282,11 +314,10 @@ FacePoints findFacePoints(const Model& model) {
       box.high = {std::max(box.high.x, a.x), std::max(box.high.y, a.y), std::max(box.high.z, a.z)};
     }
   }
-  const SkinnedMesh* skin = model.skin.get();
-  const SceneFace scene =
-      skin != nullptr && skin->rightEye && skin->leftEye
-          ? faceFromEyes(head, box, *skin->rightEye + model.position, *skin->leftEye + model.position)
-          : faceFromBox(head, box);
+  const SceneFace scene = eyes.right >= 0 && eyes.left >= 0
+                              ? faceFromEyes(head, box, origin(frames[static_cast<size_t>(eyes.right)]),
+                                             origin(frames[static_cast<size_t>(eyes.left)]))
+                              : faceFromBox(head, box);
   const auto local = [&](const Vector3& p) { return toMeshCoordinates(headFrame, p); };
   face.nose = local(scene.nose);
   face.rightEye = local(scene.rightEye);

@@ -3,11 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "math/Matrix4.h"
-#include "math/Vector3.h"
 #include "model/RgbaImage.h"
 
 struct Model;
@@ -62,10 +60,6 @@ struct SkinnedMesh {
   std::vector<uint32_t> indices;                           // three a triangle, in the order of ranges
   // In drawing order: opaque, translucent, then cut-outs by texture; within a kind by bone.
   std::vector<SkinnedRange> ranges;
-  // Where the file's own eye joints stand as the rest pose places them, in the model's frame;
-  // none where its skin has no joint named for that eye.
-  std::optional<Vector3> rightEye;
-  std::optional<Vector3> leftEye;
   std::vector<RgbaImage> images;      // the character's own pictures, as its file holds them
   std::vector<SkinTexture> textures;  // what the textured runs show of them
   // Per bone: from the model's frame to the bone's mesh frame in the rest pose, the pose the

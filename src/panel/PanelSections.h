@@ -13,6 +13,12 @@ void selectedBoneSection(Session& session);
 // Ends the angle edit a field still holds as one undo step, for a field that lost its hold
 // outside a frame.
 void endAngleEdit(Session& session);
+// Shown for a model with fingers: for each hand with them its shapes as buttons, applied with
+// the section's blend, a curl slider for each finger and a spread slider, each held slider one
+// undo step.
+void handsSection(Session& session);
+// Whether the current model has a hand with fingers, for which the Hands section is shown.
+bool modelHasFingers(const Session& session);
 // The view switches, the camera's yaw, pitch and distance, and "Reset view".
 void viewSection(Session& session);
 // The field of view of the scene's projection (45 degrees until it is moved), and the button

@@ -25,6 +25,7 @@ void buildPanelWindow(Session& session) {
     }
     if (ImGui::CollapsingHeader("Bones", ImGuiTreeNodeFlags_DefaultOpen)) boneTreeSection(session);
     if (ImGui::CollapsingHeader("Selected bone", ImGuiTreeNodeFlags_DefaultOpen)) selectedBoneSection(session);
+    if (modelHasFingers(session) && ImGui::CollapsingHeader("Hands")) handsSection(session);
     if (ImGui::CollapsingHeader("View")) viewSection(session);
     if (ImGui::CollapsingHeader("Pose")) poseSection(session);
     if (ImGui::CollapsingHeader("Animation")) animationSection(session);

@@ -528,7 +528,8 @@ bool fitToKeypoints(const Model& model, const FacePoints& face, const OpenPoseKe
   }
   std::stable_sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Parameters> chosen;
-  for (const auto& [cost, p] : starts) {
+  for (const auto& start : starts) {
+    const Parameters& p = start.second;
     const auto same = [&](const Parameters& q) {
       return std::fabs(std::remainder(p[0] - q[0], 360.0)) < 10.0 && std::fabs(p[1] - q[1]) < 10.0;
     };

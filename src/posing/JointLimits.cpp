@@ -5,10 +5,11 @@
 #include <cstddef>
 
 #include "model/BoneRoles.h"
+#include "model/HumanSkeleton.h"
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
 #include "posing/Directions.h"
-#include "model/HumanSkeleton.h"
+#include "posing/FingerFrames.h"
 #include "posing/PoseTransfer.h"
 #include "posing/SampleRest.h"
 #include "posing/UnitQuaternion.h"
@@ -24,11 +25,14 @@ constexpr Vector3 defaultFront{0.0, 0.0, -1.0};
 // gives none either.
 constexpr double levelToesLeast = 0.5;
 constexpr double levelFoot = 0.2;
+// A finger joint folds toward the palm up to this, a knuckle spreads either way up to that.
+constexpr double fingerFold = 90.0;
+constexpr double knuckleSpread = 20.0;
 
 constexpr JointRange swing(double forward, double backward, double outward, double inward, double twist) {
-  return {JointKind::Swing, forward, backward, outward, inward, twist, 0.0};
+  return {JointKind::Swing, forward, backward, outward, inward, twist, 0.0, 0.0};
 }
-constexpr JointRange hinge(double maxBend) { return {JointKind::Hinge, 0.0, 0.0, 0.0, 0.0, 0.0, maxBend}; }
+constexpr JointRange hinge(double maxBend) { return {JointKind::Hinge, 0.0, 0.0, 0.0, 0.0, 0.0, maxBend, 0.0}; }
 
 JointRange rangeOfRole(BoneRole role) {
   switch (role) {
@@ -54,13 +58,46 @@ double hingeBend(const JointLimit& limit, const Quaternion& unitOrientation) {
   return wrapAngle(limit.restBend + twistAngle(unitOrientation * limit.rest.conjugate(), limit.hingeAxis));
 }
 
+// The bend in 0 .. maxBend (radians) nearest to bend: outside the range the nearer end wins,
+// measured round the circle.
+double keptBend(double bend, double maxBend) {
+  if (bend >= 0.0 && bend <= maxBend) return bend;
+  return std::fabs(bend) <= std::fabs(wrapAngle(bend - maxBend)) ? 0.0 : maxBend;
+}
+
+// A knuckle keeps its fold in the hinge's range and its spread in its own; its twist goes back
+// to rest.
+Quaternion limitedKnuckle(const JointLimit& limit, const Quaternion& unitOrientation) {
+  const FingerJointFrame frame{limit.rest, limit.restDirection, limit.hingeAxis, limit.spreadAxis};
+  FingerTurn turn = fingerTurnOf(frame, unitOrientation);
+  const double spread = limit.range.spread * degreesToRadians;
+  turn.fold = keptBend(turn.fold, limit.range.maxBend * degreesToRadians);
+  turn.spread = std::clamp(turn.spread, -spread, spread);
+  return fingerOrientation(frame, turn);
+}
+
 Quaternion limitedHinge(const JointLimit& limit, const Quaternion& unitOrientation) {
-  const double bend = hingeBend(limit, unitOrientation);
-  const double maxBend = limit.range.maxBend * degreesToRadians;
-  double kept = bend;
-  // Outside the range the nearer end wins, measured round the circle.
-  if (bend < 0.0 || bend > maxBend) kept = std::fabs(bend) <= std::fabs(wrapAngle(bend - maxBend)) ? 0.0 : maxBend;
+  if (limit.range.spread > 0.0) return limitedKnuckle(limit, unitOrientation);
+  const double kept = keptBend(hingeBend(limit, unitOrientation), limit.range.maxBend * degreesToRadians);
   return unitOrIdentity(Quaternion::axisAngle(limit.hingeAxis, kept - limit.restBend) * limit.rest);
+}
+
+// A finger bone's limit: a hinge from its rest toward the palm, a knuckle spreading too.
+JointLimit fingerLimit(const Model& model, int boneIndex) {
+  JointLimit limit;
+  const FingerJoint at = fingerJointOf(model.bone(boneIndex).role);
+  if (at.side == BodySide::Middle || !hasFingers(model, at.side)) return limit;
+  const FingerJointFrame frame =
+      handFrames(model, at.side).joints[static_cast<size_t>(at.finger)][static_cast<size_t>(at.joint)];
+  limit.range = hinge(fingerFold);
+  if (at.joint == 0) limit.range.spread = knuckleSpread;
+  limit.rest = frame.rest;
+  limit.restDirection = frame.restDirection;
+  limit.hingeAxis = frame.foldAxis;
+  limit.spreadAxis = frame.spreadAxis;
+  limit.forward = frame.foldAxis.cross(frame.restDirection);
+  limit.outward = limit.forward.cross(frame.restDirection);
+  return limit;
 }
 
 // The largest swing toward the azimuth whose front and outward parts are front and out: an
@@ -138,6 +175,7 @@ JointRange jointRangeOf(int boneIndex) {
 }
 
 JointLimit jointLimit(const Model& model, int boneIndex) {
+  if (boneIndex >= humanBoneCount && boneIndex < model.boneCount()) return fingerLimit(model, boneIndex);
   JointLimit limit;
   if (boneIndex < 0 || boneIndex >= humanBoneCount || !hasHumanSkeleton(model)) return limit;
   limit.range = jointRangeOf(boneIndex);

@@ -22,6 +22,7 @@ struct JointRange {
   double inward = 0.0;    // Swing: toward it
   double twist = 0.0;     // Swing: about the bone's own axis, either way
   double maxBend = 0.0;   // Hinge: the bend from 0 up to this
+  double spread = 0.0;    // Hinge: a finger's knuckle also spreads this far either way
 };
 
 // The range of the bone with that index among the 32 bones of a human character, by its role;
@@ -38,6 +39,7 @@ struct JointLimit {
   Vector3 forward{1.0, 0.0, 0.0};        // the body's front, perpendicular to restDirection
   Vector3 outward{0.0, 1.0, 0.0};        // away from the body's middle, perpendicular to both
   Vector3 hingeAxis{1.0, 0.0, 0.0};      // Hinge: a positive turn about it bends the joint
+  Vector3 spreadAxis{0.0, 1.0, 0.0};     // Hinge with a spread: a positive turn spreads it thumbward
   double restBend = 0.0;                 // Hinge: the bend at rest, radians
 };
 
@@ -47,7 +49,9 @@ Vector3 restFront(const Model& model);
 
 // The bone's limit on this model: its range by role when the model has a human skeleton (see
 // hasHumanSkeleton; Free otherwise), with the body's front taken from where the toes point at rest and
-// a hinge bending as a human one does (a forearm folds to the front, a lower leg to the back).
+// a hinge bending as a human one does (a forearm folds to the front, a lower leg to the back). A
+// finger bone of a hand with fingers is a hinge folding from straight toward the palm up to a
+// right angle, its knuckle also spreading 20 degrees either way of its rest.
 JointLimit jointLimit(const Model& model, int boneIndex);
 // The orientation within the limit nearest to orientation: a hinge keeps its turn about its axis
 // and its rest twist, a swing its direction held in the cone and its twist in range. Always a

@@ -5,10 +5,10 @@
 #include <cstddef>
 
 #include "model/BoneRoles.h"
+#include "model/HumanSkeleton.h"
 #include "model/Model.h"
 #include "posing/BonePlacement.h"
 #include "posing/Directions.h"
-#include "model/HumanSkeleton.h"
 #include "posing/JointLimits.h"
 #include "posing/TwoBoneChain.h"
 

@@ -40,11 +40,12 @@ struct AngleEdit {
 // What the posing panel holds from one of its frames to the next.
 struct PanelState {
   PoseLibraryList library;
-  std::string poseFileName;       // the pose section's file name field
-  std::string referenceFileName;  // the reference section's file name field
-  std::string characterFileName;  // the characters section's model file name field
-  std::string keypointsFileName;  // the keypoints section's file name field
-  int keypointsPerson = 0;        // and its person, from 0
+  float handBlendPercent = 100.0f;  // the Hands section's blend of a shape
+  std::string poseFileName;         // the pose section's file name field
+  std::string referenceFileName;    // the reference section's file name field
+  std::string characterFileName;    // the characters section's model file name field
+  std::string keypointsFileName;    // the keypoints section's file name field
+  int keypointsPerson = 0;          // and its person, from 0
   AngleEdit angleEdit;
   // The bone tree scrolls to the selection once after it changes.
   const Bone* shownSelection = nullptr;

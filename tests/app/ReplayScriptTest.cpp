@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/ReplayScript.h"
+#include "model/FingerRoles.h"
+#include "posing/HandShapes.h"
 #include "platform/Window.h"
 
 namespace {
@@ -108,6 +110,24 @@ TEST(ReplayScript, ReferenceTakesAFileAndAnOpacity) {
   EXPECT_EQ(commandOf("reference ref.png opacity 0").value, 0.0);
 }
 
+TEST(ReplayScript, HandAndCurlTakeAHandAShapeOrAFingerAndAShare) {
+  ReplayCommand command = commandOf("hand left thumbs-up");
+  EXPECT_EQ(command.type, ReplayCommandType::Hand);
+  EXPECT_EQ(command.side, BodySide::Left);
+  EXPECT_EQ(command.count, static_cast<int>(HandShape::ThumbsUp));
+  EXPECT_EQ(command.value, 1.0);
+  command = commandOf("hand right v blend 0.25");
+  EXPECT_EQ(command.side, BodySide::Right);
+  EXPECT_EQ(command.count, static_cast<int>(HandShape::V));
+  EXPECT_EQ(command.value, 0.25);
+  command = commandOf("curl right pinky 0.75");
+  EXPECT_EQ(command.type, ReplayCommandType::Curl);
+  EXPECT_EQ(command.side, BodySide::Right);
+  EXPECT_EQ(command.count, static_cast<int>(Finger::Pinky));
+  EXPECT_EQ(command.value, 0.75);
+  EXPECT_EQ(commandOf("curl left thumb 0").count, static_cast<int>(Finger::Thumb));
+}
+
 TEST(ReplayScript, BadLinesSayWhatIsWrong) {
   struct Case {
     const char* line;
@@ -155,6 +175,22 @@ TEST(ReplayScript, BadLinesSayWhatIsWrong) {
       {"reference a.png opacity 1.5", "reference: expected an image file"},
       {"reference a.png blend 0.5", "reference: expected an image file"},
       {"reference a.png b.png", "reference: expected an image file"},
+      {"hand", "hand: expected left or right, a shape (relaxed, fist, open, point, pinch, grip, v or thumbs-up)"},
+      {"hand up fist", "hand: expected left or right"},
+      {"hand left", "hand: expected left or right"},
+      {"hand left wave", "hand: unknown shape 'wave' (relaxed, fist,"},
+      {"hand left Fist", "hand: unknown shape 'Fist'"},
+      {"hand right fist blend", "hand: expected left or right"},
+      {"hand right fist blend 1.5", "hand: expected left or right"},
+      {"hand right fist mix 0.5", "hand: expected left or right"},
+      {"curl",
+       "curl: expected left or right, a finger (thumb, index, middle, ring or pinky) and F (F from 0, straight"},
+      {"curl left index", "curl: expected left or right"},
+      {"curl both index 1", "curl: expected left or right"},
+      {"curl left toe 1", "curl: expected left or right"},
+      {"curl left index -0.1", "curl: expected left or right"},
+      {"curl left index 2", "curl: expected left or right"},
+      {"curl left index half", "curl: expected left or right"},
   };
   for (const Case& c : cases) {
     const ReplayLine parsed = parseReplayLine(c.line);

@@ -18,6 +18,7 @@
 #include "support/TestSession.h"
 #include "imagegen/RenderFiles.h"
 #include "app/RenderJobRun.h"
+#include "gltf/GltfImport.h"
 #include "math/Quaternion.h"
 #include "model/BoneRoles.h"
 #include "model/Model.h"
@@ -312,50 +313,67 @@ TEST_F(ImageSet, TheChestTurnedEitherWayShowsTheRedAndGreenItsFacingGives) {
 }
 
 // A rig with eye joints (the test humanoid with a joint named for each eye in front of its
-// head) gives the eyes at those joints, and the nose below and between them.
+// head) gives the eyes at those joints, and the nose below and between them, whether the rig is
+// opened directly or first imported to an archive (whose bones then carry the eyes' names).
 TEST_F(ImageSet, FacePointsComeFromTheEyeJointsOfARigThatHasThem) {
   std::vector<gltftest::Joint> joints = gltftest::humanoid(gltftest::mixamoNames);
   const int head = gltftest::Head;
   joints.push_back({"mixamorig:LeftEye", head, {0.015, 0.09, 0.02}});
   joints.push_back({"mixamorig:RightEye", head, {-0.015, 0.09, 0.02}});
-  const std::string path = testing::TempDir() + "glilvan-render-eyes.glb";
-  {
-    const std::vector<uint8_t> bytes = gltftest::glbBytes(gltftest::humanoidModel(joints, {}));
+  const std::string gltfPath = testing::TempDir() + "glilvan-render-eyes.glb";
+  const std::string archivePath = testing::TempDir() + "glilvan-render-eyes.bin";
+  const auto write = [](const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  RenderRequest request;
-  request.modelPath = path;
-  request.camera = frontView();
-  request.width = 400;
-  request.height = 600;
-  RenderResult result;
+  };
+  write(gltfPath, gltftest::glbBytes(gltftest::humanoidModel(joints, {})));
+  std::vector<uint8_t> archiveBytes;
+  ImportReport report;
+  ImportPlacement placement;
   std::string error;
-  FaceCache eyeFaces;
-  ASSERT_TRUE(renderRequest(session(), request, eyeFaces, motions, result, error)) << error;
-  const Model& model = *session().interaction.currentModel;
-  ASSERT_NE(model.skin, nullptr);
-  ASSERT_TRUE(model.skin->rightEye && model.skin->leftEye);
-  const auto point = [&](OpenPosePoint p) { return result.people.at(0).body[static_cast<size_t>(p)]; };
-  for (const auto& [eye, joint] : {std::pair{OpenPosePoint::RightEye, *model.skin->rightEye},
-                                   std::pair{OpenPosePoint::LeftEye, *model.skin->leftEye}}) {
-    double x = 0.0;
-    double y = 0.0;
-    ASSERT_TRUE(projectToImage(result.images.camera, joint + model.position, x, y));
-    EXPECT_NEAR(point(eye).x, x, 2.0) << static_cast<int>(eye);
-    EXPECT_NEAR(point(eye).y, y, 2.0) << static_cast<int>(eye);
+  ASSERT_TRUE(importGltf(gltfPath, {}, archiveBytes, report, error, &placement)) << error;
+  write(archivePath, archiveBytes);
+  // Where the importer puts each eye joint in the model's frame.
+  const auto jointInModel = [&](const char* name) {
+    for (const ImportJoint& joint : placement.scene.joints) {
+      if (joint.name == name) return placement.turn.rotate(joint.position - placement.origin) * placement.scale;
+    }
+    ADD_FAILURE() << "no joint " << name;
+    return Vector3{};
+  };
+  for (const std::string& path : {gltfPath, archivePath}) {
+    SCOPED_TRACE(path);
+    RenderRequest request;
+    request.modelPath = path;
+    request.camera = frontView();
+    request.width = 400;
+    request.height = 600;
+    RenderResult result;
+    FaceCache eyeFaces;
+    ASSERT_TRUE(renderRequest(session(), request, eyeFaces, motions, result, error)) << error;
+    const Model& model = *session().interaction.currentModel;
+    EXPECT_EQ(model.skin != nullptr, path == gltfPath);
+    const auto point = [&](OpenPosePoint p) { return result.people.at(0).body[static_cast<size_t>(p)]; };
+    for (const auto& [eye, joint] : {std::pair{OpenPosePoint::RightEye, "mixamorig:RightEye"},
+                                     std::pair{OpenPosePoint::LeftEye, "mixamorig:LeftEye"}}) {
+      double x = 0.0;
+      double y = 0.0;
+      ASSERT_TRUE(projectToImage(result.images.camera, jointInModel(joint) + model.position, x, y));
+      EXPECT_NEAR(point(eye).x, x, 2.0) << joint;
+      EXPECT_NEAR(point(eye).y, y, 2.0) << joint;
+    }
+    // Seen from the front the character's left eye is on the picture's right; the nose lies
+    // below the eyes, midway between them on the head's flat front, and the ears outside them.
+    const Keypoint right = point(OpenPosePoint::RightEye);
+    const Keypoint left = point(OpenPosePoint::LeftEye);
+    EXPECT_GT(left.x - right.x, 3.0);
+    EXPECT_NEAR(point(OpenPosePoint::Nose).x, (left.x + right.x) * 0.5, 0.5);
+    EXPECT_GT(point(OpenPosePoint::Nose).y, std::max(left.y, right.y));
+    EXPECT_LT(point(OpenPosePoint::RightEar).x, right.x);
+    EXPECT_GT(point(OpenPosePoint::LeftEar).x, left.x);
   }
-  // Seen from the front the character's left eye is on the picture's right; the nose lies
-  // between the eyes and below them, and the ears outside them.
-  const Keypoint right = point(OpenPosePoint::RightEye);
-  const Keypoint left = point(OpenPosePoint::LeftEye);
-  EXPECT_GT(left.x - right.x, 3.0);
-  EXPECT_GT(point(OpenPosePoint::Nose).x, right.x);
-  EXPECT_LT(point(OpenPosePoint::Nose).x, left.x);
-  EXPECT_GT(point(OpenPosePoint::Nose).y, std::max(left.y, right.y));
-  EXPECT_LT(point(OpenPosePoint::RightEar).x, right.x);
-  EXPECT_GT(point(OpenPosePoint::LeftEar).x, left.x);
-  std::remove(path.c_str());
+  std::remove(gltfPath.c_str());
+  std::remove(archivePath.c_str());
 }
 
 // The rows from the first to the last that show any of the figure.
