@@ -18,7 +18,7 @@
 #include "model/FingerRoles.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
-#include "posing/FingerHinges.h"
+#include "posing/FingerCurl.h"
 #include "posing/FitToKeypoints.h"
 #include "posing/JointLimits.h"
 #include "render/Camera.h"
@@ -40,12 +40,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 // Every finger joint of the model folded halfway to a fist.
 void curlFingers(Model& model) {
   for (const BodySide side : {BodySide::Left, BodySide::Right}) {
-    if (!hasFingers(model, side)) continue;
-    for (const auto& finger : handHinges(model, side)) {
-      for (const FingerHinge& joint : finger) {
-        model.bone(joint.bone).orientation = foldedOrientation(joint, 0.5 * fingerFoldMost, joint.restSpread);
-      }
-    }
+    for (int finger = 0; finger < fingerCount; ++finger) curlFinger(model, side, static_cast<Finger>(finger), 0.5);
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "model/FingerRoles.h"
 #include "model/Model.h"
-#include "posing/FingerHinges.h"
+#include "posing/FingerFrames.h"
 #include "posing/JointLimits.h"
 #include "posing/SmallSystem.h"
 #include "posing/TurnVectors.h"
@@ -133,30 +133,45 @@ double descend(Parameters& p, int count, const ResidualsOf& residualsOf, const K
   return cost;
 }
 
-// One hand's fit: its points, its hinges and the pull toward where its bones were.
+// One hand's fit: its points, its fingers' frames and the pull toward where its bones were.
 struct HandProblem {
   const Model* model = nullptr;
   const HandKeypoints* points = nullptr;
   std::array<bool, handPointCount> used{};
   FittedView view;
-  HandHinges hinges;
+  HandFrames frames;
   int hand = -1;
   double restWeight = 1.0;
 };
 
-bool isChain(const Model& model, const std::array<FingerHinge, fingerJointCount>& finger) {
-  for (int j = 1; j < fingerJointCount; ++j) {
-    if (model.bone(finger[static_cast<size_t>(j)].bone).parent != &model.bone(finger[static_cast<size_t>(j - 1)].bone))
-      return false;
+// Whether each bone of the finger after its knuckle hangs from the one before.
+bool isChain(const Model& model, const std::array<int, fingerJointCount>& bones) {
+  for (size_t j = 1; j < bones.size(); ++j) {
+    if (model.bone(bones[j]).parent != &model.bone(bones[j - 1])) return false;
   }
   return true;
 }
 
+// How far a finger's joints may turn: each fold from 0 to its most, the knuckle's spread either
+// way of its rest, radians.
+struct FingerRange {
+  std::array<double, fingerJointCount> fold{};
+  double spread = 0.0;
+};
+
+FingerRange fingerRange(const Model& model, const std::array<int, fingerJointCount>& bones) {
+  FingerRange range;
+  for (size_t j = 0; j < bones.size(); ++j)
+    range.fold[j] = jointLimit(model, bones[j]).range.maxBend * degreesToRadians;
+  range.spread = jointLimit(model, bones[0]).range.spread * degreesToRadians;
+  return range;
+}
+
 // The finger's orientations for p: its knuckle's spread, then each joint's fold.
-std::array<Quaternion, fingerJointCount> fingerTurns(const std::array<FingerHinge, fingerJointCount>& finger,
+std::array<Quaternion, fingerJointCount> fingerTurns(const std::array<FingerJointFrame, fingerJointCount>& frames,
                                                      const Parameters& p) {
   std::array<Quaternion, fingerJointCount> turns{};
-  for (size_t j = 0; j < turns.size(); ++j) turns[j] = foldedOrientation(finger[j], p[j + 1], j == 0 ? p[0] : 0.0);
+  for (size_t j = 0; j < turns.size(); ++j) turns[j] = fingerOrientation(frames[j], {p[j + 1], j == 0 ? p[0] : 0.0});
   return turns;
 }
 
@@ -164,28 +179,36 @@ std::array<Quaternion, fingerJointCount> fingerTurns(const std::array<FingerHing
 // returns the cost it ends at (0 for a finger without points found past its knuckle).
 double fitFinger(const HandProblem& problem, int f, std::vector<Quaternion>& orientations) {
   const Model& model = *problem.model;
-  const auto& finger = problem.hinges[static_cast<size_t>(f)];
+  const auto& bones = problem.frames.bones[static_cast<size_t>(f)];
+  const auto& frames = problem.frames.joints[static_cast<size_t>(f)];
   bool anyUsed = false;
   for (int j = 1; j <= fingerJointCount; ++j) anyUsed = anyUsed || problem.used[handPoint(f, j)];
-  if (!anyUsed || !isChain(model, finger)) return 0.0;
-  const Bone& knuckle = model.bone(finger[0].bone);
+  if (!anyUsed || !isChain(model, bones)) return 0.0;
+  const FingerRange range = fingerRange(model, bones);
+  const Bone& knuckle = model.bone(bones[0]);
   const Frame parent = frameOf(model, orientations, static_cast<int>(knuckle.parent - model.bones.data()));
   const Vector3 knuckleJoint = parent.joint + parent.world.rotate(knuckle.jointInParent() * knuckle.parent->scale);
+  const auto keep = [&](Parameters& p) {
+    p[0] = std::clamp(p[0], -range.spread, range.spread);
+    for (size_t j = 0; j < range.fold.size(); ++j) p[j + 1] = std::clamp(p[j + 1], 0.0, range.fold[j]);
+  };
   Parameters was{};
-  was[0] = finger[0].restSpread;
-  for (size_t j = 0; j < finger.size(); ++j) {
-    was[j + 1] = std::clamp(foldOf(finger[j], orientations[static_cast<size_t>(finger[j].bone)]), 0.0, fingerFoldMost);
+  for (size_t j = 0; j < bones.size(); ++j) {
+    const FingerTurn turn = fingerTurnOf(frames[j], orientations[static_cast<size_t>(bones[j])]);
+    if (j == 0) was[0] = turn.spread;
+    was[j + 1] = turn.fold;
   }
+  keep(was);
   const auto residualsOf = [&](const Parameters& p, Residuals& r) {
-    const std::array<Quaternion, fingerJointCount> turns = fingerTurns(finger, p);
+    const std::array<Quaternion, fingerJointCount> turns = fingerTurns(frames, p);
     int n = 0;
     Frame frame{parent.world * turns[0], knuckleJoint};
     for (int j = 1; j <= fingerJointCount; ++j) {
-      const Bone& previous = model.bone(finger[static_cast<size_t>(j - 1)].bone);
+      const Bone& previous = model.bone(bones[static_cast<size_t>(j - 1)]);
       Vector3 point = tipOf(previous, frame);
       if (j < fingerJointCount) {
-        const Bone& bone = model.bone(finger[static_cast<size_t>(j)].bone);
-        point = frame.joint + frame.world.rotate(bone.jointInParent() * previous.scale);
+        point = frame.joint +
+                frame.world.rotate(model.bone(bones[static_cast<size_t>(j)]).jointInParent() * previous.scale);
         frame = {frame.world * turns[static_cast<size_t>(j)], point};
       }
       if (problem.used[handPoint(f, j)]) pointResiduals(problem.view, point, (*problem.points)[handPoint(f, j)], r, n);
@@ -193,25 +216,21 @@ double fitFinger(const HandProblem& problem, int f, std::vector<Quaternion>& ori
     for (size_t k = 0; k < was.size(); ++k) r[static_cast<size_t>(n++)] = problem.restWeight * (p[k] - was[k]);
     return n;
   };
-  const auto keep = [&](Parameters& p) {
-    p[0] = std::clamp(p[0], finger[0].restSpread - knuckleSpreadMost, finger[0].restSpread + knuckleSpreadMost);
-    for (size_t k = 1; k < p.size(); ++k) p[k] = std::clamp(p[k], 0.0, fingerFoldMost);
-  };
   // From where the finger was, and from half and fully curled: a finger pointing along the
   // view is reached from either side of its straight reading.
   double bestCost = std::numeric_limits<double>::max();
   Parameters best = was;
   for (const double curl : {-1.0, 0.5, 1.0}) {
     Parameters p = was;
-    if (curl >= 0.0) std::fill(p.begin() + 1, p.end(), curl * fingerFoldMost);
+    for (size_t j = 0; curl >= 0.0 && j < range.fold.size(); ++j) p[j + 1] = curl * range.fold[j];
     const double cost = descend(p, maxParameters, residualsOf, keep, 30);
     if (cost < bestCost) {
       bestCost = cost;
       best = p;
     }
   }
-  const std::array<Quaternion, fingerJointCount> turns = fingerTurns(finger, best);
-  for (size_t j = 0; j < turns.size(); ++j) orientations[static_cast<size_t>(finger[j].bone)] = turns[j];
+  const std::array<Quaternion, fingerJointCount> turns = fingerTurns(frames, best);
+  for (size_t j = 0; j < turns.size(); ++j) orientations[static_cast<size_t>(bones[j])] = turns[j];
   return bestCost;
 }
 
@@ -228,7 +247,7 @@ double fitHandTurn(const HandProblem& problem, const Quaternion& start, std::vec
     int n = 0;
     for (int f = 0; f < fingerCount; ++f) {
       if (!problem.used[handPoint(f, 0)]) continue;
-      const Frame knuckle = frameOf(model, posed, problem.hinges[static_cast<size_t>(f)][0].bone);
+      const Frame knuckle = frameOf(model, posed, problem.frames.bones[static_cast<size_t>(f)][0]);
       pointResiduals(problem.view, knuckle.joint, (*problem.points)[handPoint(f, 0)], r, n);
     }
     for (size_t k = 0; k < 3; ++k) r[static_cast<size_t>(n++)] = problem.restWeight * p[k];
@@ -250,7 +269,7 @@ double fitHandTurn(const HandProblem& problem, const Quaternion& start, std::vec
 double handPixels(const HandProblem& problem, const std::vector<Quaternion>& orientations) {
   const Model& model = *problem.model;
   const Vector3 wrist = frameOf(model, orientations, problem.hand).joint;
-  const Vector3 middle = frameOf(model, orientations, problem.hinges[2][0].bone).joint;
+  const Vector3 middle = frameOf(model, orientations, problem.frames.bones[2][0]).joint;
   double x0 = 0.0;
   double y0 = 0.0;
   double x1 = 0.0;
@@ -281,7 +300,7 @@ void fitHand(const Model& model, BodySide side, const HandKeypoints& points, con
   if (!anyUsed) return;
   for (int f = 0; f < fingerCount; ++f) bases += problem.used[handPoint(f, 0)] ? 1 : 0;
   problem.hand = boneWithRole(BoneRole::Hand, side);
-  problem.hinges = handHinges(model, side);
+  problem.frames = handFrames(model, side);
   problem.restWeight = restShare * handPixels(problem, orientations);
   // The hand as the body's fit left it and twisted either way about its own length: the
   // fingers' fit weighs which reading of the bases holds.

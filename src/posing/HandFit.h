@@ -21,10 +21,9 @@ struct FittedView {
 
 // Turns the hand of side and its fingers in orientations (every bone's by index, the body's
 // already fitted) so that the hand's points found (see foundKeypoint) land on their image
-// points: the hand bone within its limit from the finger bases, then each finger's joints,
-// each folding toward the palm 0 to 90 degrees from straight and a knuckle spreading within
-// 20 degrees of its rest. What the points leave open is read as the pose nearest the one the
-// bones had. A side without every finger bone, or without a point found, is left as it is.
+// points: the hand bone within its limit from the finger bases, then each finger's joints
+// within theirs (see jointLimit: each folding toward the palm from straight, a knuckle also
+// spreading). What the points leave open is read as the pose nearest the one the bones had. A side without every finger bone, or without a point found, is left as it is.
 void fitHand(const Model& model, BodySide side, const HandKeypoints& points, const FittedView& view,
              std::vector<Quaternion>& orientations);
 

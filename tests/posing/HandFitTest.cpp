@@ -11,8 +11,9 @@
 #include "imagegen/OpenPoseKeypoints.h"
 #include "model/FingerRoles.h"
 #include "model/SceneBuild.h"
-#include "posing/FingerHinges.h"
+#include "posing/FingerFrames.h"
 #include "posing/FitToKeypoints.h"
+#include "posing/HandShapes.h"
 #include "posing/JointLimits.h"
 #include "posing/PosingFixture.h"
 #include "posing/UnitQuaternion.h"
@@ -26,24 +27,25 @@ constexpr ViewImage image{1024, 1024, 45.0};
 constexpr ViewCamera front{0.0, 0.0, 500.0};
 constexpr Vector3 placement{0.0, 0.0, -500.0};
 
-// A pose of both hands: each finger's three folds from straight (degrees, thumb first) and
-// its knuckle's spread from rest; or, for a seed, random folds and spreads within the limits.
-struct HandPose {
+// A pose of both hands: a shape of the panel's, or for a seed random folds and spreads within
+// the limits; with the hands turned from rest (degrees about each axis of the forearm's frame).
+struct HandRow {
   const char* name;
-  std::array<std::array<double, fingerJointCount>, fingerCount> folds;
-  double spread;
-  uint32_t seed;     // 0: the folds given
-  Vector3 handTurn;  // each hand's turn from rest, degrees about each axis of its parent's frame in turn
+  HandShape shape;
+  uint32_t seed;  // 0: the shape
+  Vector3 handTurn;
 };
 
-const HandPose handPoses[] = {
-    {"Fist", {{{30, 50, 60}, {80, 85, 80}, {80, 85, 80}, {80, 85, 80}, {80, 85, 80}}}, 0.0, 0, {}},
-    {"Point", {{{35, 45, 45}, {5, 8, 5}, {80, 85, 80}, {80, 85, 80}, {80, 85, 80}}}, 0.0, 0, {}},
-    {"PointBentHand", {{{35, 45, 45}, {5, 8, 5}, {80, 85, 80}, {80, 85, 80}, {80, 85, 80}}}, 0.0, 0, {25, 0, 20}},
-    {"Open", {{{5, 5, 5}, {5, 5, 5}, {5, 5, 5}, {5, 5, 5}, {5, 5, 5}}}, 10.0, 0, {}},
-    {"Random1", {}, 0.0, 1, {}},
-    {"Random2", {}, 0.0, 2, {-20, 15, 0}},
-    {"Random3", {}, 0.0, 3, {}},
+const HandRow handPoses[] = {
+    {"Fist", HandShape::Fist, 0, {}},
+    {"Point", HandShape::Point, 0, {}},
+    {"PointBentHand", HandShape::Point, 0, {25, 0, 20}},
+    {"Open", HandShape::Open, 0, {}},
+    {"Pinch", HandShape::Pinch, 0, {}},
+    {"V", HandShape::V, 0, {-15, 10, 0}},
+    {"Random1", HandShape::Relaxed, 1, {}},
+    {"Random2", HandShape::Relaxed, 2, {-20, 15, 0}},
+    {"Random3", HandShape::Relaxed, 3, {}},
 };
 
 // A small generator of the same numbers everywhere: 0 to 1.
@@ -64,7 +66,7 @@ CameraMatrices matricesOf(const ViewCamera& camera) {
   return m;
 }
 
-class HandFit : public PosingTest, public ::testing::WithParamInterface<HandPose> {
+class HandFit : public PosingTest, public ::testing::WithParamInterface<HandRow> {
  protected:
   void SetUp() override {
     PosingTest::SetUp();
@@ -79,27 +81,31 @@ class HandFit : public PosingTest, public ::testing::WithParamInterface<HandPose
   Model& hands() { return handsList.front(); }
   Model& withoutFingers() { return plainList.front(); }
 
-  // Sets both hands' fingers as the row says; gives the folds set, by side, finger and joint (radians).
-  std::array<std::array<std::array<double, fingerJointCount>, fingerCount>, 2> pose(const HandPose& row) {
+  // Sets both hands as the row says; gives the folds they hold, by side, finger and joint (radians).
+  std::array<std::array<std::array<double, fingerJointCount>, fingerCount>, 2> pose(const HandRow& row) {
     std::array<std::array<std::array<double, fingerJointCount>, fingerCount>, 2> set{};
     Random random{row.seed};
     for (int s = 0; s < 2; ++s) {
       const BodySide side = s == 0 ? BodySide::Left : BodySide::Right;
-      const HandHinges hinges = handHinges(hands(), side);
       Bone& hand = hands().bone(boneWithRole(BoneRole::Hand, side));
       const double mirror = side == BodySide::Left ? 1.0 : -1.0;
       hand.orientation = turnDegrees({0.0, 0.0, 1.0}, mirror * row.handTurn.z) *
                          turnDegrees({0.0, 1.0, 0.0}, mirror * row.handTurn.y) *
                          turnDegrees({1.0, 0.0, 0.0}, row.handTurn.x) * hand.restOrientation;
       keepBoneInRange(hands(), boneWithRole(BoneRole::Hand, side));
-      for (size_t f = 0; f < hinges.size(); ++f) {
-        const double spread = row.seed == 0 ? row.spread : 30.0 * random.next() - 15.0;
-        for (size_t j = 0; j < hinges[f].size(); ++j) {
-          const double fold = (row.seed == 0 ? row.folds[f][j] : 85.0 * random.next()) * degreesToRadians;
-          const FingerHinge& hinge = hinges[f][j];
-          hands().bone(hinge.bone).orientation =
-              foldedOrientation(hinge, fold, j == 0 ? hinge.restSpread + spread * degreesToRadians : 0.0);
-          set[static_cast<size_t>(s)][f][j] = fold;
+      HandPose shaped;
+      EXPECT_TRUE(handShapePose(hands(), side, row.shape, shaped));
+      for (const FingerBonePose& bone : shaped) hands().bone(bone.bone).orientation = bone.orientation;
+      const HandFrames frames = handFrames(hands(), side);
+      for (size_t f = 0; f < frames.bones.size(); ++f) {
+        const double spread = (30.0 * random.next() - 15.0) * degreesToRadians;
+        for (size_t j = 0; j < frames.bones[f].size(); ++j) {
+          Quaternion& orientation = hands().bone(frames.bones[f][j]).orientation;
+          if (row.seed != 0) {
+            orientation = fingerOrientation(frames.joints[f][j],
+                                            {85.0 * random.next() * degreesToRadians, j == 0 ? spread : 0.0});
+          }
+          set[static_cast<size_t>(s)][f][j] = fingerTurnOf(frames.joints[f][j], orientation).fold;
         }
       }
     }
@@ -172,6 +178,12 @@ TEST_P(HandFit, LandsEveryHandPointAndFoldsAsTheTruth) {
     EXPECT_LT(worstRight, 3.0);
     EXPECT_LT(fitted.worstPixels, 3.0);
     EXPECT_GE(fitted.worstPixels + 0.01, std::max(worstLeft, worstRight));
+    for (int b = humanBoneCount; b < hands().boneCount(); ++b) {
+      const Quaternion& q = hands().bone(b).orientation;
+      const Quaternion held = limitedOrientation(jointLimit(hands(), b), q);
+      EXPECT_NEAR(std::fabs(q.x * held.x + q.y * held.y + q.z * held.z + q.w * held.w), 1.0, 1e-9)
+          << hands().bone(b).role << " within its limit";
+    }
     if (!view.foldsReadBack) continue;
     for (int s = 0; s < 2; ++s) {
       const BodySide side = s == 0 ? BodySide::Left : BodySide::Right;
@@ -179,10 +191,10 @@ TEST_P(HandFit, LandsEveryHandPointAndFoldsAsTheTruth) {
       const Quaternion off =
           unitOrIdentity(hands().bone(hand).orientation * posed[static_cast<size_t>(hand)].conjugate());
       EXPECT_LT(2.0 * std::acos(std::min(1.0, std::fabs(off.w))) / degreesToRadians, 3.0) << "the hand's turn";
-      const HandHinges hinges = handHinges(hands(), side);
-      for (size_t f = 0; f < hinges.size(); ++f) {
-        for (size_t j = 0; j < hinges[f].size(); ++j) {
-          const double fold = foldOf(hinges[f][j], hands().bone(hinges[f][j].bone).orientation);
+      const HandFrames frames = handFrames(hands(), side);
+      for (size_t f = 0; f < frames.bones.size(); ++f) {
+        for (size_t j = 0; j < frames.bones[f].size(); ++j) {
+          const double fold = fingerTurnOf(frames.joints[f][j], hands().bone(frames.bones[f][j]).orientation).fold;
           EXPECT_NEAR(fold / degreesToRadians, truth[static_cast<size_t>(s)][f][j] / degreesToRadians, 5.0)
               << (s == 0 ? "left " : "right ") << fingerNames[f] << " joint " << j + 1;
         }
@@ -191,7 +203,7 @@ TEST_P(HandFit, LandsEveryHandPointAndFoldsAsTheTruth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Poses, HandFit, ::testing::ValuesIn(handPoses), caseName<HandPose>);
+INSTANTIATE_TEST_SUITE_P(Poses, HandFit, ::testing::ValuesIn(handPoses), caseName<HandRow>);
 
 // Without hand points the fingers stay at rest and the body is fitted as with them; a model
 // without fingers ignores hand points altogether.
@@ -245,21 +257,6 @@ TEST_F(HandFit, MissingHandPointsAreLeftToTheRest) {
     for (int joint = 0; joint < fingerJointCount; ++joint) {
       const Bone& bone = hands().bone(fingerBone(hands(), BodySide::Left, static_cast<Finger>(finger), joint));
       EXPECT_TRUE(same(bone.orientation, unitOrIdentity(bone.restOrientation))) << bone.role;
-    }
-  }
-}
-
-// The sample's fingers rest as a relaxed hand's, curled a little toward the palm: every joint
-// past the thumb's knuckle reads a fold between 0 and 45 degrees, the same on both hands.
-TEST_F(HandFit, RelaxedFingersFoldTowardThePalm) {
-  const HandHinges left = handHinges(hands(), BodySide::Left);
-  const HandHinges right = handHinges(hands(), BodySide::Right);
-  for (size_t f = 0; f < left.size(); ++f) {
-    for (size_t j = f == 0 ? 1 : 0; j < left[f].size(); ++j) {
-      EXPECT_GT(left[f][j].restFold, 0.0) << fingerNames[f] << " " << j + 1;
-      EXPECT_LT(left[f][j].restFold, 45.0 * degreesToRadians) << fingerNames[f] << " " << j + 1;
-      EXPECT_NEAR(left[f][j].restFold, right[f][j].restFold, 1e-9) << fingerNames[f] << " " << j + 1;
-      EXPECT_NEAR(left[f][j].restSpread, -right[f][j].restSpread, 1e-9) << fingerNames[f] << " " << j + 1;
     }
   }
 }

@@ -11,7 +11,7 @@
 #include "model/FingerRoles.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
-#include "posing/FingerHinges.h"
+#include "posing/FingerCurl.h"
 #include "posing/JointLimits.h"
 #include "posing/ReplayDirectory.h"
 #include "posing/ViewProjection.h"
@@ -114,10 +114,8 @@ OpenPosePerson curledHandsKeypoints() {
   EXPECT_TRUE(buildSceneModel(models, writeArchive(sampleCharacterWithHands()), error)) << error;
   Model& model = models.front();
   for (const BodySide side : {BodySide::Left, BodySide::Right}) {
-    for (const auto& finger : handHinges(model, side)) {
-      for (const FingerHinge& joint : finger)
-        model.bone(joint.bone).orientation = foldedOrientation(joint, 0.5 * fingerFoldMost, joint.restSpread);
-    }
+    for (int finger = 0; finger < fingerCount; ++finger)
+      EXPECT_TRUE(curlFinger(model, side, static_cast<Finger>(finger), 0.5));
   }
   model.position = {0.0, 0.0, -300.0};
   CameraMatrices camera;
