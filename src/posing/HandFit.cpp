@@ -133,25 +133,6 @@ double descend(Parameters& p, int count, const ResidualsOf& residualsOf, const K
   return cost;
 }
 
-// One hand's fit: its points, its fingers' frames and the pull toward where its bones were.
-struct HandProblem {
-  const Model* model = nullptr;
-  const HandKeypoints* points = nullptr;
-  std::array<bool, handPointCount> used{};
-  FittedView view;
-  HandFrames frames;
-  int hand = -1;
-  double restWeight = 1.0;
-};
-
-// Whether each bone of the finger after its knuckle hangs from the one before.
-bool isChain(const Model& model, const std::array<int, fingerJointCount>& bones) {
-  for (size_t j = 1; j < bones.size(); ++j) {
-    if (model.bone(bones[j]).parent != &model.bone(bones[j - 1])) return false;
-  }
-  return true;
-}
-
 // How far a finger's joints may turn: each fold from 0 to its most, the knuckle's spread either
 // way of its rest, radians.
 struct FingerRange {
@@ -165,6 +146,26 @@ FingerRange fingerRange(const Model& model, const std::array<int, fingerJointCou
     range.fold[j] = jointLimit(model, bones[j]).range.maxBend * degreesToRadians;
   range.spread = jointLimit(model, bones[0]).range.spread * degreesToRadians;
   return range;
+}
+
+// One hand's fit: its points, its fingers' frames and the pull toward where its bones were.
+struct HandProblem {
+  const Model* model = nullptr;
+  const HandKeypoints* points = nullptr;
+  std::array<bool, handPointCount> used{};
+  FittedView view;
+  HandFrames frames;
+  std::array<FingerRange, fingerCount> ranges{};  // by finger, thumb first
+  int hand = -1;
+  double restWeight = 1.0;
+};
+
+// Whether each bone of the finger after its knuckle hangs from the one before.
+bool isChain(const Model& model, const std::array<int, fingerJointCount>& bones) {
+  for (size_t j = 1; j < bones.size(); ++j) {
+    if (model.bone(bones[j]).parent != &model.bone(bones[j - 1])) return false;
+  }
+  return true;
 }
 
 // The finger's orientations for p: its knuckle's spread, then each joint's fold.
@@ -184,7 +185,7 @@ double fitFinger(const HandProblem& problem, int f, std::vector<Quaternion>& ori
   bool anyUsed = false;
   for (int j = 1; j <= fingerJointCount; ++j) anyUsed = anyUsed || problem.used[handPoint(f, j)];
   if (!anyUsed || !isChain(model, bones)) return 0.0;
-  const FingerRange range = fingerRange(model, bones);
+  const FingerRange& range = problem.ranges[static_cast<size_t>(f)];
   const Bone& knuckle = model.bone(bones[0]);
   const Frame parent = frameOf(model, orientations, static_cast<int>(knuckle.parent - model.bones.data()));
   const Vector3 knuckleJoint = parent.joint + parent.world.rotate(knuckle.jointInParent() * knuckle.parent->scale);
@@ -301,6 +302,7 @@ void fitHand(const Model& model, BodySide side, const HandKeypoints& points, con
   for (int f = 0; f < fingerCount; ++f) bases += problem.used[handPoint(f, 0)] ? 1 : 0;
   problem.hand = boneWithRole(BoneRole::Hand, side);
   problem.frames = handFrames(model, side);
+  for (size_t f = 0; f < problem.ranges.size(); ++f) problem.ranges[f] = fingerRange(model, problem.frames.bones[f]);
   problem.restWeight = restShare * handPixels(problem, orientations);
   // The hand as the body's fit left it and twisted either way about its own length: the
   // fingers' fit weighs which reading of the bases holds.
