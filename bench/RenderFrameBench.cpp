@@ -219,23 +219,12 @@ BENCHMARK(BM_Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Starts the scene on the archive of the description, as the program does on start-up.
-void startScene(const ArchiveDescription& description) {
-  session().archiveBytes = writeArchive(description);
-  std::string error;
-  if (!initScene(session(), 640, 480, error)) {
-    std::fprintf(stderr, "RenderFrameBench: the character is refused: %s\n", error.c_str());
-    std::exit(1);
-  }
-  resizeViewport(session(), 640, 480);
-}
-
 // A frame of the sample with hands, its fingers curled, or of the sample alone, against the
 // one-draw floor of the same triangles; the scene is the sample's again afterwards.
 void BM_HandsFrame(benchmark::State& state) {
   startSampleScene("RenderFrameBench");
   const bool hands = state.range(0) != 0;
-  startScene(hands ? handsCharacter() : sampleCharacter());
+  restartScene(hands ? handsCharacter() : sampleCharacter(), "RenderFrameBench");
   Model& model = session().models.front();
   for (int i = humanBoneCount; i < model.boneCount(); ++i) {
     model.bone(i).orientation = model.bone(i).orientation * Quaternion::axisAngle({1.0, 0.0, 0.0}, 0.5);
@@ -249,7 +238,7 @@ void BM_HandsFrame(benchmark::State& state) {
   state.counters["vsOneDraw"] = frameMs / oneDrawMs;
   state.counters["bones"] = model.boneCount();
   state.SetLabel(hands ? "62 bones, fingers curled" : "32 bones");
-  if (hands) startScene(sampleCharacter());
+  if (hands) restartScene(sampleCharacter(), "RenderFrameBench");
 }
 
 BENCHMARK(BM_HandsFrame)->ArgName("hands")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();

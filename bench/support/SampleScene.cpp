@@ -35,3 +35,13 @@ void startSampleScene(const char* benchmarkName, int width, int height) {
   }
   resizeViewport(session(), width, height);
 }
+
+void restartScene(const ArchiveDescription& description, const char* benchmarkName) {
+  session().archiveBytes = writeArchive(description);
+  std::string error;
+  if (!initScene(session(), 640, 480, error)) {
+    std::fprintf(stderr, "%s: the character is refused: %s\n", benchmarkName, error.c_str());
+    std::exit(1);
+  }
+  resizeViewport(session(), 640, 480);
+}

@@ -47,5 +47,14 @@ void attachSkin(Model& model, std::shared_ptr<SkinnedMesh> skin) {
     skin->restInverse[static_cast<size_t>(&bone - model.bones.data())] = affineInverse(unplaced * meshFrame);
   });
   for (size_t b = 0; b < model.bones.size(); ++b) model.bones[b].orientation = present[b];
+  skin->followers.assign(model.bones.size(), {});
+  for (size_t v = 0; v < skin->vertexCount(); ++v) {
+    for (size_t k = 0; k < skinInfluences; ++k) {
+      const size_t bone = skin->bones[v][k];
+      if (bone >= skin->followers.size()) continue;
+      const bool listed = !skin->followers[bone].empty() && skin->followers[bone].back() == v;
+      if (skin->weights[v][k] != 0.0f && !listed) skin->followers[bone].push_back(static_cast<uint32_t>(v));
+    }
+  }
   model.skin = std::move(skin);
 }

@@ -65,6 +65,9 @@ struct SkinnedMesh {
   // Per bone: from the model's frame to the bone's mesh frame in the rest pose, the pose the
   // positions are in (set by attachSkin).
   std::vector<Matrix4> restInverse;
+  // Per bone: the vertices that follow it with some weight, in index order (set by attachSkin),
+  // so that a turn of a few bones poses their vertices alone.
+  std::vector<std::vector<uint32_t>> followers;
   // Written by the drawing whenever the bones' pose has changed since it last posed them.
   SkinnedPose posed;
 

@@ -1,7 +1,8 @@
 // A skinned mesh posed on the processor into one vertex array and drawn with a few
-// glDrawRangeElements a pass (the range spares GL a scan of the indices). The bones' matrices are worked out on every call (a few dozen matrix
-// products), and the vertices are posed again only when those changed, so the 128 soft-shadow
-// passes of a frame pose once. Nothing here allocates once the first pose has sized the array.
+// glDrawRangeElements a pass (the range spares GL a scan of the indices). The bones' matrices
+// are worked out on every call (a few dozen matrix products), and only the vertices that follow
+// a bone whose matrix changed are posed again, so the 128 soft-shadow passes of a frame pose
+// once and a turned finger poses the finger's vertices alone. Nothing here allocates once the first pose has sized the array.
 
 #include "render/SkinnedDrawing.h"
 
@@ -35,45 +36,67 @@ BoneMatrix boneMatrixOf(const Matrix4& m) {
   return out;
 }
 
-// Each bone's turn from the rest pose to now, in the model's frame; true when one changed.
-bool updateBoneMatrices(const Model& model, SkinnedMesh& skin) {
+// Per bone index: whether its matrix changed since the vertices were last posed.
+using MovedBones = std::array<bool, boneIndexCount>;
+
+// Each bone's turn from the rest pose to now, in the model's frame; moved says which changed.
+// True when one did.
+bool updateBoneMatrices(const Model& model, SkinnedMesh& skin, MovedBones& moved) {
   const size_t count = std::min(skin.restInverse.size(), boneIndexCount);
-  bool changed = skin.posed.matrices.size() != boneIndexCount;
+  const bool sized = skin.posed.matrices.size() == boneIndexCount;
+  moved.fill(!sized);
   skin.posed.matrices.resize(boneIndexCount, unmoved);
+  bool changed = !sized;
   const Matrix4 unplaced = translationMatrix(-model.position.x, -model.position.y, -model.position.z);
   visitBoneFrames(model, [&](const Bone& bone, const Matrix4& meshFrame) {
     const auto index = static_cast<size_t>(&bone - model.bones.data());
     if (index >= count) return;
     const BoneMatrix matrix = boneMatrixOf(unplaced * meshFrame * skin.restInverse[index]);
-    if (matrix != skin.posed.matrices[index]) changed = true;
+    if (matrix == skin.posed.matrices[index]) return;
+    changed = true;
+    moved[index] = true;
     skin.posed.matrices[index] = matrix;
   });
   return changed;
 }
 
-void poseVertices(SkinnedMesh& skin) {
+void poseVertex(SkinnedMesh& skin, size_t v) {
+  const float* in = skin.positions.data() + 3 * v;
+  const BoneMatrix* matrices = skin.posed.matrices.data();
+  float px = 0.0f;
+  float py = 0.0f;
+  float pz = 0.0f;
+  for (size_t k = 0; k < skinInfluences; ++k) {
+    const float w = skin.weights[v][k];
+    const float* m = matrices[skin.bones[v][k]].data();
+    px += w * (m[0] * in[0] + m[3] * in[1] + m[6] * in[2] + m[9]);
+    py += w * (m[1] * in[0] + m[4] * in[1] + m[7] * in[2] + m[10]);
+    pz += w * (m[2] * in[0] + m[5] * in[1] + m[8] * in[2] + m[11]);
+  }
+  float* out = skin.posed.positions.data() + 3 * v;
+  out[0] = px;
+  out[1] = py;
+  out[2] = pz;
+}
+
+// Poses the vertices that follow a moved bone: every vertex when all is set or when the moved
+// bones' followers are most of the mesh, else those followers alone (a vertex of two moved bones
+// twice, to the same place). The others would come out where they are, so a hand shape poses
+// the fingers' vertices alone.
+void poseVertices(SkinnedMesh& skin, const MovedBones& moved, bool all) {
   const size_t count = skin.vertexCount();
   skin.posed.positions.resize(count * 3);
-  const float* in = skin.positions.data();
-  float* out = skin.posed.positions.data();
-  const BoneMatrix* matrices = skin.posed.matrices.data();
-  for (size_t v = 0; v < count; ++v) {
-    const float x = in[3 * v];
-    const float y = in[3 * v + 1];
-    const float z = in[3 * v + 2];
-    float px = 0.0f;
-    float py = 0.0f;
-    float pz = 0.0f;
-    for (int k = 0; k < skinInfluences; ++k) {
-      const float w = skin.weights[v][static_cast<size_t>(k)];
-      const float* m = matrices[skin.bones[v][static_cast<size_t>(k)]].data();
-      px += w * (m[0] * x + m[3] * y + m[6] * z + m[9]);
-      py += w * (m[1] * x + m[4] * y + m[7] * z + m[10]);
-      pz += w * (m[2] * x + m[5] * y + m[8] * z + m[11]);
-    }
-    out[3 * v] = px;
-    out[3 * v + 1] = py;
-    out[3 * v + 2] = pz;
+  size_t following = 0;
+  for (size_t bone = 0; bone < skin.followers.size(); ++bone) {
+    if (moved[bone]) following += skin.followers[bone].size();
+  }
+  if (all || skin.followers.empty() || following >= count / 2) {
+    for (size_t v = 0; v < count; ++v) poseVertex(skin, v);
+    return;
+  }
+  for (size_t bone = 0; bone < skin.followers.size(); ++bone) {
+    if (!moved[bone]) continue;
+    for (const uint32_t v : skin.followers[bone]) poseVertex(skin, v);
   }
 }
 
@@ -175,7 +198,8 @@ void poseSkinnedMesh(const Model& model) {
   SkinnedMesh* skin = model.skin.get();
   if (skin == nullptr) return;
   const bool sized = skin->posed.positions.size() == skin->positions.size();
-  if (updateBoneMatrices(model, *skin) || !sized) poseVertices(*skin);
+  MovedBones moved;
+  if (updateBoneMatrices(model, *skin, moved) || !sized) poseVertices(*skin, moved, !sized);
 }
 
 Vector3 posedSkinNormal(const SkinnedMesh& skin, uint32_t vertex) {

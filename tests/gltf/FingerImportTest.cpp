@@ -399,7 +399,7 @@ TEST(FingerImport, MoreBonesThanAVertexCanNameAreRefused) {
 
 // Opened as the program opens it, the skin's finger vertices follow their finger bone: turning
 // the left index finger's middle joint carries its vertices and those of the joint past it about
-// the joint, and leaves the hand's where they were.
+// the joint, and leaves the hand's where they were, exactly where posing every vertex puts them.
 TEST(FingerImport, ASkinnedFingerVertexFollowsItsFingerBone) {
   std::string directory = (std::filesystem::temp_directory_path() / "glilvan-fingers-XXXXXX").string();
   ASSERT_NE(mkdtemp(directory.data()), nullptr);
@@ -457,6 +457,11 @@ TEST(FingerImport, ASkinnedFingerVertexFollowsItsFingerBone) {
     }
   }
   for (const size_t v : verticesOf(hand)) EXPECT_LT((posedAt(v) - before[v]).length(), 1e-4) << "vertex " << v;
+  // The turn posed the finger's followers alone; every vertex is where posing them all puts it.
+  const std::vector<float> partly = skin->posed.positions;
+  skin->posed.positions.clear();
+  poseSkinnedMesh(model);
+  EXPECT_EQ(skin->posed.positions, partly);
 }
 
 // Extra bones' names are single tokens of printable ASCII, unique letter case aside, also
