@@ -78,7 +78,8 @@ TEST_P(OpenPoseReadBad, SaysWhyAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenPoseReadBad, ::testing::ValuesIn(badFiles), caseName<BadJson>);
 
-// The person asked for is the one read; a missing point stays missing; the canvas is the file's.
+// The person asked for is the one read; a missing point stays missing, and so do hands the file
+// does not list; the canvas is the file's.
 TEST(OpenPoseRead, ReadsTheAskedPersonOnTheFilesCanvas) {
   const std::string text = "{\"canvas_width\":640,\"canvas_height\":480,\"people\":[" + cocoPerson() + "," +
                            cocoPerson(50.0, static_cast<int>(OpenPosePoint::LeftEar)) + "]}";
@@ -89,6 +90,9 @@ TEST(OpenPoseRead, ReadsTheAskedPersonOnTheFilesCanvas) {
   EXPECT_DOUBLE_EQ(read.points[3].y, 206.0);
   EXPECT_DOUBLE_EQ(read.points[3].confidence, 0.9);
   EXPECT_EQ(read.points[static_cast<size_t>(OpenPosePoint::LeftEar)].confidence, 0.0);
+  for (const HandKeypoints* hand : {&read.hands.left, &read.hands.right}) {
+    for (const Keypoint& k : *hand) EXPECT_EQ(k.confidence, 0.0) << "a file without hand lists has no hand points";
+  }
   EXPECT_EQ(read.width, 640.0);
   EXPECT_EQ(read.height, 480.0);
   // Fitted to a 1600 × 960 viewport's height (twice the canvas), centred: 160 pixels each side.
@@ -138,4 +142,15 @@ TEST(OpenPoseRead, ReadsTheHandsWhereGiven) {
     EXPECT_DOUBLE_EQ(inView.left[0].y, (400.0 + 0.5) * 2.0 - 0.5) << right;
     EXPECT_EQ(inView.left[4].x, 0.0) << right;
   }
+  // Without a canvas the picture holds the hand points found too: the body's x 100 to 117 and
+  // y 200 to 234 with the hand's 300 to 320 and 400 to 420 make a box 220 high, 22 added round.
+  PersonKeypoints read;
+  std::string error;
+  ASSERT_TRUE(parseOpenPoseJson("{\"people\":[" + personWithHands("\"hand_left_keypoints_2d\":[" + values + "]") + "]}",
+                                0, read, error))
+      << error;
+  EXPECT_NEAR(read.left, 78.0, 1e-12);
+  EXPECT_NEAR(read.top, 178.0, 1e-12);
+  EXPECT_NEAR(read.width, 264.0, 1e-12);
+  EXPECT_NEAR(read.height, 264.0, 1e-12);
 }
