@@ -518,7 +518,7 @@ TEST_F(TwoBoneIkTest, MarkersLeaveTheMatrixStackAsTheyFoundItForAnyHinge) {
   for (const Quaternion& middle : {bent, turnDegrees(zAxis, 40.0), identity}) {
     makeChain(30.0, 20.0, tiltedRoot, middle, tiltedEnd);
     startTwoBoneIk(session());
-    drawIkChainMarkers(session().ikChain);
+    drawIkChainMarkers(session().ikChain, false);
     GLdouble after[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;

@@ -94,7 +94,7 @@ TEST_F(BoneMarkersTest, DiscIsHiddenBehindNearerGeometryAndWritesNoDepth) {
   const Model& model = makeSceneModel({root});
   drawModelSolid(model, glOf(model));
   session().interaction.dragMode = Roll;
-  drawBoneMarker(model.bones[0], session().interaction);
+  drawBoneMarker(model.bones[0], session().interaction, false);
   EXPECT_TRUE(colorNear(pixelAtPolar(centreX, centreY, 25.0, 135.0), {0, 0, 255}, 0)) << "hidden by the triangle";
   EXPECT_TRUE(isDisc(pixelAtPolar(centreX, centreY, 40.0, 250.0)));
   EXPECT_EQ(depthAt(centreX + static_cast<int>(40.0 * std::cos(250.0 * degreesToRadians)),
@@ -152,7 +152,7 @@ TEST_F(BoneMarkersTest, DiscLiesInThePlaneOfTheDragMode) {
     session().interaction.dragMode = c.mode;
     session().interaction.cameraYaw = c.cameraYaw;
     session().interaction.cameraPitch = c.cameraPitch;
-    drawBoneMarker(model.bones[1], session().interaction);
+    drawBoneMarker(model.bones[1], session().interaction, false);
 
     const int jointX = centreX + 100;
     if (c.gapDegrees == noGap) {
@@ -180,7 +180,7 @@ TEST_F(BoneMarkersTest, AxesShowTheBonesOwnFrameBeforeTheModeTurn) {
   root.orientation = turn(0, 0, 1, 90) * turn(1, 0, 0, 90);
   const Model& model = makeSceneModel({root});
   session().interaction.dragMode = Heading;
-  drawBoneMarker(model.bones[0], session().interaction);
+  drawBoneMarker(model.bones[0], session().interaction, false);
   EXPECT_TRUE(colorNear(strongestAround(centreX, centreY + 45, 1), {255, 0, 0}, 0));
   const Rgb right = pixelAt(centreX + 45, centreY);
   EXPECT_TRUE(right.g < 150 && right.b > 100)
