@@ -74,7 +74,7 @@ void drawOrientationMarker(const InteractionState& interaction) {
 }
 
 // Draws one line of text at (16, y) in the current colour as one bitmap, or readable: its
-// outline in that colour and the text over it in white; a line whose raster position lies
+// outline in that colour and the text inside it in white; a line whose raster position lies
 // outside the viewport is not drawn and not recorded.
 void drawStatusLine(StatusOverlay& overlay, int y, const char* text, size_t length, bool readable) {
   glRasterPos2i(statusTextLeft, y);
