@@ -1,5 +1,6 @@
 // One normal frame of the sample character at 640 × 480 on the offscreen context: solid with
-// the hard shadow, with the soft shadow, as fogged wireframe and split by the clip plane. Each
+// the hard shadow, with the soft shadow, as fogged wireframe, split by the clip plane, and solid
+// with the hard shadow and readable overlays (outlined text and marker). Each
 // is reported in milliseconds per frame and against floors measured in the same run: a frame
 // that only clears and swaps; the one-draw floor: the sample's triangles as posed, with their
 // colours, in one vertex array drawn with one glDrawArrays under the frame's camera (for the
@@ -92,7 +93,7 @@ void oneDrawFrame(bool softPasses) {
   glFinish();
 }
 
-enum class Scene { Floor, HardShadow, SoftShadow, Wireframe, ClipPlane };
+enum class Scene { Floor, HardShadow, SoftShadow, Wireframe, ClipPlane, ReadableOverlays };
 
 // The array as fogged polygon-mode lines in white, as the wireframe pass draws its outlines.
 void drawFloorOutlines() {
@@ -173,6 +174,7 @@ const char* sceneName(Scene scene) {
     case Scene::SoftShadow: return "solid, soft shadow";
     case Scene::Wireframe: return "wireframe, hard shadow";
     case Scene::ClipPlane: return "clip plane, hard shadow";
+    case Scene::ReadableOverlays: return "readable overlays, hard shadow";
   }
   return "";
 }
@@ -186,6 +188,7 @@ void setUpScene(Scene scene) {
   session().interaction.softShadows = scene == Scene::SoftShadow;
   session().interaction.wireframe = scene == Scene::Wireframe;
   session().interaction.clipPlaneMode = scene == Scene::ClipPlane;
+  session().interaction.readableOverlays = scene == Scene::ReadableOverlays;
   // The clip plane through the character's middle.
   session().interaction.clipPlanePosition = Vector3(0.0, -180.0, -400.0);
 }
@@ -215,7 +218,7 @@ void BM_Frame(benchmark::State& state) {
 
 BENCHMARK(BM_Frame)
     ->ArgName("scene")
-    ->DenseRange(static_cast<int>(Scene::Floor), static_cast<int>(Scene::ClipPlane))
+    ->DenseRange(static_cast<int>(Scene::Floor), static_cast<int>(Scene::ReadableOverlays))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

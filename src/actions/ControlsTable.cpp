@@ -73,6 +73,8 @@ constexpr ControlRow controlRows[] = {
     {"Panel: Add character",
      "Opens the model file named in the field above it (an archive, or a glTF model) and stands its character right of the others, up to four in the scene; it becomes the current model (`{` and `}` switch), and \"Write image set\" then has every character as its people. A file that cannot be opened is refused in an \"Error\" box"},
     {"Panel: Floor grid", "A grid on the floor y = 0, 100 units a cell, on/off; off at start"},
+    {"Panel: Readable overlays",
+     "On/off, off at start: the status text is drawn white on a black one-pixel outline, readable over any picture, and the drag-mode marker's disc is drawn as its yellow outline, so the bone it turns stays in sight. While a reference image is shown the overlays are drawn so whatever the switch says"},
     {"Panel: a pose of the library",
      "Applies the pose file to the whole model, to the selected bone and those below it, or mirrored, with the blend set beside it; one undo step; the title says what was applied (\"Applied wave.txt, at 50 %.\")"},
     {"Right drag", "Turns the camera: 0.3° of yaw per pixel across, 0.1° of pitch per pixel up or down"},

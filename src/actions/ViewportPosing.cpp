@@ -152,6 +152,10 @@ void toggleFeetPinned(Session& session) { session.interaction.feetPinned = !sess
 void toggleJointLimits(Session& session) { session.interaction.jointLimits = !session.interaction.jointLimits; }
 void toggleFloorGrid(Session& session) { session.interaction.floorGrid = !session.interaction.floorGrid; }
 
+void toggleReadableOverlays(Session& session) {
+  session.interaction.readableOverlays = !session.interaction.readableOverlays;
+}
+
 void switchOrbitCharacter(Session& session) {
   switchWithTitle(session, toggleOrbitCharacter, &InteractionState::orbitCharacter, "Orbit the character");
 }

@@ -45,6 +45,8 @@ void toggleFeetPinned(Session& session);
 void toggleJointLimits(Session& session);
 // The floor grid on or off.
 void toggleFloorGrid(Session& session);
+// Readable overlays on or off: outlined status text and drag-mode markers.
+void toggleReadableOverlays(Session& session);
 
 // The commands of these switches (the keys and the panel): each toggles its switch and says in
 // the title how it stands now ("Joint limits on."). The toggles above stay silent: start-up

@@ -113,6 +113,7 @@ std::string replayStateJson(Session& session, const std::vector<AnsweredBox>& bo
   state["feetPinned"] = s.feetPinned;
   state["jointLimits"] = s.jointLimits;
   state["floorGrid"] = s.floorGrid;
+  state["readableOverlays"] = s.readableOverlays;
   const SceneViewport scene = sceneViewport(session);
   state["sceneViewport"] = Json::array({scene.x, scene.y, scene.width, scene.height});
   state["orbitCentre"] = vectorJson(s.orbitCentre);

@@ -31,6 +31,7 @@ constexpr RememberedSwitch rememberedSwitches[] = {
     {"supersampling", &InteractionState::supersampling, toggleSupersampling},
     {"orbitCharacter", &InteractionState::orbitCharacter, toggleOrbitCharacter},
     {"floorGrid", &InteractionState::floorGrid, toggleFloorGrid},
+    {"readableOverlays", &InteractionState::readableOverlays, toggleReadableOverlays},
     {"feetPinned", &InteractionState::feetPinned, toggleFeetPinned},
     {"jointLimits", &InteractionState::jointLimits, toggleJointLimits},
 };

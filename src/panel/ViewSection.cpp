@@ -37,4 +37,5 @@ void viewSection(Session& session) {
   switchBox(session, "Pinned feet (p)", session.interaction.feetPinned, switchFeetPinned);
   switchBox(session, "Joint limits (l)", session.interaction.jointLimits, switchJointLimits);
   if (ImGui::Button("Drop to floor (g)")) dropToFloorEdit(session);
+  switchBox(session, "Readable overlays", session.interaction.readableOverlays, toggleReadableOverlays);
 }

@@ -30,11 +30,59 @@ double clampDistance(double d, const DistanceRange& range) {
   return d;
 }
 
-// The distance between the root bone's joint and the end bone's joint as the chain stands:
-// the middle bone's tip seen from the root bone's frame.
-double jointDistance(const Bone& root, const Bone& middle) {
-  const Vector3 middleTip = unitOrIdentity(middle.orientation).rotate({0.0, 0.0, middle.length});
-  return (Vector3(0.0, 0.0, root.length) + middleTip).length();
+// The distance between the root bone's joint and the end bone's joint as the chain stands,
+// seen from the root bone's frame: the middle joint where it sits on the root bone, and the end
+// joint where it sits on the middle bone (each a tip, or a joint offset off it).
+double jointDistance(const Bone& middle, const Bone& end) {
+  return (middle.jointInParent() + unitOrIdentity(middle.orientation).rotate(end.jointInParent())).length();
+}
+
+// A chain whose middle or end joint sits off its parent's tip: the two stretches of the chain
+// are the vectors to those joints, which the middle bone's turn about the hinge need not keep
+// across the hinge.
+bool hasJointOffset(const IkChain& chain) { return chain.middleBone->jointOffset || chain.endBone->jointOffset; }
+
+// The root-to-end distance of a chain with joint offsets as a function of the middle bone's
+// turn t about the unit hinge u, with a the middle joint in the root bone's frame and b the end
+// joint in the middle bone's: |a + turn(u, t) b|^2 = base + swing * cos(t - phase).
+struct OffsetChain {
+  double base = 0.0;
+  double swing = 0.0;
+  double phase = 0.0;
+};
+
+OffsetChain offsetChain(const IkChain& chain) {
+  const Vector3 a = chain.middleBone->jointInParent();
+  const Vector3 b = chain.endBone->jointInParent();
+  const Vector3& u = chain.axis;
+  const Vector3 aAcross = a - u * a.dot(u);
+  const Vector3 bAcross = b - u * b.dot(u);
+  return {a.dot(a) + b.dot(b) + 2.0 * a.dot(u) * b.dot(u), 2.0 * aAcross.length() * bAcross.length(),
+          std::atan2(aAcross.dot(u.cross(bAcross)), aAcross.dot(bAcross))};
+}
+
+DistanceRange offsetDistanceRange(const OffsetChain& offsets) {
+  return {std::sqrt(std::max(0.0, offsets.base - offsets.swing)) + 1.0,
+          std::sqrt(std::max(0.0, offsets.base + offsets.swing)) - 1.0};
+}
+
+DistanceRange chainDistanceRange(const IkChain& chain) {
+  if (hasJointOffset(chain)) return offsetDistanceRange(offsetChain(chain));
+  return distanceRange(std::fabs(chain.rootBone->length), std::fabs(chain.middleBone->length));
+}
+
+// The signed angle the middle bone turns by about the hinge u: the part of q's turn about u.
+double turnAbout(const Quaternion& q, const Vector3& u) { return 2.0 * std::atan2(q.v().dot(u), q.w); }
+
+// The middle bone's turn about the hinge for a root-to-end distance d on a chain with joint
+// offsets: of the two turns that give d, the one on the side of the saved turn. With no swing
+// the distance does not depend on the turn, so the middle bone keeps its saved turn.
+Quaternion offsetMiddleTurn(double d, const OffsetChain& offsets, const Quaternion& savedMiddle, const Vector3& axis) {
+  if (!(offsets.swing > 0.0)) return savedMiddle;
+  const double c = std::clamp((d * d - offsets.base) / offsets.swing, -1.0, 1.0);
+  const double fromPhase = std::remainder(turnAbout(savedMiddle, axis) - offsets.phase, 2.0 * M_PI);
+  const double turn = offsets.phase + (fromPhase < 0.0 ? -std::acos(c) : std::acos(c));
+  return Quaternion::axisAngle(axis, turn);
 }
 
 // The middle bone's turn for a root-to-end distance d: the bend whose cosine the law of
@@ -91,8 +139,7 @@ bool twoBoneChainFrom(Bone& end, IkChain& chain, double& distance) {
   chain.savedRootOrientation = root->orientation;
   chain.savedMiddleOrientation = middle->orientation;
   chain.savedEndOrientation = end.orientation;
-  const DistanceRange range = distanceRange(std::fabs(root->length), std::fabs(middle->length));
-  distance = clampDistance(jointDistance(*root, *middle), range);
+  distance = clampDistance(jointDistance(*middle, end), chainDistanceRange(chain));
   return true;
 }
 
@@ -107,14 +154,14 @@ void bendTheHumanWay(const Model& model, IkChain& chain) {
 
 bool twoBoneIkStep(const IkChain& chain, double distance, int dyUp, IkStep& step) {
   if (!chain.rootBone || !chain.middleBone || !chain.endBone) return false;
-  const double rootLength = std::fabs(chain.rootBone->length);
-  const double middleLength = std::fabs(chain.middleBone->length);
-  step.distance = clampDistance(distance + dyUp, distanceRange(rootLength, middleLength));
+  step.distance = clampDistance(distance + dyUp, chainDistanceRange(chain));
 
   // Unit copies of the saved pose keep every square root below defined, whatever norms a
   // pose file gave the bones.
   const Quaternion savedMiddle = unitOrIdentity(chain.savedMiddleOrientation);
-  step.middle = middleTurn(step.distance, rootLength, middleLength, savedMiddle, chain.axis);
+  step.middle = hasJointOffset(chain) ? offsetMiddleTurn(step.distance, offsetChain(chain), savedMiddle, chain.axis)
+                                      : middleTurn(step.distance, std::fabs(chain.rootBone->length),
+                                                   std::fabs(chain.middleBone->length), savedMiddle, chain.axis);
   double cosHalf = 1.0;
   const Quaternion share = halfTurn(savedMiddle * step.middle.conjugate(), cosHalf);
   step.angle = std::acos(cosHalf);

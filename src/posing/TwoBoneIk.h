@@ -32,7 +32,8 @@ bool twoBoneChainFrom(Bone& end, IkChain& chain, double& distance);
 // folds to the front, the lower leg to the back. Any other chain keeps its axis.
 void bendTheHumanWay(const Model& model, IkChain& chain);
 // One drag step from the wanted distance: dyUp pixels of upward motion change it; false when
-// the chain is not set up.
+// the chain is not set up. The distance is the one between the root and end joints where they
+// sit, at the parents' tips or at their joint offsets.
 bool twoBoneIkStep(const IkChain& chain, double distance, int dyUp, IkStep& step);
 
 // The unit axis about which the chain markers turn the disc by 90 degrees into the plane the

@@ -77,32 +77,57 @@ void drawRotationDisc() {
   glDisable(GL_BLEND);
 }
 
-void drawBoneMarker(const Bone& bone, const InteractionState& interaction) {
+void drawRotationRing() {
+  glColor3f(1.0f, 1.0f, 0.0f);
+  glDepthMask(GL_FALSE);
+  glBegin(GL_LINE_LOOP);
+  glVertex3i(0, 0, 0);
+  for (int i = 1; i <= discRimPoints; ++i) {
+    const double angle = i * discWedgeAngle;
+    glVertex2f(static_cast<float>(discRadius * std::cos(angle)), static_cast<float>(discRadius * std::sin(angle)));
+  }
+  glEnd();
+  glDepthMask(GL_TRUE);
+}
+
+namespace {
+
+void drawDragPlane(bool readable) {
+  if (readable) {
+    drawRotationRing();
+  } else {
+    drawRotationDisc();
+  }
+}
+
+}  // namespace
+
+void drawBoneMarker(const Bone& bone, const InteractionState& interaction, bool readable) {
   glPushMatrix();
   applyBoneTransform(bone, true);
   drawAxes();
   turnDiscIntoDragPlane(bone, interaction);
-  drawRotationDisc();
+  drawDragPlane(readable);
   glPopMatrix();
 }
 
 namespace {
 
 // The axes and the rotation disc at bone's joint, the disc turned by 90 degrees about turnAxis.
-void drawJointMarker(const Bone& bone, const Vector3& turnAxis) {
+void drawJointMarker(const Bone& bone, const Vector3& turnAxis, bool readable) {
   glPushMatrix();
   applyBoneTransform(bone, true);
   if (turnAxis.length() > 0.0) glRotated(90.0, turnAxis.x, turnAxis.y, turnAxis.z);
   drawAxes();
-  drawRotationDisc();
+  drawDragPlane(readable);
   glPopMatrix();
 }
 
 }  // namespace
 
-void drawIkChainMarkers(const IkChain& chain) {
+void drawIkChainMarkers(const IkChain& chain, bool readable) {
   if (!chain.middleBone || !chain.rootBone) return;
   const Vector3 turnAxis = ikMarkerTurnAxis(chain.axis);
-  drawJointMarker(*chain.middleBone, turnAxis);
-  drawJointMarker(*chain.rootBone, turnAxis);
+  drawJointMarker(*chain.middleBone, turnAxis, readable);
+  drawJointMarker(*chain.rootBone, turnAxis, readable);
 }

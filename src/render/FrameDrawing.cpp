@@ -21,16 +21,22 @@
 
 namespace {
 
+// Whether the overlays are drawn to read over any picture: the switch is on, or a reference
+// image, over which the plain ones are hardest to read, is shown.
+bool overlaysReadable(const FrameView& view) {
+  return view.interaction.readableOverlays || (view.reference != nullptr && referenceImageShown(*view.reference));
+}
+
 // The selected bone's marker at the current model's position; in the two-bone IK mode the
 // markers of the chain's joints instead.
-void drawSelectionMarker(const Model& model, const FrameView& view) {
+void drawSelectionMarker(const Model& model, const FrameView& view, bool readable) {
   if (view.interaction.selectedBone == nullptr) return;
   glPushMatrix();
   translateToModelPosition(model);
   if (view.interaction.dragMode == TwoBoneIK) {
-    drawIkChainMarkers(view.ikChain);
+    drawIkChainMarkers(view.ikChain, readable);
   } else {
-    drawBoneMarker(*view.interaction.selectedBone, view.interaction);
+    drawBoneMarker(*view.interaction.selectedBone, view.interaction, readable);
   }
   glPopMatrix();
 }
@@ -64,9 +70,10 @@ bool drawFrameScene(const FrameView& view, StatusOverlay& overlay, GiveWayCheck 
   drawModelPass(view.models, view.sceneGl, interaction);
   drawHoveredBone(view.sceneGl, interaction);
   if (interaction.floorGrid) drawFloorGrid();
-  drawSelectionMarker(*model, view);
+  const bool readable = overlaysReadable(view);
+  drawSelectionMarker(*model, view, readable);
   drawAxes();
   endSceneView(view, split);
-  drawOverlay(*model, interaction, view.width, view.height, overlay);
+  drawOverlay(*model, interaction, view.width, view.height, readable, overlay);
   return true;
 }

@@ -4,9 +4,13 @@
 
 #include "state/ReferenceImage.h"
 
+bool referenceImageShown(const ReferenceImage& reference) {
+  return !reference.path.empty() && reference.shown && reference.image.whole();
+}
+
 void drawReferenceImage(const ReferenceImage& reference, const SceneViewport& scene, int width, int height) {
   const RgbaImage& image = reference.image;
-  if (reference.path.empty() || !reference.shown || !image.whole() || width <= 0 || height <= 0) return;
+  if (!referenceImageShown(reference) || width <= 0 || height <= 0) return;
   const ImageRect rect = referenceImageRect(scene, image.width, image.height);
   if (rect.width <= 0.0f || rect.height <= 0.0f) return;
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT | GL_SCISSOR_BIT | GL_DEPTH_BUFFER_BIT |

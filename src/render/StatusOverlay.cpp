@@ -35,17 +35,23 @@ void addLine(StatusOverlay& overlay, int y, const char* text, size_t length) {
   line.text.assign(text, length);
 }
 
-// The bitmap of the status line at y showing text, composed when the text has changed. A line
-// off the grid of places shares the last one, which only costs it the reuse.
-const TextBitmap& statusLineBitmap(StatusOverlay& overlay, int y, std::string_view text) {
+// The bitmaps of the status line at y showing text, composed when the text has changed (the
+// outline only once it is wanted). A line off the grid of places shares the last one, which only
+// costs it the reuse.
+const ComposedLine& statusLineBitmaps(StatusOverlay& overlay, int y, std::string_view text, bool outlined) {
   const int place = std::clamp((topStatusLine - y) / statusLineSpacing, 0, static_cast<int>(maximumStatusLines) - 1);
   ComposedLine& line = overlay.composedLines[static_cast<size_t>(place)];
   if (!line.composed || line.text != text) {
     line.text.assign(text);
     composeTextBitmap(overlay.font, text, line.bitmap);
     line.composed = true;
+    line.outlined = false;
   }
-  return line.bitmap;
+  if (outlined && !line.outlined) {
+    outlineTextBitmap(line.bitmap, line.outline);
+    line.outlined = true;
+  }
+  return line;
 }
 
 // The model axes as the camera sees them, 48 pixels long, flattened onto the overlay's near
@@ -67,14 +73,27 @@ void drawOrientationMarker(const InteractionState& interaction) {
   glEnd();
 }
 
-// Draws one line of text at (16, y) as one bitmap; a line whose raster position lies outside
-// the viewport is not drawn and not recorded.
-void drawStatusLine(StatusOverlay& overlay, int y, const char* text, size_t length) {
+// Draws one line of text at (16, y) in the current colour as one bitmap, or readable: its
+// outline in that colour and the text inside it in white; a line whose raster position lies
+// outside the viewport is not drawn and not recorded.
+void drawStatusLine(StatusOverlay& overlay, int y, const char* text, size_t length, bool readable) {
   glRasterPos2i(statusTextLeft, y);
   GLboolean onScreen = GL_FALSE;
   glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &onScreen);
   if (onScreen != GL_TRUE) return;
-  drawTextBitmap(statusLineBitmap(overlay, y, std::string_view(text, length)));
+  const ComposedLine& line = statusLineBitmaps(overlay, y, std::string_view(text, length), readable);
+  if (readable) {
+    drawTextBitmap(line.outline);
+    // The raster position takes its colour when it is set, so the text's is set before it.
+    GLfloat outlineColour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, outlineColour);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glRasterPos2i(statusTextLeft, y);
+    drawTextBitmap(line.bitmap);
+    glColor4fv(outlineColour);
+  } else {
+    drawTextBitmap(line.bitmap);
+  }
   addLine(overlay, y, text, length);
 }
 
@@ -100,9 +119,9 @@ size_t formatSwitchesOn(const InteractionState& interaction, char (&line)[overla
 
 const char* dragModeName(DragMode mode) { return mode >= Heading && mode <= TwoBoneIK ? dragModeNames[mode] : ""; }
 
-void drawStatusText(const Model& model, const InteractionState& interaction, StatusOverlay& overlay) {
+void drawStatusText(const Model& model, const InteractionState& interaction, bool readable, StatusOverlay& overlay) {
   char line[overlayLineCapacity];
-  const auto drawLine = [&](int y) { drawStatusLine(overlay, y, line, std::strlen(line)); };
+  const auto drawLine = [&](int y) { drawStatusLine(overlay, y, line, std::strlen(line), readable); };
   glLoadIdentity();
   glColor3f(0.0f, 0.0f, 0.0f);
   std::snprintf(line, sizeof line, "Current model: %s", model.name.c_str());
@@ -128,9 +147,9 @@ void drawStatusText(const Model& model, const InteractionState& interaction, Sta
   }
   // The free status text is drawn from its own buffer as it stands; an empty one draws nothing.
   const size_t messageLength = strnlen(interaction.statusMessage, sizeof interaction.statusMessage);
-  if (messageLength > 0) drawStatusLine(overlay, 144, interaction.statusMessage, messageLength);
+  if (messageLength > 0) drawStatusLine(overlay, 144, interaction.statusMessage, messageLength, readable);
   const size_t switchesLength = formatSwitchesOn(interaction, line);
-  if (switchesLength > 0) drawStatusLine(overlay, 128, line, switchesLength);
+  if (switchesLength > 0) drawStatusLine(overlay, 128, line, switchesLength, readable);
 }
 
 }  // namespace
@@ -145,7 +164,7 @@ void setOverlayFont(StatusOverlay& overlay, BitmapFont font) {
   for (ComposedLine& line : overlay.composedLines) line.composed = false;
 }
 
-void drawOverlay(const Model& model, const InteractionState& interaction, int width, int height,
+void drawOverlay(const Model& model, const InteractionState& interaction, int width, int height, bool readable,
                  StatusOverlay& overlay) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -154,7 +173,7 @@ void drawOverlay(const Model& model, const InteractionState& interaction, int wi
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   drawOrientationMarker(interaction);
-  drawStatusText(model, interaction, overlay);
+  drawStatusText(model, interaction, readable, overlay);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);

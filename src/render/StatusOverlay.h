@@ -26,6 +26,8 @@ struct ComposedLine {
   bool composed = false;
   std::string text;
   TextBitmap bitmap;
+  bool outlined = false;  // outline is the bitmap's, composed when the line was first drawn readable
+  TextBitmap outline;
 };
 
 // The status overlay's font, the lines the last frame drew and the bitmaps composed for them.
@@ -45,5 +47,7 @@ void clearStatusLines(StatusOverlay& overlay);
 void setOverlayFont(StatusOverlay& overlay, BitmapFont font);
 // The orientation marker and the status text of model and the interaction state, under a
 // pixel-exact orthographic projection of a width × height client area; records the lines drawn.
-void drawOverlay(const Model& model, const InteractionState& interaction, int width, int height,
+// The text is black; readable, it is white on a black one-pixel outline, which reads over any
+// picture behind it.
+void drawOverlay(const Model& model, const InteractionState& interaction, int width, int height, bool readable,
                  StatusOverlay& overlay);

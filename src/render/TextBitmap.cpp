@@ -56,6 +56,24 @@ void copyGlyphBits(const platform::GlyphBitmap& glyph, int left, int bottom, Tex
   }
 }
 
+// Calls visit(x, y) for each pixel the bitmap sets, x from the left, y from the bottom row.
+template <typename Visit>
+void forEachSetPixel(const TextBitmap& bitmap, const Visit& visit) {
+  const size_t bytes = rowBytes(bitmap.width);
+  for (int y = 0; y < bitmap.height; ++y) {
+    const uint8_t* row = bitmap.rows.data() + bytes * static_cast<size_t>(y);
+    for (int x = 0; x < bitmap.width; ++x) {
+      if ((row[x / 8] & (0x80 >> (x % 8))) != 0) visit(x, y);
+    }
+  }
+}
+
+void setPixel(TextBitmap& bitmap, int x, int y, bool on) {
+  uint8_t& byte = bitmap.rows[rowBytes(bitmap.width) * static_cast<size_t>(y) + static_cast<size_t>(x / 8)];
+  const auto bit = static_cast<uint8_t>(0x80 >> (x % 8));
+  byte = static_cast<uint8_t>(on ? byte | bit : byte & ~bit);
+}
+
 }  // namespace
 
 void composeTextBitmap(const BitmapFont& font, std::string_view text, TextBitmap& line) {
@@ -80,6 +98,24 @@ void composeTextBitmap(const BitmapFont& font, std::string_view text, TextBitmap
   placeGlyphs(font, text, [&](const platform::GlyphBitmap& glyph, int x, int y) {
     copyGlyphBits(glyph, x - left, y - bottom, line);
   });
+}
+
+void outlineTextBitmap(const TextBitmap& text, TextBitmap& outline) {
+  const bool empty = text.width == 0 || text.height == 0;
+  outline.width = empty ? 0 : text.width + 2;
+  outline.height = empty ? 0 : text.height + 2;
+  outline.originX = text.originX + (empty ? 0.0f : 1.0f);
+  outline.originY = text.originY + (empty ? 0.0f : 1.0f);
+  outline.advance = text.advance;
+  outline.rows.assign(rowBytes(outline.width) * static_cast<size_t>(outline.height), 0);
+  // The text's pixel (x, y) is the outline's (x + 1, y + 1): each one sets its eight neighbours
+  // and itself, and the text's own pixels are then cleared.
+  forEachSetPixel(text, [&](int x, int y) {
+    for (int row = y; row <= y + 2; ++row) {
+      for (int column = x; column <= x + 2; ++column) setPixel(outline, column, row, true);
+    }
+  });
+  forEachSetPixel(text, [&](int x, int y) { setPixel(outline, x + 1, y + 1, false); });
 }
 
 void drawTextBitmap(const TextBitmap& line) {

@@ -27,6 +27,12 @@ struct TextBitmap {
 // advances must be whole pixels, as rasterizeGuiFont gives them.
 void composeTextBitmap(const BitmapFont& font, std::string_view text, TextBitmap& line);
 
+// Makes outline the bitmap of every pixel that text leaves clear next to one it sets (across,
+// along or diagonally): one pixel wider on each side, drawn from the same raster position and
+// advancing as far. Drawn dark around light text, it keeps the text readable over any picture;
+// the two share no pixel, so neither hides the other whatever the depth test says.
+void outlineTextBitmap(const TextBitmap& text, TextBitmap& outline);
+
 // Draws line with one glBitmap at the current raster position and moves that position on by
 // the line's advance. Leaves the pixel unpack state as it found it.
 void drawTextBitmap(const TextBitmap& line);

@@ -48,6 +48,7 @@ struct InteractionState {
   bool feetPinned = false;             // turning the root or hip, or moving the model, keeps the feet
   bool jointLimits = false;            // edits keep a human character's bones in their ranges
   bool floorGrid = false;              // a grid is drawn on the floor y = 0
+  bool readableOverlays = false;       // outlined status text and markers, readable over any picture
   bool reaching = false;               // this left drag moves the selected bone's tip to the pointer
   Vector3 reachPlanePoint;             // the tip when the reach began: the pointer moves in its plane
   double wheelBase = 0.0;              // the distance the wheel's notches count from

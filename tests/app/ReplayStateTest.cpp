@@ -55,6 +55,7 @@ TEST_F(ReplayStateTest, HoldsEveryKeyInOrder) {
                                              "feetPinned",
                                              "jointLimits",
                                              "floorGrid",
+                                             "readableOverlays",
                                              "sceneViewport",
                                              "orbitCentre",
                                              "modelBounds",

@@ -46,12 +46,14 @@ TEST_F(ViewSettingsTest, SwitchesComeBackInTheNextRun) {
   session().interaction.softShadows = true;
   session().interaction.floorGrid = true;
   session().interaction.jointLimits = true;
+  session().interaction.readableOverlays = true;
   saveViewSettings(session());
   session().interaction = InteractionState{};
   loadViewSettings(session());
   EXPECT_TRUE(session().interaction.softShadows);
   EXPECT_TRUE(session().interaction.floorGrid);
   EXPECT_TRUE(session().interaction.jointLimits);
+  EXPECT_TRUE(session().interaction.readableOverlays);
   EXPECT_FALSE(session().interaction.wireframe);
   EXPECT_FALSE(session().interaction.feetPinned);
 }

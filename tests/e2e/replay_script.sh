@@ -87,7 +87,7 @@ keys = ["title", "viewport", "currentModelIndex", "currentModel", "selectedBoneI
         "clipPlaneAngleZ", "supersampling", "clipPlaneMode", "softShadows", "moveModelMode", "wireframe", "dragging",
         "dragStartedWithRight", "lastMouse", "ikDistance", "statusMessage", "modelPosition", "undoSteps", "redoSteps",
         "panelVisible", "time", "keys", "playing", "orbitCharacter", "feetPinned", "jointLimits", "floorGrid",
-        "sceneViewport", "orbitCentre", "modelBounds", "bones", "statusLines", "messageBoxes", "library",
+        "readableOverlays", "sceneViewport", "orbitCentre", "modelBounds", "bones", "statusLines", "messageBoxes", "library",
         "reference"]
 for s in states:
     assert list(s) == keys, list(s)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "state/InteractionState.h"
 #include "model/BoneRoles.h"
+#include "posing/BonePlacement.h"
 #include "posing/PosingFixture.h"
 #include "posing/SampleFixture.h"
 #include "actions/BoneDrag.h"
@@ -305,6 +307,69 @@ TEST_P(HingeChain, ThePoseDependsOnlyOnTheDistanceNotOnThePath) {
 
 INSTANTIATE_TEST_SUITE_P(Chains, HingeChain, hingeChains, caseName<HingeChainCase>);
 
+// Chains whose middle or end joint sits off its parent's tip, as a finger's knuckle sits off
+// the hand's: the joint offsets are the joints' real places, in the parent's frame.
+struct OffsetChainCase {
+  const char* name;
+  std::optional<Vector3> middleJoint;
+  std::optional<Vector3> endJoint;
+  Quaternion middle;
+};
+
+const auto offsetChains = ::testing::Values(OffsetChainCase{"MiddleOffTheRootsTip", Vector3{6.0, -4.0, 22.0},
+                                                            std::nullopt, turnDegrees(xAxis, 60.0)},
+                                            OffsetChainCase{"EndOffTheMiddlesTip", std::nullopt,
+                                                            Vector3{-5.0, 3.0, 14.0}, turnDegrees(flatAxis, 100.0)},
+                                            OffsetChainCase{"BothOffAndAlongTheHinge", Vector3{8.0, 2.0, 25.0},
+                                                            Vector3{3.0, 7.0, 12.0}, turnDegrees(xAxis, 250.0)});
+
+class OffsetChain : public TwoBoneIkTest, public ::testing::WithParamInterface<OffsetChainCase> {
+ protected:
+  void SetUp() override {
+    TwoBoneIkTest::SetUp();
+    const OffsetChainCase& c = GetParam();
+    makeChain(30.0, 20.0, tiltedRoot, c.middle, tiltedEnd);
+    chainMiddle().jointOffset = c.middleJoint;
+    chainEnd().jointOffset = c.endJoint;
+  }
+
+  double realRootToEndDistance() {
+    return (placeBone(model, chainEnd()).joint - placeBone(model, chainRoot()).joint).length();
+  }
+};
+
+TEST_P(OffsetChain, RootToEndDistanceBetweenTheRealJointsFollowsTheWantedDistance) {
+  startTwoBoneIk(session());
+  EXPECT_NEAR(session().interaction.ikDistance, realRootToEndDistance(), 1e-9);
+  for (int step : dragSteps) {
+    dragUp(step);
+    expectChainFinite();
+    EXPECT_NEAR(realRootToEndDistance(), session().interaction.ikDistance, 1e-9) << "after " << step;
+  }
+}
+
+TEST_P(OffsetChain, AStepWithNoMotionKeepsThePoseItWasSetUpFrom) {
+  const std::vector<Quaternion> before = orientations();
+  startTwoBoneIk(session());
+  dragUp(0);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(sameRotation(model.bones[i].orientation, before[i])) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, OffsetChain, offsetChains, caseName<OffsetChainCase>);
+
+TEST_P(HingeChain, JointOffsetsAtTheParentsTipsBendAsTheTipsDo) {
+  startTwoBoneIk(session());
+  for (int step : dragSteps) dragUp(step);
+  const std::vector<Quaternion> atTips = orientations();
+  const HingeChainCase& c = GetParam();
+  makeChain(c.rootLength, c.middleLength, c.root, c.middle, c.end);
+  chainMiddle().jointOffset = Vector3{0.0, 0.0, c.rootLength};
+  chainEnd().jointOffset = Vector3{0.0, 0.0, c.middleLength};
+  startTwoBoneIk(session());
+  for (int step : dragSteps) dragUp(step);
+  for (size_t i = 0; i < atTips.size(); ++i) EXPECT_TRUE(sameRotation(model.bones[i].orientation, atTips[i])) << i;
+}
+
 TEST_F(TwoBoneIkTest, EqualLengthsKeepTheDirectionFromRootToEnd) {
   for (const Quaternion& middle :
        {turnDegrees(flatAxis, 100.0), turnDegrees(xAxis, 250.0), turnDegrees(yAxis, 45.0) * negatedScalar,
@@ -453,7 +518,7 @@ TEST_F(TwoBoneIkTest, MarkersLeaveTheMatrixStackAsTheyFoundItForAnyHinge) {
   for (const Quaternion& middle : {bent, turnDegrees(zAxis, 40.0), identity}) {
     makeChain(30.0, 20.0, tiltedRoot, middle, tiltedEnd);
     startTwoBoneIk(session());
-    drawIkChainMarkers(session().ikChain);
+    drawIkChainMarkers(session().ikChain, false);
     GLdouble after[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;

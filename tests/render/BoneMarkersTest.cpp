@@ -86,6 +86,45 @@ TEST_F(BoneMarkersTest, DiscHasAGapAboutPlusXAndAlternatingWedges) {
   EXPECT_EQ(shading, GL_SMOOTH);
 }
 
+// The readable marker over an opaque square filling the disc: along each ray from the joint
+// the square's pixels stay as they were but where the one-pixel rim crosses it in opaque
+// yellow; the gap shows the square, its edges are yellow too.
+TEST_F(BoneMarkersTest, RingOutlinesTheDiscAndLeavesWhatIsBehindItInSight) {
+  const Rgb blue{0, 0, 255};
+  const Rgb yellow{255, 255, 0};
+  FixtureBone root;
+  root.vertices = {vertexAt(-70, -70, -10), vertexAt(70, -70, -10), vertexAt(70, 70, -10), vertexAt(-70, 70, -10)};
+  root.primitives = {coloredPrimitive('0', {0, 1, 2}, {blue, blue, blue}),
+                     coloredPrimitive('0', {0, 2, 3}, {blue, blue, blue})};
+  const Model& model = makeSceneModel({root});
+  drawModelSolid(model, glOf(model));
+  drawRotationRing();
+  for (double degrees : {40.0, 100.0, 190.0, 300.0}) {
+    SCOPED_TRACE(degrees);
+    int rim = 0;
+    for (double radius = 6.0; radius <= 68.0; radius += 0.5) {
+      const Rgb pixel = pixelAtPolar(centreX, centreY, radius, degrees);
+      const bool onRim = colorNear(pixel, yellow, 0);
+      EXPECT_TRUE(onRim || colorNear(pixel, blue, 0)) << radius;
+      if (onRim) {
+        EXPECT_GT(radius, 56.0);
+        EXPECT_LT(radius, 62.0);
+        ++rim;
+      }
+    }
+    EXPECT_GT(rim, 0);
+  }
+  EXPECT_TRUE(colorNear(pixelAtPolar(centreX, centreY, 45.0, 0.0), blue, 0)) << "the gap";
+  bool gapEdge = false;
+  for (double degrees = 20.0; degrees <= 25.0; degrees += 0.5) {
+    gapEdge = gapEdge || colorNear(pixelAtPolar(centreX, centreY, 30.0, degrees), yellow, 0);
+  }
+  EXPECT_TRUE(gapEdge) << "the gap's edge";
+  GLboolean depthWrites = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  EXPECT_TRUE(depthWrites);
+}
+
 TEST_F(BoneMarkersTest, DiscIsHiddenBehindNearerGeometryAndWritesNoDepth) {
   // An opaque triangle 10 units in front of the disc, over its upper left quarter.
   FixtureBone root;
@@ -94,7 +133,7 @@ TEST_F(BoneMarkersTest, DiscIsHiddenBehindNearerGeometryAndWritesNoDepth) {
   const Model& model = makeSceneModel({root});
   drawModelSolid(model, glOf(model));
   session().interaction.dragMode = Roll;
-  drawBoneMarker(model.bones[0], session().interaction);
+  drawBoneMarker(model.bones[0], session().interaction, false);
   EXPECT_TRUE(colorNear(pixelAtPolar(centreX, centreY, 25.0, 135.0), {0, 0, 255}, 0)) << "hidden by the triangle";
   EXPECT_TRUE(isDisc(pixelAtPolar(centreX, centreY, 40.0, 250.0)));
   EXPECT_EQ(depthAt(centreX + static_cast<int>(40.0 * std::cos(250.0 * degreesToRadians)),
@@ -152,7 +191,7 @@ TEST_F(BoneMarkersTest, DiscLiesInThePlaneOfTheDragMode) {
     session().interaction.dragMode = c.mode;
     session().interaction.cameraYaw = c.cameraYaw;
     session().interaction.cameraPitch = c.cameraPitch;
-    drawBoneMarker(model.bones[1], session().interaction);
+    drawBoneMarker(model.bones[1], session().interaction, false);
 
     const int jointX = centreX + 100;
     if (c.gapDegrees == noGap) {
@@ -180,7 +219,7 @@ TEST_F(BoneMarkersTest, AxesShowTheBonesOwnFrameBeforeTheModeTurn) {
   root.orientation = turn(0, 0, 1, 90) * turn(1, 0, 0, 90);
   const Model& model = makeSceneModel({root});
   session().interaction.dragMode = Heading;
-  drawBoneMarker(model.bones[0], session().interaction);
+  drawBoneMarker(model.bones[0], session().interaction, false);
   EXPECT_TRUE(colorNear(strongestAround(centreX, centreY + 45, 1), {255, 0, 0}, 0));
   const Rgb right = pixelAt(centreX + 45, centreY);
   EXPECT_TRUE(right.g < 150 && right.b > 100)

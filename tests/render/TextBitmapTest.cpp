@@ -161,6 +161,53 @@ TEST_F(TextBitmapTest, OneBitmapSetsTheBitsOfTheGlyphsDrawnOneByOne) {
   }
 }
 
+// Text drawn whole, then its outline alone from the same place: the outline's pixels are
+// exactly those next to the text's (across, along or diagonally) that the text leaves clear,
+// at the window's edges too, and it advances as far.
+TEST_F(TextBitmapTest, OutlineSetsThePixelsNextToTheTextAndNoneOfItsOwn) {
+  const struct {
+    const char* text;
+    int x;
+    int y;
+  } cases[] = {{"Current bone: l_arm_lower", 10, 60}, {"jgpqy_,;", 0, 1}, {"TTTT", 140, 110}, {"", 30, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextBitmap text;
+    composeTextBitmap(font, c.text, text);
+    TextBitmap outline;
+    outlineTextBitmap(text, outline);
+    clear();
+    glRasterPos2i(c.x, c.y);
+    drawTextBitmap(text);
+    const float textAdvance = rasterX();
+    const std::vector<uint8_t> textPixels = readPixels(width, height);
+    clear();
+    glRasterPos2i(c.x, c.y);
+    drawTextBitmap(outline);
+    EXPECT_FLOAT_EQ(rasterX(), textAdvance);
+    const std::vector<uint8_t> outlinePixels = readPixels(width, height);
+    const auto nextToText = [&](int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx;
+          const int ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < width && ny < height && isDark(textPixels, nx, ny)) return true;
+        }
+      }
+      return false;
+    };
+    int outlined = 0;
+    for (int y = 1; y < height - 1; ++y) {
+      for (int x = 1; x < width - 1; ++x) {
+        const bool expected = !isDark(textPixels, x, y) && nextToText(x, y);
+        ASSERT_EQ(isDark(outlinePixels, x, y), expected) << x << ", " << y;
+        outlined += expected ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(outlined > 0, std::string(c.text) != "");
+  }
+}
+
 TEST_F(TextBitmapTest, TextWithoutGlyphsDrawsNothingAndStaysPut) {
   const struct {
     std::string text;
