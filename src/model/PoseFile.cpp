@@ -93,6 +93,19 @@ bool scanPoseLine(const char* text, PoseLine& line) {
 // each line as four numbers and a bone's name skips the line as an unknown bone.
 constexpr std::string_view placementName = "@position";
 
+// The name of a line that keeps a bone's rest orientation, the bone's name following it: no
+// bone has it either, so a reader of bone lines skips the line too.
+constexpr std::string_view restName = "@rest";
+
+// The index of the model's bone of that name, ignoring ASCII case, or -1 when none has it.
+int boneNamed(const Model& model, std::string_view name) {
+  if (name.empty() || name.size() > maxNameLength) return -1;
+  for (int i = 0; i < model.boneCount(); ++i) {
+    if (equalIgnoringAsciiCase(model.bone(i).name, name)) return i;
+  }
+  return -1;
+}
+
 // The placement that follows the name on a placement line: three finite numbers, else false.
 bool scanPlacement(const char* text, Vector3& position) {
   while (isSpace(*text)) ++text;
@@ -116,14 +129,19 @@ bool writeFixed(std::FILE* file, double value) {
   return result.ec == std::errc() && writeText(file, text, static_cast<size_t>(result.ptr - text));
 }
 
+// Writes the quaternion's x, y, z and w as writeFixed does, each followed by a space.
+bool writeTurn(std::FILE* file, const Quaternion& q) {
+  for (const double value : {q.x, q.y, q.z, q.w}) {
+    if (!writeFixed(file, value) || !writeText(file, " ", 1)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Bone::writePoseLine(std::FILE* file) const {
-  const double values[4] = {orientation.x, orientation.y, orientation.z, orientation.w};
-  for (const double value : values) {
-    if (!writeFixed(file, value) || !writeText(file, " ", 1)) return false;
-  }
-  return writeText(file, name.data(), name.size()) && writeText(file, "\n", 1) && !std::ferror(file);
+  return writeTurn(file, orientation) && writeText(file, name.data(), name.size()) && writeText(file, "\n", 1) &&
+         !std::ferror(file);
 }
 
 bool Model::writePose(std::FILE* file) const {
@@ -140,9 +158,19 @@ bool Model::writePose(std::FILE* file) const {
   return writeText(file, "\n", 1) && !std::ferror(file) && allWritten;
 }
 
-bool Model::readPose(std::string_view text) {
+bool Model::writeRestLines(std::FILE* file) const {
+  bool allWritten = true;
+  for (const Bone& b : bones) {
+    allWritten = writeTurn(file, b.restOrientation) && writeText(file, restName.data(), restName.size()) &&
+                 writeText(file, " ", 1) && writeText(file, b.name.data(), b.name.size()) && writeText(file, "\n", 1) &&
+                 allWritten;
+  }
+  return !std::ferror(file) && allWritten;
+}
+
+bool Model::readPose(std::string_view text, PoseFileRest* rest) {
   bool placed = false;
-  const int count = boneCount();
+  if (rest != nullptr) rest->assign(bones.size(), std::nullopt);
   char buffer[lineBufferSize];
   size_t at = 0;
   while (at < text.size()) {
@@ -159,27 +187,29 @@ bool Model::readPose(std::string_view text) {
       placed = scanPlacement(line.name.data(), position) || placed;
       continue;
     }
-    for (int i = 0; i < count; ++i) {
-      if (equalIgnoringAsciiCase(bone(i).name, line.name)) {
-        bone(i).orientation = line.orientation;
-        break;
-      }
+    if (line.name == restName) {
+      const int named = boneNamed(*this, scanToken(line.name.data() + restName.size()));
+      if (rest != nullptr && named >= 0) (*rest)[static_cast<size_t>(named)] = line.orientation;
+      continue;
     }
+    const int named = boneNamed(*this, line.name);
+    if (named >= 0) bone(named).orientation = line.orientation;
   }
   return placed;
 }
 
-FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error, bool* placed) {
+FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error, bool* placed,
+                            PoseFileRest* rest) {
   std::vector<uint8_t> bytes;
   const FileReadResult result = readRegularFile(path, poseFileLimit, bytes, error);
   if (result == FileReadResult::Read) {
-    const bool read = model.readPose(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const bool read = model.readPose(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), rest);
     if (placed != nullptr) *placed = read;
   }
   return result;
 }
 
-bool savePoseFile(const Model& model, const std::string& path, std::string& error) {
+bool savePoseFile(const Model& model, const std::string& path, std::string& error, RestLines restLines) {
   // The pose lines are written as a file would be written, into memory, then to the disk whole.
   char* text = nullptr;
   size_t length = 0;
@@ -188,7 +218,7 @@ bool savePoseFile(const Model& model, const std::string& path, std::string& erro
     error = os::lastSystemReason();
     return false;
   }
-  const bool written = model.writePose(memory);
+  const bool written = model.writePose(memory) && (restLines == RestLines::Omitted || model.writeRestLines(memory));
   std::fclose(memory);
   const std::string bytes(text, length);
   std::free(text);
