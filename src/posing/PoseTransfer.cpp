@@ -44,6 +44,8 @@ std::vector<Quaternion> worldTurns(std::span<const TransferBone> bones, std::spa
 
 std::vector<Quaternion> transferTurns(std::span<const TransferBone> bones, std::span<const Quaternion> sourceRest,
                                       std::span<const Quaternion> sourcePose, std::span<const Quaternion> targetRest) {
+  const size_t count = bones.size();
+  if (sourceRest.size() != count || sourcePose.size() != count || targetRest.size() != count) return {};
   const std::vector<Quaternion> sourceRestWorld = worldTurns(bones, sourceRest);
   const std::vector<Quaternion> sourceWorld = worldTurns(bones, sourcePose);
   const std::vector<Quaternion> targetRestWorld = worldTurns(bones, targetRest);

@@ -37,6 +37,7 @@ struct TransferBone {
 };
 
 // transferPose for any skeleton: every span holds one orientation per bone of bones, in its
-// order; a bone whose parent is not earlier is taken as a root.
+// order, and so does the result; a bone whose parent is not earlier is taken as a root. Spans
+// of other sizes give an empty result.
 std::vector<Quaternion> transferTurns(std::span<const TransferBone> bones, std::span<const Quaternion> sourceRest,
                                       std::span<const Quaternion> sourcePose, std::span<const Quaternion> targetRest);

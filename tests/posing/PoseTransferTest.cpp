@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "posing/Directions.h"
 #include "posing/PosingFixture.h"
@@ -123,4 +124,14 @@ TEST(PoseTransfer, OrientationsOfNoDirectionGiveUnitTurns) {
   for (const HumanTurns& result : {transferPose(zero, zero, rest), transferPose(rest, zero, zero)}) {
     for (const Quaternion& q : result) EXPECT_TRUE(finiteUnit(q, 1e-12));
   }
+}
+
+TEST(PoseTransfer, TurnsOfAnotherCountThanTheBonesGiveNothing) {
+  const std::vector<TransferBone> bones{{-1, false}, {0, true}};
+  const std::vector<Quaternion> two{identity, identity};
+  const std::vector<Quaternion> one{identity};
+  EXPECT_EQ(transferTurns(bones, two, two, two).size(), 2u);
+  EXPECT_TRUE(transferTurns(bones, one, two, two).empty());
+  EXPECT_TRUE(transferTurns(bones, two, one, two).empty());
+  EXPECT_TRUE(transferTurns(bones, two, two, one).empty());
 }
