@@ -55,15 +55,17 @@ struct Model {
   // "0.000000 0.000000 0.000000 1.000000 @position X Y Z". Returns false when a write failed.
   bool writePose(std::FILE* file) const;
   // Writes each bone's rest orientation, in index order, as a line that a reader of bone lines
-  // skips: "X Y Z W @rest BONENAME", so a pose saved on one character can be carried onto
-  // another that rests differently. Returns false when a write failed.
+  // skips: "X Y Z W @rest BONENAME ROLE" (no role for a bone without one), so a pose saved on
+  // one character can be carried onto another that rests differently, even with other bone
+  // names. Returns false when a write failed.
   bool writeRestLines(std::FILE* file) const;
   // Applies every usable line of a pose file's text to the bone it names (a zero quaternion
   // makes a line unusable; others are scaled to unit norm unless six-decimal rounding explains
   // their norm). Lines are taken in pieces of at most 1023 characters, as a line reader with
   // a 1024-byte buffer would. A placement line with three finite numbers sets the position;
   // returns whether one did (without one the position stays as it is). When rest is not null
-  // it is sized to the bones and given the orientation of every usable rest line that names a
-  // bone (see writeRestLines); the bones' orientations are set from the pose lines alone.
+  // it is sized to the bones and given the orientation of every usable rest line, on the bone
+  // of its name, else of its role (see writeRestLines); and a pose line that names no bone
+  // poses the bone whose role its rest line gives, unless a line names that bone itself.
   bool readPose(std::string_view text, PoseFileRest* rest = nullptr);
 };

@@ -332,3 +332,27 @@ TEST(ModelPoseFile, UnusableRestLinesGiveNoRest) {
   ASSERT_TRUE(rest[1]);
   EXPECT_TRUE(std::fabs(rest[1]->z - 0.6) < 1e-15 && std::fabs(rest[1]->w + 0.8) < 1e-15);
 }
+
+TEST(ModelPoseFile, ARestLinesRoleMatchesABoneOfAnotherName) {
+  const std::string text =
+      "0 1 0 0 rig:spine\n1 0 0 0 rig:head\n0 0 0 1 head\n"
+      "0 0 1 0 @rest RIG:SPINE spine\n0 0 0 1 @rest rig:head crown\n";
+  PoseModel p;
+  p.model.bone(2).role = "spine";
+  p.model.bone(3).role = "crown";
+  const PoseModel reference;
+  PoseFileRest rest;
+  p.model.readPose(text, &rest);
+  expectExactly(p.orientation(2), 0, 1, 0, 0);
+  ASSERT_TRUE(rest[2]);
+  expectExactly(*rest[2], 0, 0, 1, 0);
+  expectExactly(p.orientation(3), 0, 0, 0, 1);  // a line naming the bone itself wins
+  ASSERT_TRUE(rest[3]);
+
+  // A reader of bone lines alone matches names only.
+  PoseModel plain;
+  plain.model.bone(2).role = "spine";
+  plain.read(text);
+  const Quaternion q = reference.orientation(2);
+  expectExactly(plain.orientation(2), q.x, q.y, q.z, q.w);
+}

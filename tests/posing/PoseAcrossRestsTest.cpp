@@ -124,7 +124,7 @@ TEST_F(PoseFileAcrossRests, OntoTheSameRestThePoseIsReadAsAPlainFileReadsIt) {
   buildCharacter(plain, leaning);
   pose(source);
   carry(source, target);
-  ASSERT_NE(saved.find(" @rest l_index1\n"), std::string::npos);
+  ASSERT_NE(saved.find(" @rest l_index1 l_index1\n"), std::string::npos);
   plain.readPose(saved);
   for (size_t b = 0; b < target.bones.size(); ++b) {
     EXPECT_EQ(target.bones[b].orientation.x, plain.bones[b].orientation.x) << b;
@@ -151,12 +151,29 @@ TEST_F(PoseFileAcrossRests, AFileWithoutRestLinesIsCopied) {
     EXPECT_TRUE(nearQuaternion(target.bones[b].orientation, source.bones[b].orientation, 5e-7)) << b;
 }
 
+// The saved character's bones named otherwise than the loading one's, with the same roles.
+TEST_F(PoseFileAcrossRests, BonesOfOtherNamesGoAlongByTheirRoles) {
+  Model source;
+  Model target;
+  buildCharacter(source, {&restRigs[0], 1.0, 0.0});
+  buildCharacter(target, {&restRigs[1], 1.4, 30.0});
+  for (Bone& bone : source.bones) bone.name = "rig:" + bone.role;
+  pose(source);
+  carry(source, target);
+  ASSERT_NE(saved.find(" @rest rig:l_index1 l_index1\n"), std::string::npos);
+  for (size_t b = 0; b < target.bones.size(); ++b) {
+    if (points(b)) {
+      EXPECT_TRUE(nearVector(direction(target.bones[b]), direction(source.bones[b]), 2e-5)) << b;
+    }
+  }
+}
+
 TEST_F(PoseFileAcrossRests, BonesTheFileNamesButTheModelLacksAreSkipped) {
   Model source;
   Model target;
   buildCharacter(source, {&restRigs[1], 1.0, 30.0});
   buildCharacter(target, {&restRigs[0], 1.0, 0.0});
-  source.bone(fingerIndex).name = "l_extra";
+  source.bone(fingerIndex).name = source.bone(fingerIndex).role = "l_extra";
   pose(source);
   const Quaternion fingerBefore = target.bone(fingerIndex).orientation;
   carry(source, target);
