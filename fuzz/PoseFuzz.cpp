@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the pose reader as the text of a pose file, applied to the sample
-// character: no read outside the text, no orientation that is not finite, and a pose of
-// moderate numbers that is saved and read back gives the same orientations to six decimals.
+// character: no read outside the text, no orientation or rest that is not finite, a pose of
+// moderate numbers that is saved and read back gives the same orientations to six decimals,
+// and carrying the pose from the file's rest onto the sample's gives finite unit turns.
 
 #include <cfloat>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "archive/ArchiveWriter.h"
 #include "model/Model.h"
 #include "model/SceneBuild.h"
+#include "posing/PoseAcrossRests.h"
 #include "tools/SampleCharacter.h"
 
 namespace {
@@ -80,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   restoreBindPose(model);
   // An exact-size copy, so a read past the end of the text hits the allocation's redzone.
   const std::vector<char> text(data, data + size);
-  model.readPose(std::string_view(text.data(), text.size()));
+  PoseFileRest fileRest;
+  model.readPose(std::string_view(text.data(), text.size()), &fileRest);
+  require(fileRest.size() == model.bones.size());
+  for (const std::optional<Quaternion>& rest : fileRest) require(!rest || rest->isFinite());
   const std::vector<Quaternion> read = orientations(model);
   bool allModerate = true;
   for (const Quaternion& q : read) {
@@ -96,5 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(nearSaved(q.x, read[i].x) && nearSaved(q.y, read[i].y) && nearSaved(q.z, read[i].z) &&
             nearSaved(q.w, read[i].w));
   }
+  carryAcrossRests(model, fileRest);
+  for (const Bone& b : model.bones)
+    require(b.orientation.isFinite() && std::fabs(b.orientation.normSquared() - 1.0) < 1e-5);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "model/Model.h"
 #include "model/PoseFile.h"
 #include "platform/Window.h"
+#include "posing/PoseAcrossRests.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ std::string acceptedName(Session& session, const std::string& name, const char* 
 bool saveTo(Session& session, const std::string& path) {
   if (!confirmed(session, "Save to " + baseName(path) + "?")) return false;
   std::string reason;
-  if (savePoseFile(*session.interaction.currentModel, path, reason)) return true;
+  const Model& model = *session.interaction.currentModel;
+  if (savePoseFile(model, path, reason, restLinesFor(model))) return true;
   showError(session, "Could not save " + path + ": " + reason);
   return false;
 }
@@ -35,7 +37,10 @@ std::optional<FileReadResult> loadFrom(Session& session, const std::string& path
   if (!confirmed(session, "Load from " + baseName(path) + "?")) return std::nullopt;
   std::string reason;
   // No pose saved yet is the usual case and needs no box; any other refusal does.
-  const FileReadResult result = readPoseFile(*session.interaction.currentModel, path, reason);
+  Model& model = *session.interaction.currentModel;
+  PoseFileRest fileRest;
+  const FileReadResult result = readPoseFile(model, path, reason, nullptr, &fileRest);
+  if (result == FileReadResult::Read) carryAcrossRests(model, fileRest);
   if (result == FileReadResult::Refused) showError(session, "Could not load " + path + ": " + reason);
   return result;
 }

@@ -63,8 +63,9 @@ void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, 
   std::string error;
   editCurrentPose(session, "pose apply", [&] {
     bool placed = false;
-    if (readPoseFile(*model, path, error, &placed) != FileReadResult::Read) return;
-    carryStarterPose(session, path, *model);
+    PoseFileRest fileRest;
+    if (readPoseFile(*model, path, error, &placed, &fileRest) != FileReadResult::Read) return;
+    carryReadPose(session, path, fileRest, *model);
     if (mirror) mirrorWholePose(*model);
     for (size_t b = 0; b < model->bones.size(); ++b) {
       Quaternion& q = model->bones[b].orientation;

@@ -6,6 +6,7 @@
 
 #include "model/Model.h"
 #include "model/PoseFile.h"
+#include "posing/PoseAcrossRests.h"
 #include "posing/SampleRest.h"
 #include "state/ProgramFiles.h"
 #include "state/Session.h"
@@ -45,14 +46,15 @@ LibraryFilePose libraryFilePose(const Session& session, Model& model, const std:
   for (Bone& bone : model.bones) bone.orientation = Quaternion(0.0, 0.0, 0.0, 0.0);
   std::string error;
   LibraryFilePose pose;
-  pose.read = readPoseFile(model, path, error) == FileReadResult::Read;
+  PoseFileRest fileRest;
+  pose.read = readPoseFile(model, path, error, nullptr, &fileRest) == FileReadResult::Read;
   for (size_t b = 0; b < model.bones.size(); ++b) {
     Quaternion& read = model.bones[b].orientation;
     const bool posed = read.x != 0.0 || read.y != 0.0 || read.z != 0.0 || read.w != 0.0;
     pose.posesABone = pose.posesABone || posed;
     if (!posed) read = kept[b];
   }
-  if (pose.read) carryStarterPose(session, path, model);
+  if (pose.read) carryReadPose(session, path, fileRest, model);
   for (size_t b = 0; b < model.bones.size(); ++b) {
     pose.orientations.push_back(model.bones[b].orientation);
     model.bones[b].orientation = kept[b];
@@ -61,7 +63,11 @@ LibraryFilePose libraryFilePose(const Session& session, Model& model, const std:
   return pose;
 }
 
-void carryStarterPose(const Session& session, const std::string& path, Model& model) {
+void carryReadPose(const Session& session, const std::string& path, const PoseFileRest& fileRest, Model& model) {
+  if (givesARest(fileRest)) {
+    carryAcrossRests(model, fileRest);
+    return;
+  }
   if (session.files.starterPoses.empty()) return;
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();

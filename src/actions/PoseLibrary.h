@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "math/Quaternion.h"
+#include "model/Model.h"
 
-struct Model;
 struct Session;
 
 // The pose files of the library: the .txt files of the poses/ folder beside the archive the
@@ -22,13 +22,14 @@ struct LibraryFilePose {
   std::vector<Quaternion> orientations;  // one per bone; the model's own where no line applies
 };
 // Reads the pose file at path for model, which it leaves as it was; a starter pose is carried
-// onto the model's rest as carryStarterPose carries it.
+// onto the model's rest as carryReadPose carries it.
 LibraryFilePose libraryFilePose(const Session& session, Model& model, const std::string& path);
 // A file that cannot be read or poses no bone gives the model nothing.
 inline bool usable(const LibraryFilePose& pose) { return pose.read && pose.posesABone; }
 
-// A starter pose (a file of the starter poses' folder) was made on the sample: with the model's
-// orientations just read from the file at path, carries them from the sample's rest onto the
-// model's own (see carryFromTheSampleRest). Any other file, and any model resting as the sample
-// does, leaves the model as it is.
-void carryStarterPose(const Session& session, const std::string& path, Model& model);
+// With the model's orientations just read from the pose file at path, whose rest lines are
+// fileRest, carries them onto the model's own rest: from the file's rest when it gives one (see
+// carryAcrossRests), else, for a starter pose (a file of the starter poses' folder, made on the
+// sample), from the sample's rest (see carryFromTheSampleRest). Any other file, and any model
+// resting as the file's rest, leaves the model as it is.
+void carryReadPose(const Session& session, const std::string& path, const PoseFileRest& fileRest, Model& model);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/Bone.h"
@@ -24,6 +26,12 @@ constexpr size_t maxNameLength = 127;
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = asciiLower(c);
+  return lower;
+}
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -93,6 +101,67 @@ bool scanPoseLine(const char* text, PoseLine& line) {
 // each line as four numbers and a bone's name skips the line as an unknown bone.
 constexpr std::string_view placementName = "@position";
 
+// The name of a line that keeps a bone's rest orientation, the bone's name following it: no
+// bone has it either, so a reader of bone lines skips the line too.
+constexpr std::string_view restName = "@rest";
+
+// The index of the model's bone of that name, ignoring ASCII case, or -1 when none has it.
+int boneNamed(const Model& model, std::string_view name) {
+  if (name.empty() || name.size() > maxNameLength) return -1;
+  for (int i = 0; i < model.boneCount(); ++i) {
+    if (equalIgnoringAsciiCase(model.bone(i).name, name)) return i;
+  }
+  return -1;
+}
+
+// The index of the model's bone whose role is role, ignoring ASCII case, or -1 when none has it.
+int boneWithRoleNamed(const Model& model, std::string_view role) {
+  if (role.empty() || role.size() > maxNameLength) return -1;
+  for (int i = 0; i < model.boneCount(); ++i) {
+    if (equalIgnoringAsciiCase(model.bone(i).role, role)) return i;
+  }
+  return -1;
+}
+
+// A rest line as read: the saved bone's name and role, and its rest orientation.
+struct RestLine {
+  std::string name;
+  std::string role;
+  Quaternion rest;
+};
+
+// A pose line whose name no bone of the model has, kept in case a rest line gives that bone
+// a role one of the model's bones has.
+struct UnmatchedPose {
+  std::string name;
+  Quaternion orientation;
+};
+
+// The model's bone a rest line stands for: the one of its name, else the one of its role.
+int restLineBone(const Model& model, const RestLine& line) {
+  const int named = boneNamed(model, line.name);
+  return named >= 0 ? named : boneWithRoleNamed(model, line.role);
+}
+
+// Gives each bone the rest its rest line gives, and each pose line no bone's name matched to
+// the bone whose role its rest line names, unless a pose line already named that bone.
+void applyRestLines(Model& model, const std::vector<RestLine>& restLines, const std::vector<UnmatchedPose>& unmatched,
+                    const std::vector<bool>& posedByName, PoseFileRest& rest) {
+  for (const RestLine& line : restLines) {
+    const int b = restLineBone(model, line);
+    if (b >= 0) rest[static_cast<size_t>(b)] = line.rest;
+  }
+  // Each saved bone's role by its name in lower case, so every pose line is looked up once.
+  std::unordered_map<std::string, std::string_view> roles;
+  for (const RestLine& line : restLines) roles.insert({lowerAscii(line.name), line.role});
+  for (const UnmatchedPose& pose : unmatched) {
+    const auto found = roles.find(lowerAscii(pose.name));
+    if (found == roles.end()) continue;
+    const int b = boneWithRoleNamed(model, found->second);
+    if (b >= 0 && !posedByName[static_cast<size_t>(b)]) model.bone(b).orientation = pose.orientation;
+  }
+}
+
 // The placement that follows the name on a placement line: three finite numbers, else false.
 bool scanPlacement(const char* text, Vector3& position) {
   while (isSpace(*text)) ++text;
@@ -116,14 +185,19 @@ bool writeFixed(std::FILE* file, double value) {
   return result.ec == std::errc() && writeText(file, text, static_cast<size_t>(result.ptr - text));
 }
 
+// Writes the quaternion's x, y, z and w as writeFixed does, each followed by a space.
+bool writeTurn(std::FILE* file, const Quaternion& q) {
+  for (const double value : {q.x, q.y, q.z, q.w}) {
+    if (!writeFixed(file, value) || !writeText(file, " ", 1)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Bone::writePoseLine(std::FILE* file) const {
-  const double values[4] = {orientation.x, orientation.y, orientation.z, orientation.w};
-  for (const double value : values) {
-    if (!writeFixed(file, value) || !writeText(file, " ", 1)) return false;
-  }
-  return writeText(file, name.data(), name.size()) && writeText(file, "\n", 1) && !std::ferror(file);
+  return writeTurn(file, orientation) && writeText(file, name.data(), name.size()) && writeText(file, "\n", 1) &&
+         !std::ferror(file);
 }
 
 bool Model::writePose(std::FILE* file) const {
@@ -140,9 +214,23 @@ bool Model::writePose(std::FILE* file) const {
   return writeText(file, "\n", 1) && !std::ferror(file) && allWritten;
 }
 
-bool Model::readPose(std::string_view text) {
+bool Model::writeRestLines(std::FILE* file) const {
+  bool allWritten = true;
+  for (const Bone& b : bones) {
+    allWritten = writeTurn(file, b.restOrientation) && writeText(file, restName.data(), restName.size()) &&
+                 writeText(file, " ", 1) && writeText(file, b.name.data(), b.name.size()) && allWritten;
+    if (!b.role.empty())
+      allWritten = writeText(file, " ", 1) && writeText(file, b.role.data(), b.role.size()) && allWritten;
+    allWritten = writeText(file, "\n", 1) && allWritten;
+  }
+  return !std::ferror(file) && allWritten;
+}
+
+bool Model::readPose(std::string_view text, PoseFileRest* rest) {
   bool placed = false;
-  const int count = boneCount();
+  std::vector<RestLine> restLines;
+  std::vector<UnmatchedPose> unmatched;
+  std::vector<bool> posedByName(bones.size(), false);
   char buffer[lineBufferSize];
   size_t at = 0;
   while (at < text.size()) {
@@ -159,27 +247,40 @@ bool Model::readPose(std::string_view text) {
       placed = scanPlacement(line.name.data(), position) || placed;
       continue;
     }
-    for (int i = 0; i < count; ++i) {
-      if (equalIgnoringAsciiCase(bone(i).name, line.name)) {
-        bone(i).orientation = line.orientation;
-        break;
-      }
+    if (line.name == restName) {
+      const std::string_view boneName = scanToken(line.name.data() + restName.size());
+      const std::string_view role = scanToken(boneName.data() + boneName.size());
+      if (rest != nullptr && !boneName.empty() && boneName.size() <= maxNameLength)
+        restLines.push_back({std::string(boneName), std::string(role), line.orientation});
+      continue;
     }
+    const int named = boneNamed(*this, line.name);
+    if (named >= 0) {
+      bone(named).orientation = line.orientation;
+      posedByName[static_cast<size_t>(named)] = true;
+    } else if (rest != nullptr) {
+      unmatched.push_back({std::string(line.name), line.orientation});
+    }
+  }
+  if (rest != nullptr) {
+    rest->assign(bones.size(), std::nullopt);
+    applyRestLines(*this, restLines, unmatched, posedByName, *rest);
   }
   return placed;
 }
 
-FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error, bool* placed) {
+FileReadResult readPoseFile(Model& model, const std::string& path, std::string& error, bool* placed,
+                            PoseFileRest* rest) {
   std::vector<uint8_t> bytes;
   const FileReadResult result = readRegularFile(path, poseFileLimit, bytes, error);
   if (result == FileReadResult::Read) {
-    const bool read = model.readPose(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const bool read = model.readPose(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), rest);
     if (placed != nullptr) *placed = read;
   }
   return result;
 }
 
-bool savePoseFile(const Model& model, const std::string& path, std::string& error) {
+bool savePoseFile(const Model& model, const std::string& path, std::string& error, RestLines restLines) {
   // The pose lines are written as a file would be written, into memory, then to the disk whole.
   char* text = nullptr;
   size_t length = 0;
@@ -188,7 +289,7 @@ bool savePoseFile(const Model& model, const std::string& path, std::string& erro
     error = os::lastSystemReason();
     return false;
   }
-  const bool written = model.writePose(memory);
+  const bool written = model.writePose(memory) && (restLines == RestLines::Omitted || model.writeRestLines(memory));
   std::fclose(memory);
   const std::string bytes(text, length);
   std::free(text);

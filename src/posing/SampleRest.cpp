@@ -1,6 +1,5 @@
 #include "posing/SampleRest.h"
 
-#include <cmath>
 #include <cstddef>
 
 #include "model/Model.h"
@@ -50,20 +49,12 @@ namespace {
 // rest: far below what a drawn or posed difference needs, far above the rounding of an archive.
 constexpr double sameRestTolerance = 1e-9;
 
-bool sameTurn(const Quaternion& a, const Quaternion& b) {
-  const Quaternion p = unitOrIdentity(a);
-  const Quaternion q = unitOrIdentity(b);
-  const double sign = p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w < 0.0 ? -1.0 : 1.0;
-  return std::fabs(p.x - sign * q.x) < sameRestTolerance && std::fabs(p.y - sign * q.y) < sameRestTolerance &&
-         std::fabs(p.z - sign * q.z) < sameRestTolerance && std::fabs(p.w - sign * q.w) < sameRestTolerance;
-}
-
 }  // namespace
 
 bool restsAsTheSample(const Model& model) {
   if (!hasHumanSkeleton(model)) return false;
   for (size_t b = 0; b < humanBoneCount; ++b) {
-    if (!sameTurn(model.bones[b].restOrientation, sampleRest[b])) return false;
+    if (!sameRotationWithin(model.bones[b].restOrientation, sampleRest[b], sameRestTolerance)) return false;
   }
   return true;
 }

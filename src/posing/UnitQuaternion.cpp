@@ -32,3 +32,11 @@ Quaternion unitOrIdentity(const Quaternion& q) {
   unit.normalize();
   return unit;
 }
+
+bool sameRotationWithin(const Quaternion& a, const Quaternion& b, double tolerance) {
+  const Quaternion p = unitOrIdentity(a);
+  const Quaternion q = unitOrIdentity(b);
+  const double sign = p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w < 0.0 ? -1.0 : 1.0;
+  return std::fabs(p.x - sign * q.x) < tolerance && std::fabs(p.y - sign * q.y) < tolerance &&
+         std::fabs(p.z - sign * q.z) < tolerance && std::fabs(p.w - sign * q.w) < tolerance;
+}

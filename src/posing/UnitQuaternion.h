@@ -11,3 +11,6 @@ bool hasOrdinaryScale(const Quaternion& q);
 // scale, scaled by its largest component first otherwise; the identity when q has no
 // direction (all components zero, or one of them not finite).
 Quaternion unitOrIdentity(const Quaternion& q);
+// Whether a and b, each taken at unit norm (see unitOrIdentity), are the same rotation: with
+// one's sign chosen to match the other's, no component differs by tolerance or more.
+bool sameRotationWithin(const Quaternion& a, const Quaternion& b, double tolerance);

@@ -269,3 +269,90 @@ TEST(ModelPoseFile, WithoutAUsablePlacementTheModelStaysWhereItIs) {
     EXPECT_EQ(p.model.position.z, 6);
   }
 }
+
+TEST(ModelPoseFile, RestLinesFollowTheBoneLinesAndReadBackAsRestsAlone) {
+  PoseModel saved;
+  saved.model.bone(1).restOrientation = Quaternion(0.5, -0.5, 0.5, 0.5);
+  File file(std::tmpfile());
+  ASSERT_TRUE(saved.model.writePose(file.get()));
+  const std::string boneLines = contentsOf(file.get());
+  ASSERT_TRUE(saved.model.writeRestLines(file.get()));
+  const std::string text = contentsOf(file.get());
+  EXPECT_EQ(text.substr(boneLines.size()),
+            "0.000000 0.000000 0.000000 1.000000 @rest root\n"
+            "0.500000 -0.500000 0.500000 0.500000 @rest hip\n"
+            "0.000000 0.000000 0.000000 1.000000 @rest torso\n"
+            "0.000000 0.000000 0.000000 1.000000 @rest head\n"
+            "0.000000 0.000000 0.000000 1.000000 @rest hair\n");
+
+  // A reader without a rest to fill reads the pose lines exactly as from the bone lines alone.
+  PoseModel plain;
+  PoseModel withRest;
+  plain.read(boneLines);
+  PoseFileRest rest;
+  withRest.model.readPose(text, &rest);
+  ASSERT_EQ(rest.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const Quaternion q = plain.orientation(i);
+    expectExactly(withRest.orientation(i), q.x, q.y, q.z, q.w);
+    ASSERT_TRUE(rest[static_cast<size_t>(i)]) << i;
+  }
+  expectExactly(*rest[1], 0.5, -0.5, 0.5, 0.5);
+}
+
+TEST(ModelPoseFile, UnusableRestLinesGiveNoRest) {
+  const std::vector<std::string> lines = {
+      "0 0 0 0 @rest hip\n",                            // no rotation at all
+      "nan 0 0 1 @rest hip\n",                          // not finite
+      "0 0 inf 1 @rest hip\n",                          //
+      "0 0 0 1e999 @rest hip\n",                        // overflows
+      "0 0 0 1 @rest nobody\n",                         // no such bone
+      "0 0 0 1 @rest\n",                                // no bone named
+      "0 0 1 @rest hip\n",                              // too few numbers
+      "0 0 0 1 @rests hip\n",                           // another name
+      "0 0 0 1 @rest " + std::string(128, 'h') + "\n",  // a name no bone can have
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    PoseModel p;
+    const PoseModel reference;
+    PoseFileRest rest;
+    p.model.readPose(line, &rest);
+    ASSERT_EQ(rest.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_FALSE(rest[static_cast<size_t>(i)]) << i;
+      const Quaternion q = reference.orientation(i);
+      expectExactly(p.orientation(i), q.x, q.y, q.z, q.w);
+    }
+  }
+  // Others are scaled to unit norm, as pose lines are.
+  PoseModel p;
+  PoseFileRest rest;
+  p.model.readPose("0 0 3 -4 @rest HIP\n", &rest);
+  ASSERT_TRUE(rest[1]);
+  EXPECT_TRUE(std::fabs(rest[1]->z - 0.6) < 1e-15 && std::fabs(rest[1]->w + 0.8) < 1e-15);
+}
+
+TEST(ModelPoseFile, ARestLinesRoleMatchesABoneOfAnotherName) {
+  const std::string text =
+      "0 1 0 0 rig:spine\n1 0 0 0 rig:head\n0 0 0 1 head\n"
+      "0 0 1 0 @rest RIG:SPINE spine\n0 0 0 1 @rest rig:head crown\n";
+  PoseModel p;
+  p.model.bone(2).role = "spine";
+  p.model.bone(3).role = "crown";
+  const PoseModel reference;
+  PoseFileRest rest;
+  p.model.readPose(text, &rest);
+  expectExactly(p.orientation(2), 0, 1, 0, 0);
+  ASSERT_TRUE(rest[2]);
+  expectExactly(*rest[2], 0, 0, 1, 0);
+  expectExactly(p.orientation(3), 0, 0, 0, 1);  // a line naming the bone itself wins
+  ASSERT_TRUE(rest[3]);
+
+  // A reader of bone lines alone matches names only.
+  PoseModel plain;
+  plain.model.bone(2).role = "spine";
+  plain.read(text);
+  const Quaternion q = reference.orientation(2);
+  expectExactly(plain.orientation(2), q.x, q.y, q.z, q.w);
+}

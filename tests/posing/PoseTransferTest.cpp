@@ -4,86 +4,15 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "posing/Directions.h"
 #include "posing/PosingFixture.h"
+#include "posing/RestRigs.h"
 
 namespace {
 
 using tablerows::operator<<;
-
-// A character's rest by the direction each bone points in the model's frame (y down, facing
-// -z, its left at +x) and a turn about that direction; the local rest orientations follow.
-struct Rig {
-  const char* name;
-  double armDrop;     // degrees the arms hang below the horizontal
-  double socketDrop;  // degrees the pelvis-to-hip-joint bones hang below the horizontal
-  double legSpread;   // degrees the legs lean out from straight down
-  double spineLean;   // degrees the spine leans forward
-  double twist;       // degrees every bone is turned about its own direction
-};
-
-const Rig rigs[] = {
-    {"TPose", 0.0, 10.0, 0.0, 0.0, 0.0},
-    {"APose", 45.0, 60.0, 8.0, 0.0, 0.0},
-    {"LeaningAndTwisted", 20.0, 35.0, 4.0, 12.0, 30.0},
-};
-
-Vector3 fromDegrees(double x, double y, double z) { return unitOr({x, y, z}, {0.0, 0.0, 1.0}); }
-
-Vector3 restDirection(const Rig& rig, size_t bone) {
-  const double side = boneRoles[bone].side == BodySide::Right ? -1.0 : 1.0;
-  const double arm = rig.armDrop * M_PI / 180.0;
-  const double socket = rig.socketDrop * M_PI / 180.0;
-  const double leg = rig.legSpread * M_PI / 180.0;
-  const double lean = rig.spineLean * M_PI / 180.0;
-  switch (boneRoles[bone].role) {
-    case BoneRole::Root:
-    case BoneRole::Hip: return {0.0, -1.0, 0.0};
-    case BoneRole::Torso:
-    case BoneRole::Head: return {0.0, -std::cos(lean), -std::sin(lean)};
-    case BoneRole::Hair: return fromDegrees(0.0, 1.0, 0.4);
-    case BoneRole::Clavicle: return fromDegrees(side, -0.2, 0.0);
-    case BoneRole::Shoulder:
-    case BoneRole::UpperArm:
-    case BoneRole::LowerArm:
-    case BoneRole::Hand: return {side * std::cos(arm), std::sin(arm), 0.0};
-    case BoneRole::HipSocket: return {side * std::cos(socket), std::sin(socket), 0.0};
-    case BoneRole::UpperLeg:
-    case BoneRole::LowerLeg:
-    case BoneRole::Ankle: return {side * std::sin(leg), std::cos(leg), 0.0};
-    case BoneRole::Toe: return {0.0, 0.0, -1.0};
-    case BoneRole::Flap: return fromDegrees(0.0, 1.0, -0.2);
-  }
-  return {0.0, 0.0, 1.0};
-}
-
-HumanTurns restWorld(const Rig& rig) {
-  HumanTurns world;
-  for (size_t b = 0; b < humanBoneCount; ++b) {
-    const Vector3 along = restDirection(rig, b);
-    world[b] = turnDegrees(along, rig.twist) * turnBetween({0.0, 0.0, 1.0}, along);
-  }
-  return world;
-}
-
-HumanTurns localFrom(const HumanTurns& world) {
-  HumanTurns local;
-  for (size_t b = 0; b < humanBoneCount; ++b) {
-    const int parent = boneRoles[b].parent;
-    local[b] = parent < 0 ? world[b] : unit(world[static_cast<size_t>(parent)].conjugate() * world[b]);
-  }
-  return local;
-}
-
-HumanTurns worldFrom(const HumanTurns& local) {
-  HumanTurns world;
-  for (size_t b = 0; b < humanBoneCount; ++b) {
-    const int parent = boneRoles[b].parent;
-    world[b] = parent < 0 ? unit(local[b]) : unit(world[static_cast<size_t>(parent)] * local[b]);
-  }
-  return world;
-}
 
 // Each bone's joint with every bone 1 long but the pelvis-to-hip bones, 0.15 long.
 std::array<Vector3, humanBoneCount> joints(const HumanTurns& world) {
@@ -94,25 +23,6 @@ std::array<Vector3, humanBoneCount> joints(const HumanTurns& world) {
     at[b] = at[p] + world[p].rotate({0.0, 0.0, length});
   }
   return at;
-}
-
-// A pose on the source: the whole body turned a little, the spine bent, an arm raised and bent
-// at the elbow, its hand twisted, a leg stepped forward with the knee bent; the pelvis-to-hip
-// bones and the collar bones left as they rest against their parents.
-HumanTurns posed(const HumanTurns& rest) {
-  HumanTurns pose = rest;
-  const auto turn = [&](BoneRole role, BodySide side, const Vector3& axis, double degrees) {
-    const auto b = static_cast<size_t>(boneWithRole(role, side));
-    pose[b] = unit(pose[b] * turnDegrees(axis, degrees));
-  };
-  turn(BoneRole::Hip, BodySide::Middle, {0.0, 0.0, 1.0}, 25.0);
-  turn(BoneRole::Torso, BodySide::Middle, {1.0, 0.0, 0.0}, 20.0);
-  turn(BoneRole::UpperArm, BodySide::Left, {1.0, 1.0, 0.0}, 70.0);
-  turn(BoneRole::LowerArm, BodySide::Left, {1.0, 0.0, 0.0}, 80.0);
-  turn(BoneRole::Hand, BodySide::Left, {0.0, 0.0, 1.0}, 40.0);
-  turn(BoneRole::UpperLeg, BodySide::Right, {1.0, 0.0, 0.0}, -50.0);
-  turn(BoneRole::LowerLeg, BodySide::Right, {1.0, 0.0, 0.0}, 60.0);
-  return pose;
 }
 
 bool points(BoneRole role) {
@@ -127,10 +37,10 @@ struct Transfer {
 };
 
 const Transfer transfers[] = {
-    {"TPoseToAPose", &rigs[0], &rigs[1]},
-    {"APoseToTPose", &rigs[1], &rigs[0]},
-    {"TPoseToLeaningAndTwisted", &rigs[0], &rigs[2]},
-    {"LeaningAndTwistedToAPose", &rigs[2], &rigs[1]},
+    {"TPoseToAPose", &restRigs[0], &restRigs[1]},
+    {"APoseToTPose", &restRigs[1], &restRigs[0]},
+    {"TPoseToLeaningAndTwisted", &restRigs[0], &restRigs[2]},
+    {"LeaningAndTwistedToAPose", &restRigs[2], &restRigs[1]},
 };
 
 class PoseAcrossRigs : public ::testing::TestWithParam<Transfer> {
@@ -190,7 +100,7 @@ TEST_P(PoseAcrossRigs, AHandTwistsAboutItsOwnForearmAsTheSourcesDoes) {
 INSTANTIATE_TEST_SUITE_P(Transfers, PoseAcrossRigs, ::testing::ValuesIn(transfers), caseName<Transfer>);
 
 TEST(PoseTransfer, OntoTheSameRestThePoseIsTheSourcesOwn) {
-  for (const Rig& rig : rigs) {
+  for (const Rig& rig : restRigs) {
     const HumanTurns rest = localFrom(restWorld(rig));
     const HumanTurns pose = posed(rest);
     const HumanTurns same = transferPose(rest, pose, rest);
@@ -199,8 +109,8 @@ TEST(PoseTransfer, OntoTheSameRestThePoseIsTheSourcesOwn) {
 }
 
 TEST(PoseTransfer, TheSourcesRestPutsTheTargetInTheSourcesStance) {
-  const HumanTurns tRest = localFrom(restWorld(rigs[0]));
-  const HumanTurns aRest = localFrom(restWorld(rigs[1]));
+  const HumanTurns tRest = localFrom(restWorld(restRigs[0]));
+  const HumanTurns aRest = localFrom(restWorld(restRigs[1]));
   const HumanTurns stance = worldFrom(transferPose(tRest, tRest, aRest));
   const HumanTurns tWorld = worldFrom(tRest);
   const auto upperArm = static_cast<size_t>(boneWithRole(BoneRole::UpperArm, BodySide::Right));
@@ -210,8 +120,18 @@ TEST(PoseTransfer, TheSourcesRestPutsTheTargetInTheSourcesStance) {
 TEST(PoseTransfer, OrientationsOfNoDirectionGiveUnitTurns) {
   HumanTurns zero;
   zero.fill({0.0, 0.0, 0.0, 0.0});
-  const HumanTurns rest = localFrom(restWorld(rigs[1]));
+  const HumanTurns rest = localFrom(restWorld(restRigs[1]));
   for (const HumanTurns& result : {transferPose(zero, zero, rest), transferPose(rest, zero, zero)}) {
     for (const Quaternion& q : result) EXPECT_TRUE(finiteUnit(q, 1e-12));
   }
+}
+
+TEST(PoseTransfer, TurnsOfAnotherCountThanTheBonesGiveNothing) {
+  const std::vector<TransferBone> bones{{-1, false}, {0, true}};
+  const std::vector<Quaternion> two{identity, identity};
+  const std::vector<Quaternion> one{identity};
+  EXPECT_EQ(transferTurns(bones, two, two, two).size(), 2u);
+  EXPECT_TRUE(transferTurns(bones, one, two, two).empty());
+  EXPECT_TRUE(transferTurns(bones, two, one, two).empty());
+  EXPECT_TRUE(transferTurns(bones, two, two, one).empty());
 }
