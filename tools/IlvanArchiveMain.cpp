@@ -27,6 +27,7 @@
 #include "os/AtomicFile.h"
 #include "os/PngFile.h"
 #include "os/Usage.h"
+#include "posing/PoseAcrossRests.h"
 #include "tools/InspectJson.h"
 #include "tools/SampleCharacter.h"
 
@@ -238,7 +239,7 @@ int exportGltf(const std::vector<std::string>& args) {
     }
     attachSkin(models[0], skin);
   }
-  if (!parsed.posePath.empty() && readPoseFile(models[0], parsed.posePath, error) != FileReadResult::Read) {
+  if (!parsed.posePath.empty() && readPoseAcrossRests(models[0], parsed.posePath, error) != FileReadResult::Read) {
     return failure(error);
   }
   if (parsed.motionPath.empty()) {

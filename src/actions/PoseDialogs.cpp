@@ -38,9 +38,7 @@ std::optional<FileReadResult> loadFrom(Session& session, const std::string& path
   std::string reason;
   // No pose saved yet is the usual case and needs no box; any other refusal does.
   Model& model = *session.interaction.currentModel;
-  PoseFileRest fileRest;
-  const FileReadResult result = readPoseFile(model, path, reason, nullptr, &fileRest);
-  if (result == FileReadResult::Read) carryAcrossRests(model, fileRest);
+  const FileReadResult result = readPoseAcrossRests(model, path, reason);
   if (result == FileReadResult::Refused) showError(session, "Could not load " + path + ": " + reason);
   return result;
 }

@@ -17,6 +17,7 @@
 #include "imagegen/RenderWriter.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
+#include "posing/PoseAcrossRests.h"
 #include "motion/MotionImport.h"
 #include "os/Termination.h"
 
@@ -56,7 +57,7 @@ bool placeCast(Session& session, const RenderRequest& request, MotionCache& moti
     const bool posed = placed.posePath.empty()
                            ? placed.motionPath.empty() || poseFromMotion(model, placed.modelPath, placed.motionPath,
                                                                          placed.motionTime, motions, error)
-                           : readPoseFile(model, placed.posePath, error) == FileReadResult::Read;
+                           : readPoseAcrossRests(model, placed.posePath, error) == FileReadResult::Read;
     if (!posed) {
       error = "models[" + std::to_string(m) + "]: " + error;
       return false;
@@ -166,7 +167,9 @@ bool renderRequest(Session& session, const RenderRequest& request, FaceCache& fa
     faces.points = restFacePoints(model, session.archiveBytes);
     faces.modelPath = request.modelPath;
   }
-  if (!request.posePath.empty() && readPoseFile(model, request.posePath, error) != FileReadResult::Read) return false;
+  if (!request.posePath.empty() && readPoseAcrossRests(model, request.posePath, error) != FileReadResult::Read) {
+    return false;
+  }
   if (!request.motionPath.empty() &&
       !poseFromMotion(model, request.modelPath, request.motionPath, request.motionTime, motions, error)) {
     return false;

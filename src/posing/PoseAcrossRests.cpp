@@ -64,3 +64,10 @@ void carryAcrossRests(Model& model, const PoseFileRest& fileRest) {
   const std::vector<Quaternion> carried = transferTurns(transferBones(model), sourceRest, sourcePose, targetRest);
   for (size_t b = 0; b < model.bones.size(); ++b) model.bones[b].orientation = carried[b];
 }
+
+FileReadResult readPoseAcrossRests(Model& model, const std::string& path, std::string& error, bool* placed) {
+  PoseFileRest fileRest;
+  const FileReadResult result = readPoseFile(model, path, error, placed, &fileRest);
+  if (result == FileReadResult::Read) carryAcrossRests(model, fileRest);
+  return result;
+}

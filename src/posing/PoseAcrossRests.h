@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "model/Model.h"
 #include "model/PoseFile.h"
 
@@ -18,3 +20,7 @@ bool givesARest(const PoseFileRest& fileRest);
 // the file gives no rest is taken as resting as the model's does. A file whose every rest is
 // the model's, to within the six decimals of a pose file, leaves the model exactly as it is.
 void carryAcrossRests(Model& model, const PoseFileRest& fileRest);
+
+// Reads the pose file at path onto the model as readPoseFile does, then carries it across rests
+// as carryAcrossRests does when the file gives the bones' rests.
+FileReadResult readPoseAcrossRests(Model& model, const std::string& path, std::string& error, bool* placed = nullptr);
