@@ -173,6 +173,7 @@ struct Shape {
   std::vector<double> lowest;   // per joint: the lowest y in its subtree
   std::vector<double> highest;  // per joint: the highest y in its subtree
   double height = 1.0;          // of the whole skeleton
+  double floorY = 0.0;          // the lowest y of the whole skeleton
 };
 
 Shape shapeOf(const ImportScene& scene) {
@@ -195,6 +196,7 @@ Shape shapeOf(const ImportScene& scene) {
     shape.highest[static_cast<size_t>(parent)] = std::max(shape.highest[static_cast<size_t>(parent)], shape.highest[j]);
   }
   if (maxY > minY) shape.height = maxY - minY;
+  if (n > 0) shape.floorY = minY;
   return shape;
 }
 
@@ -332,6 +334,36 @@ std::vector<int> withoutHelpers(const Mapper& m, std::vector<int> chain) {
   return chain;
 }
 
+// A leg's chain that stops short of the floor (its foot hung elsewhere, from the body's root
+// or a joint above the hips), continued with its foot: the free joint hung beside the hips
+// whose subtree lies wholly below the chain's last joint (the knee) and reaches near the floor,
+// nearer this knee than the other leg's and no farther from it sideways than the thigh is long;
+// then the foot's own chain towards the floor.
+void addHungFoot(const Mapper& m, const Shape& shape, int hips, std::vector<int>& chain, int otherKnee) {
+  const auto nearFloor = [&](double y) { return y < shape.floorY + 0.15 * shape.height; };
+  if (chain.size() < 2 || otherKnee < 0 || nearFloor(shape.lowest[static_cast<size_t>(chain.back())])) return;
+  const Vector3& knee = m.at(chain.back());
+  const double thigh = (knee - m.at(chain[chain.size() - 2])).length();
+  const auto sideways = [&](int joint, const Vector3& to) {
+    return std::hypot(m.at(joint).x - to.x, m.at(joint).z - to.z);
+  };
+  int foot = -1;
+  for (int above = m.scene.joints[static_cast<size_t>(hips)].parent; above >= 0;
+       above = m.scene.joints[static_cast<size_t>(above)].parent) {
+    for (const int child : m.children(above)) {
+      const auto c = static_cast<size_t>(child);
+      if (m.used[c] || m.helper[c] || shape.highest[c] >= knee.y || !nearFloor(m.at(child).y) ||
+          sideways(child, knee) > thigh || sideways(child, knee) >= sideways(child, m.at(otherKnee))) {
+        continue;
+      }
+      if (foot < 0 || sideways(child, knee) < sideways(foot, knee)) foot = child;
+    }
+  }
+  if (foot < 0) return;
+  const auto lowest = [&](int j) { return -shape.lowest[static_cast<size_t>(j)]; };
+  for (const int joint : withoutHelpers(m, followChain(m, foot, lowest))) chain.push_back(joint);
+}
+
 // Bones found from the skeleton's shape, for those the names left unmapped.
 void mapByShape(Mapper& m) {
   const Shape shape = shapeOf(m.scene);
@@ -341,8 +373,12 @@ void mapByShape(Mapper& m) {
   if (hips < 0) return;
   m.assign(hip, hips, MappingSource::Shape);
   const auto lowest = [&](int j) { return -shape.lowest[static_cast<size_t>(j)]; };
-  const std::vector<std::vector<int>> legChains{withoutHelpers(m, followChain(m, legs[0], lowest)),
-                                                withoutHelpers(m, followChain(m, legs[1], lowest))};
+  std::vector<std::vector<int>> legChains{withoutHelpers(m, followChain(m, legs[0], lowest)),
+                                          withoutHelpers(m, followChain(m, legs[1], lowest))};
+  const auto last = [](const std::vector<int>& chain) { return chain.empty() ? -1 : chain.back(); };
+  const std::array<int, 2> knees{last(legChains[0]), last(legChains[1])};
+  addHungFoot(m, shape, hips, legChains[0], knees[1]);
+  addHungFoot(m, shape, hips, legChains[1], knees[0]);
   const double facing = facingOfFeet(m, shape, legChains);
   mapLimbPair(m, leftLeg, rightLeg, legChains[0], legChains[1], false, facing);
   const auto highest = [&](int j) { return shape.highest[static_cast<size_t>(j)]; };

@@ -245,6 +245,7 @@ const RigCase rigCases[] = {
     {"LegsFromTheRootOnTheFloor", hungFromTheRoot(mixamoNames, {LUpLeg, RUpLeg}), &mixamoNames},
     {"LegsFromTheRootOnTheFloorNameless", hungFromTheRoot(namelessNames, {LUpLeg, RUpLeg}), &namelessNames},
     {"FeetFromTheRoot", hungFromTheRoot(unrealNames, {LFoot, RFoot}), &unrealNames},
+    {"FeetFromTheRootNameless", hungFromTheRoot(namelessNames, {LFoot, RFoot}), &namelessNames},
     {"LegsAndFeetFromTheRoot", hungFromTheRoot(blenderNames, {LUpLeg, RUpLeg, LFoot, RFoot}), &blenderNames},
     {"LegsFromTheSpine", legsFromTheSpine(mixamoNames), &mixamoNames},
     {"TwistsInTheChainsOfANamelessRig", twistsInTheChains(namelessNames), &namelessNames},
