@@ -10,7 +10,8 @@ bone keeps its rest turn against its parent. The hip bone, which rises from the 
 floor to the pelvis, is then leaned back just far enough that the lowest vertex lies on the
 floor (y = 0), since a pose file holds turns and no position: to the front or the back (a
 lean to the side would tip the pelvis and the hip sockets over), whichever keeps the body's
-middle nearer above the root, where the camera looks; a jump keeps it upright.
+middle nearer above the root, where the camera looks; a jump keeps it upright. Each file ends
+with the sample's rest lines.
 """
 import json
 import math
@@ -267,6 +268,11 @@ def main():
         with open(f"{sys.argv[2]}/{name}.txt", "w") as out:
             for b, q in zip(bones, local):
                 out.write("%.6f %.6f %.6f %.6f %s\n" % (q[0], q[1], q[2], q[3], b["name"]))
+            # The sample's rest, so a copy of the file anywhere carries onto another character's
+            # rest; each of the sample's bones has the role of its name.
+            for b in bones:
+                q = b["orientation"]
+                out.write("%.6f %.6f %.6f %.6f @rest %s %s\n" % (q[0], q[1], q[2], q[3], b["name"], b["name"]))
         print(f"{name}: hip leaned {math.degrees(lean):.1f} degrees towards {math.degrees(way):.0f}")
 
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "actions/Messages.h"
-#include "actions/PoseLibrary.h"
 #include "actions/PoseEdits.h"
 #include "actions/ViewportPosing.h"
 #include "model/Model.h"
 #include "model/PoseFile.h"
 #include "motion/Slerp.h"
+#include "posing/PoseAcrossRests.h"
 #include "posing/PoseMirror.h"
 #include "posing/UnitQuaternion.h"
 #include "render/ModelBounds.h"
@@ -65,7 +65,7 @@ void applyPoseFileEdit(Session& session, const std::string& path, bool subtree, 
     bool placed = false;
     PoseFileRest fileRest;
     if (readPoseFile(*model, path, error, &placed, &fileRest) != FileReadResult::Read) return;
-    carryReadPose(session, path, fileRest, *model);
+    carryAcrossRests(*model, fileRest);
     if (mirror) mirrorWholePose(*model);
     for (size_t b = 0; b < model->bones.size(); ++b) {
       Quaternion& q = model->bones[b].orientation;

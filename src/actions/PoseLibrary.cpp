@@ -7,7 +7,6 @@
 #include "model/Model.h"
 #include "model/PoseFile.h"
 #include "posing/PoseAcrossRests.h"
-#include "posing/SampleRest.h"
 #include "state/ProgramFiles.h"
 #include "state/Session.h"
 
@@ -37,7 +36,7 @@ std::vector<std::string> poseLibraryFiles(Session& session) {
   return files;
 }
 
-LibraryFilePose libraryFilePose(const Session& session, Model& model, const std::string& path) {
+LibraryFilePose libraryFilePose(Model& model, const std::string& path) {
   std::vector<Quaternion> kept;
   for (const Bone& bone : model.bones) kept.push_back(bone.orientation);
   const Vector3 keptPosition = model.position;
@@ -54,23 +53,11 @@ LibraryFilePose libraryFilePose(const Session& session, Model& model, const std:
     pose.posesABone = pose.posesABone || posed;
     if (!posed) read = kept[b];
   }
-  if (pose.read) carryReadPose(session, path, fileRest, model);
+  if (pose.read) carryAcrossRests(model, fileRest);
   for (size_t b = 0; b < model.bones.size(); ++b) {
     pose.orientations.push_back(model.bones[b].orientation);
     model.bones[b].orientation = kept[b];
   }
   model.position = keptPosition;
   return pose;
-}
-
-void carryReadPose(const Session& session, const std::string& path, const PoseFileRest& fileRest, Model& model) {
-  if (givesARest(fileRest)) {
-    carryAcrossRests(model, fileRest);
-    return;
-  }
-  if (session.files.starterPoses.empty()) return;
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!std::filesystem::equivalent(folder.empty() ? "." : folder, session.files.starterPoses, error)) return;
-  carryFromTheSampleRest(model);
 }

@@ -21,15 +21,8 @@ struct LibraryFilePose {
   bool posesABone = false;               // a line of it gives a bone of the model an orientation
   std::vector<Quaternion> orientations;  // one per bone; the model's own where no line applies
 };
-// Reads the pose file at path for model, which it leaves as it was; a starter pose is carried
-// onto the model's rest as carryReadPose carries it.
-LibraryFilePose libraryFilePose(const Session& session, Model& model, const std::string& path);
+// Reads the pose file at path for model, which it leaves as it was; a file with rest lines is
+// carried from its rest onto the model's (see carryAcrossRests).
+LibraryFilePose libraryFilePose(Model& model, const std::string& path);
 // A file that cannot be read or poses no bone gives the model nothing.
 inline bool usable(const LibraryFilePose& pose) { return pose.read && pose.posesABone; }
-
-// With the model's orientations just read from the pose file at path, whose rest lines are
-// fileRest, carries them onto the model's own rest: from the file's rest when it gives one (see
-// carryAcrossRests), else, for a starter pose (a file of the starter poses' folder, made on the
-// sample), from the sample's rest (see carryFromTheSampleRest). Any other file, and any model
-// resting as the file's rest, leaves the model as it is.
-void carryReadPose(const Session& session, const std::string& path, const PoseFileRest& fileRest, Model& model);

@@ -166,10 +166,6 @@ std::string defaultArchivePath(const std::string& dataDirectory) {
   return std::filesystem::is_regular_file(installed, error) ? installed.string() : archiveFileName;
 }
 
-std::string starterPosesFolder(const std::string& dataDirectory) {
-  return (std::filesystem::path(defaultArchivePath(dataDirectory)).parent_path() / "poses").string();
-}
-
 std::string glilvanUsage() {
   return "usage: glilvan [--pose FILE] [--panel] [--map FILE] [--motion FILE.bvh]\n"
          "               [--fit KEYPOINTS.json [--person N]] [--reference IMAGE]\n"

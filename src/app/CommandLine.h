@@ -46,8 +46,6 @@ bool parseReplayArguments(const std::vector<std::string>& arguments, ReplayOptio
 // directory when anything by that name is there, else ilvan2.bin in dataDirectory when that is
 // a regular file, else ilvan2.bin (whose absence the start-up then reports).
 std::string defaultArchivePath(const std::string& dataDirectory);
-// The folder of the starter poses: poses/ beside the default archive.
-std::string starterPosesFolder(const std::string& dataDirectory);
 
 // glilvan's usage lines, as a usage error prints them.
 std::string glilvanUsage();

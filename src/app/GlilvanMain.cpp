@@ -35,7 +35,6 @@ int main(int argc, char** argv) {
   }
   if (!options.archiveNamed) options.archivePath = defaultArchivePath(os::installedDataDirectory());
   programSession.files.archivePath = options.archivePath;
-  programSession.files.starterPoses = starterPosesFolder(os::installedDataDirectory());
   programSession.files.posePath = options.posePath;
   programSession.files.mapPath = options.mapPath;
   programSession.files.motionPath = options.motionPath;

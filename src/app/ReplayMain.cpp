@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
   }
   if (!options.archiveNamed) options.archivePath = defaultArchivePath(os::installedDataDirectory());
   programSession.files.archivePath = options.archivePath;
-  programSession.files.starterPoses = starterPosesFolder(os::installedDataDirectory());
   programSession.files.posePath = options.posePath;
   programSession.files.motionPath = options.motionPath;
   installReplayBoxResponder();

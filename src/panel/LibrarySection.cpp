@@ -78,7 +78,7 @@ void pageButtons(Session& session) {
 // A click on a pose: applies it, or says that it gives the model nothing (a file that cannot
 // be read is left to the apply, which says why).
 void applyClicked(Session& session, LibraryPose& pose) {
-  const LibraryFilePose read = libraryFilePose(session, *session.interaction.currentModel, pose.path);
+  const LibraryFilePose read = libraryFilePose(*session.interaction.currentModel, pose.path);
   if (read.read && !read.posesABone) {
     pose.unusable = true;
     showTitle(session, std::filesystem::path(pose.path).filename().string() + " is not a pose this model can use.");
@@ -142,7 +142,7 @@ void renderLibraryThumbnails(Session& session) {
   for (size_t i = page.first; i < page.end && rendered < libraryThumbnailsPerFrame; ++i) {
     LibraryPose& pose = session.panel.library.poses[i];
     if (pose.read) continue;
-    const LibraryFilePose read = libraryFilePose(session, model, pose.path);
+    const LibraryFilePose read = libraryFilePose(model, pose.path);
     pose.read = true;
     pose.unusable = !usable(read);
     if (!pose.unusable) pose.thumbnail = renderPoseThumbnail(model, gl, read.orientations);

@@ -43,13 +43,6 @@ RestLines restLinesFor(const Model& model) {
   return hasHumanSkeleton(model) && !restsAsTheSample(model) ? RestLines::Written : RestLines::Omitted;
 }
 
-bool givesARest(const PoseFileRest& fileRest) {
-  for (const std::optional<Quaternion>& rest : fileRest) {
-    if (rest) return true;
-  }
-  return false;
-}
-
 void carryAcrossRests(Model& model, const PoseFileRest& fileRest) {
   if (fileRest.size() != model.bones.size() || restsAsTheFileSays(model, fileRest)) return;
   std::vector<Quaternion> sourceRest;

@@ -10,9 +10,6 @@
 // other skeleton, stay the bone lines alone.
 RestLines restLinesFor(const Model& model);
 
-// Whether the file gave any bone of the model a rest orientation.
-bool givesARest(const PoseFileRest& fileRest);
-
 // With the model's orientations just read from a pose file whose rest lines are fileRest,
 // carries them from the file's rest onto the model's own, segment by segment in the world (see
 // transferTurns): the spine, neck, limbs and every bone beyond a human character's 32 (fingers)

@@ -58,15 +58,3 @@ bool restsAsTheSample(const Model& model) {
   }
   return true;
 }
-
-void carryFromTheSampleRest(Model& model) {
-  if (!hasHumanSkeleton(model) || restsAsTheSample(model)) return;
-  HumanTurns pose;
-  HumanTurns rest;
-  for (size_t b = 0; b < humanBoneCount; ++b) {
-    pose[b] = model.bones[b].orientation;
-    rest[b] = model.bones[b].restOrientation;
-  }
-  const HumanTurns carried = transferPose(sampleRest, pose, rest);
-  for (size_t b = 0; b < humanBoneCount; ++b) model.bones[b].orientation = carried[b];
-}

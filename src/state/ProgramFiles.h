@@ -12,7 +12,6 @@ struct ProgramFiles {
   std::string motionPath;         // a BVH motion put on the character at start-up; empty: none
   std::string referencePath;      // the reference image shown at start-up; empty: none
   bool printImportReport = true;  // a glTF model's joint mapping goes to stderr at start-up
-  std::string starterPoses;       // the folder of the starter poses, made on the sample; empty: none
 };
 
 // The pose file: files.posePath, or "Ilvan.txt" (whatever the model's name) when none is set.

@@ -30,7 +30,7 @@ TEST_P(LibraryFile, GivesThePoseOfItsUsableLinesAndLeavesTheModel) {
   std::vector<Quaternion> before;
   for (const Bone& bone : model().bones) before.push_back(bone.orientation);
 
-  const LibraryFilePose pose = libraryFilePose(session(), model(), path);
+  const LibraryFilePose pose = libraryFilePose(model(), path);
   EXPECT_EQ(pose.read, c.read);
   EXPECT_EQ(pose.posesABone, c.posesABone);
   EXPECT_EQ(usable(pose), c.read && c.posesABone);
@@ -66,7 +66,7 @@ TEST_F(LibraryFileOfTheModelsPose, IsUsable) {
   const std::string path = testing::TempDir() + "/library-same.txt";
   ASSERT_EQ(model().bone(0).orientation.w, 1.0);
   std::ofstream(path) << "0 0 0 1 root\n";
-  EXPECT_TRUE(usable(libraryFilePose(session(), model(), path)));
+  EXPECT_TRUE(usable(libraryFilePose(model(), path)));
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ import json, math, sys
 keys = [json.loads(line) for line in open("keys.json")]
 read = [json.loads(line) for line in open("read.json")]
 wave = {}
+# The bones' lines; the rest lines that follow them give the sample's rest.
 for line in open(sys.argv[1]):
+    if "@rest" in line.split():
+        continue
     x, y, z, w, name = line.split()
     wave[name] = (float(x), float(y), float(z), float(w))
 
@@ -175,7 +178,7 @@ SCRIPT
 python3 - "$source_dir/poses/wave.txt" <<'PY' || fail "the library's click did not apply the pose"
 import json, sys
 state = json.loads(open("library.json").readline())
-wave = {line.split()[4]: [float(v) for v in line.split()[:4]] for line in open(sys.argv[1])}
+wave = {line.split()[4]: [float(v) for v in line.split()[:4]] for line in open(sys.argv[1]) if "@rest" not in line.split()}
 assert state["undoSteps"] == 1, state["undoSteps"]
 for bone in state["bones"]:
     assert all(abs(p - q) < 1e-6 for p, q in zip(bone["orientation"], wave[bone["name"]])), bone

@@ -10,6 +10,8 @@
 #include "model/PoseFile.h"
 #include "motion/MotionFixture.h"
 #include "model/BoneFrames.h"
+#include "posing/PoseAcrossRests.h"
+#include "posing/UnitQuaternion.h"
 
 namespace {
 
@@ -87,6 +89,33 @@ TEST_P(StarterPoses, ApplyOnTheSampleWithUnitTurnsAndStandWhereTheyShould) {
     EXPECT_LT(heights.lowestOfBone.at(bone) - heights.lowest, resting) << bone << " rests on the floor";
   for (const std::string& bone : GetParam().raised)
     EXPECT_GT(heights.lowestOfBone.at(bone) - heights.lowest, raised) << bone << " is off the floor";
+}
+
+// Each file gives every bone the sample's rest, so a copy in any folder carries onto another
+// character's rest; on the sample itself that rest leaves the read turns bit for bit as written.
+TEST_P(StarterPoses, GiveTheSamplesRestAndLeaveTheSamplesTurnsAsWritten) {
+  const char* source = std::getenv("GLILVAN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "GLILVAN_SOURCE_DIR names the source tree";
+  std::vector<Model> models;
+  ASSERT_TRUE(buildFreshSample(models));
+  Model& model = models[0];
+  std::string error;
+  PoseFileRest fileRest;
+  ASSERT_EQ(readPoseFile(model, std::string(source) + "/poses/" + GetParam().name + ".txt", error, nullptr, &fileRest),
+            FileReadResult::Read)
+      << error;
+  ASSERT_EQ(fileRest.size(), model.bones.size());
+  std::vector<Quaternion> read;
+  for (size_t b = 0; b < model.bones.size(); ++b) {
+    ASSERT_TRUE(fileRest[b].has_value()) << model.bones[b].name;
+    EXPECT_TRUE(sameRotationWithin(*fileRest[b], model.bones[b].restOrientation, 1e-6)) << model.bones[b].name;
+    read.push_back(model.bones[b].orientation);
+  }
+  carryAcrossRests(model, fileRest);
+  for (size_t b = 0; b < model.bones.size(); ++b) {
+    const Quaternion& q = model.bones[b].orientation;
+    EXPECT_TRUE(q.x == read[b].x && q.y == read[b].y && q.z == read[b].z && q.w == read[b].w) << model.bones[b].name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,7 @@ TEST_F(PoseFileAcrossRests, AFileWithoutRestLinesIsCopied) {
   ASSERT_TRUE(savePoseFile(source, path, error)) << error;
   PoseFileRest fileRest;
   ASSERT_EQ(readPoseFile(target, path, error, nullptr, &fileRest), FileReadResult::Read) << error;
-  EXPECT_FALSE(givesARest(fileRest));
+  for (const std::optional<Quaternion>& rest : fileRest) EXPECT_FALSE(rest.has_value());
   carryAcrossRests(target, fileRest);
   for (size_t b = 0; b < target.bones.size(); ++b)
     EXPECT_TRUE(nearQuaternion(target.bones[b].orientation, source.bones[b].orientation, 5e-7)) << b;
@@ -234,7 +235,7 @@ TEST_F(SampleTest, AnAppliedPoseFileWithRestLinesIsCarriedOntoTheModelsRest) {
   ASSERT_EQ(restLinesFor(rig), RestLines::Written);
   ASSERT_TRUE(savePoseFile(rig, path, error, restLinesFor(rig))) << error;
 
-  const LibraryFilePose shown = libraryFilePose(session(), sample(), path);
+  const LibraryFilePose shown = libraryFilePose(sample(), path);
   ASSERT_TRUE(usable(shown));
   session().interaction.currentModel = &sample();
   applyPoseFileEdit(session(), path, false, false, 1.0);
