@@ -17,18 +17,11 @@
 #include "posing/ViewProjection.h"
 #include "tools/SampleCharacter.h"
 
+#include "support/CameraMatricesOf.h"
+
 namespace {
 
 constexpr ViewImage image{640, 480, 45.0};
-
-CameraMatrices cameraOf(const ViewCamera& view) {
-  CameraMatrices camera;
-  camera.modelview = viewMatrix(view);
-  camera.projection = projectionMatrix(image);
-  camera.viewport[2] = image.width;
-  camera.viewport[3] = image.height;
-  return camera;
-}
 
 // Each bone's joint in scene coordinates from the orientations and joint places alone.
 std::vector<Vector3> jointsOf(const Model& model) {
@@ -67,7 +60,7 @@ TEST_F(OpenPosePersonOf, HandPointsAreTheFingerJointsAndTipsAsTheCameraProjectsT
   turn(model, BodySide::Right, Finger::Thumb, 0, {0.0, 1.0, 0.0}, 30.0);
   turn(model, BodySide::Right, Finger::Pinky, 2, {1.0, 0.0, 0.0}, -40.0);
   model.position = {10.0, 0.0, -250.0};
-  const CameraMatrices camera = cameraOf({20.0, 5.0, 300.0});
+  const CameraMatrices camera = cameraMatricesOf({20.0, 5.0, 300.0}, image);
   const OpenPosePerson person = openPosePerson(model, findFacePoints(model), camera);
   const std::vector<Vector3> joints = jointsOf(model);
   const auto expectAt = [&](const Keypoint& k, const Vector3& scene, const std::string& what) {
@@ -104,7 +97,7 @@ TEST_F(OpenPosePersonOf, AFingerlessCharacterHasNoHandPointsAndAFaceOnlyFromTheF
   const FacePoints face = findFacePoints(model);
   model.position = {0.0, 0.0, -250.0};
   for (const double yaw : {0.0, 180.0}) {
-    const OpenPosePerson person = openPosePerson(model, face, cameraOf({yaw, 0.0, 300.0}));
+    const OpenPosePerson person = openPosePerson(model, face, cameraMatricesOf({yaw, 0.0, 300.0}, image));
     for (const HandKeypoints* hand : {&person.leftHand, &person.rightHand}) {
       for (const Keypoint& k : *hand) EXPECT_TRUE(k.x == 0.0 && k.y == 0.0 && k.confidence == 0.0) << yaw;
     }
@@ -120,7 +113,8 @@ TEST_F(OpenPosePersonOf, AFingerlessCharacterHasNoHandPointsAndAFaceOnlyFromTheF
 TEST_F(OpenPosePersonOf, TheFacePointsLieOnTheFaceAroundItsEyesAndNose) {
   Model& model = build(sampleCharacter());
   model.position = {0.0, 0.0, -250.0};
-  const OpenPosePerson person = openPosePerson(model, findFacePoints(model), cameraOf({0.0, 0.0, 300.0}));
+  const OpenPosePerson person =
+      openPosePerson(model, findFacePoints(model), cameraMatricesOf({0.0, 0.0, 300.0}, image));
   const auto body = [&](OpenPosePoint p) { return person.body[static_cast<size_t>(p)]; };
   const double spacing = body(OpenPosePoint::LeftEye).x - body(OpenPosePoint::RightEye).x;
   ASSERT_GT(spacing, 5.0);

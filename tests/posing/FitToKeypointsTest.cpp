@@ -15,6 +15,7 @@
 #include "posing/JointLimits.h"
 #include "posing/RestPose.h"
 #include "posing/SampleFixture.h"
+#include "support/CameraMatricesOf.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -79,15 +80,6 @@ void randomPose(Model& model, uint32_t seed) {
   }
 }
 
-CameraMatrices matricesOf(const ViewCamera& camera) {
-  CameraMatrices m;
-  m.modelview = viewMatrix(camera);
-  m.projection = projectionMatrix(image);
-  m.viewport[2] = image.width;
-  m.viewport[3] = image.height;
-  return m;
-}
-
 // The 18 points of the model as posed, in the eye coordinates of camera.
 std::array<Vector3, openPosePointCount> eyePoints(const Model& model, const FacePoints& face,
                                                   const ViewCamera& camera) {
@@ -147,7 +139,7 @@ class FitRoundTrip : public SampleTest, public ::testing::WithParamInterface<Pos
     FitOutcome outcome;
     const FacePoints face = restFace();
     const std::array<Vector3, openPosePointCount> truth = eyePoints(sample(), face, view);
-    OpenPoseKeypoints points = openPoseKeypoints(sample(), face, matricesOf(view));
+    OpenPoseKeypoints points = openPoseKeypoints(sample(), face, cameraMatricesOf(view, image));
     for (const OpenPosePoint p : missing) points[static_cast<size_t>(p)] = Keypoint{};
     const std::vector<Quaternion> truePose = orientations();
     const Vector3 truePosition = sample().position;
@@ -157,7 +149,7 @@ class FitRoundTrip : public SampleTest, public ::testing::WithParamInterface<Pos
     for (size_t b = 0; b < fit.orientations.size(); ++b) sample().bones[b].orientation = fit.orientations[b];
     sample().position = fit.position;
     outcome.worstPixels = fit.worstPixels;
-    const OpenPoseKeypoints again = openPoseKeypoints(sample(), face, matricesOf(fit.camera));
+    const OpenPoseKeypoints again = openPoseKeypoints(sample(), face, cameraMatricesOf(fit.camera, image));
     for (size_t i = 0; i < points.size(); ++i) {
       if (points[i].confidence <= 0.0) continue;
       EXPECT_GT(again[i].confidence, 0.0) << i;
@@ -246,7 +238,7 @@ TEST_F(FitRoundTrip, MissingPointsAreLeftToTheRest) {
 TEST_F(FitRoundTrip, RefusesWhatItCannotFit) {
   const FacePoints face = restFace();
   sample().position = views[0].position;
-  const OpenPoseKeypoints points = openPoseKeypoints(sample(), face, matricesOf(views[0].camera));
+  const OpenPoseKeypoints points = openPoseKeypoints(sample(), face, cameraMatricesOf(views[0].camera, image));
   struct Refusal {
     const char* name;
     OpenPosePoint missing;

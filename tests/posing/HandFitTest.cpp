@@ -19,6 +19,8 @@
 #include "posing/UnitQuaternion.h"
 #include "tools/SampleCharacter.h"
 
+#include "support/CameraMatricesOf.h"
+
 namespace {
 
 using tablerows::operator<<;
@@ -56,15 +58,6 @@ struct Random {
     return (state >> 8) * (1.0 / 16777216.0);
   }
 };
-
-CameraMatrices matricesOf(const ViewCamera& camera) {
-  CameraMatrices m;
-  m.modelview = viewMatrix(camera);
-  m.projection = projectionMatrix(image);
-  m.viewport[2] = image.width;
-  m.viewport[3] = image.height;
-  return m;
-}
 
 class HandFit : public PosingTest, public ::testing::WithParamInterface<HandRow> {
  protected:
@@ -167,11 +160,11 @@ TEST_P(HandFit, LandsEveryHandPointAndFoldsAsTheTruth) {
     SCOPED_TRACE("view yaw " + std::to_string(view.camera.yaw));
     for (size_t b = 0; b < posed.size(); ++b) hands().bones[b].orientation = posed[b];
     hands().position = placement;
-    const OpenPosePerson seen = openPosePerson(hands(), face, matricesOf(view.camera));
+    const OpenPosePerson seen = openPosePerson(hands(), face, cameraMatricesOf(view.camera, image));
     const KeypointFit fitted = fit(hands(), seen, true);
     for (size_t b = 0; b < fitted.orientations.size(); ++b) hands().bones[b].orientation = fitted.orientations[b];
     hands().position = fitted.position;
-    const OpenPosePerson again = openPosePerson(hands(), face, matricesOf(fitted.camera));
+    const OpenPosePerson again = openPosePerson(hands(), face, cameraMatricesOf(fitted.camera, image));
     const double worstLeft = farthest(seen.leftHand, again.leftHand);
     const double worstRight = farthest(seen.rightHand, again.rightHand);
     EXPECT_LT(worstLeft, 3.0);
@@ -209,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Poses, HandFit, ::testing::ValuesIn(handPoses), caseNam
 // without fingers ignores hand points altogether.
 TEST_F(HandFit, HandPointsMoveOnlyFingersThatExist) {
   pose(handPoses[0]);
-  const OpenPosePerson seen = openPosePerson(hands(), face, matricesOf(front));
+  const OpenPosePerson seen = openPosePerson(hands(), face, cameraMatricesOf(front, image));
   const KeypointFit withPoints = fit(hands(), seen, true);
   const KeypointFit without = fit(hands(), seen, false);
   for (int b = 0; b < hands().boneCount(); ++b) {
@@ -226,7 +219,7 @@ TEST_F(HandFit, HandPointsMoveOnlyFingersThatExist) {
   EXPECT_EQ(withPoints.position.x, without.position.x);
   EXPECT_EQ(withPoints.camera.yaw, without.camera.yaw);
   for (int b = 0; b < humanBoneCount; ++b) withoutFingers().bone(b).orientation = hands().bone(b).orientation;
-  const OpenPosePerson body = openPosePerson(withoutFingers(), face, matricesOf(front));
+  const OpenPosePerson body = openPosePerson(withoutFingers(), face, cameraMatricesOf(front, image));
   OpenPosePerson bodyWithHands = body;
   bodyWithHands.leftHand = seen.leftHand;
   bodyWithHands.rightHand = seen.rightHand;
@@ -240,13 +233,13 @@ TEST_F(HandFit, HandPointsMoveOnlyFingersThatExist) {
 // hand, whose other points still land.
 TEST_F(HandFit, MissingHandPointsAreLeftToTheRest) {
   pose(handPoses[1]);
-  OpenPosePerson seen = openPosePerson(hands(), face, matricesOf(front));
+  OpenPosePerson seen = openPosePerson(hands(), face, cameraMatricesOf(front, image));
   seen.leftHand = HandKeypoints{};
   for (const size_t missing : {4, 8, 13}) seen.rightHand[missing] = Keypoint{};
   const KeypointFit fitted = fit(hands(), seen, true);
   for (size_t b = 0; b < fitted.orientations.size(); ++b) hands().bones[b].orientation = fitted.orientations[b];
   hands().position = fitted.position;
-  const OpenPosePerson again = openPosePerson(hands(), face, matricesOf(fitted.camera));
+  const OpenPosePerson again = openPosePerson(hands(), face, cameraMatricesOf(fitted.camera, image));
   for (size_t i = 0; i < seen.rightHand.size(); ++i) {
     if (seen.rightHand[i].confidence <= 0.0) continue;
     EXPECT_LT(std::hypot(again.rightHand[i].x - seen.rightHand[i].x, again.rightHand[i].y - seen.rightHand[i].y), 2.0)
@@ -263,7 +256,7 @@ TEST_F(HandFit, MissingHandPointsAreLeftToTheRest) {
 
 // Hand points far outside any picture still give finite unit turns.
 TEST_F(HandFit, FarHandPointsGiveFiniteTurns) {
-  OpenPosePerson seen = openPosePerson(hands(), face, matricesOf(front));
+  OpenPosePerson seen = openPosePerson(hands(), face, cameraMatricesOf(front, image));
   seen.leftHand[8].x = 1e300;
   seen.leftHand[5].y = -1e300;
   seen.rightHand[0].x = -1e300;

@@ -17,6 +17,8 @@
 #include "posing/ViewProjection.h"
 #include "tools/SampleCharacter.h"
 
+#include "support/CameraMatricesOf.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -42,11 +44,7 @@ OpenPoseKeypoints truthKeypoints() {
   turn(BoneRole::LowerArm, BodySide::Left, {1.0, 0.0, 0.0}, 60.0);
   turn(BoneRole::UpperLeg, BodySide::Left, {1.0, 0.0, 0.0}, 30.0);
   model.position = {20.0, 40.0, -400.0};
-  CameraMatrices camera;
-  camera.modelview = viewMatrix({30.0, 10.0, 400.0});
-  camera.projection = projectionMatrix(window);
-  camera.viewport[2] = window.width;
-  camera.viewport[3] = window.height;
+  const CameraMatrices camera = cameraMatricesOf({30.0, 10.0, 400.0}, window);
   return openPoseKeypoints(model, face, camera);
 }
 
@@ -118,11 +116,7 @@ OpenPosePerson curledHandsKeypoints() {
       EXPECT_TRUE(curlFinger(model, side, static_cast<Finger>(finger), 0.5));
   }
   model.position = {0.0, 0.0, -300.0};
-  CameraMatrices camera;
-  camera.modelview = viewMatrix({0.0, 0.0, 300.0});
-  camera.projection = projectionMatrix(window);
-  camera.viewport[2] = window.width;
-  camera.viewport[3] = window.height;
+  const CameraMatrices camera = cameraMatricesOf({0.0, 0.0, 300.0}, window);
   return openPosePerson(model, findFacePoints(model), camera);
 }
 
